@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hl
+{
+/// The reading end of a mailslot "\\.\mailslot\NAME": a datagram socket <runtime>/mailslot-NAME.
+class MailslotReader
+{
+public:
+    /// Throws PlatformError when the slot cannot be bound (for example another reader owns it).
+    explicit MailslotReader(const std::string& name);
+    ~MailslotReader();
+    MailslotReader(const MailslotReader&) = delete;
+    MailslotReader& operator=(const MailslotReader&) = delete;
+
+    /// The next message, waiting up to timeoutMs (0: do not wait). Empty when none arrived.
+    std::optional<std::vector<char>> read(int timeoutMs);
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+/// Writes one message into the slot. False when nobody reads it (the message is dropped).
+bool WriteMailslot(const std::string& name, const void* data, std::size_t size);
+
+/// The slot Patchwarden's waiting stage reads and the client writes "opened" into.
+inline const char* const kTumblekinMailslot = "Tumblekin_MailSlot";
+} // namespace hl

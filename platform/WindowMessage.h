@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hl
+{
+/// One window message as it crosses between processes.
+struct WindowMessage
+{
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::vector<std::uint8_t> data; ///< the COPYDATASTRUCT bytes of WM_COPYDATA, else empty
+};
+
+/// Frame on the wire (little-endian): u32 message, u32 0, u64 wParam, i64 lParam, u32 length, data.
+std::vector<std::uint8_t> EncodeWindowMessage(const WindowMessage& m, bool wantsReply);
+/// Largest data part a frame may carry; longer frames are refused unread.
+constexpr std::uint32_t kMaxWindowMessageData = 1 << 20;
+
+/// The receiving end of a window reachable from other processes: listens on <runtime>/wnd-<class>.sock.
+/// Connections from another uid are closed unread. Messages are queued and handed out by poll() on the
+/// owner's thread; a SendMessage peer gets the handler's result back.
+class WindowMessageEndpoint
+{
+public:
+    using Handler = std::function<LRESULT(const WindowMessage&)>;
+
+    /// Throws PlatformError when the socket cannot be bound.
+    explicit WindowMessageEndpoint(const std::string& windowClass);
+    ~WindowMessageEndpoint();
+    WindowMessageEndpoint(const WindowMessageEndpoint&) = delete;
+    WindowMessageEndpoint& operator=(const WindowMessageEndpoint&) = delete;
+
+    /// Delivers every message that has arrived to the handler, on the calling thread, without blocking.
+    /// Returns how many were delivered.
+    int poll(const Handler& handler);
+    /// Waits up to timeoutMs for at least one message, then polls.
+    int waitAndPoll(const Handler& handler, int timeoutMs);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// PostMessage to the window of that class in any process of ours. False when none listens.
+bool PostWindowMessage(const std::string& windowClass, const WindowMessage& m);
+/// SendMessage: waits (up to timeoutMs) for the receiver's result. Empty when none listens or no answer.
+std::optional<LRESULT> SendWindowMessage(const std::string& windowClass, const WindowMessage& m, int timeoutMs = 5000);
+/// FindWindow by class: true when a window of that class accepts a connection.
+bool FindWindowByClass(const std::string& windowClass);
+} // namespace hl
