@@ -1,0 +1,125 @@
+#include "app/entry/EntryPoint.h"
+
+#include "app/entry/CrashReport.h"
+#include "app/settings/CSystemSetting.h"
+#include "app/settings/CommandLineSwitches.h"
+#include "platform/LaunchMarker.h"
+#include "platform/Mailslot.h"
+#include "platform/NamedMutex.h"
+#include "platform/Services.h"
+#include "platform/WindowMessage.h"
+
+#include <climits>
+#include <exception>
+#include <unistd.h>
+
+namespace
+{
+void BringBackRunningPet()
+{
+    if (!hl::FindWindowByClass(kPetWindowClass))
+        return;
+    hl::WindowMessage command;
+    command.message = WM_COMMAND;
+    command.wParam = kBringBackCommand;
+    hl::PostWindowMessage(kPetWindowClass, command);
+}
+
+void WriteOpened()
+{
+    static const char opened[] = "opened";
+    hl::WriteMailslot(hl::kTumblekinMailslot, opened, sizeof opened);
+}
+
+std::string CurrentDirectory()
+{
+    char cwd[PATH_MAX] = {};
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+}
+
+/// Without the launch marker the client hands over to Patchwarden, which updates the content first.
+bool StartedByPatchwarden(const std::string& fullCommandLine)
+{
+    if (fullCommandLine.find(hl::kLaunchMarker) != std::string::npos)
+        return true;
+    // "../Patchwarden" seen from here, started in the install root.
+    const std::string cwd = CurrentDirectory();
+    const std::string installRoot = cwd.substr(0, cwd.rfind('/'));
+    hl::Services& services = hl::Services::current();
+    if (!services.processes->start(installRoot + "/Patchwarden", {hl::kLaunchMarker}, installRoot))
+        services.messageBox->show("无法启动自动更新程序.\n请联系管理员", "Error", hl::MB_OK);
+    return false;
+}
+
+} // namespace
+
+std::string JoinCommandLine(const std::vector<std::string>& args)
+{
+    std::string line;
+    for (const std::string& a : args)
+    {
+        if (!line.empty())
+            line += ' ';
+        line += a;
+    }
+    return line;
+}
+
+int LoadSettings(const std::string& arguments)
+{
+    CSystemSetting& settings = CSystemSetting::Instance();
+    std::string path;
+    ParseSwitchString(path, "SETTING", arguments);
+    // A path the file system cannot take is refused whole rather than cut into another path.
+    if (path.size() >= PATH_MAX)
+        path.clear();
+    settings.LoadConfigFile(path);
+    settings.ParseCommandLine(arguments);
+    SetCrashUserName(settings.currentAccount.name);
+    return 0;
+}
+
+void SaveSettings()
+{
+    CSystemSetting& settings = CSystemSetting::Instance();
+    settings.SaveConfigFile(std::string());
+    SetCrashUserName(settings.currentAccount.name);
+}
+
+int HearthlingMain(const std::string& programPath, const std::vector<std::string>& args,
+                   const std::function<int(const std::string& arguments)>& runApplication)
+{
+    hl::NamedMutex instance(kInstanceMutexName);
+    if (instance.result() == hl::NamedMutex::Result::Failed)
+    {
+        BringBackRunningPet();
+        return -1;
+    }
+    if (instance.result() == hl::NamedMutex::Result::AlreadyExisted)
+    {
+        BringBackRunningPet();
+        WriteOpened();
+        return -1;
+    }
+
+    const std::string arguments = JoinCommandLine(args);
+    if (!StartedByPatchwarden(programPath + " " + arguments))
+        return 0;
+
+    LoadSettings(arguments);
+    int result = 0;
+    try
+    {
+        result = runApplication(arguments);
+        SaveSettings();
+    }
+    catch (const std::exception& e)
+    {
+        if (WriteCrashReport(CurrentDirectory(), e.what(), "WinMain") != 1)
+            throw;
+        CrashHandler(CurrentDirectory());
+        return 0;
+    }
+    instance.close();
+    return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+/// The class and title of the pet window, as other processes look it up.
+inline const char* const kPetWindowClass = "TumblekinOgreD3D9Wnd";
+inline const char* const kPetWindowTitle = "翻滚仔";
+/// The instance mutex is named after the product.
+inline const char* const kInstanceMutexName = "翻滚仔";
+/// The bring-back command posted to a running pet by a second start.
+constexpr unsigned kBringBackCommand = 20001;
+
+/// The client's process entry: single-instance guard, launch check, settings around the run, and the
+/// last-chance crash path. `runApplication` runs the 3D application and returns its result.
+/// `args` are the program's arguments without the program path.
+int HearthlingMain(const std::string& programPath, const std::vector<std::string>& args,
+                   const std::function<int(const std::string& arguments)>& runApplication);
+
+/// Reads the SETTING switch, loads the settings file and applies the switches. Always 0.
+int LoadSettings(const std::string& arguments);
+/// Saves the settings to their file and refreshes the crash user name.
+void SaveSettings();
+
+/// The arguments joined by blanks, as the one command-line string the switches are found in.
+std::string JoinCommandLine(const std::vector<std::string>& args);

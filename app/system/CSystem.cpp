@@ -1,0 +1,184 @@
+#include "app/system/CSystem.h"
+
+#include "platform/Services.h"
+
+#include <loki/Singleton.h>
+
+#include <X11/Xlib.h>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+#include <unistd.h>
+
+#ifndef HL_VERSION_MAJOR
+#define HL_VERSION_MAJOR 0
+#define HL_VERSION_MINOR 0
+#define HL_VERSION_BUILD 0
+#define HL_VERSION_REVISION 0
+#endif
+
+namespace
+{
+constexpr const char* kDefaultJumpServer = "http://127.0.0.1:8090";
+constexpr const char* kUserAgent = "TumblekinServer";
+constexpr std::size_t kAnswerLimit = 1024;
+
+template <class T> struct CreateSystem
+{
+    static T* Create()
+    {
+        char cwd[PATH_MAX] = {};
+        const char* dir = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+        const char* server = std::getenv("TUMBLEKIN_JUMP_SERVER");
+        return new T(dir, server && *server ? server : kDefaultJumpServer);
+    }
+    static void Destroy(T* p) { delete p; }
+};
+
+void ScreenFromX(int& width, int& height)
+{
+    width = height = 0;
+    if (Display* display = XOpenDisplay(nullptr))
+    {
+        width = DisplayWidth(display, DefaultScreen(display));
+        height = DisplayHeight(display, DefaultScreen(display));
+        XCloseDisplay(display);
+    }
+}
+} // namespace
+
+bool SplitVersionText(const std::string& text, int* a, int* b, int* c, int* d)
+{
+    std::size_t dots[3];
+    std::size_t from = 0;
+    for (std::size_t& dot : dots)
+    {
+        dot = text.find('.', from);
+        if (dot == std::string::npos)
+            return false;
+        from = dot + 1;
+    }
+    const auto part = [&](std::size_t begin, std::size_t end)
+    { return std::atoi(text.substr(begin, end - begin).c_str()); };
+    *a = part(0, dots[0]);
+    *b = part(dots[0] + 1, dots[1]);
+    *c = part(dots[1] + 1, dots[2]);
+    *d = std::atoi(text.substr(dots[2] + 1).c_str());
+    return true;
+}
+
+CSystem::CSystem(const std::string& currentDirectory, const std::string& jumpServer)
+    : screenSize_(ScreenFromX), jumpServer_(jumpServer)
+{
+    const std::size_t slash = currentDirectory.rfind('/');
+    workDirectory_ = slash == std::string::npos ? std::string() : currentDirectory.substr(0, slash);
+    CheckForUpdate();
+}
+
+CSystem& CSystem::Instance()
+{
+    return Loki::SingletonHolder<CSystem, CreateSystem>::Instance();
+}
+
+void CSystem::SetMainWindow(HWND window, WindowPoster poster, WindowRect rect)
+{
+    mainWindow_ = window;
+    poster_ = std::move(poster);
+    windowRect_ = std::move(rect);
+}
+
+bool CSystem::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return poster_ ? poster_(message, wParam, lParam) : false;
+}
+
+bool CSystem::PostExitRequest()
+{
+    return PostToMainWindow(WM_HL_CLOSE, 0, 0);
+}
+
+bool CSystem::PostLoginFailed()
+{
+    return PostToMainWindow(WM_HL_LOGIN_FAILED, 0, 0);
+}
+
+int CSystem::GetScreenWidth() const
+{
+    int w = 0, h = 0;
+    screenSize_(w, h);
+    return w;
+}
+
+int CSystem::GetScreenHeight() const
+{
+    int w = 0, h = 0;
+    screenSize_(w, h);
+    return h;
+}
+
+void CSystem::GetMainWindowRect(int* x, int* y, int* width, int* height) const
+{
+    const RECT r = windowRect_ ? windowRect_() : RECT{};
+    if (x)
+        *x = static_cast<int>(r.left);
+    if (y)
+        *y = static_cast<int>(r.top);
+    if (width)
+        *width = static_cast<int>(r.right - r.left);
+    if (height)
+        *height = static_cast<int>(r.bottom - r.top);
+}
+
+void CSystem::GetTaskbarRect(RECT* out) const
+{
+    if (out)
+        *out = RECT{};
+}
+
+void CSystem::CheckForUpdate()
+{
+    major_ = HL_VERSION_MAJOR;
+    minor_ = HL_VERSION_MINOR;
+    build_ = HL_VERSION_BUILD;
+    revision_ = HL_VERSION_REVISION;
+    version_ = std::to_string(major_) + "." + std::to_string(minor_) + "." + std::to_string(build_) + "." +
+               std::to_string(revision_);
+
+    hl::Services& services = hl::Services::current();
+    const long minutes = static_cast<long>(services.clock->unixTime() / 60);
+    const std::string url = jumpServer_ + "/93500/" + std::to_string(minutes);
+    const hl::HttpResponse answer = services.http->get(url, kUserAgent, kAnswerLimit);
+
+    std::string serverVersion;
+    try
+    {
+        std::istringstream json(answer.ok ? answer.body : std::string());
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_json(json, tree);
+        serverVersion = tree.get<std::string>("forceToUpdate");
+    }
+    catch (const boost::property_tree::ptree_error&)
+    {
+        checkOk_ = false;
+        return;
+    }
+
+    int server[4] = {};
+    if (!SplitVersionText(serverVersion, &server[0], &server[1], &server[2], &server[3]))
+        return;
+    // A readable answer is a successful check, whatever it says.
+    checkOk_ = true;
+    const int own[4] = {major_, minor_, build_, revision_};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (own[i] != server[i])
+        {
+            if (server[i] > own[i])
+                needUpdate_ = true;
+            return;
+        }
+    }
+}
