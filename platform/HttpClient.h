@@ -6,10 +6,10 @@ namespace hl
 /// The answer of one HTTP GET.
 struct HttpResponse
 {
-    bool ok = false;      ///< the request completed (any status)
-    long status = 0;      ///< HTTP status code
-    std::string body;     ///< at most the requested number of bytes
-    std::string error;    ///< why it failed, when !ok
+    bool ok = false;   ///< the request completed (any status)
+    long status = 0;   ///< HTTP status code
+    std::string body;  ///< at most the requested number of bytes
+    std::string error; ///< why it failed, when !ok
 };
 
 /// HTTP GET (WinINet's InternetOpenUrl and one read).

@@ -22,7 +22,11 @@ public:
 private:
     int fd_ = -1;
     std::string path_;
+    unsigned long inode_ = 0; ///< the socket file we bound, so that only it is removed
 };
+
+/// Largest message a slot carries; larger writes are refused.
+constexpr std::size_t kMaxMailslotMessage = 64 * 1024;
 
 /// Writes one message into the slot. False when nobody reads it (the message is dropped).
 bool WriteMailslot(const std::string& name, const void* data, std::size_t size);

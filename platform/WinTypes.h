@@ -71,10 +71,22 @@ constexpr int VK_CONTROL = 0x11;
 
 inline constexpr LPARAM MAKELPARAM(int low, int high)
 {
-    return static_cast<LPARAM>(static_cast<std::uint32_t>((static_cast<std::uint16_t>(low)) |
-                                                          (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16)));
+    return static_cast<LPARAM>(static_cast<std::uint32_t>(
+        (static_cast<std::uint16_t>(low)) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16)));
 }
-inline constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
-inline constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
-inline constexpr unsigned LOWORD(std::uint64_t v) { return static_cast<unsigned>(v & 0xFFFF); }
-inline constexpr unsigned HIWORD(std::uint64_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
+inline constexpr int GET_X_LPARAM(LPARAM l)
+{
+    return static_cast<std::int16_t>(l & 0xFFFF);
+}
+inline constexpr int GET_Y_LPARAM(LPARAM l)
+{
+    return static_cast<std::int16_t>((l >> 16) & 0xFFFF);
+}
+inline constexpr unsigned LOWORD(std::uint64_t v)
+{
+    return static_cast<unsigned>(v & 0xFFFF);
+}
+inline constexpr unsigned HIWORD(std::uint64_t v)
+{
+    return static_cast<unsigned>((v >> 16) & 0xFFFF);
+}

@@ -20,9 +20,26 @@ struct WindowMessage
 };
 
 /// Frame on the wire (little-endian): u32 message, u32 0, u64 wParam, i64 lParam, u32 length, data.
+/// The second word carries kWindowMessageWantsReply for SendMessage (0 for PostMessage); a reply is one i64.
 std::vector<std::uint8_t> EncodeWindowMessage(const WindowMessage& m, bool wantsReply);
 /// Largest data part a frame may carry; longer frames are refused unread.
 constexpr std::uint32_t kMaxWindowMessageData = 1 << 20;
+/// Size of the fixed part of a frame, before the data.
+constexpr std::size_t kWindowMessageHeaderSize = 28;
+/// Flag in the second word of a frame: the sender waits for the handler's result.
+constexpr std::uint32_t kWindowMessageWantsReply = 1;
+
+/// The fixed part of a frame, read back.
+struct WindowMessageHeader
+{
+    UINT message = 0;
+    std::uint32_t flags = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::uint32_t length = 0;
+};
+/// Reads the first kWindowMessageHeaderSize bytes of a frame.
+WindowMessageHeader DecodeWindowMessageHeader(const std::uint8_t* bytes);
 
 /// The receiving end of a window reachable from other processes: listens on <runtime>/wnd-<class>.sock.
 /// Connections from another uid are closed unread. Messages are queued and handed out by poll() on the

@@ -4,6 +4,7 @@
 #include "app/settings/CommandLineSwitches.h"
 #include "app/settings/SettingsArchive.h"
 #include "app/system/CSystem.h"
+#include "app/util/DesktopEntry.h"
 
 #include <loki/Singleton.h>
 
@@ -25,14 +26,6 @@ template <class T> struct CreateSettings
     static T* Create() { return new T(CSystem::Instance().GetWorkDirectory()); }
     static void Destroy(T* p) { delete p; }
 };
-
-std::string AutostartEntryPath()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = config && *config ? config : std::string(home ? home : "") + "/.config";
-    return base + "/autostart/翻滚仔.desktop";
-}
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
@@ -122,7 +115,8 @@ void CSystemSetting::SetDefaults()
     sizePreset = 2;
     pauseGrowth = false;
     timeChoice = 2;
-    autostart = access(AutostartEntryPath().c_str(), F_OK) == 0;
+    // The start-up shortcut is an XDG autostart entry named after the product.
+    autostart = access((AutostartFolder() + "/翻滚仔.desktop").c_str(), F_OK) == 0;
     skipExitDialog = false;
     dogType = coatIndex = 0;
     mute = false;

@@ -1,0 +1,205 @@
+#include "app/util/X11DesktopQuery.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <mutex>
+
+struct X11DesktopQuery::Connection
+{
+    std::mutex mutex;
+    Display* display = nullptr;
+    bool tried = false;
+
+    // Opened on first use so that a program without a display only fails the queries that need one.
+    Display* Get()
+    {
+        if (!tried)
+        {
+            tried = true;
+            display = XOpenDisplay(nullptr);
+        }
+        return display;
+    }
+    ~Connection()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+};
+
+namespace
+{
+// A window may vanish between listing and reading it; Xlib's default handler would end the process on the
+// resulting BadWindow. While a query runs, errors only make the failed call return 0.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+class ErrorTrap
+{
+public:
+    explicit ErrorTrap(Display* display) : display_(display), previous_(XSetErrorHandler(IgnoreError)) {}
+    ~ErrorTrap()
+    {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+std::vector<Window> ReadWindowList(Display* display, Window root, const char* property)
+{
+    std::vector<Window> windows;
+    const Atom atom = XInternAtom(display, property, True);
+    if (atom == None)
+        return windows;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, atom, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32)
+    {
+        const auto* list = reinterpret_cast<const Window*>(data);
+        windows.assign(list, list + count);
+    }
+    if (data)
+        XFree(data);
+    return windows;
+}
+
+// Bottom-most first, like both sources deliver it.
+std::vector<Window> StackingOrder(Display* display, Window root)
+{
+    std::vector<Window> windows = ReadWindowList(display, root, "_NET_CLIENT_LIST_STACKING");
+    if (!windows.empty())
+        return windows;
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children)
+    {
+        windows.assign(children, children + count);
+        XFree(children);
+    }
+    return windows;
+}
+
+std::string WindowTitle(Display* display, Window window)
+{
+    std::string title;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", True);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+    if (netName != None && utf8 != None)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 8)
+            title.assign(reinterpret_cast<const char*>(data), count);
+        if (data)
+            XFree(data);
+    }
+    if (title.empty())
+    {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name)
+        {
+            title = name;
+            XFree(name);
+        }
+    }
+    return title;
+}
+
+bool ScreenRect(Display* display, Window window, RECT& rect, bool* viewable)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    rect.left = x;
+    rect.top = y;
+    rect.right = x + attributes.width;
+    rect.bottom = y + attributes.height;
+    if (viewable)
+        *viewable = attributes.map_state == IsViewable && attributes.c_class == InputOutput;
+    return true;
+}
+} // namespace
+
+X11DesktopQuery::X11DesktopQuery() : connection_(std::make_unique<Connection>()) {}
+
+X11DesktopQuery::~X11DesktopQuery() = default;
+
+bool X11DesktopQuery::CursorPosition(POINT& point)
+{
+    std::lock_guard<std::mutex> lock(connection_->mutex);
+    Display* display = connection_->Get();
+    if (!display)
+        return false;
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int winX = 0;
+    int winY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+        return false;
+    point.x = rootX;
+    point.y = rootY;
+    return true;
+}
+
+std::vector<DesktopWindowInfo> X11DesktopQuery::TopLevelWindows()
+{
+    std::lock_guard<std::mutex> lock(connection_->mutex);
+    std::vector<DesktopWindowInfo> result;
+    Display* display = connection_->Get();
+    if (!display)
+        return result;
+    ErrorTrap trap(display);
+    std::vector<Window> order = StackingOrder(display, DefaultRootWindow(display));
+    std::reverse(order.begin(), order.end());
+    for (Window window : order)
+    {
+        DesktopWindowInfo info;
+        bool viewable = false;
+        if (!ScreenRect(display, window, info.rect, &viewable) || !viewable)
+            continue;
+        info.handle = static_cast<HWND>(window);
+        info.title = WindowTitle(display, window);
+        result.push_back(std::move(info));
+    }
+    return result;
+}
+
+bool X11DesktopQuery::WindowRect(HWND window, RECT& rect)
+{
+    std::lock_guard<std::mutex> lock(connection_->mutex);
+    Display* display = connection_->Get();
+    if (!display || window == 0)
+        return false;
+    ErrorTrap trap(display);
+    return ScreenRect(display, static_cast<Window>(window), rect, nullptr);
+}

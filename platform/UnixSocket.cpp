@@ -1,0 +1,119 @@
+#include "platform/UnixSocket.h"
+
+#include "platform/PlatformError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace hl
+{
+namespace
+{
+sockaddr_un addressOf(const std::string& path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(addr.sun_path))
+        throw PlatformError("socket path too long: " + path, ENAMETOOLONG);
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return addr;
+}
+
+bool someoneListens(int type, const std::string& path)
+{
+    UniqueFd probe(::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!probe)
+        return false;
+    const sockaddr_un addr = addressOf(path);
+    if (::connect(probe.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+        return true;
+    // A full backlog still means a live owner.
+    return errno == EAGAIN || errno == EINPROGRESS;
+}
+} // namespace
+
+UniqueFd UnixSocket::bindOwned(int type, const std::string& path, ino_t& inode)
+{
+    const sockaddr_un addr = addressOf(path);
+    UniqueFd fd(::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd)
+        throw PlatformError(std::string("socket: ") + std::strerror(errno), errno);
+    if (type == SOCK_DGRAM)
+    {
+        // The reader learns each writer's uid from the datagram's credentials.
+        const int on = 1;
+        ::setsockopt(fd.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof(on));
+    }
+
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
+    {
+        if (errno != EADDRINUSE)
+            throw PlatformError("cannot bind " + path + ": " + std::strerror(errno), errno);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+            throw PlatformError(path + " exists and is not a socket", EADDRINUSE);
+        if (someoneListens(type, path))
+            throw PlatformError(path + " already has an owner", EADDRINUSE);
+        ::unlink(path.c_str());
+        if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
+            throw PlatformError("cannot bind " + path + ": " + std::strerror(errno), errno);
+    }
+    if (type == SOCK_STREAM && ::listen(fd.get(), 64) != 0)
+        throw PlatformError("cannot listen on " + path + ": " + std::strerror(errno), errno);
+
+    struct stat st;
+    inode = ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    return fd;
+}
+
+void UnixSocket::unlinkIfOurs(const std::string& path, ino_t inode)
+{
+    struct stat st;
+    if (inode != 0 && ::lstat(path.c_str(), &st) == 0 && st.st_ino == inode)
+        ::unlink(path.c_str());
+}
+
+UniqueFd UnixSocket::connectTo(int type, const std::string& path)
+{
+    sockaddr_un addr;
+    try
+    {
+        addr = addressOf(path);
+    }
+    catch (const PlatformError&)
+    {
+        return UniqueFd();
+    }
+    UniqueFd fd(::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd || ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
+        return UniqueFd();
+    // Messages go only to a window of our own user.
+    if (type == SOCK_STREAM && peerUid(fd.get()) != static_cast<long>(::geteuid()))
+        return UniqueFd();
+    return fd;
+}
+
+long UnixSocket::peerUid(int fd)
+{
+    ucred cred{};
+    socklen_t len = sizeof(cred);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return static_cast<long>(cred.uid);
+}
+
+bool UnixSocket::waitFor(int fd, short events, int timeoutMs)
+{
+    pollfd p{fd, events, 0};
+    int rc;
+    while ((rc = ::poll(&p, 1, timeoutMs)) < 0 && errno == EINTR)
+    {
+    }
+    return rc > 0 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
+}
+} // namespace hl

@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/UniqueFd.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace hl
+{
+/// The socket plumbing shared by the window-message and mailslot layers (UNIX domain sockets in the
+/// runtime folder, all close-on-exec so started programs inherit none of them).
+class UnixSocket
+{
+public:
+    /// Binds a socket of `type` (SOCK_STREAM or SOCK_DGRAM) at path. A socket file left behind by an
+    /// owner that is gone is replaced; a live one, or a path that is not a socket, throws PlatformError.
+    /// `inode` receives the bound file's inode so that the owner removes only its own file.
+    static UniqueFd bindOwned(int type, const std::string& path, ino_t& inode);
+    /// Removes path when it still is the file the owner bound.
+    static void unlinkIfOurs(const std::string& path, ino_t inode);
+    /// Connects without blocking; an invalid fd when nobody listens there or the peer is another user.
+    static UniqueFd connectTo(int type, const std::string& path);
+    /// The uid of the process at the other end of a connected socket, or -1.
+    static long peerUid(int fd);
+    /// Waits until fd is ready for `events` (poll flags) or timeoutMs passed; false on timeout or error.
+    static bool waitFor(int fd, short events, int timeoutMs);
+};
+} // namespace hl

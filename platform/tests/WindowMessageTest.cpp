@@ -1,0 +1,225 @@
+#include "platform/WindowMessage.h"
+
+#include "platform/PlatformError.h"
+#include "platform/RuntimeDir.h"
+#include "platform/UniqueFd.h"
+#include "platform/tests/TempRuntimeDir.h"
+
+#include <atomic>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using hl::WindowMessage;
+using hl::WindowMessageEndpoint;
+
+namespace
+{
+const char kClass[] = "TumblekinOgreD3D9Wnd";
+
+hl::UniqueFd rawConnect(const std::string& path)
+{
+    hl::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+        return hl::UniqueFd();
+    return fd;
+}
+
+class platformWindowMessage : public ::testing::Test
+{
+protected:
+    std::string socketPath() const { return tmp.runtime() + "/wnd-" + kClass + ".sock"; }
+
+    hl::test::TempRuntimeDir tmp;
+    std::vector<WindowMessage> received;
+    WindowMessageEndpoint::Handler recorder = [this](const WindowMessage& m)
+    {
+        received.push_back(m);
+        return LRESULT(0);
+    };
+};
+} // namespace
+
+TEST_F(platformWindowMessage, FrameLayoutIsLittleEndian)
+{
+    WindowMessage m{0x0111, 20001, -2, {0xAB}};
+    const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage(m, false);
+    const std::vector<std::uint8_t> expected = {0x11, 0x01, 0,    0,    0, 0, 0,    0,    0x21, 0x4E,
+                                                0,    0,    0,    0,    0, 0, 0xFE, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0,    0,    0xAB};
+    EXPECT_EQ(frame, expected);
+    EXPECT_EQ(hl::EncodeWindowMessage(m, true)[4], hl::kWindowMessageWantsReply);
+}
+
+TEST_F(platformWindowMessage, PostedMessagesArriveInOrderOnPoll)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    EXPECT_EQ(endpoint.poll(recorder), 0) << "poll must return at once when nothing came";
+
+    std::vector<std::uint8_t> big(hl::kMaxWindowMessageData, 0x5A);
+    ASSERT_TRUE(hl::PostWindowMessage(kClass, {WM_COMMAND, 20001, 0, {}}));
+    std::thread bigSender([&] { EXPECT_TRUE(hl::PostWindowMessage(kClass, {WM_COPYDATA, 7, 9, big})); });
+    while (received.size() < 2)
+        endpoint.waitAndPoll(recorder, 2000);
+    bigSender.join();
+
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].message, WM_COMMAND);
+    EXPECT_EQ(received[0].wParam, 20001u);
+    EXPECT_EQ(received[1].message, WM_COPYDATA);
+    EXPECT_EQ(received[1].lParam, 9);
+    EXPECT_EQ(received[1].data, big);
+}
+
+TEST_F(platformWindowMessage, SendGetsTheHandlerResult)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    std::atomic<bool> done{false};
+    std::thread owner(
+        [&]
+        {
+            while (!done)
+                endpoint.waitAndPoll([](const WindowMessage& m) { return LRESULT(m.lParam * 2); }, 50);
+        });
+    EXPECT_EQ(hl::SendWindowMessage(kClass, {WM_USER + 100, 0, 21, {}}), std::optional<LRESULT>(42));
+    EXPECT_EQ(hl::SendWindowMessage(kClass, {WM_USER, 0, -4, {}}), std::optional<LRESULT>(-8));
+    done = true;
+    owner.join();
+}
+
+TEST_F(platformWindowMessage, NobodyListening)
+{
+    EXPECT_FALSE(hl::FindWindowByClass(kClass));
+    EXPECT_FALSE(hl::PostWindowMessage(kClass, {WM_CLOSE, 0, 0, {}}));
+    EXPECT_FALSE(hl::SendWindowMessage(kClass, {WM_CLOSE, 0, 0, {}}, 200).has_value());
+    {
+        WindowMessageEndpoint endpoint(kClass);
+        EXPECT_TRUE(hl::FindWindowByClass(kClass));
+        EXPECT_FALSE(hl::FindWindowByClass("SomeOtherClass"));
+    }
+    EXPECT_FALSE(hl::FindWindowByClass(kClass));
+}
+
+TEST_F(platformWindowMessage, SendTimesOutWhenTheOwnerDoesNotPoll)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(hl::SendWindowMessage(kClass, {WM_USER, 0, 0, {}}, 300).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(platformWindowMessage, StaleSocketIsReplacedLiveOneIsNot)
+{
+    {
+        // A socket file whose owner died without removing it.
+        hl::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        hl::RuntimeDirectory();
+        std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath().c_str());
+        ASSERT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    }
+    WindowMessageEndpoint endpoint(kClass);
+    EXPECT_TRUE(hl::FindWindowByClass(kClass));
+    EXPECT_THROW(WindowMessageEndpoint second(kClass), hl::PlatformError);
+    EXPECT_TRUE(hl::PostWindowMessage(kClass, {WM_NULL, 0, 0, {}}));
+    EXPECT_EQ(endpoint.waitAndPoll(recorder, 2000), 1);
+}
+
+TEST_F(platformWindowMessage, OversizeFrameIsRefusedAndTheConnectionClosed)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    EXPECT_FALSE(
+        hl::PostWindowMessage(kClass, {WM_COPYDATA, 0, 0, std::vector<std::uint8_t>(hl::kMaxWindowMessageData + 1)}));
+
+    hl::UniqueFd raw = rawConnect(socketPath());
+    ASSERT_TRUE(raw);
+    WindowMessage header{WM_COPYDATA, 0, 0, {}};
+    std::vector<std::uint8_t> frame = hl::EncodeWindowMessage(header, true);
+    const std::uint32_t tooLong = hl::kMaxWindowMessageData + 1;
+    for (int i = 0; i < 4; ++i)
+        frame[24 + i] = static_cast<std::uint8_t>(tooLong >> (8 * i));
+    ASSERT_EQ(::send(raw.get(), frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    endpoint.waitAndPoll(recorder, 300);
+    EXPECT_TRUE(received.empty());
+    char byte;
+    EXPECT_EQ(::recv(raw.get(), &byte, 1, 0), 0) << "the endpoint must hang up on the oversize frame";
+}
+
+TEST_F(platformWindowMessage, FrameSplitOverSeveralReadsIsDeliveredOnce)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    hl::UniqueFd raw = rawConnect(socketPath());
+    ASSERT_TRUE(raw);
+    const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage({WM_COPYDATA, 1, 2, {'h', 'i'}}, false);
+    ASSERT_EQ(::send(raw.get(), frame.data(), 10, MSG_NOSIGNAL), 10);
+    EXPECT_EQ(endpoint.waitAndPoll(recorder, 100), 0);
+    ASSERT_EQ(::send(raw.get(), frame.data() + 10, frame.size() - 10, MSG_NOSIGNAL),
+              static_cast<ssize_t>(frame.size() - 10));
+    EXPECT_EQ(endpoint.waitAndPoll(recorder, 2000), 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].data, (std::vector<std::uint8_t>{'h', 'i'}));
+}
+
+TEST_F(platformWindowMessage, PeerOfAnotherUserIsClosedUnread)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    WindowMessageEndpoint endpoint(kClass);
+    // Open the way for the other user so that only the endpoint's own check stands.
+    ::chmod(tmp.base().c_str(), 0711);
+    ::chmod(tmp.runtime().c_str(), 0711);
+    ::chmod(socketPath().c_str(), 0777);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        hl::UniqueFd raw = rawConnect(socketPath());
+        if (!raw)
+            ::_exit(4);
+        const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage({WM_CLOSE, 0, 0, {}}, false);
+        (void)!::send(raw.get(), frame.data(), frame.size(), MSG_NOSIGNAL);
+        const timeval limit{3, 0};
+        ::setsockopt(raw.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        char byte;
+        // Closed with our frame unread: end of stream or a reset, never a wait until the time limit.
+        const ssize_t n = ::recv(raw.get(), &byte, 1, 0);
+        ::_exit(n == 0 || (n < 0 && errno == ECONNRESET) ? 0 : 5);
+    }
+    for (int i = 0; i < 10; ++i)
+        endpoint.waitAndPoll(recorder, 100);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's connection must be connected and then closed";
+}
+
+TEST_F(platformWindowMessage, HandlerThatPollsAgainSeesEachMessageOnce)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    for (WPARAM i = 0; i < 3; ++i)
+        ASSERT_TRUE(hl::PostWindowMessage(kClass, {WM_USER, i, 0, {}}));
+    std::vector<WPARAM> order;
+    std::function<LRESULT(const WindowMessage&)> nested = [&](const WindowMessage& m)
+    {
+        order.push_back(m.wParam);
+        if (m.wParam == 0)
+            endpoint.poll(nested); // a modal loop inside the handler
+        return LRESULT(0);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (order.size() < 3 && std::chrono::steady_clock::now() < deadline)
+        endpoint.waitAndPoll(nested, 100);
+    EXPECT_EQ(order, (std::vector<WPARAM>{0, 1, 2}));
+}
