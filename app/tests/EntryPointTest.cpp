@@ -124,6 +124,12 @@ TEST_F(InstallRoot, MarkerAnywhereStartsTheRunAndSavesTheSettings)
     const std::string custom = root + "/custom.cfg";
     EXPECT_EQ(RunClient({hl::kLaunchMarker, "SETTING:" + custom}), 0);
     EXPECT_EQ(::access(custom.c_str(), F_OK), 0);
+
+    // A path longer than the file system takes is refused whole: the default file is used.
+    ::unlink((root + "/hearthling.cfg").c_str());
+    const std::string tooLong = root + "/" + std::string(5000, 'p') + ".cfg";
+    EXPECT_EQ(RunClient({hl::kLaunchMarker, "SETTING:" + tooLong}), 0);
+    EXPECT_EQ(::access((root + "/hearthling.cfg").c_str(), F_OK), 0);
 }
 
 TEST_F(InstallRoot, MissingPatchwardenShowsTheErrorAndEndsWithZero)
