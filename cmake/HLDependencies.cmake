@@ -22,7 +22,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
 pkg_check_modules(LUABIND REQUIRED IMPORTED_TARGET luabind)
 add_library(hl::luabind INTERFACE IMPORTED)
 target_link_libraries(hl::luabind INTERFACE PkgConfig::LUABIND PkgConfig::LUA52)
-target_compile_definitions(hl::luabind INTERFACE LUABIND_DYNAMIC_LINK)
+target_compile_definitions(hl::luabind INTERFACE LUABIND_DYNAMIC_LINK LUABIND_USE_CXX11)
 
 # Loki is header-mostly; SingletonHolder needs its small library.
 find_library(LOKI_LIBRARY NAMES loki PATHS /usr/lib)

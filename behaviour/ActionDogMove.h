@@ -1,0 +1,16 @@
+#pragma once
+#include <OgreVector.h>
+
+/// A sequence step for scripts: move the pet in the scene towards Destination.
+struct ActionDogMove
+{
+    ActionDogMove() = default;
+    ActionDogMove(const Ogre::Vector3& destination, float duration, float speed)
+        : Destination(destination), Duration(duration), Speed(speed)
+    {
+    }
+
+    Ogre::Vector3 Destination = Ogre::Vector3::ZERO;
+    float Duration = 0.0f;
+    float Speed = 0.0f;
+};

@@ -1,0 +1,91 @@
+#include "behaviour/CToy.h"
+
+#include "app/CMessageSystem.h"
+#include "behaviour/ScriptRegistration.h"
+
+#include <luabind/luabind.hpp>
+
+void CToy::PlayAnimation(const std::string&, float, bool) {}
+
+void CToy::MoveForward(float) {}
+
+bool CToy::Turning(float)
+{
+    return true;
+}
+
+std::string CToy::GetAnimationName() const
+{
+    return std::string();
+}
+
+Ogre::Vector3 CToy::GetDogPosition() const
+{
+    return Ogre::Vector3::ZERO;
+}
+
+Ogre::Vector3 CToy::GetToyPosition() const
+{
+    return ToyPos;
+}
+
+void CToy::SetToyPos(const Ogre::Vector3& position)
+{
+    ToyPos = position;
+}
+
+void CToy::Report(float value) const
+{
+    CMessageSystem::Instance().Post(29, "%s%f", "Report", value);
+}
+
+void CToy::Report(const std::string& text) const
+{
+    CMessageSystem::Instance().Post(29, "%s%s", "Report", text.c_str());
+}
+
+void CToy::Trace(float value, const std::string& colour) const
+{
+    CMessageSystem::Instance().Post(28, "%f%s", value, colour.c_str());
+}
+
+void CToy::Trace(const std::string& text, const std::string& colour) const
+{
+    CMessageSystem::Instance().Post(28, "%s%s", text.c_str(), colour.c_str());
+}
+
+void CToy::Trace(bool flag, const std::string& colour) const
+{
+    CMessageSystem::Instance().Post(28, "%s%s", flag ? "true" : "false", colour.c_str());
+}
+
+int RegisterCToy(lua_State* L)
+{
+    if (L == nullptr)
+        return kScriptNoInterpreter;
+    using T = CToy;
+    luabind::module(
+        L)[luabind::class_<T>("CToy")
+               .def("PlayAnimation", &T::PlayAnimation)
+               .def_readwrite("Energy", &T::Energy)
+               .def_readwrite("Familarity", &T::Familarity)
+               .def_readwrite("Distance", &T::Distance)
+               .def_readwrite("Direction", &T::Direction)
+               .def_readwrite("DeltaTime", &T::DeltaTime)
+               .def_readwrite("PickUpRange", &T::PickUpRange)
+               .def_readwrite("PlayRange", &T::PlayRange)
+               .def_readwrite("TargetPos", &T::TargetPos)
+               .def_readwrite("ToyPos", &T::ToyPos)
+               .def("Report", static_cast<void (T::*)(float) const>(&T::Report))
+               .def("Report", static_cast<void (T::*)(const std::string&) const>(&T::Report))
+               .def("Trace", static_cast<void (T::*)(float, const std::string&) const>(&T::Trace))
+               .def("Trace", static_cast<void (T::*)(const std::string&, const std::string&) const>(&T::Trace))
+               .def("Trace", static_cast<void (T::*)(bool, const std::string&) const>(&T::Trace))
+               .def("MoveForward", &T::MoveForward)
+               .def("GetAnimationName", &T::GetAnimationName)
+               .def("GetDogPosition", &T::GetDogPosition)
+               .def("GetToyPosition", &T::GetToyPosition)
+               .def("SetToyPos", &T::SetToyPos)
+               .def("Turning", &T::Turning)];
+    return 0;
+}

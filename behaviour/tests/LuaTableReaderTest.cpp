@@ -1,0 +1,93 @@
+#include "behaviour/tests/BehaviourTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <functional>
+
+using behaviourtest::DrainMessages;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+namespace
+{
+class LuaTableReaderTest : public behaviourtest::ScriptHostTest
+{
+};
+} // namespace
+
+TEST_F(LuaTableReaderTest, ListsSkipNilsAndTurnNumbersIntoText)
+{
+    Run(R"(
+        bone = { "head", nil, 3, true, 0.5 }
+        item = { { "ball", 2 }, "rope", 7, { } }
+        actionName = { "c_Stand", { "c_Sit", { "blend", "0.3" } }, 4 })");
+    ScriptStrings bones;
+    ASSERT_TRUE(host.GetTable("bone", bones));
+    EXPECT_THAT(bones, ElementsAre("head", "3", "0.5"));
+
+    ScriptStrings2D items;
+    ASSERT_TRUE(host.GetTable2D("item", items));
+    EXPECT_THAT(items, ElementsAre(ElementsAre("ball", "2"), ElementsAre("rope"), ElementsAre("7"), ElementsAre()));
+
+    ScriptStrings3D actions;
+    ASSERT_TRUE(host.GetTable3D("actionName", actions));
+    EXPECT_THAT(actions, ElementsAre(ElementsAre(ElementsAre("c_Stand")),
+                                     ElementsAre(ElementsAre("c_Sit"), ElementsAre("blend", "0.3")),
+                                     ElementsAre(ElementsAre("4"))));
+    EXPECT_TRUE(DrainMessages().empty());
+    EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
+}
+
+TEST_F(LuaTableReaderTest, PairsYieldKeyTextAndValueLists)
+{
+    Run(R"(car = { blend = "0.3", [3] = { "a", "b" }, flag = true })");
+    ScriptStrings3D pairs;
+    ASSERT_TRUE(host.GetTable("car", pairs));
+    EXPECT_THAT(pairs, UnorderedElementsAre(ElementsAre(ElementsAre("blend"), ElementsAre("0.3")),
+                                            ElementsAre(ElementsAre("3"), ElementsAre("a", "b")),
+                                            ElementsAre(ElementsAre("flag"), ElementsAre())));
+    EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
+}
+
+TEST_F(LuaTableReaderTest, NonTableWarnsLeavesOutputAndStackAlone)
+{
+    Run("notATable = 42");
+    const std::pair<const char*, std::function<bool()>> readers[] = {
+        {"类名：GraphAction 函数名：GetTable",
+         [&]
+         {
+             ScriptStrings out{"kept"};
+             return host.GetTable("notATable", out) || out != ScriptStrings{"kept"};
+         }},
+        {"类名：GraphAction 函数名：GetTable2D",
+         [&]
+         {
+             ScriptStrings2D out{{"kept"}};
+             return host.GetTable2D("notATable", out) || out.size() != 1;
+         }},
+        {"类名：GraphAction 函数名：GetTable3D",
+         [&]
+         {
+             ScriptStrings3D out;
+             return host.GetTable3D("undefinedGlobal", out) || !out.empty();
+         }},
+        {"类名：GraphAction 函数名：GetTable",
+         [&]
+         {
+             ScriptStrings3D out;
+             return host.GetTable("notATable", out) || !out.empty();
+         }},
+    };
+    for (const auto& [name, read] : readers)
+    {
+        DrainMessages();
+        EXPECT_FALSE(read()) << name;
+        const auto messages = DrainMessages();
+        ASSERT_EQ(1u, messages.size()) << name;
+        EXPECT_EQ(29, messages[0].id);
+        EXPECT_THAT(messages[0].params, ElementsAre(name, "读取 lua Table 错误！"));
+        EXPECT_EQ(0, lua_gettop(host.GetLuaState())) << name;
+    }
+}
