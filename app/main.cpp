@@ -1,12 +1,37 @@
 #include "app/entry/EntryPoint.h"
 #include "app/entry/RunApplication.h"
+#include "platform/Services.h"
+#include "platform/qt/QtMessageBox.h"
+
+#include <QApplication>
 
 #include <clocale>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+bool HasDisplay()
+{
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
+    const std::string program = argv[0];
     std::vector<std::string> args(argv + 1, argv + argc);
-    return HearthlingMain(argv[0], args, RunApplication);
+
+    // The toolkit comes first so that every message box of the run is a real one.
+    std::unique_ptr<QApplication> toolkit;
+    hl::QtMessageBox messageBox;
+    if (HasDisplay())
+    {
+        toolkit = std::make_unique<QApplication>(argc, argv);
+        hl::Services services = hl::Services::current();
+        services.messageBox = &messageBox;
+        hl::Services::install(services);
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    return HearthlingMain(program, args, RunApplication);
 }

@@ -5,14 +5,15 @@ include(GoogleTest)
 
 function(hl_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES COMPILE_DEFINITIONS
+        "HL_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";HL_TEST_DIST_DIR=\"${HL_DIST_DIR}\"")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}"
-                   ENVIRONMENT "HL_SOURCE_DIR=${CMAKE_SOURCE_DIR};HL_DIST_DIR=${HL_DIST_DIR};ALSOFT_DRIVERS=null")
+        PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
 endfunction()
 
 # hl_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CTest.
@@ -21,7 +22,9 @@ function(hl_add_benchmark name)
     if(NOT benchmark_FOUND)
         return()
     endif()
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES COMPILE_DEFINITIONS
+        "HL_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";HL_TEST_DIST_DIR=\"${HL_DIST_DIR}\"")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()

@@ -1,12 +1,29 @@
 #include "app/entry/RunApplication.h"
 
-#include "app/CMessageSystem.h"
+#include "app/HLApplication.h"
+#include "platform/Services.h"
+
+#include <OGRE/OgreException.h>
+#include <QCoreApplication>
 
 #include <cstdio>
 
 int RunApplication(const std::string& /*arguments*/)
 {
-    // The pet's window and scene are not part of this build yet: start-up ends after the settings.
-    std::fprintf(stderr, "Hearthling: settings loaded; the pet window is not available in this build.\n");
+    if (!QCoreApplication::instance())
+    {
+        std::fprintf(stderr, "Hearthling: no display to show the pet on.\n");
+        return 0;
+    }
+    try
+    {
+        HLApplication application;
+        application.go();
+    }
+    catch (const Ogre::Exception& e)
+    {
+        hl::Services::current().messageBox->show(e.getFullDescription(), "An exception has occured!",
+                                                 hl::MB_TASKMODAL | hl::MB_ICONERROR);
+    }
     return 0;
 }

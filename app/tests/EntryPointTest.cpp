@@ -59,6 +59,10 @@ protected:
         {
             if (::chdir((root + "/Binaries").c_str()) != 0)
                 ::_exit(120);
+            // These runs check the start and the stop around the application, not the pet window.
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("QT_QPA_PLATFORM");
             std::vector<char*> argv{const_cast<char*>(HL_HEARTHLING_BINARY)};
             for (const std::string& a : args)
                 argv.push_back(const_cast<char*>(a.c_str()));

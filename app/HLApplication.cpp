@@ -1,0 +1,315 @@
+#include "app/HLApplication.h"
+
+#include "app/CModelessDialogRegistry.h"
+#include "app/window/CPetFramePresenter.h"
+#include "app/window/CPetRenderTarget.h"
+#include "presentation/CAnimationBlenderWithEffects.h"
+
+#include <OGRE/OgreAnimation.h>
+#include <OGRE/OgreCamera.h>
+#include <OGRE/OgreConfigFile.h>
+#include <OGRE/OgreEntity.h>
+#include <OGRE/OgreLogManager.h>
+#include <OGRE/OgreRenderSystem.h>
+#include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreResourceGroupManager.h>
+#include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreTextureManager.h>
+#include <OGRE/OgreViewport.h>
+
+#include <QApplication>
+
+#include <clocale>
+
+namespace
+{
+constexpr unsigned kPlainLoopPauseMs = 30;
+
+/// The render-system options of the design, under the names the GL render system gives them. Options
+/// without a GL counterpart ("Allow NVPerfHUD", "Floating-point mode") are left out; the per-pixel
+/// transparent window is the render texture behind the pet window.
+struct RenderOption
+{
+    const char* name;
+    const char* value;
+};
+
+const RenderOption kRenderOptions[] = {
+    {"Full Screen", "No"},           {"VSync", "Yes"}, {"Video Mode", "640 x 480"}, {"Colour Depth", "32"},
+    {"sRGB Gamma Conversion", "No"},
+};
+
+constexpr const char* kAntiAliasingOption = "FSAA";
+constexpr const char* kAntiAliasingPreferred = "NonMaskable";
+
+/// The pet's props: entity, mesh and node under the pet node.
+struct PropNode
+{
+    const char* node;
+    const char* entity;
+    const char* mesh;
+    Ogre::Vector3 position;
+    Ogre::Vector3 scale;
+    bool visible;
+};
+
+const PropNode kProps[] = {
+    {"ShadowNode", "ShadowMesh", "Shadow.mesh", {0.f, -0.02f, -0.3f}, {0.135f, 1.f, 0.135f}, true},
+    {"BowlNode", "BowlMesh", "goupen.mesh", {0.f, 0.f, -1.11f}, {0.018f, 0.018f, 0.018f}, false},
+};
+
+void Log(const std::string& line)
+{
+    if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr())
+        logs->logMessage(line);
+}
+} // namespace
+
+HLApplication::HLApplication(std::unique_ptr<HLApplicationHooks> hooks)
+    : hooks_(hooks ? std::move(hooks) : std::make_unique<HLApplicationHooks>())
+{
+    messageHandler_ = [this](const hl::WindowMessage& message) -> LRESULT
+    {
+        if (message.message == WM_CLOSE)
+            RequestQuit();
+        return 0;
+    };
+}
+
+HLApplication::~HLApplication()
+{
+    if (dogCreated_)
+        hooks_->DestroyDog();
+    if (frameListener_)
+    {
+        root_->removeFrameListener(frameListener_.get());
+        frameListener_.reset();
+    }
+    if (presenter_)
+    {
+        root_->removeFrameListener(presenter_.get());
+        presenter_.reset();
+    }
+    petTarget_.reset();
+    root_.reset(); // shuts the engine down and closes its hidden window
+    logManager_.reset();
+    petWindow_.reset();
+    hooks_->Disconnect();
+    DestroyModelessDialogs();
+}
+
+const std::vector<std::string>& HLApplication::CareWidgetNames()
+{
+    static const std::vector<std::string> names = {"ParticleEffectManager", "FoamParticleEffectManager"};
+    return names;
+}
+
+void HLApplication::SetMessageHandler(CPetWindow::MessageHandler handler)
+{
+    messageHandler_ = std::move(handler);
+    if (petWindow_)
+        petWindow_->SetMessageHandler(messageHandler_);
+}
+
+bool HLApplication::go()
+{
+    if (!setup())
+        return false;
+    root_->startRendering();
+    destroyScene();
+    return true;
+}
+
+bool HLApplication::setup()
+{
+    EnsureToolkit();
+    // Our own log manager keeps Ogre.log out of the console; the root uses the one that exists.
+    if (!Ogre::LogManager::getSingletonPtr())
+    {
+        logManager_ = std::make_unique<Ogre::LogManager>();
+        logManager_->createLog(resourcePath_ + "Ogre.log", true, false);
+    }
+    root_ = std::make_unique<Ogre::Root>(resourcePath_ + "plugins.cfg", resourcePath_ + "ogre.cfg",
+                                         resourcePath_ + "Ogre.log");
+    setupResources();
+    if (!configure())
+        return false;
+    chooseSceneManager();
+    createCamera();
+    createViewports();
+    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
+    createResourceListener();
+    loadResources();
+    createScene();
+    createFrameListener();
+    for (const std::string& name : CareWidgetNames())
+        hooks_->CreateCareWidget(*this, name);
+    hooks_->LinkPhysics(*this, frameListener_.get());
+    CreateModelessDialogs();
+    return true;
+}
+
+void HLApplication::EnsureToolkit()
+{
+    if (!QCoreApplication::instance())
+    {
+        static int argc = 1;
+        static char name[] = "Hearthling";
+        static char* argv[] = {name, nullptr};
+        ownedToolkit_ = std::make_unique<QApplication>(argc, argv);
+    }
+    // Lua and the printf-style numbers rely on '.' as decimal point whatever the toolkit chose.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+void HLApplication::ApplyRenderSystemOptions(Ogre::RenderSystem& renderSystem)
+{
+    const Ogre::ConfigOptionMap& options = renderSystem.getConfigOptions();
+    if (auto aa = options.find(kAntiAliasingOption); aa != options.end())
+    {
+        for (const Ogre::String& value : aa->second.possibleValues)
+        {
+            if (value.find(kAntiAliasingPreferred) != Ogre::String::npos)
+            {
+                renderSystem.setConfigOption(kAntiAliasingOption, value);
+                break;
+            }
+        }
+    }
+    for (const RenderOption& option : kRenderOptions)
+        if (options.count(option.name))
+            renderSystem.setConfigOption(option.name, option.value);
+}
+
+bool HLApplication::configure()
+{
+    Ogre::RenderSystem* renderSystem = root_->getRenderSystemByName(kRenderSystem);
+    if (!renderSystem)
+    {
+        Log(std::string("HLApplication: render system \"") + kRenderSystem + "\" is not loaded");
+        return false;
+    }
+    try
+    {
+        ApplyRenderSystemOptions(*renderSystem);
+        root_->setRenderSystem(renderSystem);
+        root_->initialise(false);
+        // The engine renders off screen; its own window only carries the GL context.
+        Ogre::NameValuePairList params{{"hidden", "true"}};
+        window_ = root_->createRenderWindow(kWindowTitle, kInitialWidth, kInitialHeight, false, &params);
+        window_->setAutoUpdated(false);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        Log("HLApplication: the render window cannot be set up: " + e.getDescription());
+        return false;
+    }
+    petWindow_ = std::make_unique<CPetWindow>(QString::fromUtf8(kWindowTitle), kInitialWidth, kInitialHeight);
+    petWindow_->SetMessageHandler(messageHandler_);
+    petWindow_->show();
+    return true;
+}
+
+void HLApplication::chooseSceneManager()
+{
+    sceneMgr_ = root_->createSceneManager("DefaultSceneManager", "Tumblekin_SceneMgr");
+}
+
+void HLApplication::createCamera()
+{
+    camera_ = sceneMgr_->createCamera("PlayerCam");
+    camera_->setNearClipDistance(0.1f);
+    // The engine places cameras through a scene node of their own.
+    Ogre::SceneNode* cameraNode = sceneMgr_->getRootSceneNode()->createChildSceneNode(kCameraNode);
+    cameraNode->setFixedYawAxis(true);
+    cameraNode->attachObject(camera_);
+}
+
+void HLApplication::createViewports()
+{
+    petTarget_ = std::make_unique<CPetRenderTarget>(camera_, kInitialWidth, kInitialHeight);
+}
+
+void HLApplication::setupResources()
+{
+    Ogre::ConfigFile config;
+    config.load(resourcePath_ + "resources.cfg", "\t:=", true);
+    for (const auto& section : config.getSettingsBySection())
+        for (const auto& setting : section.second)
+            Ogre::ResourceGroupManager::getSingleton().addResourceLocation(setting.second, setting.first, section.first,
+                                                                           false);
+}
+
+void HLApplication::createResourceListener() {}
+
+void HLApplication::loadResources()
+{
+    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+}
+
+void HLApplication::createScene()
+{
+    sceneMgr_->setAmbientLight(Ogre::ColourValue(1.f, 1.f, 1.f, 1.f));
+
+    packNode_ = sceneMgr_->getRootSceneNode()->createChildSceneNode("DogPackNode");
+    packNode_->setInheritScale(false);
+    Ogre::SceneNode* lookAt = packNode_->createChildSceneNode("DogLookatNode");
+
+    Ogre::SceneNode* cameraNode = camera_->getParentSceneNode();
+    cameraNode->setPosition(5.f, 0.5f, 0.f);
+    cameraNode->lookAt(lookAt->_getDerivedPosition(), Ogre::Node::TS_WORLD);
+
+    Ogre::Animation::setDefaultInterpolationMode(Ogre::Animation::IM_SPLINE);
+
+    dogEntity_ = sceneMgr_->createEntity("DogMesh", "dog_hsq.mesh");
+    CAnimationBlenderWithEffects::Instance().Init(dogEntity_, "c_Stand");
+
+    dogNode_ = packNode_->createChildSceneNode("DogNode", Ogre::Vector3(0.f, -0.9f, 0.6f));
+    dogNode_->setInheritScale(true);
+    dogNode_->attachObject(dogEntity_);
+
+    for (const PropNode& prop : kProps)
+    {
+        Ogre::Entity* entity = sceneMgr_->createEntity(prop.entity, prop.mesh);
+        Ogre::SceneNode* node = dogNode_->createChildSceneNode(prop.node, prop.position);
+        node->attachObject(entity);
+        node->setScale(prop.scale);
+        if (!prop.visible)
+            node->setVisible(false, false); // the node's own objects only; its children stay as they are
+    }
+
+    packNode_->setPosition(0.f, 0.f, 0.f);
+    petTarget_->GetViewport()->setBackgroundColour(Ogre::ColourValue(0.f, 0.f, 0.f, 0.f));
+
+    hooks_->CreateDog(*this);
+    dogCreated_ = true;
+}
+
+void HLApplication::createFrameListener()
+{
+    // The pet window takes double clicks as it is; the toolkit reports them without a class style.
+    frameListener_ = hooks_->CreateFrameListener(*this);
+    if (frameListener_)
+        root_->addFrameListener(frameListener_.get());
+    presenter_ = std::make_unique<CPetFramePresenter>(*petTarget_, *petWindow_, [this] { return !quitRequested_; });
+    // Until the client's frame listener paces the frames, the loop leaves the processor a pause of its own.
+    presenter_->SetPauseMs(frameListener_ ? 0 : kPlainLoopPauseMs);
+    root_->addFrameListener(presenter_.get());
+}
+
+void HLApplication::destroyScene() {}
+
+void HLApplication::CreateModelessDialogs()
+{
+    CModelessDialogRegistry::Instance().CreateAll(petWindow_ ? static_cast<HWND>(petWindow_->winId()) : 0);
+    dialogsCreated_ = true;
+}
+
+void HLApplication::DestroyModelessDialogs()
+{
+    if (dialogsCreated_)
+        CModelessDialogRegistry::Instance().DestroyAll();
+    dialogsCreated_ = false;
+}

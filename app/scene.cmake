@@ -1,0 +1,14 @@
+# hl_app_scene: the 3D application, the pet's transparent window and the modeless dialog order.
+add_library(hl_app_scene STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/HLApplication.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CModelessDialogRegistry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/CPetFramePresenter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/CPetInputTranslator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/CPetRenderTarget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/CPetWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/CPetWindowX11.cpp
+)
+target_include_directories(hl_app_scene PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(hl_app_scene PUBLIC OgreMain Qt6::Widgets hl_platform hl::loki PkgConfig::X11)
+# The blender lives with the presentation, which is added after the application core.
+target_link_libraries(hl_app_scene PUBLIC hl_presentation)

@@ -1,0 +1,99 @@
+#include "app/CModelessDialogRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Records every call of every dialog in one shared journal.
+class RecordingDialog : public IModelessDialog
+{
+public:
+    RecordingDialog(std::string name, std::vector<std::string>& journal) : name_(std::move(name)), journal_(journal) {}
+    void Create() override { journal_.push_back("create " + name_); }
+    void Destroy() override { journal_.push_back("destroy " + name_); }
+    void SetPetWindow(HWND window) override { journal_.push_back("pet " + name_ + " " + std::to_string(window)); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& journal_;
+};
+
+class scene_CModelessDialogRegistry : public testing::Test
+{
+protected:
+    void JoinAll()
+    {
+        for (const std::string& name : CModelessDialogRegistry::CreationOrder())
+        {
+            dialogs.push_back(std::make_unique<RecordingDialog>(name, journal));
+            ASSERT_TRUE(registry.Register(name, dialogs.back().get()));
+        }
+    }
+
+    std::vector<std::string> Calls(const std::string& prefix) const
+    {
+        std::vector<std::string> calls;
+        for (const std::string& entry : journal)
+            if (entry.rfind(prefix, 0) == 0)
+                calls.push_back(entry.substr(prefix.size()));
+        return calls;
+    }
+
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<RecordingDialog>> dialogs;
+    CModelessDialogRegistry registry;
+};
+
+TEST_F(scene_CModelessDialogRegistry, CreatesArtworkFirstThenTheDialogsInOrder)
+{
+    JoinAll();
+    registry.CreateAll(42);
+    EXPECT_EQ(Calls("create "),
+              (std::vector<std::string>{"CDialogImages", "CMainMenuAxDlg", "CTipMessageAxDlg", "CLoginDlg", "CSetupDlg",
+                                        "CStatusDlg", "CShortcutDlg", "CShapeMessageDlg", "CPetAskDlg", "CPetBathDlg",
+                                        "CSCriptDialog", "CDlgEditParticle", "CGamePad", "CToyConsole", "CToyCover",
+                                        "CPluginMgrWindow"}));
+    // The pet window goes to the two dialogs that place themselves above the pet, after all were created.
+    EXPECT_EQ(Calls("pet "), (std::vector<std::string>{"CShapeMessageDlg 42", "CPetAskDlg 42"}));
+    EXPECT_EQ(journal[journal.size() - 2], "pet CShapeMessageDlg 42");
+}
+
+TEST_F(scene_CModelessDialogRegistry, DestroysInItsOwnOrderAndReleasesTheArtworkLast)
+{
+    JoinAll();
+    registry.CreateAll(1);
+    journal.clear();
+    registry.DestroyAll();
+    EXPECT_EQ(Calls("destroy "),
+              (std::vector<std::string>{"CDlgEditParticle", "CShapeMessageDlg", "CMainMenuAxDlg", "CTipMessageAxDlg",
+                                        "CLoginDlg", "CSetupDlg", "CStatusDlg", "CShortcutDlg", "CPetAskDlg",
+                                        "CPetBathDlg", "CSCriptDialog", "CGamePad", "CToyConsole", "CToyCover",
+                                        "CPluginMgrWindow", "CDialogImages"}));
+    journal.clear();
+    registry.DestroyAll(); // a second teardown finds nothing left to destroy
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(scene_CModelessDialogRegistry, MissingDialogsAreSkippedAndUnknownNamesRefused)
+{
+    RecordingDialog login("CLoginDlg", journal);
+    RecordingDialog stray("CNotADialog", journal);
+    EXPECT_TRUE(registry.Register("CLoginDlg", &login));
+    EXPECT_FALSE(registry.Register("CNotADialog", &stray));
+    EXPECT_FALSE(registry.Register("CSetupDlg", nullptr));
+    registry.CreateAll(0);
+    registry.DestroyAll();
+    EXPECT_EQ(journal, (std::vector<std::string>{"create CLoginDlg", "destroy CLoginDlg"}));
+}
+
+TEST_F(scene_CModelessDialogRegistry, TeardownBeforeCreationDestroysNothing)
+{
+    JoinAll();
+    registry.DestroyAll();
+    EXPECT_TRUE(journal.empty());
+}
+} // namespace

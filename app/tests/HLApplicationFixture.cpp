@@ -1,0 +1,118 @@
+#include "app/tests/HLApplicationFixture.h"
+
+#include "app/tests/TestInstallRoot.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace hltest
+{
+std::filesystem::path HLApplicationFixture::root_;
+
+namespace
+{
+pid_t windowManager = 0;
+
+bool WindowManagerRuns()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return found;
+}
+} // namespace
+
+void HLApplicationFixture::SetUpTestSuite()
+{
+    if (!std::getenv("DISPLAY"))
+        return;
+    char pattern[] = "/tmp/hl-scene-XXXXXX";
+    root_ = mkdtemp(pattern);
+    WriteTestInstallRoot(root_, {"RenderSystem_GL", "Codec_STBI"});
+
+    static int argc = 1;
+    static char name[] = "scene_app_tests";
+    static char* argv[] = {name, nullptr};
+    if (!qApp)
+        new QApplication(argc, argv);
+
+    if (!WindowManagerRuns())
+    {
+        char program[] = "openbox";
+        char option[] = "--sm-disable";
+        char* args[] = {program, option, nullptr};
+        if (posix_spawnp(&windowManager, program, nullptr, nullptr, args, environ) != 0)
+            windowManager = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (windowManager && !WindowManagerRuns() && timer.elapsed() < 5000)
+            usleep(50000);
+    }
+}
+
+void HLApplicationFixture::TearDownTestSuite()
+{
+    if (windowManager)
+    {
+        kill(windowManager, SIGTERM);
+        waitpid(windowManager, nullptr, 0);
+        windowManager = 0;
+    }
+    if (!root_.empty())
+        std::filesystem::remove_all(root_);
+}
+
+void HLApplicationFixture::SetUp()
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    previousDirectory_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_ / "Binaries");
+}
+
+void HLApplicationFixture::TearDown()
+{
+    if (!previousDirectory_.empty())
+        std::filesystem::current_path(previousDirectory_);
+}
+
+void HLApplicationFixture::WritePlugins(const std::vector<std::string>& plugins)
+{
+    WriteTestPlugins(root_, plugins);
+}
+
+bool HLApplicationFixture::WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done())
+    {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        usleep(10000);
+    }
+    return true;
+}
+} // namespace hltest

@@ -1,0 +1,335 @@
+#include "app/HLApplication.h"
+
+#include "app/CModelessDialogRegistry.h"
+#include "app/tests/HLApplicationFixture.h"
+#include "app/window/CPetFramePresenter.h"
+#include "app/window/CPetRenderTarget.h"
+#include "presentation/CAnimationBlenderWithEffects.h"
+
+#include <OGRE/OgreCamera.h>
+#include <OGRE/OgreEntity.h>
+#include <OGRE/OgreMesh.h>
+#include <OGRE/OgreRenderTexture.h>
+#include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreViewport.h>
+
+#include <QTimer>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+using hltest::HLApplicationFixture;
+
+class scene_HLApplication : public HLApplicationFixture
+{
+protected:
+    std::unique_ptr<HLApplication> MakeApp()
+    {
+        return std::make_unique<HLApplication>(std::make_unique<hltest::RecordingHooks>(journal_));
+    }
+};
+
+struct NodeRow
+{
+    const char* name;
+    const char* parent;
+    Ogre::Vector3 position;
+    Ogre::Vector3 scale;
+    bool inheritScale;
+    const char* entity; // attached entity, or null
+    const char* mesh;
+    bool entityVisible;
+};
+
+const NodeRow kNodeTable[] = {
+    {"DogPackNode", nullptr, {0, 0, 0}, {1, 1, 1}, false, nullptr, nullptr, false},
+    {"DogLookatNode", "DogPackNode", {0, 0, 0}, {1, 1, 1}, true, nullptr, nullptr, false},
+    {"DogNode", "DogPackNode", {0, -0.9f, 0.6f}, {1, 1, 1}, true, "DogMesh", "dog_hsq.mesh", true},
+    {"ShadowNode", "DogNode", {0, -0.02f, -0.3f}, {0.135f, 1, 0.135f}, true, "ShadowMesh", "Shadow.mesh", true},
+    {"BowlNode", "DogNode", {0, 0, -1.11f}, {0.018f, 0.018f, 0.018f}, true, "BowlMesh", "goupen.mesh", false},
+};
+
+TEST_F(scene_HLApplication, SetsUpTheSceneCameraAndNeighbours)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    Ogre::SceneManager* scene = app->GetSceneManager();
+    EXPECT_EQ(scene->getName(), "Tumblekin_SceneMgr");
+    EXPECT_EQ(scene->getAmbientLight(), Ogre::ColourValue::White);
+
+    for (const NodeRow& row : kNodeTable)
+    {
+        SCOPED_TRACE(row.name);
+        Ogre::SceneNode* node = scene->getSceneNode(row.name);
+        Ogre::SceneNode* parent = row.parent ? scene->getSceneNode(row.parent) : scene->getRootSceneNode();
+        EXPECT_EQ(node->getParent(), parent);
+        EXPECT_TRUE(node->getPosition().positionEquals(row.position, 1e-5f));
+        EXPECT_TRUE(node->getScale().positionEquals(row.scale, 1e-5f));
+        EXPECT_EQ(node->getInheritScale(), row.inheritScale);
+        EXPECT_EQ(node->getOrientation(), Ogre::Quaternion::IDENTITY);
+        if (!row.entity)
+            continue;
+        Ogre::Entity* entity = scene->getEntity(row.entity);
+        EXPECT_EQ(entity->getParentSceneNode(), node);
+        EXPECT_EQ(entity->getMesh()->getName(), row.mesh);
+        EXPECT_EQ(entity->getVisible(), row.entityVisible);
+    }
+    // Hiding the bowl leaves whatever hangs below it alone.
+    EXPECT_EQ(app->GetDogNode(), scene->getSceneNode("DogNode"));
+    EXPECT_EQ(app->GetPackNode(), scene->getSceneNode("DogPackNode"));
+    EXPECT_EQ(app->GetDogEntity(), scene->getEntity("DogMesh"));
+    EXPECT_EQ(CAnimationBlenderWithEffects::Instance().GetEntity(), app->GetDogEntity());
+    EXPECT_EQ(CAnimationBlenderWithEffects::Instance().GetAnimationName(), "c_Stand");
+
+    Ogre::Camera* camera = app->GetCamera();
+    EXPECT_EQ(camera->getName(), "PlayerCam");
+    EXPECT_FLOAT_EQ(camera->getNearClipDistance(), 0.1f);
+    EXPECT_TRUE(camera->getDerivedPosition().positionEquals(Ogre::Vector3(5, 0.5f, 0), 1e-5f));
+    const Ogre::Vector3 towardPet = (Ogre::Vector3::ZERO - camera->getDerivedPosition()).normalisedCopy();
+    EXPECT_GT(camera->getDerivedDirection().dotProduct(towardPet), 0.9999f);
+    EXPECT_FLOAT_EQ(camera->getAspectRatio(), 640.f / 480.f);
+
+    Ogre::Viewport* viewport = app->GetPetTarget()->GetViewport();
+    EXPECT_EQ(viewport->getBackgroundColour(), Ogre::ColourValue(0, 0, 0, 0));
+    EXPECT_EQ(viewport->getCamera(), camera);
+    EXPECT_EQ(app->GetPetTarget()->GetRenderTexture()->suggestPixelFormat(), Ogre::PF_A8R8G8B8);
+
+    EXPECT_EQ(*journal_, (std::vector<std::string>{"CreateDog", "widget ParticleEffectManager",
+                                                   "widget FoamParticleEffectManager", "LinkPhysics"}));
+    app.reset();
+    EXPECT_EQ(journal_->back(), "Disconnect");
+    EXPECT_EQ((*journal_)[journal_->size() - 2], "DestroyDog");
+}
+
+/// Where the middle of the pet shows in a frame of that size.
+QPoint PetCentre(HLApplication& app, QSize size)
+{
+    Ogre::Camera* camera = app.GetCamera();
+    const Ogre::Vector3 centre = app.GetDogEntity()->getWorldBoundingBox(true).getCenter();
+    const Ogre::Vector3 ndc = camera->getProjectionMatrix() * (camera->getViewMatrix() * centre);
+    return QPoint(static_cast<int>((ndc.x + 1.f) / 2.f * size.width()),
+                  static_cast<int>((1.f - ndc.y) / 2.f * size.height()));
+}
+
+TEST_F(scene_HLApplication, RendersThePetOpaqueOnATransparentBackground)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    app->GetRoot()->renderOneFrame();
+    QImage frame;
+    app->GetPetTarget()->ReadBack(frame);
+    ASSERT_EQ(frame.size(), QSize(640, 480));
+    for (QPoint corner : {QPoint(0, 0), QPoint(639, 0), QPoint(0, 479), QPoint(639, 479)})
+        EXPECT_EQ(qAlpha(frame.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    const QPoint pet = PetCentre(*app, frame.size());
+    EXPECT_EQ(qAlpha(frame.pixel(pet)), 255);
+    // Premultiplied: no colour channel above its alpha anywhere.
+    for (int y = 0; y < frame.height(); y += 7)
+        for (int x = 0; x < frame.width(); x += 7)
+        {
+            const QRgb p = frame.pixel(x, y);
+            ASSERT_LE(std::max({qRed(p), qGreen(p), qBlue(p)}), qAlpha(p)) << x << "," << y;
+        }
+
+    app->GetPresenter()->PresentFrame();
+    const QRegion opaque = app->GetPetWindow()->OpaqueRegion();
+    EXPECT_TRUE(opaque.contains(pet));
+    EXPECT_FALSE(opaque.contains(QPoint(0, 0)));
+
+    app->GetPetTarget()->Resize(240, 180);
+    EXPECT_FLOAT_EQ(app->GetCamera()->getAspectRatio(), 240.f / 180.f);
+    app->GetRoot()->renderOneFrame();
+    app->GetPetTarget()->ReadBack(frame);
+    EXPECT_EQ(frame.size(), QSize(240, 180));
+    EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(frame.pixel(PetCentre(*app, frame.size()))), 255);
+}
+
+/// One property of the pet window as the X server and the window manager hold it.
+std::vector<std::string> AtomNames(Display* display, Window window, const char* property)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data)
+    {
+        for (unsigned long i = 0; i < count; ++i)
+        {
+            char* name = XGetAtomName(display, reinterpret_cast<Atom*>(data)[i]);
+            names.emplace_back(name);
+            XFree(name);
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+std::string Utf8Property(Display* display, Window window, const char* property)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data)
+    {
+        text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_F(scene_HLApplication, PetWindowHasItsClassTitleSizeAndStaysOnTop)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window = static_cast<Window>(app->GetPetWindow()->winId());
+
+    ASSERT_TRUE(WaitFor([&] { return Has(AtomNames(display, window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000))
+        << "no window manager put the pet window above the others";
+    XClassHint hint;
+    ASSERT_TRUE(XGetClassHint(display, window, &hint));
+    EXPECT_STREQ(hint.res_class, "TumblekinOgreD3D9Wnd");
+    EXPECT_STREQ(hint.res_name, "TumblekinOgreD3D9Wnd");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    EXPECT_EQ(Utf8Property(display, window, "_NET_WM_NAME"), "翻滚仔");
+
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 640);
+    EXPECT_EQ(attributes.height, 480);
+    EXPECT_EQ(attributes.depth, 32); // a visual with alpha: per-pixel transparency
+    // No taskbar entry: a utility window that pagers and taskbars leave out.
+    const auto types = AtomNames(display, window, "_NET_WM_WINDOW_TYPE");
+    const auto states = AtomNames(display, window, "_NET_WM_STATE");
+    EXPECT_TRUE(Has(types, "_NET_WM_WINDOW_TYPE_UTILITY") || Has(states, "_NET_WM_STATE_SKIP_TASKBAR"));
+    XCloseDisplay(display);
+}
+
+TEST_F(scene_HLApplication, GoRendersUntilThePetWindowIsClosed)
+{
+    auto app = MakeApp();
+    HLApplication* raw = app.get();
+    int frames = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout,
+                     [&]
+                     {
+                         if (raw->GetPetWindow() && ++frames == 10)
+                             raw->GetPetWindow()->close(); // reaches the window procedure as WM_CLOSE
+                     });
+    closer.start();
+    EXPECT_TRUE(app->go());
+    EXPECT_GE(frames, 10);
+    EXPECT_TRUE(app->IsQuitRequested());
+    EXPECT_TRUE(app->GetPetWindow()->OpaqueRegion().contains(PetCentre(*app, QSize(640, 480))));
+}
+
+TEST_F(scene_HLApplication, FailedConfigureEndsCleanly)
+{
+    WritePlugins({"Codec_STBI"}); // no render system at all
+    {
+        auto app = MakeApp();
+        EXPECT_FALSE(app->go());
+        EXPECT_EQ(app->GetPetWindow(), nullptr);
+    }
+    WritePlugins({"RenderSystem_GL", "Codec_STBI"});
+    EXPECT_EQ(*journal_, (std::vector<std::string>{"Disconnect"})); // nothing else was set up
+}
+
+TEST_F(scene_HLApplication, HalfDoneSetupTearsDownWhatWasBuilt)
+{
+    std::filesystem::rename(root_ / "Content" / "goupen.mesh", root_ / "Content" / "goupen.away");
+    {
+        auto app = MakeApp();
+        EXPECT_THROW(app->setup(), Ogre::Exception);
+        EXPECT_NE(app->GetDogEntity(), nullptr);
+    }
+    std::filesystem::rename(root_ / "Content" / "goupen.away", root_ / "Content" / "goupen.mesh");
+    EXPECT_EQ(*journal_, (std::vector<std::string>{"Disconnect"}));
+}
+
+/// The generated install root's Binaries, as a temporary copy whose configuration names only the plug-ins that
+/// are built and the content by absolute path; empty when no content was generated.
+std::filesystem::path InstalledBinaries(const std::filesystem::path& scratch)
+{
+    const char* dist = std::getenv("HL_DIST_DIR");
+    if (!dist || !std::filesystem::exists(std::filesystem::path(dist) / "Content" / "model" / "dog_hsq.mesh"))
+        return {};
+    const std::filesystem::path bin = std::filesystem::path(dist) / "Binaries";
+    std::filesystem::create_directories(scratch);
+    std::ifstream plugins(bin / "plugins.cfg");
+    std::ofstream keptPlugins(scratch / "plugins.cfg");
+    std::string folder, line;
+    bool pluginMissing = false;
+    while (std::getline(plugins, line))
+    {
+        if (line.rfind("PluginFolder=", 0) == 0)
+            folder = line.substr(13);
+        if (line.rfind("Plugin=", 0) == 0 &&
+            !std::filesystem::exists(std::filesystem::path(folder) / (line.substr(7) + ".so")))
+        {
+            pluginMissing = true; // a plug-in another part of the build has not produced yet
+            continue;
+        }
+        keptPlugins << line << "\n";
+    }
+    std::ifstream resources(bin / "resources.cfg");
+    std::ofstream absoluteResources(scratch / "resources.cfg");
+    while (std::getline(resources, line))
+    {
+        if (pluginMissing && line.find("particle") != std::string::npos)
+            continue; // particle templates need the particle plug-in's emitters
+        if (const auto at = line.find("../"); at != std::string::npos)
+            line = line.substr(0, at) + (bin / line.substr(at)).lexically_normal().string();
+        absoluteResources << line << "\n";
+    }
+    std::ofstream(scratch / "ogre.cfg");
+    return scratch;
+}
+
+TEST_F(scene_HLApplication, StartsWithTheInstalledContent)
+{
+    const std::filesystem::path binaries = InstalledBinaries(root_ / "InstalledBinaries");
+    if (binaries.empty())
+        GTEST_SKIP() << "no generated content in HL_DIST_DIR";
+    std::filesystem::current_path(binaries);
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    app->GetRoot()->renderOneFrame();
+    QImage frame;
+    app->GetPetTarget()->ReadBack(frame);
+    for (QPoint corner : {QPoint(0, 0), QPoint(639, 0), QPoint(0, 479), QPoint(639, 479)})
+        EXPECT_EQ(qAlpha(frame.pixel(corner)), 0);
+    int opaque = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            opaque += qAlpha(frame.pixel(x, y)) == 255;
+    EXPECT_GT(opaque, 1000) << "the husky should cover a good part of the window";
+}
+} // namespace

@@ -1,0 +1,80 @@
+#include "presentation/sound/SoundDevice.h"
+#include "presentation/sound/AudioFileCache.h"
+#include "presentation/sound/SoundStream.h"
+#include "presentation/sound/tests/TempSoundFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// Fifty sounds made, played, paused and stopped from five threads at once: every one is listed once,
+// ends stopped, and every file is counted once per stream.
+TEST(SoundDeviceTest, StreamsFromSeveralThreadsLoseNothing)
+{
+    TempSoundFolder folder;
+    const std::vector<std::string> paths = {folder.Make("a.wav", 0.3), folder.Make("b.ogg", 0.3),
+                                            folder.Make("c.wav", 4.0, 8000, 2), folder.Make("d.ogg", 3.5, 8000, 1),
+                                            folder.Make("e.wav", 0.1, 11025, 2, 8)};
+    SoundDevice device;
+    constexpr int kThreads = 5;
+    constexpr int kPerThread = 10;
+    std::vector<std::vector<SoundStream*>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    // Half of them stream, so the worker refills while the others are made.
+                    SoundStream* stream = device.CreateStream(paths[(t + i) % paths.size()], i % 2 == 0);
+                    made[t].push_back(stream);
+                    stream->Play(i % 3 == 0);
+                    if (i % 4 == 0)
+                        stream->Pause();
+                }
+                std::this_thread::sleep_for(50ms);
+                for (SoundStream* stream : made[t])
+                    stream->Stop();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(device.StreamCount(), 50u);
+    std::set<SoundStream*> distinct;
+    for (const auto& list : made)
+        for (SoundStream* stream : list)
+        {
+            distinct.insert(stream);
+            EXPECT_TRUE(stream->HasBuffer());
+            EXPECT_EQ(stream->GetState(), SoundStream::Stopped);
+            EXPECT_FALSE(stream->IsSounding());
+        }
+    EXPECT_EQ(distinct.size(), 50u);
+    int uses = 0;
+    for (const std::string& path : paths)
+        uses += device.Cache().UseCount(path);
+    EXPECT_EQ(uses, 50);
+}
+
+// One-shots that ran out keep the state Playing; they must not hold up the render thread.
+TEST(SoundDeviceTest, FinishedSoundsDoNotBlockTheRenderThread)
+{
+    TempSoundFolder folder;
+    const std::string path = folder.Make("blip.wav", 0.05);
+    SoundDevice device;
+    for (int i = 0; i < 5; ++i)
+        device.CreateStream(path, i % 2 == 0)->Play(false);
+    std::this_thread::sleep_for(300ms);
+
+    const auto start = std::chrono::steady_clock::now();
+    SoundStream* stream = device.CreateStream(path, true);
+    stream->Play(false);
+    stream->Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+}
