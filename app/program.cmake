@@ -3,7 +3,7 @@ add_executable(Hearthling
     ${CMAKE_CURRENT_LIST_DIR}/main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entry/RunApplication.cpp
 )
-target_link_libraries(Hearthling PRIVATE hl_app_core hl_app_scene hl_platform_qt)
+target_link_libraries(Hearthling PRIVATE hl_app_client hl_platform_qt)
 set_target_properties(Hearthling PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HL_BIN_DIR})
 
 # scripts/run starts the client as Patchwarden would, with the launch marker.

@@ -1,6 +1,7 @@
 #include "app/entry/RunApplication.h"
 
 #include "app/HLApplication.h"
+#include "app/client/CClientHooks.h"
 #include "platform/Services.h"
 
 #include <OGRE/OgreException.h>
@@ -17,7 +18,7 @@ int RunApplication(const std::string& /*arguments*/)
     }
     try
     {
-        HLApplication application;
+        HLApplication application(std::make_unique<CClientHooks>());
         application.go();
     }
     catch (const Ogre::Exception& e)
