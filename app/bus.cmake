@@ -10,6 +10,7 @@ add_library(hl_app_bus STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/util/RectUtil.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/util/TextUtil.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/util/X11DesktopQuery.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/util/X11Session.cpp
 )
 target_include_directories(hl_app_bus PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_bus PUBLIC hl::loki Threads::Threads PRIVATE PkgConfig::X11)

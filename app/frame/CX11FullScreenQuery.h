@@ -3,6 +3,8 @@
 
 #include <memory>
 
+class X11Session;
+
 /// The window manager's view: the root window's _NET_ACTIVE_WINDOW and that window's
 /// _NET_WM_STATE_FULLSCREEN. Uses a connection of its own, opened on first use.
 class CX11FullScreenQuery : public IFullScreenQuery
@@ -16,6 +18,5 @@ public:
     std::optional<bool> IsActiveWindowFullScreen() override;
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<X11Session> session_;
 };

@@ -1,5 +1,7 @@
 #include "app/util/X11DesktopQuery.h"
 
+#include "app/util/X11Session.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,76 +9,15 @@
 #include <algorithm>
 #include <mutex>
 
-struct X11DesktopQuery::Connection
-{
-    std::mutex mutex;
-    Display* display = nullptr;
-    bool tried = false;
-
-    // Opened on first use so that a program without a display only fails the queries that need one.
-    Display* Get()
-    {
-        if (!tried)
-        {
-            tried = true;
-            display = XOpenDisplay(nullptr);
-        }
-        return display;
-    }
-    ~Connection()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-};
-
 namespace
 {
-// A window may vanish between listing and reading it; Xlib's default handler would end the process on the
-// resulting BadWindow. While a query runs, errors only make the failed call return 0.
-int IgnoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-class ErrorTrap
-{
-public:
-    explicit ErrorTrap(Display* display) : display_(display), previous_(XSetErrorHandler(IgnoreError)) {}
-    ~ErrorTrap()
-    {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    Display* display_;
-    XErrorHandler previous_;
-};
-
 std::vector<Window> ReadWindowList(Display* display, Window root, const char* property)
 {
-    std::vector<Window> windows;
     const Atom atom = XInternAtom(display, property, True);
     if (atom == None)
-        return windows;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, root, atom, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32)
-    {
-        const auto* list = reinterpret_cast<const Window*>(data);
-        windows.assign(list, list + count);
-    }
-    if (data)
-        XFree(data);
-    return windows;
+        return {};
+    const std::vector<unsigned long> items = X11Session::ReadList(display, root, atom, XA_WINDOW, 65536);
+    return std::vector<Window>(items.begin(), items.end());
 }
 
 // Bottom-most first, like both sources deliver it.
@@ -147,14 +88,14 @@ bool ScreenRect(Display* display, Window window, RECT& rect, bool* viewable)
 }
 } // namespace
 
-X11DesktopQuery::X11DesktopQuery() : connection_(std::make_unique<Connection>()) {}
+X11DesktopQuery::X11DesktopQuery() : session_(std::make_unique<X11Session>()) {}
 
 X11DesktopQuery::~X11DesktopQuery() = default;
 
 bool X11DesktopQuery::CursorPosition(POINT& point)
 {
-    std::lock_guard<std::mutex> lock(connection_->mutex);
-    Display* display = connection_->Get();
+    std::lock_guard<std::mutex> lock(session_->Lock());
+    Display* display = session_->Get();
     if (!display)
         return false;
     Window root = 0;
@@ -173,12 +114,12 @@ bool X11DesktopQuery::CursorPosition(POINT& point)
 
 std::vector<DesktopWindowInfo> X11DesktopQuery::TopLevelWindows()
 {
-    std::lock_guard<std::mutex> lock(connection_->mutex);
+    std::lock_guard<std::mutex> lock(session_->Lock());
     std::vector<DesktopWindowInfo> result;
-    Display* display = connection_->Get();
+    Display* display = session_->Get();
     if (!display)
         return result;
-    ErrorTrap trap(display);
+    X11Session::ErrorTrap trap(display);
     std::vector<Window> order = StackingOrder(display, DefaultRootWindow(display));
     std::reverse(order.begin(), order.end());
     for (Window window : order)
@@ -196,10 +137,10 @@ std::vector<DesktopWindowInfo> X11DesktopQuery::TopLevelWindows()
 
 bool X11DesktopQuery::WindowRect(HWND window, RECT& rect)
 {
-    std::lock_guard<std::mutex> lock(connection_->mutex);
-    Display* display = connection_->Get();
+    std::lock_guard<std::mutex> lock(session_->Lock());
+    Display* display = session_->Get();
     if (!display || window == 0)
         return false;
-    ErrorTrap trap(display);
+    X11Session::ErrorTrap trap(display);
     return ScreenRect(display, static_cast<Window>(window), rect, nullptr);
 }

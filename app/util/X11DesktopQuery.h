@@ -3,6 +3,8 @@
 
 #include <memory>
 
+class X11Session;
+
 /// The desktop as Xlib shows it: the pointer on the root window and the managed windows in stacking order
 /// (the window manager's _NET_CLIENT_LIST_STACKING, else the root's children).
 class X11DesktopQuery : public IDesktopQuery
@@ -16,6 +18,5 @@ public:
     bool WindowRect(HWND window, RECT& rect) override;
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<X11Session> session_;
 };
