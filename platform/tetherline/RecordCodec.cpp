@@ -8,7 +8,10 @@ namespace
 // hundreds of megabytes.
 constexpr std::uint32_t kMaxMessages = 64;
 
-template <std::size_t N> void Terminate(char (&text)[N]) { text[N - 1] = '\0'; }
+template <std::size_t N> void Terminate(char (&text)[N])
+{
+    text[N - 1] = '\0';
+}
 
 template <std::size_t N> void CopyText(char (&out)[N], const std::string& text)
 {
@@ -21,7 +24,10 @@ template <std::size_t N> void CopyText(char (&out)[N], const std::string& text)
 
 namespace RecordCodec
 {
-void Write(WireWriter& w, const PetUser& user) { w.Bytes(&user, sizeof user); }
+void Write(WireWriter& w, const PetUser& user)
+{
+    w.Bytes(&user, sizeof user);
+}
 
 void Read(WireReader& r, PetUser& user)
 {

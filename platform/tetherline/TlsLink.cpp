@@ -48,7 +48,10 @@ TlsLink::TlsLink(TetherlineOptions options, std::shared_ptr<ConnectionCodeQueue>
     SSL_CTX_set_min_proto_version(tls_.native_handle(), TLS1_2_VERSION);
 }
 
-TlsLink::~TlsLink() { Close(); }
+TlsLink::~TlsLink()
+{
+    Close();
+}
 
 bool TlsLink::Connect(const std::string& host, unsigned short port)
 {
@@ -73,17 +76,22 @@ bool TlsLink::Connect(const std::string& host, unsigned short port)
     work_.emplace(io_.get_executor());
     thread_ = std::thread([this] { io_.run(); });
 
-    resolver_.async_resolve(
-        host, std::to_string(port), [this, result](const boost::system::error_code& ec, auto endpoints) {
-            if (ec)
-                return result->set_value(ec);
-            asio::async_connect(stream_->lowest_layer(), endpoints, [this, result](const auto& ec2, const auto&) {
-                if (ec2)
-                    return result->set_value(ec2);
-                stream_->async_handshake(ssl::stream_base::client,
-                                        [result](const boost::system::error_code& ec3) { result->set_value(ec3); });
-            });
-        });
+    resolver_.async_resolve(host, std::to_string(port),
+                            [this, result](const boost::system::error_code& ec, auto endpoints)
+                            {
+                                if (ec)
+                                    return result->set_value(ec);
+                                asio::async_connect(stream_->lowest_layer(), endpoints,
+                                                    [this, result](const auto& ec2, const auto&)
+                                                    {
+                                                        if (ec2)
+                                                            return result->set_value(ec2);
+                                                        stream_->async_handshake(
+                                                            ssl::stream_base::client,
+                                                            [result](const boost::system::error_code& ec3)
+                                                            { result->set_value(ec3); });
+                                                    });
+                            });
 
     boost::system::error_code ec = asio::error::timed_out;
     if (done.wait_for(std::chrono::milliseconds(options_.connectTimeoutMs)) == std::future_status::ready)
@@ -106,25 +114,29 @@ bool TlsLink::Send(const WireFrame& frame)
 {
     if (!open_)
         return false;
-    asio::post(io_, [this, bytes = frame.Encode()]() mutable {
-        if (!open_)
-            return;
-        outbox_.push_back(std::move(bytes));
-        if (outbox_.size() == 1)
-            WriteNext();
-    });
+    asio::post(io_,
+               [this, bytes = frame.Encode()]() mutable
+               {
+                   if (!open_)
+                       return;
+                   outbox_.push_back(std::move(bytes));
+                   if (outbox_.size() == 1)
+                       WriteNext();
+               });
     return true;
 }
 
 void TlsLink::WriteNext()
 {
-    asio::async_write(*stream_, asio::buffer(outbox_.front()), [this](const boost::system::error_code& ec, std::size_t) {
-        if (ec)
-            return Fail("link lost while sending: " + ec.message());
-        outbox_.pop_front();
-        if (!outbox_.empty())
-            WriteNext();
-    });
+    asio::async_write(*stream_, asio::buffer(outbox_.front()),
+                      [this](const boost::system::error_code& ec, std::size_t)
+                      {
+                          if (ec)
+                              return Fail("link lost while sending: " + ec.message());
+                          outbox_.pop_front();
+                          if (!outbox_.empty())
+                              WriteNext();
+                      });
 }
 
 std::optional<WireFrame> TlsLink::Request(const WireFrame& frame, std::uint32_t requestId)
@@ -147,41 +159,45 @@ std::optional<WireFrame> TlsLink::Request(const WireFrame& frame, std::uint32_t 
 
 void TlsLink::ReadHeader()
 {
-    asio::async_read(*stream_, asio::buffer(header_), [this](const boost::system::error_code& ec, std::size_t) {
-        if (ec)
-            return Fail("link lost: " + ec.message());
-        try
-        {
-            ReadBody(WireFrame::ParseLength(header_));
-        }
-        catch (const WireError& e)
-        {
-            Fail(std::string("malformed frame from the server: ") + e.what());
-        }
-    });
+    asio::async_read(*stream_, asio::buffer(header_),
+                     [this](const boost::system::error_code& ec, std::size_t)
+                     {
+                         if (ec)
+                             return Fail("link lost: " + ec.message());
+                         try
+                         {
+                             ReadBody(WireFrame::ParseLength(header_));
+                         }
+                         catch (const WireError& e)
+                         {
+                             Fail(std::string("malformed frame from the server: ") + e.what());
+                         }
+                     });
 }
 
 void TlsLink::ReadBody(std::uint32_t length)
 {
     body_.resize(length);
-    asio::async_read(*stream_, asio::buffer(body_), [this](const boost::system::error_code& ec, std::size_t) {
-        if (ec)
-            return Fail("link lost inside a frame: " + ec.message());
-        WireFrame frame;
-        if (!WireFrame::IsKnown(body_[0]))
-            return Fail("malformed frame from the server: unknown kind " + std::to_string(body_[0]));
-        frame.type = static_cast<FrameType>(body_[0]);
-        frame.payload.assign(body_.begin() + 1, body_.end());
-        try
-        {
-            Deliver(std::move(frame));
-        }
-        catch (const WireError& e)
-        {
-            return Fail(std::string("malformed frame from the server: ") + e.what());
-        }
-        ReadHeader();
-    });
+    asio::async_read(*stream_, asio::buffer(body_),
+                     [this](const boost::system::error_code& ec, std::size_t)
+                     {
+                         if (ec)
+                             return Fail("link lost inside a frame: " + ec.message());
+                         WireFrame frame;
+                         if (!WireFrame::IsKnown(body_[0]))
+                             return Fail("malformed frame from the server: unknown kind " + std::to_string(body_[0]));
+                         frame.type = static_cast<FrameType>(body_[0]);
+                         frame.payload.assign(body_.begin() + 1, body_.end());
+                         try
+                         {
+                             Deliver(std::move(frame));
+                         }
+                         catch (const WireError& e)
+                         {
+                             return Fail(std::string("malformed frame from the server: ") + e.what());
+                         }
+                         ReadHeader();
+                     });
 }
 
 void TlsLink::Deliver(WireFrame frame)
@@ -231,13 +247,15 @@ void TlsLink::Close()
     open_ = false;
     if (thread_.joinable())
     {
-        asio::post(io_, [this] {
-            failed_ = true;
-            boost::system::error_code ignored;
-            if (stream_)
-                stream_->lowest_layer().close(ignored);
-            resolver_.cancel();
-        });
+        asio::post(io_,
+                   [this]
+                   {
+                       failed_ = true;
+                       boost::system::error_code ignored;
+                       if (stream_)
+                           stream_->lowest_layer().close(ignored);
+                       resolver_.cancel();
+                   });
         work_.reset();
         thread_.join();
     }

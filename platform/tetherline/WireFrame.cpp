@@ -6,7 +6,7 @@ std::vector<std::uint8_t> WireFrame::Encode() const
 {
     const auto length = static_cast<std::uint32_t>(payload.size() + 1);
     std::vector<std::uint8_t> out;
-    out.reserve(kHeaderSize + payload.size());
+    out.reserve(kHeaderSize + 1 + payload.size());
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
     out.push_back(static_cast<std::uint8_t>(type));
@@ -78,7 +78,10 @@ const std::uint8_t* WireReader::Take(std::size_t n)
     return p;
 }
 
-std::uint8_t WireReader::U8() { return *Take(1); }
+std::uint8_t WireReader::U8()
+{
+    return *Take(1);
+}
 
 std::uint32_t WireReader::U32()
 {
@@ -110,7 +113,10 @@ std::string WireReader::Text(std::uint32_t maxLength)
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
-void WireReader::Bytes(void* out, std::size_t size) { std::memcpy(out, Take(size), size); }
+void WireReader::Bytes(void* out, std::size_t size)
+{
+    std::memcpy(out, Take(size), size);
+}
 
 std::uint32_t WireReader::Count(std::size_t itemSize)
 {

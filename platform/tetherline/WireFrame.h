@@ -15,17 +15,17 @@ public:
 /// The frame kinds of the pet protocol. Requests that wait for an answer carry a request number first.
 enum class FrameType : std::uint8_t
 {
-    Login = 1,       // u32 request, name, digest
-    ReLogin = 2,     // u32 request, name, digest
-    CheckLogin = 3,  // u32 request, name
-    Logout = 4,      // i64 user id
-    SendText = 5,    // text
-    FetchPets = 6,   // u32 request, i64 user id
-    SendAction = 7,  // u32 request, i64 dog id, i32 code
-    Register = 8,    // i64 user id
-    LoginResult = 101, // u32 request, i32 result, PetUser bytes
-    CheckResult = 102, // u32 request, i32 alive
-    Pets = 103,        // u32 request, i32 result, u32 count, PetDog bytes each
+    Login = 1,          // u32 request, name, digest
+    ReLogin = 2,        // u32 request, name, digest
+    CheckLogin = 3,     // u32 request, name
+    Logout = 4,         // i64 user id
+    SendText = 5,       // text
+    FetchPets = 6,      // u32 request, i64 user id
+    SendAction = 7,     // u32 request, i64 dog id, i32 code
+    Register = 8,       // i64 user id
+    LoginResult = 101,  // u32 request, i32 result, PetUser bytes
+    CheckResult = 102,  // u32 request, i32 alive
+    Pets = 103,         // u32 request, i32 result, u32 count, PetDog bytes each
     ActionResult = 104, // u32 request, i32 result
     PushPets = 110,     // u32 count, PetDog bytes each
     PushMessages = 111, // u32 count, then per message: u8 type, title, body, i16 display time
@@ -37,7 +37,8 @@ enum class FrameType : std::uint8_t
 /// Frame layout on the link: u32 little-endian length of what follows, u8 kind, payload.
 struct WireFrame
 {
-    static constexpr std::size_t kHeaderSize = 5;
+    /// The length prefix; the kind byte that follows counts as the first byte of the body.
+    static constexpr std::size_t kHeaderSize = 4;
     static constexpr std::uint32_t kMaxLength = 4u << 20;
     static constexpr std::uint32_t kMaxText = 65536;
     static constexpr std::uint32_t kMaxRecords = 4096;

@@ -1,0 +1,81 @@
+// pet-server-standin: the stand-in pet server as a program, for local runs of the client.
+//   pet-server-standin --port N --accounts FILE --cert F --key F
+// Faults on demand are read from standard input, one per line: "drop", "refuse CODE", "lose on|off",
+// "malformed", "quit".
+#include "platform/tetherline/standin/PetServerStandin.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+int Usage()
+{
+    std::cerr << "usage: pet-server-standin --port N --accounts FILE --cert F --key F\n";
+    return 2;
+}
+
+void RunCommands(PetServerStandin& server)
+{
+    std::string line;
+    while (std::getline(std::cin, line))
+    {
+        std::istringstream words(line);
+        std::string command, value;
+        words >> command >> value;
+        if (command == "quit")
+            return;
+        if (command == "drop")
+            server.DropAll();
+        else if (command == "refuse")
+            server.SetLoginRefusal(std::atoi(value.c_str()));
+        else if (command == "lose")
+            server.SetLoseHeartbeats(value == "on");
+        else if (command == "malformed")
+            server.SendMalformed(PetServerStandin::Malformed::UnknownKind);
+        else if (!command.empty())
+            std::cerr << "unknown command: " << command << "\n";
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PetServerStandin::Options options;
+    std::string accounts;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string key = argv[i];
+        const char* value = argv[i + 1];
+        if (key == "--port")
+            options.port = static_cast<unsigned short>(std::atoi(value));
+        else if (key == "--accounts")
+            accounts = value;
+        else if (key == "--cert")
+            options.certFile = value;
+        else if (key == "--key")
+            options.keyFile = value;
+        else
+            return Usage();
+    }
+    if (argc % 2 == 0 || accounts.empty() || options.certFile.empty() || options.keyFile.empty())
+        return Usage();
+    try
+    {
+        options.accounts = PetServerStandin::LoadAccounts(accounts);
+        PetServerStandin server(options);
+        server.Start();
+        std::cout << "listening on 127.0.0.1:" << server.Port() << std::endl;
+        RunCommands(server);
+        server.Stop();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "pet-server-standin: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
