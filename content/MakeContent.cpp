@@ -1,0 +1,81 @@
+// make-content: writes the sample content (husky mesh and skeleton, props, pick meshes, coat
+// materials) through the engine's own serializers, on a root without a render system.
+#include "content/CoatMaterials.h"
+#include "content/HuskyBody.h"
+#include "content/HuskyMotions.h"
+#include "content/HuskyRig.h"
+#include "content/PropMeshes.h"
+
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreLogManager.h>
+#include <OgreMeshManager.h>
+#include <OgreMeshSerializer.h>
+#include <OgreRoot.h>
+#include <OgreSkeletonManager.h>
+#include <OgreSkeletonSerializer.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+
+namespace
+{
+const char* kGroup = "MakeContent";
+
+void SaveMesh(const std::string& folder, const std::string& name, const std::function<void(Ogre::Mesh&)>& build)
+{
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, kGroup);
+    build(*mesh);
+    Ogre::MeshSerializer().exportMesh(mesh.get(), folder + "/" + name);
+}
+
+void WriteContent(const std::filesystem::path& content)
+{
+    const std::string models = (content / "model").string();
+    const std::string materials = (content / "material").string();
+    std::filesystem::create_directories(models);
+    std::filesystem::create_directories(materials);
+
+    Ogre::SkeletonPtr skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(
+        Ogre::SkeletonManager::getSingleton().create("dog_hsq.skeleton", kGroup, true));
+    HuskyRig::BuildBones(*skeleton);
+    HuskyMotions::Build(*skeleton);
+    Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), models + "/dog_hsq.skeleton");
+
+    SaveMesh(models, "dog_hsq.mesh", [](Ogre::Mesh& m) { HuskyBody::Build(m, "dog_hsq.skeleton"); });
+    SaveMesh(models, "Shadow.mesh", PropMeshes::BuildShadow);
+    SaveMesh(models, "goupen.mesh", PropMeshes::BuildBowl);
+    for (const auto& part : PropMeshes::PickParts())
+        SaveMesh(models, part.mesh, [&part](Ogre::Mesh& m) { PropMeshes::BuildPickPart(m, part); });
+
+    CoatMaterials::Write(materials);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: make-content <Content folder> <OGRE plug-in folder>\n";
+        return 2;
+    }
+    try
+    {
+        auto logs = std::make_unique<Ogre::LogManager>();
+        logs->createLog("make-content.log", true, false, true);
+        auto root = std::make_unique<Ogre::Root>("", "", "");
+        root->loadPlugin(std::string(argv[2]) + "/Codec_STBI");
+        auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+        Ogre::ResourceGroupManager::getSingleton().createResourceGroup(kGroup, false);
+        WriteContent(argv[1]);
+        root.reset();
+        buffers.reset();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "make-content: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,146 @@
+// The generated meshes and skeleton, as the engine loads them.
+#include "content/tests/ContentFixtures.h"
+
+#include <OgreAnimation.h>
+#include <OgreBone.h>
+#include <OgreSubMesh.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+class contentAssets : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { content = new LoadedContent(); }
+    static void TearDownTestSuite()
+    {
+        delete content;
+        content = nullptr;
+    }
+    static LoadedContent* content;
+};
+LoadedContent* contentAssets::content = nullptr;
+
+TEST_F(contentAssets, EveryStateHasAnAnimationOfNonZeroLength)
+{
+    Ogre::MeshPtr dog = content->Load("dog_hsq.mesh");
+    ASSERT_EQ(dog->getSkeletonName(), "dog_hsq.skeleton");
+    Ogre::SkeletonPtr skeleton = content->Skeleton();
+    ASSERT_EQ(StateNames().size(), 82u);
+    for (const auto& name : StateNames())
+    {
+        ASSERT_TRUE(skeleton->hasAnimation(name)) << name;
+        EXPECT_GT(skeleton->getAnimation(name)->getLength(), 0.0f) << name;
+    }
+}
+
+TEST_F(contentAssets, BonesThatOtherPartsOfTheClientNameExist)
+{
+    Ogre::SkeletonPtr skeleton = content->Skeleton();
+    const char* bones[] = {// body-part picker
+                           "Bip02 Ponytail1", "Bip02 Head", "Bone04", "Bone06", "Bip02 Spine1", "Bip02 Spine2",
+                           "Bip02 L Hand", "Bip02 R Hand", "Bip02 L Foot", "Bip02 R Foot", "Bip02 Tail", "Bip02 Tail1",
+                           "Bip02 Tail2", "Bip02 Neck",
+                           // toys, excretion, chain controller, collision proxy
+                           "Bone20", "Bip02 Spine", "Bip02 L Finger0", "Bip02 L Toe0", "Bip02 R Finger0",
+                           "Bip02 R Toe0", "Bone08", "Bone03", "Bone07", "Bip02 Ponytail2", "Bip02 R UpperArm",
+                           "Bip02 L Calf", "Bip02 R Calf", "Bip02 L Clavicle", "Bip02 R Clavicle"};
+    for (const char* bone : bones)
+        EXPECT_TRUE(skeleton->hasBone(bone)) << bone;
+}
+
+TEST_F(contentAssets, PetMeshHasTheCoatSubmeshAndSmoothSkinning)
+{
+    Ogre::MeshPtr dog = content->Load("dog_hsq.mesh");
+    Ogre::SubMesh* coat = dog->getSubMesh("dog_hsq");
+    ASSERT_NE(coat, nullptr);
+    EXPECT_EQ(content->MaterialsOf("dog_hsq.mesh").at(0), "dog_hsq");
+    // The material script defines the three coats and every material a generated mesh names.
+    std::ifstream file(DistDir() + "/Content/material/dog_hsq.material");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* material : {"dog_hsq", "dog_hsq2", "dog_hsq3", "dog_hsq_face", "Shadow", "goupen", "dog_pick"})
+        EXPECT_NE(script.find(std::string("material ") + material + "\n"), std::string::npos) << material;
+    EXPECT_GT(coat->indexData->indexCount, 1000u);
+
+    // Every vertex follows the skeleton with weights that add up to one, and many blend bones.
+    std::map<unsigned, float> total;
+    std::map<unsigned, int> count;
+    for (const auto& [vertex, assignment] : coat->getBoneAssignments())
+    {
+        total[vertex] += assignment.weight;
+        ++count[vertex];
+    }
+    EXPECT_EQ(total.size(), coat->vertexData->vertexCount);
+    int blended = 0;
+    for (const auto& [vertex, sum] : total)
+    {
+        EXPECT_NEAR(sum, 1.0f, 1e-3f) << "vertex " << vertex;
+        blended += count[vertex] > 1;
+    }
+    EXPECT_GT(blended, static_cast<int>(total.size() / 4));
+}
+
+TEST_F(contentAssets, PropsAndPickMeshesLoadNearTheirBones)
+{
+    for (const char* prop : {"Shadow.mesh", "goupen.mesh"})
+    {
+        Ogre::MeshPtr mesh = content->Load(prop);
+        EXPECT_FALSE(mesh->getBounds().isNull()) << prop;
+        EXPECT_GT(mesh->getNumSubMeshes(), 0u) << prop;
+    }
+    // Pick meshes sit in their bone's space: a box around the bone, not around the model's origin.
+    const std::pair<const char*, const char*> parts[] = {{"bizi.mesh", "Bip02 Ponytail1"},
+                                                         {"toubu.mesh", "Bip02 Head"},
+                                                         {"zuoer.mesh", "Bone04"},
+                                                         {"youer.mesh", "Bone06"},
+                                                         {"shenti.mesh", "Bip02 Spine1"},
+                                                         {"duzi.mesh", "Bip02 Spine2"},
+                                                         {"zuojiao.mesh", "Bip02 L Hand"},
+                                                         {"youjiao.mesh", "Bip02 R Hand"},
+                                                         {"zuohoujiao.mesh", "Bip02 L Foot"},
+                                                         {"youhoujiao.mesh", "Bip02 R Foot"},
+                                                         {"weiba1.mesh", "Bip02 Tail"},
+                                                         {"weiba2.mesh", "Bip02 Tail1"},
+                                                         {"weiba3.mesh", "Bip02 Tail2"},
+                                                         {"bozi.mesh", "Bip02 Neck"}};
+    for (const auto& [mesh, bone] : parts)
+    {
+        const Ogre::AxisAlignedBox box = content->Load(mesh)->getBounds();
+        ASSERT_FALSE(box.isNull()) << mesh;
+        EXPECT_LT(box.getCenter().length(), 0.15f) << mesh << " is far from " << bone;
+        EXPECT_LT(box.getSize().length(), 0.8f) << mesh;
+    }
+}
+
+TEST_F(contentAssets, PosturesPutTheBodyWhereTheyShould)
+{
+    // Bind pose plus one frame of each posture: the pelvis height tells standing, sitting and
+    // lying apart; lying on the back turns the pelvis upside down.
+    Ogre::SkeletonPtr skeleton = content->Skeleton();
+    struct Case
+    {
+        const char* animation;
+        float minHeight, maxHeight;
+        bool upsideDown;
+    };
+    const Case cases[] = {{"c_Stand", 0.3f, 0.45f, false},
+                          {"c_Sit", 0.05f, 0.2f, false},
+                          {"c_Grovel", 0.08f, 0.2f, false},
+                          {"c_Supine", 0.05f, 0.25f, true}};
+    for (const Case& c : cases)
+    {
+        skeleton->reset();
+        skeleton->getAnimation(c.animation)->apply(skeleton.get(), 0.0f);
+        skeleton->_updateTransforms();
+        Ogre::Bone* pelvis = skeleton->getBone("Bip02 Pelvis");
+        const float y = pelvis->_getDerivedPosition().y;
+        EXPECT_GE(y, c.minHeight) << c.animation;
+        EXPECT_LE(y, c.maxHeight) << c.animation;
+        const Ogre::Vector3 up = pelvis->_getDerivedOrientation() * Ogre::Vector3::UNIT_Y;
+        EXPECT_EQ(up.y < 0, c.upsideDown) << c.animation;
+    }
+}

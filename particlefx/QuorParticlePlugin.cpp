@@ -1,0 +1,17 @@
+#include "particlefx/QuorParticlePlugin.h"
+
+#include "particlefx/QuorFoamTypeRegistry.h"
+
+namespace Quor
+{
+const Ogre::String& QuorParticlePlugin::getName() const
+{
+    static const Ogre::String name = "QuorParticle";
+    return name;
+}
+
+void QuorParticlePlugin::install()
+{
+    QuorFoamTypeRegistry::ensureRegistered();
+}
+} // namespace Quor

@@ -1,0 +1,153 @@
+#include "particlefx/QuorParticleScriptWriter.h"
+
+#include <OgreLogManager.h>
+#include <OgreParticleAffector.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreParticleSystemRenderer.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace Quor
+{
+namespace
+{
+void writeParameters(std::ostream& out, const Ogre::StringInterface* object, const char* indent)
+{
+    for (const Ogre::ParameterDef& def : object->getParameters())
+        out << indent << def.name << '\t' << object->getParameter(def.name) << '\n';
+}
+
+void log(const std::string& message)
+{
+    Ogre::LogManager::getSingleton().logMessage(message);
+}
+} // namespace
+
+void QuorParticleScriptWriter::writeSystem(std::ostream& out, const Ogre::ParticleSystem* sys, const std::string& name)
+{
+    out << '\n' << "particle_system " << name << '\n' << "{\n";
+    writeParameters(out, sys, "\t");
+    if (const Ogre::ParticleSystemRenderer* renderer = sys->getRenderer())
+    {
+        // The common direction means something only to oriented-common billboards.
+        const bool orientedCommon = renderer->getParameter("billboard_type") == "oriented_common";
+        for (const Ogre::ParameterDef& def : renderer->getParameters())
+        {
+            if (def.name == "common_direction" && !orientedCommon)
+                continue;
+            out << '\t' << def.name << '\t' << renderer->getParameter(def.name) << '\n';
+        }
+    }
+    for (unsigned short i = 0; i < sys->getNumEmitters(); ++i)
+        writeEmitter(out, sys->getEmitter(i));
+    for (unsigned short i = 0; i < sys->getNumAffectors(); ++i)
+        writeAffector(out, sys->getAffector(i));
+    out << "}\n";
+}
+
+void QuorParticleScriptWriter::writeEmitter(std::ostream& out, const Ogre::ParticleEmitter* emitter)
+{
+    out << "\n\temitter " << emitter->getType() << "\n\t{\n";
+    writeParameters(out, emitter, "\t\t");
+    out << "\t}\n";
+}
+
+void QuorParticleScriptWriter::writeAffector(std::ostream& out, const Ogre::ParticleAffector* affector)
+{
+    out << "\n\taffector " << affector->getType() << "\n\t{\n";
+    writeParameters(out, affector, "\t\t");
+    out << "\t}\n";
+}
+
+bool QuorParticleScriptWriter::isSafeFileName(const std::string& fileName)
+{
+    if (fileName.empty() || fileName[0] == '/' || fileName.find('\\') != std::string::npos)
+        return false;
+    std::istringstream segments(fileName);
+    std::string segment;
+    while (std::getline(segments, segment, '/'))
+    {
+        if (segment == "..")
+            return false;
+    }
+    return true;
+}
+
+bool QuorParticleScriptWriter::replaceFile(const std::string& path, const std::string& content)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::out | std::ios::trunc);
+        if (!out.is_open())
+        {
+            log("Could not create '" + temporary + "'");
+            return false;
+        }
+        out << content;
+        out.flush();
+        if (!out)
+        {
+            out.close();
+            std::remove(temporary.c_str());
+            log("Could not write particle script '" + path + "'");
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        log("Could not replace particle script '" + path + "'");
+        return false;
+    }
+    return true;
+}
+
+bool QuorParticleScriptWriter::saveSystem(const Ogre::ParticleSystem* sys, const std::string& name,
+                                          const std::string& folder, const std::string& fileName, bool truncate)
+{
+    if (!isSafeFileName(fileName))
+    {
+        log("Refused particle script name '" + fileName + "'");
+        return false;
+    }
+    std::ostringstream block;
+    writeSystem(block, sys, name);
+    const std::string path = folder + fileName;
+    if (truncate)
+        return replaceFile(path, block.str());
+    std::ofstream out(path, std::ios::out | std::ios::app);
+    if (!out)
+        return false;
+    out << block.str();
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool QuorParticleScriptWriter::rewriteFile(const std::string& folder, const std::string& fileName)
+{
+    std::ostringstream content;
+    bool any = false;
+    auto it = Ogre::ParticleSystemManager::getSingleton().getTemplateIterator();
+    while (it.hasMoreElements())
+    {
+        const std::string& name = it.peekNextKey();
+        const Ogre::ParticleSystem* sys = it.getNext();
+        if (sys->getOrigin() != fileName)
+            continue;
+        writeSystem(content, sys, name);
+        any = true;
+    }
+    if (!any)
+        return true;
+    if (!isSafeFileName(fileName))
+    {
+        log("Refused particle script name '" + fileName + "'");
+        return false;
+    }
+    return replaceFile(folder + fileName, content.str());
+}
+} // namespace Quor

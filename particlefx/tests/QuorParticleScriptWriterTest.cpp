@@ -1,0 +1,200 @@
+#include "particlefx/QuorParticleScriptWriter.h"
+#include "particlefx/QuorParticleEffectManager.h"
+#include "particlefx/tests/ParticleTestRoot.h"
+#include "particlefx/tests/ScratchPath.h"
+
+#include <OgreParticleSystemRenderer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string written(const Ogre::ParticleSystem* sys, const std::string& name)
+{
+    std::ostringstream out;
+    Quor::QuorParticleScriptWriter::writeSystem(out, sys, name);
+    return out.str();
+}
+
+/// Every parameter of a template as text, for comparing templates.
+std::vector<std::string> snapshot(const Ogre::ParticleSystem* sys)
+{
+    std::vector<std::string> lines;
+    auto add = [&lines](const std::string& owner, const Ogre::StringInterface* object)
+    {
+        for (const Ogre::ParameterDef& def : object->getParameters())
+            lines.push_back(owner + " " + def.name + "=" + object->getParameter(def.name));
+    };
+    add("system", sys);
+    add("renderer", sys->getRenderer());
+    for (unsigned short i = 0; i < sys->getNumEmitters(); ++i)
+        add("emitter " + sys->getEmitter(i)->getType(), sys->getEmitter(i));
+    for (unsigned short i = 0; i < sys->getNumAffectors(); ++i)
+        add("affector " + sys->getAffector(i)->getType(), sys->getAffector(i));
+    return lines;
+}
+} // namespace
+
+/// Runs in <root>/Binaries, so that the writer's "../Content/particle/" is <root>/Content/particle/.
+class WriterTest : public ParticleTestRoot
+{
+protected:
+    void SetUp() override
+    {
+        ParticleTestRoot::SetUp();
+        char cwd[4096];
+        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+        mOldCwd = cwd;
+        mRootDir = scratchPath("writer-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mkdir(mRootDir.c_str(), 0755);
+        mkdir((mRootDir + "/Binaries").c_str(), 0755);
+        mkdir((mRootDir + "/Content").c_str(), 0755);
+        mkdir((mRootDir + "/Content/particle").c_str(), 0755);
+        ASSERT_EQ(0, chdir((mRootDir + "/Binaries").c_str()));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(0, chdir(mOldCwd.c_str()));
+        std::filesystem::remove_all(mRootDir);
+        ParticleTestRoot::TearDown();
+    }
+    std::string contentPath(const std::string& name) const { return mRootDir + "/Content/particle/" + name; }
+
+    std::string mOldCwd;
+    std::string mRootDir;
+};
+
+TEST_F(WriterTest, BlockLayout)
+{
+    parse("particle_system Src\n{\nquota 7\nemitter Point\n{\nemission_rate 5\n}\naffector Scaler\n{\nrate 2\n}\n}\n");
+    const std::string text = written(Ogre::ParticleSystemManager::getSingleton().getTemplate("Src"), "Given");
+    EXPECT_EQ(0u, text.find("\nparticle_system Given\n{\n\tquota\t7\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\n\n\temitter Point\n\t{\n\t\tangle\t"));
+    EXPECT_NE(std::string::npos, text.find("\t\temission_rate\t5\n"));
+    EXPECT_NE(std::string::npos, text.find("\t\tname\t\n")) << "empty values are written too";
+    EXPECT_NE(std::string::npos, text.find("\n\n\taffector Scaler\n\t{\n\t\trate\t2\n\t}\n}\n"));
+}
+
+TEST_F(WriterTest, CommonDirectionOnlyForOrientedCommonBillboards)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"point", false}, {"oriented_common", true}, {"oriented_self", false}};
+    for (const auto& c : cases)
+    {
+        parse(std::string("particle_system B\n{\nbillboard_type ") + c.first + "\n}\n");
+        const std::string text = written(Ogre::ParticleSystemManager::getSingleton().getTemplate("B"), "B");
+        EXPECT_EQ(c.second, text.find("\tcommon_direction\t") != std::string::npos) << c.first;
+        EXPECT_NE(std::string::npos, text.find("\tcommon_up_vector\t"));
+    }
+}
+
+TEST_F(WriterTest, RewriteWritesTheFileTemplatesInNameOrderAndNothingElse)
+{
+    std::ofstream(contentPath("f.particle")) << "old content that must go\n";
+    parse("particle_system c\n{\n}\nparticle_system a\n{\n}\nparticle_system b\n{\n}\n", "f.particle");
+    parse("particle_system aa\n{\n}\n", "other.particle");
+    Quor::QuorParticleEffectManager manager(mScene);
+    EXPECT_TRUE(manager._saveTemplate("c", "f.particle"));
+    const std::string text = readFile(contentPath("f.particle"));
+    EXPECT_EQ(std::string::npos, text.find("old content"));
+    EXPECT_EQ(std::string::npos, text.find("particle_system aa"));
+    const auto a = text.find("particle_system a\n"), b = text.find("particle_system b\n"),
+               c = text.find("particle_system c\n");
+    ASSERT_NE(std::string::npos, c);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ('\n', text[0]);
+    EXPECT_FALSE(std::ifstream(contentPath("f.particle.tmp")).good());
+}
+
+TEST_F(WriterTest, RewriteOfAFileNoTemplateCameFromWritesNothing)
+{
+    std::ofstream(contentPath("keep.particle")) << "kept\n";
+    parse("particle_system x\n{\n}\n", "");
+    Quor::QuorParticleEffectManager manager(mScene);
+    EXPECT_TRUE(manager._saveTemplate("x", "keep.particle"));
+    EXPECT_EQ("kept\n", readFile(contentPath("keep.particle")));
+}
+
+TEST_F(WriterTest, FailedSaveReportsFailureAndKeepsTheOldFile)
+{
+    std::ofstream(contentPath("f.particle")) << "previous\n";
+    parse("particle_system a\n{\n}\n", "f.particle");
+    // A folder in the way of the temporary file makes the write fail before the old file is touched.
+    mkdir(contentPath("f.particle.tmp").c_str(), 0755);
+    Quor::QuorParticleEffectManager manager(mScene);
+    EXPECT_FALSE(manager._saveTemplate("a", "f.particle"));
+    EXPECT_FALSE(manager._save(Ogre::ParticleSystemManager::getSingleton().getTemplate("a"), "a", "f.particle", true));
+    EXPECT_EQ("previous\n", readFile(contentPath("f.particle")));
+}
+
+TEST_F(WriterTest, FileNamesLeavingTheContentFolderAreRefused)
+{
+    parse("particle_system a\n{\n}\n");
+    const Ogre::ParticleSystem* a = Ogre::ParticleSystemManager::getSingleton().getTemplate("a");
+    Quor::QuorParticleEffectManager manager(mScene);
+    for (const char* name : {"../escape.particle", "sub/../../escape.particle", "/tmp/abs.particle", "a\\b.particle"})
+        EXPECT_FALSE(manager._save(a, "a", name, true)) << name;
+    EXPECT_FALSE(std::ifstream(mRootDir + "/Content/escape.particle").good());
+    EXPECT_TRUE(manager._save(a, "a", "ok.particle", true));
+}
+
+TEST_F(WriterTest, AppendAddsBlocksAfterTheFirst)
+{
+    parse("particle_system a\n{\n}\nparticle_system b\n{\n}\n");
+    auto& systems = Ogre::ParticleSystemManager::getSingleton();
+    Quor::QuorParticleEffectManager manager(mScene);
+    ASSERT_TRUE(manager._save(systems.getTemplate("a"), "a", "two.particle", true));
+    ASSERT_TRUE(manager._save(systems.getTemplate("b"), "renamed", "two.particle", false));
+    const std::string text = readFile(contentPath("two.particle"));
+    EXPECT_LT(text.find("particle_system a\n"), text.find("particle_system renamed\n"));
+}
+
+/// Every sample template, written by the library, reads back into an equal template through both the
+/// library's reader and the engine's own parser.
+class RoundTripTest : public ParticleTestRoot, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(RoundTripTest, WrittenTemplateReadsBackEqual)
+{
+    addContentLocation(sampleFolder());
+    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    auto& systems = Ogre::ParticleSystemManager::getSingleton();
+    const Ogre::ParticleSystem* original = systems.getTemplate(GetParam());
+    ASSERT_NE(nullptr, original);
+    const std::vector<std::string> expected = snapshot(original);
+    const std::string text = written(original, GetParam());
+
+    systems.removeAllTemplates(true);
+    parse(text, "roundtrip.particle");
+    ASSERT_NE(nullptr, systems.getTemplate(GetParam()));
+    EXPECT_EQ(expected, snapshot(systems.getTemplate(GetParam()))) << "our reader";
+
+    systems.removeAllTemplates(true);
+    Ogre::DataStreamPtr stream = textStream(text, "roundtrip.particle");
+    systems.parseScript(stream, Ogre::RGN_DEFAULT);
+    ASSERT_NE(nullptr, systems.getTemplate(GetParam()));
+    EXPECT_EQ(expected, snapshot(systems.getTemplate(GetParam()))) << "the engine's parser";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleTemplates, RoundTripTest,
+                         ::testing::Values("Quor/Customize/shuili", "Quor/Customize/fanli", "Quor/Customize/diaomao",
+                                           "Quor/Customize/linyu2", "Quor/Customize/YellowAureola",
+                                           "Quor/Customize/SilverAureola", "Quor/Customize/FlashStar2",
+                                           "Quor/Customize/FlashStar3", "Quor/Customize/FlashStar4",
+                                           "Quor/Customize/bathpp", "Quor/Customize/piaopopo",
+                                           "Quor/Customize/FoamBubbles", "Quor/Customize/shit",
+                                           "Quor/Customize/Urination"));
