@@ -4,20 +4,24 @@
 #include "behaviour/CToy.h"
 #include "behaviour/ScriptGlobals.h"
 
-int RegisterPrettyDog(lua_State*)
+namespace
 {
-    return kScriptNoInterpreter;
+ScriptRegistrationStep g_petRecordStep = nullptr;
+} // namespace
+
+void SetPetRecordRegistration(ScriptRegistrationStep step)
+{
+    g_petRecordStep = step;
 }
 
-int RegisterPetRecords(lua_State*)
+int RegisterInstalledPetRecords(lua_State* L)
 {
-    return kScriptNoInterpreter;
+    return g_petRecordStep && L ? g_petRecordStep(L) : kScriptNoInterpreter;
 }
 
 int RegisterAllScriptBindings(lua_State* L, ScriptDesktop* desktop)
 {
-    using Step = int (*)(lua_State*);
-    static const Step kSteps[] = {
+    static const ScriptRegistrationStep kSteps[] = {
         RegisterPrettyDog,
         RegisterStateOdds,
         RegisterStateTransitOdds,
@@ -29,11 +33,11 @@ int RegisterAllScriptBindings(lua_State* L, ScriptDesktop* desktop)
         RegisterActionCameraRotate,
         RegisterSequenceEvent,
         RegisterSequenceList,
-        RegisterPetRecords,
+        RegisterInstalledPetRecords,
         RegisterCToy,
     };
     int failed = RegisterScriptGlobals(L, desktop) == 0 ? 0 : 1;
-    for (const Step step : kSteps)
+    for (const ScriptRegistrationStep step : kSteps)
         failed += step(L) == 0 ? 0 : 1;
     return failed;
 }

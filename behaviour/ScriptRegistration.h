@@ -10,7 +10,12 @@ constexpr int kScriptNoInterpreter = static_cast<int>(0x80000001u);
 /// of steps that did not register.
 int RegisterAllScriptBindings(lua_State* L, ScriptDesktop* desktop);
 
-/// Steps whose classes live elsewhere in the client and are not linked into this library yet: each
-/// returns kScriptNoInterpreter until its class is there.
+/// The class "PrettyDog" with its twelve script methods (no constructor: scripts receive the one dog).
+/// 0, or kScriptNoInterpreter without an interpreter.
 int RegisterPrettyDog(lua_State* L);
-int RegisterPetRecords(lua_State* L);
+using ScriptRegistrationStep = int (*)(lua_State*);
+/// The pet records belong to the network client, which installs its registration at start-up.
+void SetPetRecordRegistration(ScriptRegistrationStep step);
+/// The installed pet-record registration; kScriptNoInterpreter without an interpreter or before one
+/// was installed.
+int RegisterInstalledPetRecords(lua_State* L);

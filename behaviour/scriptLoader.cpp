@@ -256,6 +256,13 @@ void scriptLoader::LoadStateTransitOdds(StateTransitOdds& odds)
     throw ScriptCallError(text);
 }
 
+void scriptLoader::PostExitRequest()
+{
+    if (!desktop_)
+        desktop_ = std::make_unique<X11ScriptDesktop>();
+    desktop_->PostExitRequest();
+}
+
 bool scriptLoader::GetTable(const std::string& global, ScriptStrings& out) const
 {
     return LuaTableReader(L_).ReadList(global, out);

@@ -75,6 +75,9 @@ public:
     /// is not a boolean. Nothing is reported.
     int CallToyFunction(const std::string& name, CToy* toy);
 
+    /// Asks the pet's main window to close (WM_USER+100) through the host's desktop.
+    void PostExitRequest();
+
     /// The last function CallFunction called without an error.
     const std::string& GetLastFunction() const { return lastFunction_; }
     const std::vector<std::string>& GetScriptList() const { return scripts_; }

@@ -1,16 +1,17 @@
-# hl_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable, registered with CTest test by test.
+# hl_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [PREFIX <text>])
+# One GoogleTest executable, registered with CTest test by test (names start with PREFIX when given).
 enable_testing()
 include(GoogleTest)
 
 function(hl_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES COMPILE_DEFINITIONS
         "HL_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";HL_TEST_DIST_DIR=\"${HL_DIST_DIR}\"")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     gtest_discover_tests(${name}
+        TEST_PREFIX "${ARG_PREFIX}"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")

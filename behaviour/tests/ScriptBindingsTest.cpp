@@ -29,7 +29,7 @@ TEST(ScriptRegistration, EveryStepRefusesWithoutAnInterpreter)
         RegisterActionCameraRotate,
         RegisterSequenceEvent,
         RegisterSequenceList,
-        RegisterPetRecords,
+        RegisterInstalledPetRecords,
         RegisterCToy,
     };
     for (const Step step : steps)
