@@ -1,8 +1,14 @@
 # hl_app_client: joins the subsystems to the 3D application (frame listener services, window messages).
 add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CMainWindowMessages.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CNetClientHost.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CNetFrameLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CPetWindowProcedure.cpp
 )
 target_include_directories(hl_app_client PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_client PUBLIC hl_app_scene hl_app_frame hl_app_core hl_platform Qt6::Widgets)
+# The network client and, for its script calls, the pet and its script host.
+target_link_libraries(hl_app_client PUBLIC hl_app_net hl_behaviour)

@@ -1,7 +1,6 @@
 # hl_app_net: the network client over the pet network library, the pet records and their script view.
 add_library(hl_app_net STATIC
     ${CMAKE_CURRENT_LIST_DIR}/net/CNetImpl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/net/CNetSessionKeeper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/net/NetScriptCalls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/net/NetTrayChoice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/net/PetRecordBindings.cpp

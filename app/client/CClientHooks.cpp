@@ -1,7 +1,20 @@
 #include "app/client/CClientHooks.h"
 
+#include "app/client/CDogWindow.h"
+#include "app/client/CInteractivePet.h"
+#include "app/net/PetRecordBindings.h"
+#include "behaviour/DogStates.h"
+#include "behaviour/PrettyDog.h"
+#include "behaviour/PrettyDogFramePet.h"
+#include "behaviour/PrettyDogHolder.h"
+#include "behaviour/ScriptRegistration.h"
+
+#include "app/CMessageSystem.h"
 #include "app/HLApplication.h"
+#include "app/actions/CInteractiveAction.h"
 #include "app/client/CMainWindowMessages.h"
+#include "app/client/CNetClientHost.h"
+#include "app/client/CNetFrameLink.h"
 #include "app/client/CPetWindowProcedure.h"
 #include "app/entry/EntryPoint.h"
 #include "app/frame/CBlenderAnimation.h"
@@ -9,35 +22,138 @@
 #include "app/frame/CQtPetWindowHost.h"
 #include "app/frame/CX11FullScreenQuery.h"
 #include "app/frame/HLFrameListener.h"
+#include "app/input/CPetWindowWatch.h"
+#include "app/input/CQtPetInputUi.h"
+#include "app/input/CSessionEndWatch.h"
+#include "app/net/CNetImpl.h"
 #include "app/system/CSystem.h"
 #include "app/window/CPetRenderTarget.h"
+#include "behaviour/scriptLoader.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
+#include <OGRE/OgreSceneNode.h>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+CClientHooks::CClientHooks() = default;
+CClientHooks::~CClientHooks() = default;
+
+void CClientHooks::CreateDog(HLApplication& app)
+{
+    // The screen as the toolkit knows it, without a round trip to the X server on every question.
+    CSystem::Instance().SetScreenSize(
+        [](int& width, int& height)
+        {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            width = screen ? screen->geometry().width() : 0;
+            height = screen ? screen->geometry().height() : 0;
+        });
+    // The pet records live with the network client; the script host registers them with the rest.
+    SetPetRecordRegistration(RegisterPetRecords);
+    dogWindow_ = std::make_unique<CDogWindow>(*app.GetPetWindow());
+    PrettyDog& dog = PrettyDogHolder::Instance().CreateDog();
+    dog.Init(app.GetDogEntity(), app.GetDogNode(), dogWindow_.get(), app.GetCamera());
+    dog.initiate();
+    dog.Begin();
+}
+
+void CClientHooks::DestroyDog()
+{
+    PrettyDogHolder::Instance().DestroyDog();
+    dogWindow_.reset();
+}
+
+void CClientHooks::Disconnect()
+{
+    CNetImpl::Instance().Disconnect();
+}
+
+#include <cstring>
 
 std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplication& app)
 {
     HLFrameServices services;
     services.jumpServer = CSystem::Instance().GetJumpServer();
-    services.window = std::make_unique<CQtPetWindowHost>(
-        *app.GetPetWindow(), [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); });
+    services.window = std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
+                                                         [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); });
     services.animation = std::make_unique<CBlenderAnimation>(CAnimationBlenderWithEffects::Instance());
+
+    // The frame loop watches the pet server session and restores it. Nothing connects at start-up: the
+    // login dialog's login thread makes the first connection, and with NOCONNECT (settings `offline`)
+    // the first frame shows no login dialog and every network call refuses.
+    static CNetClientHost netHost; // outlives the render loop, the only place the client calls its host
+    CNetImpl& net = CNetImpl::Instance();
+    net.SetHost(&netHost);
+    services.network = std::make_unique<CNetFrameLink>(net);
+    if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
+        services.pet = std::make_unique<PrettyDogFramePet>(*dog);
+
+    auto hooks = std::make_shared<PetWindowHooks>();
+    hooks->window = static_cast<HWND>(app.GetPetWindow()->winId());
+    hooks->downloadServer = CSystem::Instance().GetJumpServer();
+    hooks->callScript = [](const std::string& function) { scriptLoader::Instance().CallFunction(function, nullptr); };
+    const CPetWindowProcedure procedure(hooks);
 
     // Messages for the pet window, from our own threads and from other programs, reach its procedure
     // on the render thread first thing each frame.
-    auto messages = std::make_unique<CMainWindowMessages>(kPetWindowClass, CPetWindowProcedure());
+    auto messages = std::make_unique<CMainWindowMessages>(kPetWindowClass, procedure);
     CMainWindowMessages* queue = messages.get();
     CSystem::Instance().SetMainWindow(
         1, [queue](UINT m, WPARAM w, LPARAM l) { return queue->Post(m, w, l); },
-        [&app] {
+        [&app]
+        {
             const QRect r = app.GetPetWindow()->geometry();
             return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         });
-    app.SetMessageHandler(CPetWindowProcedure());
+    app.SetMessageHandler(procedure);
     services.services.push_back(std::move(messages));
+    // The session's end arrives as SIGTERM; the frame loop turns it into WM_QUERYENDSESSION.
+    CSessionEndWatch::InstallSignalHandler();
+    services.services.push_back(
+        std::make_unique<CSessionEndWatch>([queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
+    // The window's moves and the cursor resting on it, which the toolkit does not report as such.
+    services.services.push_back(std::make_unique<CPetWindowWatch>(
+        std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
+                                           [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); }),
+        [](std::uint32_t now)
+        {
+            HLFrameListener* frame = HLFrameListener::Current();
+            return frame && frame->Input().HoverDue(now);
+        },
+        procedure));
     services.services.push_back(std::make_unique<CFullScreenDetector>(
-        std::make_unique<CX11FullScreenQuery>(),
-        [queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
+        std::make_unique<CX11FullScreenQuery>(), [queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
 
-    return std::make_unique<HLFrameListener>(app.GetRenderWindow(), app.GetPackNode(), std::move(services));
+    auto listener = std::make_unique<HLFrameListener>(app.GetRenderWindow(), app.GetPackNode(), std::move(services));
+    listener->Input().GetContext().petWindow = hooks->window;
+    // The arrow keys turn the pet about its own vertical axis.
+    listener->Input().GetContext().turnPet = [&app](float radians)
+    {
+        if (Ogre::SceneNode* node = app.GetDogNode())
+            node->yaw(Ogre::Radian(radians));
+    };
+    listener->Input().SetUi(std::make_unique<CQtPetInputUi>(*app.GetPetWindow()));
+
+    CInteractiveAction& interactive = CInteractiveAction::Instance();
+    interactive.SetWindow(hooks->window);
+    interactive.SetPetWindowHost(std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(), [&app](int w, int h)
+                                                                    { app.GetPetTarget()->Resize(w, h); }));
+    interactive.SetLoginCheck([&net] { return net.IsLoggedIn(); });
+    interactive.SetJumpContext(
+        [&net]
+        {
+            JumpUrlContext context;
+            context.jumpServer = CSystem::Instance().GetJumpServer();
+            context.version = CSystem::Instance().GetVersionString();
+            const PetUser& user = *net.GetPetUser();
+            context.userId = user.id;
+            context.password.assign(user.passwordDigest, strnlen(user.passwordDigest, sizeof user.passwordDigest));
+            return context;
+        });
+    if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
+        interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
+                                                             dogWindow_.get(), app.GetCamera()));
+    CMessageSystem::Instance().SetFrameHandler(&interactive);
+    return listener;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/HLApplicationHooks.h"
 
+class CDogWindow;
 class CMainWindowMessages;
 
 /// Joins the client's subsystems to the 3D application: the frame listener with its services, and the
@@ -8,5 +9,14 @@ class CMainWindowMessages;
 class CClientHooks : public HLApplicationHooks
 {
 public:
+    CClientHooks();
+    ~CClientHooks() override;
+
+    void CreateDog(HLApplication& app) override;
+    void DestroyDog() override;
     std::unique_ptr<Ogre::FrameListener> CreateFrameListener(HLApplication& app) override;
+    void Disconnect() override;
+
+private:
+    std::unique_ptr<CDogWindow> dogWindow_;
 };

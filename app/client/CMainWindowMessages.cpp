@@ -12,8 +12,7 @@ CMainWindowMessages::CMainWindowMessages(const std::string& windowClass, Procedu
     }
     catch (const hl::PlatformError& e)
     {
-        CMessageSystem::Instance().Post(28, "%s%s", (std::string("window socket: ") + e.what()).c_str(),
-                                        "light red");
+        CMessageSystem::Instance().Post(28, "%s%s", (std::string("window socket: ") + e.what()).c_str(), "light red");
     }
 }
 

@@ -47,6 +47,15 @@ HLFrameListener::HLFrameListener(Ogre::RenderWindow* window, Ogre::SceneNode* pa
       widgets_(services_.widgets ? *services_.widgets : CPetWidgetManager::Instance()),
       settings_(services_.settings ? *services_.settings : CSystemSetting::Instance())
 {
+    CPetInput::Context input;
+    input.bus = &bus_;
+    input.settings = &settings_;
+    input.window = services_.window.get();
+    input.toyActive = [this] { return services_.toys && services_.toys->HasActiveToy(); };
+    input.loggedIn = [this] { return services_.network && services_.network->IsLoggedIn(); };
+    input.guideRunning = [this] { return services_.guide && services_.guide->IsRunning(); };
+    input.lastFrameTime = [this] { return lastFrameTime_; };
+    input_ = std::make_unique<CPetInput>(std::move(input));
     currentListener = this;
 }
 
@@ -273,6 +282,16 @@ void HLFrameListener::moveCamera()
 {
     if (services_.ui)
         services_.ui->PlaceAskAbovePet();
+}
+
+bool HLFrameListener::OnMouseMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return input_->OnMouseMessage(message, wParam, lParam);
+}
+
+bool HLFrameListener::OnKeyMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return input_->OnKeyMessage(message, wParam, lParam);
 }
 
 void HLFrameListener::RequestExit()

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/frame/HLFrameServices.h"
+#include "app/input/CPetInput.h"
 
 #include <OGRE/OgreFrameListener.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace Ogre
 {
@@ -51,6 +53,13 @@ public:
     /// The ask bubble follows the pet every frame; the camera itself stays still.
     void moveCamera();
 
+    /// The pet window's mouse messages (dragging, clicks, touch, the right-click menu); always true.
+    bool OnMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    /// The pet window's keys (touch cursor, turning the pet); false after Esc or Q.
+    bool OnKeyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    /// The input handling behind both, also for the window's moves, hover and leave.
+    CPetInput& Input() { return *input_; }
+
     bool IsQuitting() const { return quitting_; }
     bool IsPetHidden() const { return petHidden_; }
     bool IsFirstFrame() const { return firstFrame_; }
@@ -86,4 +95,5 @@ private:
     float retryTimer_ = 0.f;
     float backoff_ = 0.f;
     float runTime_ = 0.f;
+    std::unique_ptr<CPetInput> input_;
 };

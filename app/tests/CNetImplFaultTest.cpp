@@ -87,7 +87,7 @@ TEST_F(CNetImplFault, RecoversFromAHundredDropsAtRandomMoments)
         ++recoveries;
         // A record in a live session must arrive, once.
         server->PushDogs({NumberedDog(++sequence)});
-        ASSERT_TRUE(TimedFramesUntil([&] { return lastSeen == sequence; }, 2000, 0.0f));
+        ASSERT_TRUE(TimedFramesUntil([&] { return lastSeen == sequence; }, 2000, kShortestFrame));
 
         switch (pick() % 4)
         {
@@ -111,7 +111,8 @@ TEST_F(CNetImplFault, RecoversFromAHundredDropsAtRandomMoments)
             break;
         }
         }
-        ASSERT_TRUE(TimedFramesUntil([&] { return net->GetConnectionState() != CNetImpl::kLoggedIn; }, 2000, 0.0f));
+        ASSERT_TRUE(
+            TimedFramesUntil([&] { return net->GetConnectionState() != CNetImpl::kLoggedIn; }, 2000, kShortestFrame));
         DrainBus();
     }
     ASSERT_TRUE(TimedFramesUntil(loggedIn, 4000, 0.5f));

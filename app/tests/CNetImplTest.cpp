@@ -112,12 +112,12 @@ TEST_F(CNetImplSession, HeartbeatQuestionIsAskedOnceWhileOpen)
 {
     LogInFully();
     clock.advance(61000);
-    Frame(0.0f);
+    Frame(kShortestFrame);
     ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Checks() == 1; }, 3000));
     EXPECT_EQ(net->GetLoginFlag(), 2);
-    Frame(0.0f);
+    Frame(kShortestFrame);
     EXPECT_EQ(net->GetConnectionState(), CNetImpl::kLoggedIn);
-    ASSERT_TRUE(FramesUntil([&] { return net->GetLoginFlag() == 1; }, 400, 0.0f));
+    ASSERT_TRUE(FramesUntil([&] { return net->GetLoginFlag() == 1; }, 400, kShortestFrame));
     EXPECT_EQ(server->Checks(), 1) << "asked again while the first question was open";
 }
 
@@ -127,11 +127,11 @@ TEST_F(CNetImplSession, SilenceBeyondTheLimitLosesTheLink)
     server->SetLoseHeartbeats(true);
     const std::uint32_t since = net->GetLastActivityTime();
     clock.set(since + 299999);
-    Frame(0.0f);
+    Frame(kShortestFrame);
     EXPECT_EQ(net->GetConnectionState(), CNetImpl::kLoggedIn);
     // The question of the frame above counts as activity; silence is measured from it.
     clock.set(net->GetLastActivityTime() + 300001);
-    Frame(0.0f);
+    Frame(kShortestFrame);
     EXPECT_EQ(net->GetConnectionState(), CNetImpl::kConnectionLost);
     EXPECT_TRUE(Contains(LogLines(), "根据最大时间间隔判断,设置掉线状态"));
 }
@@ -140,25 +140,26 @@ TEST_F(CNetImplSession, DroppedLinkReconnectsWithBackOffAndLogsInAgain)
 {
     LogInFully();
     server->DropAll();
-    ASSERT_TRUE(FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kConnectionLost; }, 400, 0.0f));
+    ASSERT_TRUE(
+        FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kConnectionLost; }, 400, kShortestFrame));
     EXPECT_EQ(host.tooltips.back(), "我是Snow,正在连接服务器");
     EXPECT_EQ(host.shown, (std::vector<int>{2092, 2091}));
     EXPECT_EQ(host.animatedMs, 1500);
 
     // The frame that saw the loss armed the first delay; the first attempt comes 3 s later and each later
     // interval lies between the last one and twice it.
-    EXPECT_FLOAT_EQ(keeper->Delay(), 3.0f);
-    std::vector<float> delays = {keeper->Delay()};
+    EXPECT_FLOAT_EQ(frame->GetBackoff(), 3.0f);
+    std::vector<float> delays = {frame->GetBackoff()};
     const std::uint32_t lostAt = clock.nowMs();
     std::uint32_t firstAttempt = 0;
     for (int i = 0; i < 2000 && net->GetConnectionState() != CNetImpl::kLoggedIn; ++i)
     {
-        const float before = keeper->Delay();
+        const float before = frame->GetBackoff();
         const std::uint32_t at = clock.nowMs();
         Frame(0.25f);
-        if (keeper->Delay() != before && keeper->Delay() > 0.0f)
+        if (frame->GetBackoff() != before && frame->GetBackoff() > 0.0f)
         {
-            delays.push_back(keeper->Delay());
+            delays.push_back(frame->GetBackoff());
             if (delays.size() == 2)
                 firstAttempt = at - lostAt;
         }
@@ -187,7 +188,8 @@ TEST_P(CNetImplMalformed, ClosesTheLinkWithAClearErrorAndDeliversNothing)
     LogInFully();
     const std::size_t delivered = host.delivered.size();
     server->SendMalformed(GetParam());
-    ASSERT_TRUE(FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kConnectionLost; }, 400, 0.0f));
+    ASSERT_TRUE(
+        FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kConnectionLost; }, 400, kShortestFrame));
     EXPECT_EQ(host.delivered.size(), delivered) << "a bad record list was delivered";
     EXPECT_TRUE(Contains(LogLines(), "gogoogogoogoogDog ConnectionLostExceptionL"));
     // The client recovers from it like from any other loss.
@@ -220,7 +222,8 @@ TEST_F(CNetImplSession, LoggedInElsewhereStopsAndDoesNotReconnect)
 {
     LogInFully();
     server->PushElsewhere();
-    ASSERT_TRUE(FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedInElsewhere; }, 400, 0.0f));
+    ASSERT_TRUE(
+        FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedInElsewhere; }, 400, kShortestFrame));
     EXPECT_EQ(host.tooltips.back(), "此账号在异地登录,本地退出");
     EXPECT_EQ(host.shown, std::vector<int>{2092});
     EXPECT_EQ(host.passwordClears, 1);
@@ -228,7 +231,7 @@ TEST_F(CNetImplSession, LoggedInElsewhereStopsAndDoesNotReconnect)
     EXPECT_EQ(net->GetPetDog()->statusText[0], '\0');
     for (int i = 0; i < 40; ++i)
         Frame(0.5f);
-    EXPECT_EQ(keeper->Delay(), 0.0f);
+    EXPECT_EQ(frame->GetBackoff(), 0.0f);
     EXPECT_EQ(net->GetConnectionState(), CNetImpl::kLoggedInElsewhere);
 }
 
@@ -237,16 +240,16 @@ using CNetImplRecords = NetFixture;
 TEST_F(CNetImplRecords, FirstOfAListIsCachedAndTooltipShowsWork)
 {
     ASSERT_EQ(ConnectAndLogin(), 1);
-    ASSERT_TRUE(FramesUntil([&] { return server->Registered() == 1; }, 400, 0.0f));
+    ASSERT_TRUE(FramesUntil([&] { return server->Registered() == 1; }, 400, kShortestFrame));
     server->PushDogs({DogWithStatus("000100000000000", "Snow"), DogWithStatus("0", "B"), DogWithStatus("0", "C")});
-    ASSERT_TRUE(FramesUntil([&] { return host.delivered.size() == 1; }, 400, 0.0f));
+    ASSERT_TRUE(FramesUntil([&] { return host.delivered.size() == 1; }, 400, kShortestFrame));
     EXPECT_STREQ(net->GetPetDog()->name, "Snow");
     EXPECT_EQ(net->GetConnectionState(), CNetImpl::kLoggedIn);
     EXPECT_EQ(net->GetSessionFlag(), 1);
     EXPECT_EQ(host.tooltips.back(), "我是Snow") << "the working flag is cleared on the first record";
 
     server->PushDogs({DogWithStatus("000100000000000")});
-    ASSERT_TRUE(FramesUntil([&] { return host.delivered.size() == 2; }, 400, 0.0f));
+    ASSERT_TRUE(FramesUntil([&] { return host.delivered.size() == 2; }, 400, kShortestFrame));
     EXPECT_EQ(host.tooltips.back(), "我是Snow:正在打工");
     EXPECT_EQ(host.shown, std::vector<int>{2096});
 }
@@ -280,7 +283,7 @@ TEST_F(CNetImplRecords, CommandsOpenOnlyWebLinksAndCallOnlyScriptFunctions)
     server->PushCommand("protocal", "  http://a.example/x  file:///etc/passwd /bin/sh HTTPS://b.example ");
     server->PushCommand("os", "");
     server->PushCommand("script_defined", "");
-    ASSERT_TRUE(FramesUntil([&] { return !host.scriptEvents.empty(); }, 400, 0.0f));
+    ASSERT_TRUE(FramesUntil([&] { return !host.scriptEvents.empty(); }, 400, kShortestFrame));
     EXPECT_EQ(urls.urls, (std::vector<std::string>{"http://a.example/x", "HTTPS://b.example"}));
     EXPECT_EQ(host.scriptEvents, std::vector<std::string>{"script_defined"});
 }

@@ -1,16 +1,22 @@
 #pragma once
 #include "app/CMessageSystem.h"
+#include "app/client/CNetFrameLink.h"
+#include "app/frame/CPetWidgetManager.h"
+#include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
-#include "app/net/CNetSessionKeeper.h"
 #include "app/settings/CSystemSetting.h"
 #include "platform/MD5.h"
 #include "platform/Services.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
 
+#include <OGRE/OgreFrameListener.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -70,14 +76,21 @@ inline std::string Md5Hex(const std::string& text)
 }
 
 /// A stand-in server with one account ("husky", password "secret", user 42, pet "Snow") and a network client
-/// on a hand-driven clock. Frame() runs one frame of the session keeper.
+/// on a hand-driven clock, driven by the client's real frame listener. Frame() runs one frame.
 class NetFixture : public ::testing::Test
 {
 protected:
     static constexpr std::int64_t kUserId = 42;
+    /// No frame is shorter than the frame listener's own sleep.
+    static constexpr float kShortestFrame = HLFrameListener::kFrameSleepMs / 1000.0f;
 
     void SetUp() override
     {
+        // The first frame writes "opened" into the launcher's mailslot: keep it inside this test's folder.
+        if (const char* previous = std::getenv("TUMBLEKIN_RUNTIME_DIR"))
+            previousRuntime_ = previous;
+        setenv("TUMBLEKIN_RUNTIME_DIR", (certificate.Folder() + "/runtime").c_str(), 1);
+
         services_.clock = &clock;
         services_.random = &random;
         services_.urls = &urls;
@@ -102,13 +115,24 @@ protected:
         tlsOptions.connectTimeoutMs = 3000;
         tlsOptions.answerTimeoutMs = 3000;
         net->SetClientFactory([tlsOptions] { return CreateTetherline(tlsOptions); });
-        keeper = std::make_unique<CNetSessionKeeper>(*net, *settings, bus);
+
+        HLFrameServices frameServices;
+        frameServices.bus = &bus;
+        frameServices.widgets = &widgets;
+        frameServices.settings = settings.get();
+        frameServices.network = std::make_unique<CNetFrameLink>(*net);
+        frame = std::make_unique<HLFrameListener>(nullptr, nullptr, std::move(frameServices));
     }
 
     void TearDown() override
     {
+        frame.reset();
         net.reset();
         server.reset();
+        if (previousRuntime_.empty())
+            unsetenv("TUMBLEKIN_RUNTIME_DIR");
+        else
+            setenv("TUMBLEKIN_RUNTIME_DIR", previousRuntime_.c_str(), 1);
     }
 
     /// Connects and logs in as the login thread would; the result of the login.
@@ -120,12 +144,18 @@ protected:
         return net->Login(user, typed, true);
     }
 
-    /// One frame of `dt` seconds: watchdog, reconnect back-off, clock.
-    void Frame(float dt = 0.5f)
+    /// One frame that lasts `seconds` (at least kShortestFrame): the listener sees that frame time, and the
+    /// clock moves by it in all, the listener's own sleep included.
+    void Frame(float seconds = 0.5f)
     {
-        keeper->Watch();
-        keeper->Reconnect(dt);
-        clock.advance(static_cast<std::uint32_t>(dt * 1000));
+        const float frameTime = std::max(seconds, kShortestFrame);
+        Ogre::FrameEvent event;
+        event.timeSinceLastEvent = frameTime;
+        event.timeSinceLastFrame = frameTime;
+        const std::uint32_t before = clock.nowMs();
+        EXPECT_TRUE(frame->frameStarted(event));
+        const auto total = static_cast<std::uint32_t>(frameTime * 1000.0f + 0.5f);
+        clock.advance(total - (clock.nowMs() - before));
     }
 
     /// Runs frames (with a short real pause for the network) until the condition holds.
@@ -145,9 +175,9 @@ protected:
     void LogInFully()
     {
         ASSERT_EQ(ConnectAndLogin(), 1);
-        ASSERT_TRUE(FramesUntil([&] { return net->IsLoggedIn() && server->Registered() == 1; }, 400, 0.0f));
+        ASSERT_TRUE(FramesUntil([&] { return net->IsLoggedIn() && server->Registered() == 1; }, 400, kShortestFrame));
         server->PushDogs({PetServerStandin::DogOf({"husky", "", kUserId, "Snow", false})});
-        ASSERT_TRUE(FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedIn; }, 400, 0.0f));
+        ASSERT_TRUE(FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedIn; }, 400, kShortestFrame));
     }
 
     /// The texts of the queued log lines (message 28).
@@ -170,9 +200,11 @@ protected:
     std::unique_ptr<PetServerStandin> server;
     std::unique_ptr<CSystemSetting> settings;
     std::unique_ptr<CNetImpl> net;
-    std::unique_ptr<CNetSessionKeeper> keeper;
+    CPetWidgetManager widgets;
+    std::unique_ptr<HLFrameListener> frame;
 
 private:
+    std::string previousRuntime_;
     hl::Services services_;
     std::unique_ptr<hl::ScopedServices> scope_;
 };

@@ -1,4 +1,5 @@
-# Tests of the network client, the pet records and the network library against the stand-in server.
+# Tests of the network client, the pet records and the network library against the stand-in server; the
+# session tests drive the client through the real frame listener.
 # Every test name starts with "net.".
 function(hl_add_net_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -19,4 +20,4 @@ hl_add_net_gtest(net_tests
         ${CMAKE_CURRENT_LIST_DIR}/NetTrayChoiceTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/CNetImplTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/CNetImplFaultTest.cpp
-    LIBS hl_app_net tetherline_standin)
+    LIBS hl_app_net hl_app_client tetherline_standin)

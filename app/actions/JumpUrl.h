@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+/// What a jump link is completed with: the jump-link server it may carry the account to, the account and
+/// the client's version.
+struct JumpUrlContext
+{
+    /// Scheme, host and port without a trailing '/'.
+    std::string jumpServer;
+    std::int64_t userId = 0;
+    std::string password;
+    std::string version;
+};
+
+/// The URL the main-menu browser loads for message 20. Unless `addAccount` is false the URL gets the
+/// account ("&id=...&password=...&", in place of the first "__id_pwd__" or appended) and "ver=...&".
+/// The account goes only to pages of the jump-link server, percent-encoded; a page elsewhere gets the
+/// version alone and its "__id_pwd__" token is dropped.
+std::string BuildJumpUrl(const std::string& url, bool addAccount, const JumpUrlContext& context);
+
+/// Whether the URL names a page of that server: the same scheme, host and port, followed by a path, a query
+/// or nothing.
+bool IsOnServer(const std::string& url, const std::string& server);
+
+/// Percent-encodes every byte except the unreserved characters of a URL.
+std::string PercentEncode(const std::string& text);

@@ -1,0 +1,30 @@
+#pragma once
+#include "app/net/INetClientHost.h"
+
+/// The running client's side of the network client: the pet and its scripts. The tray icon, the login
+/// dialog, the tip window and the user guide are not part of this client yet; their calls do nothing.
+/// Every call comes from the render thread.
+class CNetClientHost : public INetClientHost
+{
+public:
+    void SetTrayIconList(const std::vector<int>& icons) override;
+    void AnimateTray(int intervalMs, int durationSeconds) override;
+    void StopTrayAnimation() override;
+    void SetTrayIcon(int icon) override;
+    void SetTooltipText(const std::string& text) override;
+
+    void StopGuideTask() override;
+    void BeginGuideTask(int userId, const std::string& title, const std::string& luaText) override;
+    void SetGuideUrlEnded() override;
+    void ShowTip(const std::string& title, const std::string& html, int displayMs, int slideMs) override;
+
+    /// Without a login dialog there is nothing visible.
+    bool IsLoginDialogVisible() override;
+    void ClearLoginPassword() override;
+    void ReleaseLoginThread() override;
+
+    bool PetExists() override;
+    bool CallUpdateDog(PetDog* record, std::string& error) override;
+    bool IsScriptFunction(const std::string& name) override;
+    void SendScriptEvent(const std::string& name) override;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include "app/frame/IFrameService.h"
+#include "platform/WinTypes.h"
+
+#include <functional>
+
+/// Turns the end of the session (SIGTERM, as the session manager and shutdown send it) into
+/// WM_QUERYENDSESSION for the main window. The signal handler only raises a flag; the frame loop polls it
+/// and posts the message, so no work runs inside the handler.
+class CSessionEndWatch : public IFrameService
+{
+public:
+    using Poster = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+
+    explicit CSessionEndWatch(Poster post);
+
+    /// Installs the SIGTERM handler for the process (once; later calls do nothing).
+    static void InstallSignalHandler();
+    /// Raises the flag as the signal does (tests, and callers that learn of the session end otherwise).
+    static void RaiseFlag();
+
+    void Update(const Ogre::FrameEvent& event) override;
+    /// Posts WM_QUERYENDSESSION once when the flag is up; true when it did.
+    bool Poll();
+
+private:
+    Poster post_;
+};
