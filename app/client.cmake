@@ -2,7 +2,9 @@
 add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CLoginThread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CMainWindowMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetClientHost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetFrameLink.cpp

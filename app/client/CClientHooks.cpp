@@ -12,6 +12,8 @@
 #include "app/CMessageSystem.h"
 #include "app/HLApplication.h"
 #include "app/actions/CInteractiveAction.h"
+#include "app/client/CFrameUi.h"
+#include "app/client/CLoginThread.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
 #include "app/client/CNetFrameLink.h"
@@ -26,6 +28,7 @@
 #include "app/input/CQtPetInputUi.h"
 #include "app/input/CSessionEndWatch.h"
 #include "app/net/CNetImpl.h"
+#include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
 #include "app/window/CPetRenderTarget.h"
 #include "behaviour/scriptLoader.h"
@@ -86,6 +89,10 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     CNetImpl& net = CNetImpl::Instance();
     net.SetHost(&netHost);
     services.network = std::make_unique<CNetFrameLink>(net);
+    // Until the login dialog exists, the first frame's "show the login dialog" runs its automatic login.
+    CSystemSetting& settings = CSystemSetting::Instance();
+    services.ui = std::make_unique<CFrameUi>(
+        std::make_unique<CLoginThread>(net, settings, CSystem::Instance(), CMessageSystem::Instance()), settings);
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         services.pet = std::make_unique<PrettyDogFramePet>(*dog);
 

@@ -108,11 +108,12 @@ std::optional<LRESULT> CPetWindowProcedure::OnQueryEndSession(const hl::WindowMe
 {
     if (frame)
         frame->RequestExit();
-    // The session is going away: no frame, no logout and no settings save follow.
+    // The session is going away: no frame, no logout and no settings save follow. The process ends at once,
+    // without running the destructors of objects other threads (the network library's) still use.
     if (hooks_->endProcess)
         hooks_->endProcess(1);
     else
-        std::exit(1);
+        std::_Exit(1);
     return 0;
 }
 

@@ -360,8 +360,18 @@ void PetServerStandin::Handle(const std::shared_ptr<Link>& link, const WireFrame
         return link->Send(MakeFrame(FrameType::ActionResult, w));
     }
     case FrameType::Register:
+    {
         link->registered = r.I64() == link->userId && link->userId > 0;
-        return;
+        if (!link->registered || !options_.pushPetOnRegister)
+            return;
+        std::vector<PetDog> dogs;
+        for (const StandinAccount& a : options_.accounts)
+            if (a.userId == link->userId)
+                dogs.push_back(DogOf(a));
+        WireWriter w;
+        RecordCodec::WriteDogs(w, dogs);
+        return link->Send(MakeFrame(FrameType::PushPets, w));
+    }
     default:
         throw WireError("a client sent a server's frame");
     }

@@ -40,6 +40,9 @@ public:
         std::string certFile;
         std::string keyFile;
         std::vector<StandinAccount> accounts;
+        /// Sends the account's pet record as soon as a client registers for pushes, as a live server does;
+        /// tests leave it off and push records themselves.
+        bool pushPetOnRegister = false;
     };
     /// Garbage the server can send in place of a frame.
     enum class Malformed

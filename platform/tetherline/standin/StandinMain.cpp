@@ -45,6 +45,7 @@ void RunCommands(PetServerStandin& server)
 int main(int argc, char** argv)
 {
     PetServerStandin::Options options;
+    options.pushPetOnRegister = true;
     std::string accounts;
     for (int i = 1; i + 1 < argc; i += 2)
     {
