@@ -14,3 +14,9 @@ target_include_directories(hl_app_client PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_client PUBLIC hl_app_scene hl_app_frame hl_app_core hl_platform Qt6::Widgets)
 # The network client and, for its script calls, the pet and its script host.
 target_link_libraries(hl_app_client PUBLIC hl_app_net hl_behaviour)
+# The console, content-file, network and toy handlers and the item registry, registered on the bus.
+target_link_libraries(hl_app_client PUBLIC hl_app_handlers)
+# The URL-protocol commands reach the pet window's procedure.
+target_link_libraries(hl_app_client PUBLIC hl_app_protocol)
+# The avatar handler and the body-part picker, registered first on the bus.
+target_link_libraries(hl_app_client PUBLIC hl_app_avatar)

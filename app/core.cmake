@@ -5,6 +5,11 @@ add_library(hl_app_core STATIC
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsArchive.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings/CSystemSetting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system/CSystem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/entry/CrashText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/entry/CrashMaps.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/entry/CrashEnvironment.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/entry/CrashReportWriter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/entry/CrashSignals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entry/CrashReport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entry/EntryPoint.cpp
 )

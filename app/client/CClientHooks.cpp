@@ -11,7 +11,14 @@
 
 #include "app/CMessageSystem.h"
 #include "app/HLApplication.h"
+#include "app/actions/CAvatarAction.h"
+#include "app/actions/CBusDownloadGate.h"
+#include "app/actions/CFileAction.h"
+#include "app/actions/CHelpAction.h"
 #include "app/actions/CInteractiveAction.h"
+#include "app/actions/CItemRegistry.h"
+#include "app/actions/CNetAction.h"
+#include "app/actions/CToyAction.h"
 #include "app/client/CFrameUi.h"
 #include "app/client/CLoginThread.h"
 #include "app/client/CMainWindowMessages.h"
@@ -28,16 +35,60 @@
 #include "app/input/CQtPetInputUi.h"
 #include "app/input/CSessionEndWatch.h"
 #include "app/net/CNetImpl.h"
+#include "app/protocol/CClientProtocolHost.h"
+#include "app/protocol/CProtocolHandler.h"
+#include "app/protocol/CProtocolInbox.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
 #include "app/window/CPetRenderTarget.h"
 #include "behaviour/scriptLoader.h"
+#include "platform/Services.h"
+#include "presentation/BodyPartPicker.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OGRE/OgreSceneNode.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+namespace
+{
+// Counts a timed wear of the item registry down by the frame time.
+class CItemTimer : public IFrameService
+{
+public:
+    void Update(const Ogre::FrameEvent& event) override { CItemRegistry::Instance().Update(event.timeSinceLastFrame); }
+};
+
+// The item registry as the avatar handler sees it.
+class CAvatarRegistryItems : public IAvatarItems
+{
+public:
+    std::string GetWornMesh(const std::string& bone) override
+    {
+        std::string mesh;
+        CItemRegistry::Instance().GetWornMesh(mesh, bone);
+        return mesh;
+    }
+    bool Lookup(int category, std::string& bone, int item, std::string& mesh) override
+    {
+        return CItemRegistry::Instance().Lookup(category, bone, static_cast<std::uint32_t>(item), mesh);
+    }
+    std::vector<std::string> GetMeshFiles(const std::string& mesh) override
+    {
+        std::vector<std::string> files;
+        CItemRegistry::Instance().GetMeshFiles(files, mesh);
+        return files;
+    }
+    bool WearTimed(int category, int item, float seconds) override
+    {
+        return CItemRegistry::Instance().WearTimed(category, static_cast<std::uint32_t>(item), seconds);
+    }
+    bool TakeOffCategory(int category) override { return CItemRegistry::Instance().TakeOffCategory(category); }
+    void TakeOffAll() override { CItemRegistry::Instance().TakeOffAll(); }
+    void ClearWorn() override { CItemRegistry::Instance().ClearWorn(); }
+};
+} // namespace
 
 CClientHooks::CClientHooks() = default;
 CClientHooks::~CClientHooks() = default;
@@ -100,6 +151,15 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     hooks->window = static_cast<HWND>(app.GetPetWindow()->winId());
     hooks->downloadServer = CSystem::Instance().GetJumpServer();
     hooks->callScript = [](const std::string& function) { scriptLoader::Instance().CallFunction(function, nullptr); };
+    // URL-protocol commands: from other programs as WM_COPYDATA, and the client's own "tumblekin://" links
+    // in-process, queued from whatever thread opened them and handled on the render thread each frame.
+    static CClientProtocolHost protocolHost;
+    static CProtocolHandler protocolHandler(CMessageSystem::Instance(), protocolHost, "../Content");
+    hooks->protocol = [](HWND window, const std::string& text) { protocolHandler.HandlDogProtocal(window, text); };
+    static CProtocolInbox protocolInbox(hooks->window, hooks->protocol);
+    if (auto* opener = dynamic_cast<hl::XdgUrlOpener*>(hl::Services::current().urls))
+        opener->tumblekinHook = [](const std::string& url) { return protocolInbox.Post(url); };
+    services.services.push_back(protocolInbox.FrameService());
     const CPetWindowProcedure procedure(hooks);
 
     // Messages for the pet window, from our own threads and from other programs, reach its procedure
@@ -132,6 +192,23 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     services.services.push_back(std::make_unique<CFullScreenDetector>(
         std::make_unique<CX11FullScreenQuery>(), [queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
 
+    // The wearable items the scripts declare, with their timed wear counted down every frame.
+    CItemRegistry::Instance().Build(scriptLoader::Instance());
+    services.services.push_back(std::make_unique<CItemTimer>());
+
+    // The avatar handler runs first in every dispatch. The body-part picker asks it, through the bus, to hang
+    // the part meshes on the pet's bones; the care-effect widget is not part of the client yet, so the care
+    // and particle effects do nothing.
+    CAvatarAction& avatar = CAvatarAction::Instance();
+    avatar.Attach(app.GetSceneManager());
+    avatar.SetWindow(hooks->window);
+    avatar.SetItems(std::make_unique<CAvatarRegistryItems>());
+    avatar.SetDownloadGate(std::make_unique<CBusDownloadGate>(CMessageSystem::Instance()));
+    BodyPartPicker& picker = BodyPartPicker::Instance();
+    picker.SetSceneManager(app.GetSceneManager());
+    picker.SetWindowSize([] { return CSystemSetting::Instance().windowSize; });
+    CMessageSystem::Instance().AddHandler(&avatar);
+
     auto listener = std::make_unique<HLFrameListener>(app.GetRenderWindow(), app.GetPackNode(), std::move(services));
     listener->Input().GetContext().petWindow = hooks->window;
     // The arrow keys turn the pet about its own vertical axis.
@@ -161,6 +238,20 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
                                                              dogWindow_.get(), app.GetCamera()));
-    CMessageSystem::Instance().SetFrameHandler(&interactive);
+    CMessageSystem& bus = CMessageSystem::Instance();
+    // Content files that may be missing are fetched through the file handler.
+    interactive.SetDownloadGate(std::make_unique<CBusDownloadGate>(bus));
+    bus.SetFrameHandler(&interactive);
+
+    // The dispatch order: CAvatarAction (registered above, first), then these four; the frame handler last.
+    CFileAction::Instance().SetInstallRoot(CSystem::Instance().GetWorkDirectory());
+    CToyAction::Instance().SetPetRecord([&net] { return net.GetPetDog(); });
+    bus.AddHandler(&CNetAction::Instance());
+    // Scripts' "protocal" command lines take the same path as the server's command of that name.
+    CHelpAction::Instance().SetCommandHandler([](const std::string& line)
+                                              { CNetImpl::Instance().OnCommand("protocal", line); });
+    bus.AddHandler(&CHelpAction::Instance());
+    bus.AddHandler(&CFileAction::Instance());
+    bus.AddHandler(&CToyAction::Instance());
     return listener;
 }

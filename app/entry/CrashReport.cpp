@@ -1,12 +1,17 @@
 #include "app/entry/CrashReport.h"
 
+#include "app/entry/CrashEnvironment.h"
+#include "app/entry/CrashReportWriter.h"
+#include "app/entry/CrashText.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
 
 #include <atomic>
-#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <ucontext.h>
+#include <unistd.h>
 
 namespace
 {
@@ -14,6 +19,11 @@ std::mutex g_nameMutex;
 std::string g_crashUserName;
 std::atomic<bool> g_reported{false};
 constexpr std::size_t kUserNameLimit = 255;
+
+/// The name as the signal path reads it: two fixed copies, the current one published by an atomic index,
+/// so that a reader never sees a half-written name.
+char g_signalSafeNames[2][kUserNameLimit + 1];
+std::atomic<int> g_signalSafeIndex{0};
 
 bool IsSafeByte(unsigned char c)
 {
@@ -42,6 +52,9 @@ void SetCrashUserName(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(g_nameMutex);
     g_crashUserName = SafeFileNamePart(name);
+    const int next = 1 - g_signalSafeIndex.load();
+    CopyText(g_signalSafeNames[next], sizeof g_signalSafeNames[next], g_crashUserName.c_str());
+    g_signalSafeIndex.store(next);
 }
 
 std::string GetCrashUserName()
@@ -50,20 +63,58 @@ std::string GetCrashUserName()
     return g_crashUserName;
 }
 
+void CopyCrashUserName(char* out, std::size_t capacity)
+{
+    CopyText(out, capacity, g_signalSafeNames[g_signalSafeIndex.load()]);
+}
+
+bool TakeCrashReportTurn()
+{
+    return !g_reported.exchange(true);
+}
+
+bool DebuggerAttached()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char status[4096];
+    const ssize_t n = ::read(fd, status, sizeof status - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    status[n] = '\0';
+    static const char key[] = "TracerPid:";
+    for (const char* p = status; *p; ++p)
+    {
+        std::size_t k = 0;
+        while (key[k] && p[k] == key[k])
+            ++k;
+        if (key[k])
+            continue;
+        p += k;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        return *p >= '1' && *p <= '9';
+    }
+    return false;
+}
+
 int WriteCrashReport(const std::string& folder, const std::string& what, const char* where)
 {
-    if (g_reported.exchange(true))
+    if (!TakeCrashReportTurn())
         return 0;
-    const std::time_t now = std::time(nullptr);
-    char stamp[64] = {};
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-    std::ofstream log(folder + "/ERRORLOG.TXT", std::ios::app);
-    std::ofstream dump(folder + "/CRASH.DMP", std::ios::binary | std::ios::trunc);
-    if (!log || !dump)
+    CrashEnvironment::Capture(folder, where);
+    ucontext_t here;
+    ::getcontext(&here);
+    CrashEvent event;
+    event.context = &here;
+    event.failure = what.c_str();
+    if (!CrashReportWriter::Write(event) || DebuggerAttached())
         return 0;
-    log << stamp << " unhandled failure in " << (where ? where : "?") << ": " << what << "\n";
-    dump << "crash " << stamp << "\nwhere " << (where ? where : "?") << "\nwhat " << what << "\n";
-    return (log && dump) ? 1 : 0;
+    hl::Services::current().messageBox->show("您的程序遇到错误，请联系技术人员", "错误",
+                                             hl::MB_TASKMODAL | hl::MB_ICONERROR);
+    return 1;
 }
 
 void CrashHandler(const std::string& currentDirectory)

@@ -1,6 +1,7 @@
 #include "app/entry/EntryPoint.h"
 
 #include "app/entry/CrashReport.h"
+#include "app/entry/CrashSignals.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/settings/CommandLineSwitches.h"
 #include "platform/LaunchMarker.h"
@@ -107,6 +108,8 @@ int HearthlingMain(const std::string& programPath, const std::vector<std::string
         return 0;
 
     LoadSettings(arguments);
+    // Failures that no try block catches (faults, std::terminate) take the same crash path.
+    CrashSignals::Install(CurrentDirectory(), "WinMain");
     int result = 0;
     try
     {

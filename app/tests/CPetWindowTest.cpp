@@ -53,7 +53,9 @@ TEST(scene_CPetWindow, InputGoesToTheHandlerAndCloseIsLeftToIt)
     window.SetMessageHandler(
         [&](const hl::WindowMessage& m) -> LRESULT
         {
-            received.push_back(m);
+            // A real display may add pointer crossings of its own; only the button and the close matter here.
+            if (m.message == WM_LBUTTONDOWN || m.message == WM_CLOSE)
+                received.push_back(m);
             return 0;
         });
     window.show();

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+/// The last-chance crash path for failures no try block can catch: fatal signals and std::terminate.
+/// Each writes the crash report once per process, hands the dump to Patchwarden for upload, and then lets
+/// the process end as it would have without the handlers.
+class CrashSignals
+{
+public:
+    /// Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT and the terminate handler.
+    /// Reports go into `folder` (the client's Binaries folder), labelled `where`.
+    static void Install(const std::string& folder, const char* where);
+
+    /// Copies the dump to " <user>.dmp", starts Patchwarden's upload of it and writes "opened" into the
+    /// mailslot, with async-signal-safe calls only.
+    static void HandOver();
+};

@@ -1,0 +1,97 @@
+#include "app/tests/AvatarSceneFixture.h"
+
+#include "presentation/BodyPartPicker.h"
+
+namespace avatartest
+{
+namespace
+{
+struct PickCase
+{
+    const char* entity;
+    const char* part;
+    Ogre::Vector3 camera;
+};
+
+const PickCase kPickCases[] = {
+    {"Bone04_zuoer.mesh", "left_ear", {0, 0, -6}},      {"Bone06_youer.mesh", "right_ear", {0, 0, -6}},
+    {"Bip02 Head_toubu.mesh", "head", {0, 0, -6}},      {"Bip02 Ponytail1_bizi.mesh", "nose", {0, 0, -6}},
+    {"Bip02 Tail2_weiba3.mesh", "tail3", {0, 0.5f, 6}}, {"Bip02 Spine1_shenti.mesh", "back", {0, 6, 0.3f}},
+};
+} // namespace
+
+class BodyPartPickerTest : public AvatarScene
+{
+};
+
+TEST_F(BodyPartPickerTest, RegistersTheFourteenPartsAsHiddenMeshesOnTheirBones)
+{
+    EXPECT_EQ(picker->EntityNames().size(), 14u);
+    EXPECT_EQ(picker->GetPartName(0), "nose");
+    EXPECT_EQ(picker->GetPartName(2), "left_ear");
+    EXPECT_EQ(picker->GetPartName(14), "neck");
+    EXPECT_EQ(picker->GetPartName(100), "neck");
+    for (const std::string& name : picker->EntityNames())
+    {
+        ASSERT_TRUE(scene->hasEntity(name)) << name;
+        const Ogre::Entity* part = scene->getEntity(name);
+        EXPECT_TRUE(part->isAttached()) << name;
+        EXPECT_FALSE(part->getVisible()) << name;
+        // Hung on the bone named before the underscore.
+        const std::string bone = name.substr(0, name.find('_'));
+        EXPECT_EQ(part->getParentNode()->getParent(), pet->getSkeleton()->getBone(bone)) << name;
+    }
+}
+
+TEST_F(BodyPartPickerTest, NamesThePartUnderTheProjectedCentreOfItsMesh)
+{
+    for (const PickCase& c : kPickCases)
+    {
+        PlaceCamera(c.camera);
+        const auto [x, y] = ScreenPointOf(c.entity);
+        std::string part = "stale";
+        picker->PickPart(part, x, y);
+        EXPECT_EQ(part, c.part) << c.entity << " at " << x << "," << y;
+    }
+}
+
+TEST_F(BodyPartPickerTest, AnEmptyCornerPicksNothing)
+{
+    std::string part = "stale";
+    picker->PickPart(part, 2, 2);
+    EXPECT_EQ(part, "");
+    picker->PickPart(part, kWidth - 2, kHeight - 2);
+    EXPECT_EQ(part, "");
+}
+
+TEST_F(BodyPartPickerTest, OneMissingPartEntityEmptiesEveryPick)
+{
+    const auto [x, y] = ScreenPointOf("Bone04_zuoer.mesh");
+    pet->detachObjectFromBone("Bip02 Neck_bozi.mesh");
+    scene->destroyEntity("Bip02 Neck_bozi.mesh");
+    std::string part = "stale";
+    picker->PickPart(part, x, y);
+    EXPECT_EQ(part, "");
+}
+
+TEST_F(BodyPartPickerTest, UsesTheConfiguredWindowSizeAndLogsItsWidth)
+{
+    const auto [x, y] = ScreenPointOf("Bone04_zuoer.mesh");
+    // The same pixel in a window twice as wide lies elsewhere in the view.
+    picker->SetWindowSize([] { return std::make_pair(2 * kWidth, kHeight); });
+    std::string part;
+    picker->PickPart(part, x, y);
+    EXPECT_NE(part, "left_ear");
+    const std::vector<ParamList> lines = Queued(28);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), (ParamList{std::to_string(2 * kWidth), "light red"}));
+}
+
+TEST_F(BodyPartPickerTest, WithoutSceneOrWindowSizeNothingIsPicked)
+{
+    BodyPartPicker bare(bus);
+    std::string part = "stale";
+    bare.PickPart(part, 200, 150);
+    EXPECT_EQ(part, "");
+}
+} // namespace avatartest

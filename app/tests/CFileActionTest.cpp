@@ -1,0 +1,216 @@
+#include "app/actions/CFileAction.h"
+
+#include "app/CMessageSystem.h"
+#include "platform/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const std::string kComplete = "File_Download_Complete";
+const std::string kExisted = "File_Is_Existed";
+
+// An install root with Content/ holding "present.mesh" and "sub/present.wav".
+class CFileActionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/hl-files-XXXXXX";
+        root_ = ::mkdtemp(pattern);
+        fs::create_directories(root_ + "/Content/sub");
+        std::ofstream(root_ + "/Content/present.mesh") << "x";
+        std::ofstream(root_ + "/Content/sub/present.wav") << "x";
+        action_.SetInstallRoot(root_);
+        action_.SetMaterialReload([this](const std::string& name) { materials_.push_back(name); });
+        action_.SetParticleReload([this](const std::string& name) { particles_.push_back(name); });
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void Post(int id, const ParamList& params) { bus_.PostWithParams(id, params); }
+    /// One dispatch of the file handler; returns what it left or posted, oldest first.
+    std::vector<ActionMessage> Dispatch()
+    {
+        action_.ProcessMessages(&bus_);
+        std::vector<ActionMessage> out;
+        ParamList params;
+        for (int id; (id = bus_.PopFront(params)) != 0;)
+            out.emplace_back(id, params);
+        return out;
+    }
+    std::vector<std::vector<std::string>> StartedArgs() const
+    {
+        std::vector<std::vector<std::string>> args;
+        for (const auto& call : processes_.calls)
+            args.push_back(call.args);
+        return args;
+    }
+
+    std::string root_;
+    hl::RecordingProcessStarter processes_;
+    hl::ManualClock clock_;
+    hl::ScopedServices services_{[this]
+                                 {
+                                     hl::Services s = hl::Services::current();
+                                     s.processes = &processes_;
+                                     s.clock = &clock_;
+                                     return s;
+                                 }()};
+    CMessageSystem bus_;
+    CFileAction action_;
+    std::vector<std::string> materials_;
+    std::vector<std::string> particles_;
+};
+
+TEST_F(CFileActionTest, PresentOrNoFilesAreAnsweredInTheSameDispatch)
+{
+    Post(33, {"present.mesh sub/present.wav ", "40", "bone", "mesh"});
+    Post(33, {"   ", "64", "car"});
+    const auto out = Dispatch();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].id, 40);
+    EXPECT_EQ(out[0].params, (ParamList{"bone", "mesh", kComplete, kExisted}));
+    EXPECT_EQ(out[1].id, 64);
+    EXPECT_EQ(out[1].params, (ParamList{"car", kComplete, kExisted}));
+    EXPECT_TRUE(processes_.calls.empty());
+}
+
+TEST_F(CFileActionTest, DownloadRoundTripStartsPatchwardenAndAnswersOnArrival)
+{
+    Post(33, {"present.mesh hat.mesh hat.material ", "40", "head", "hat"});
+    EXPECT_TRUE(Dispatch().empty());
+    ASSERT_EQ(processes_.calls.size(), 1u);
+    EXPECT_EQ(processes_.calls[0].program, root_ + "/Patchwarden");
+    EXPECT_EQ(processes_.calls[0].workDir, root_);
+    EXPECT_EQ(processes_.calls[0].args, (std::vector<std::string>{"-d", "hat.mesh", "hat.material"}));
+    // The request waits on its first missing file only.
+    EXPECT_EQ(action_.PendingFor("hat.mesh"), 1u);
+    EXPECT_EQ(action_.PendingFor("hat.material"), 0u);
+
+    Post(34, {"hat.mesh hat.material "});
+    const auto out = Dispatch();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].id, 40);
+    EXPECT_EQ(out[0].params, (ParamList{"head", "hat", kComplete}));
+    EXPECT_EQ(materials_, std::vector<std::string>{"hat.material"});
+    EXPECT_EQ(action_.PendingFor("hat.mesh"), 0u);
+}
+
+TEST_F(CFileActionTest, SecondRequestForAFileOnItsWayIsDropped)
+{
+    Post(33, {"missing.wav ", "23", "first"});
+    Post(33, {"missing.wav ", "23", "second"});
+    EXPECT_TRUE(Dispatch().empty());
+    EXPECT_EQ(processes_.calls.size(), 1u);
+
+    Post(34, {"missing.wav "});
+    const auto out = Dispatch();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].params, (ParamList{"first", kComplete}));
+}
+
+TEST_F(CFileActionTest, EveryRequestWaitingOnAFileIsAnsweredOldestFirst)
+{
+    // Two requests that wait on the same file can only come from different first misses.
+    action_.AddPendingRequest("fx/rain.particle", ActionMessage(49, {"a"}));
+    action_.AddPendingRequest("fx/rain.particle", ActionMessage(49, {"b"}));
+    Post(34, {"fx/rain.particle"});
+    const auto out = Dispatch();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].params.front(), "a");
+    EXPECT_EQ(out[1].params.front(), "b");
+    EXPECT_EQ(particles_, std::vector<std::string>{"fx/rain.particle"});
+}
+
+TEST_F(CFileActionTest, FailedDownloadForgetsTheWaitingRequests)
+{
+    Post(33, {"gone.mesh ", "40", "x"});
+    Dispatch();
+    Post(35, {"gone.mesh "});
+    EXPECT_TRUE(Dispatch().empty());
+    EXPECT_EQ(action_.PendingFor("gone.mesh"), 0u);
+    Post(34, {"gone.mesh "});
+    EXPECT_TRUE(Dispatch().empty());
+}
+
+TEST_F(CFileActionTest, NamesLeavingTheContentFolderAreRefused)
+{
+    const char* names[] = {
+        "../hearthling.cfg ",          "/etc/passwd ", "sub/../../x ", "a\\b.mesh ", "C:/x.mesh ", "-post ",
+        "present.mesh ../Patchwarden "};
+    for (const char* name : names)
+    {
+        Post(33, {name, "40", "p"});
+        const auto out = Dispatch();
+        // Only the refusal's console line comes out; nothing is answered, fetched or remembered.
+        ASSERT_EQ(out.size(), 1u) << name;
+        EXPECT_EQ(out[0].id, 28) << name;
+    }
+    EXPECT_TRUE(processes_.calls.empty());
+}
+
+TEST_F(CFileActionTest, UploadStartsPatchwardenWithPost)
+{
+    Post(36, {"Binaries/stat.log"});
+    Post(36, {"Binaries/stat.log", "-d"});
+    Post(36, {"Binaries/stat.log", "-del"});
+    Post(36, {});
+    Post(36, {"../../etc/passwd"});
+    Post(36, {"-del"});
+    const auto out = Dispatch();
+    EXPECT_EQ(StartedArgs(), (std::vector<std::vector<std::string>>{{"-post", "Binaries/stat.log"},
+                                                                    {"-post", "-del", "Binaries/stat.log"},
+                                                                    {"-post", "-del", "Binaries/stat.log"}}));
+    EXPECT_EQ(out.size(), 2u); // the two refusals' console lines
+}
+
+TEST_F(CFileActionTest, FailingMaterialIsRetriedABoundedNumberOfTimes)
+{
+    int attempts = 0;
+    action_.SetMaterialReload(
+        [&attempts](const std::string&)
+        {
+            ++attempts;
+            throw std::runtime_error("parse error");
+        });
+    action_.AddPendingRequest("bad.material", ActionMessage(40, {"x"}));
+    Post(34, {"skins/bad.material"});
+    Post(34, {"bad.material"});
+    const auto out = Dispatch();
+    EXPECT_EQ(attempts, 2 * CFileAction::kMaterialAttempts);
+    EXPECT_EQ(clock_.totalSlept(), 2u * (CFileAction::kMaterialAttempts - 1) * CFileAction::kMaterialRetryMs);
+    // Every failed attempt is reported; the waiting request is still answered.
+    int warnings = 0;
+    for (const auto& m : out)
+        warnings += m.id == 29;
+    EXPECT_EQ(warnings, 2 * CFileAction::kMaterialAttempts);
+    EXPECT_EQ(out.back().id, 40);
+}
+
+TEST_F(CFileActionTest, FailingParticleScriptStillAnswers)
+{
+    action_.SetParticleReload([](const std::string&) { throw std::runtime_error("template exists"); });
+    action_.AddPendingRequest("rain.particle", ActionMessage(49, {"rain"}));
+    Post(34, {"rain.particle"});
+    const auto out = Dispatch();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().id, 49);
+}
+
+TEST_F(CFileActionTest, TakesItsRangeAndLeavesTheRest)
+{
+    for (int id = 31; id <= 38; ++id)
+        Post(id, {});
+    const auto out = Dispatch();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].id, 31);
+    EXPECT_EQ(out[1].id, 38);
+}
+} // namespace

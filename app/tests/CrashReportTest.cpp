@@ -1,0 +1,210 @@
+#include "app/entry/CrashReport.h"
+#include "app/entry/CrashSignals.h"
+
+#include "platform/Mailslot.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Outside the anonymous namespace and never inlined, so that the backtrace can name it.
+__attribute__((noinline)) void CrashTestWriteNull()
+{
+    // A marker in the crashing frame, so the dumped stack can be recognised.
+    volatile char marker[16] = {'H', 'L', 'S', 'T', 'A', 'C', 'K', 'M', 'A', 'R', 'K'};
+    *static_cast<volatile int*>(nullptr) = marker[0];
+}
+
+namespace
+{
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitForFile(const std::string& path)
+{
+    for (int i = 0; i < 150 && ::access(path.c_str(), F_OK) != 0; ++i)
+        ::usleep(20000);
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+volatile int g_zero = 0;
+
+void ReadNull()
+{
+    g_zero = *static_cast<volatile int*>(nullptr);
+}
+void DivideByZero()
+{
+    g_zero = 7 / g_zero;
+}
+void Trap()
+{
+    __builtin_trap();
+}
+void Abort()
+{
+    std::abort();
+}
+void RaiseBus()
+{
+    ::raise(SIGBUS);
+}
+void ThrowUncaught()
+{
+    throw std::runtime_error("boom from the frame loop");
+}
+
+/// An exception leaving `body` ends the process through std::terminate instead of reaching the test runner.
+void RunWithoutCatching(void (*body)()) noexcept
+{
+    body();
+}
+
+/// A temporary install root with a recording Patchwarden and its own runtime folder; crashes run in a
+/// forked child in its Binaries folder, as the client runs.
+class CrashRoot : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/hl-crash-XXXXXX";
+        root = ::mkdtemp(tmpl);
+        binaries = root + "/Binaries";
+        ::mkdir(binaries.c_str(), 0755);
+        ::mkdir((root + "/run").c_str(), 0700);
+        ::setenv("TUMBLEKIN_RUNTIME_DIR", (root + "/run").c_str(), 1);
+        const std::string stub = root + "/Patchwarden";
+        std::ofstream out(stub);
+        out << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << root << "/args.tmp\"\npwd >> \"" << root << "/args.tmp\"\nmv \""
+            << root << "/args.tmp\" \"" << root << "/args.txt\"\n";
+        out.close();
+        ::chmod(stub.c_str(), 0755);
+    }
+    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+
+    /// Runs `body` in a child with the handlers installed; returns the signal that ended it (0: none).
+    int CrashInChild(void (*body)(), const std::string& user)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            if (::chdir(binaries.c_str()) != 0)
+                ::_exit(120);
+            SetCrashUserName(user);
+            CrashSignals::Install(binaries, "WinMain");
+            RunWithoutCatching(body);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+    std::string root;
+    std::string binaries;
+};
+
+TEST_F(CrashRoot, SegmentationFaultWritesReportAndDumpAndHandsThemOver)
+{
+    hl::MailslotReader slot(hl::kTumblekinMailslot);
+    EXPECT_EQ(CrashInChild(CrashTestWriteNull, "Anna"), SIGSEGV) << "must end as without the handler";
+
+    const std::string log = ReadText(binaries + "/ERRORLOG.TXT");
+    for (const char* expected :
+         {"caused an Access Violation (0xc0000005) \r\nin module ", "Exception handler called in WinMain.\r\n",
+          "Failure: fatal signal SIGSEGV\r\n", "Error occurred at ", "processor(s), type ", "Version: 1.0.3.0\r\n",
+          "Write to location 00000000 caused an access violation.\r\n", "\r\nContext:\r\nRDI:    0x",
+          "\r\nBytes at CS:EIP:\r\n", "\r\n\r\nStack:\r\n", "\r\nBacktrace:\r\n", "\r\nModules:\r\nModule 1\r\n",
+          "\r\n===== [end of ERRORLOG.TXT] =====\r\n"})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log.substr(0, 2000);
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n0x[0-9a-f]{8,}: ([0-9a-f]{8} ){4}[^\r]{16}\r\n")));
+    EXPECT_TRUE(std::regex_search(log, std::regex("CrashTestWriteNull[^\n]*\\[0x[0-9a-f]+\\]\n")))
+        << log.substr(log.find("Backtrace"), 800);
+    EXPECT_NE(log.find("app_crash_tests\r\nImage Base: 0x"), std::string::npos);
+
+    const std::string dump = ReadText(binaries + "/CRASH.DMP");
+    for (const char* expected : {"HLCRASHDUMP 1\nsignal 11\n", "\nregisters\nR8 0x", "\nRIP 0x", "\nRSP 0x",
+                                 "\nstack 0x", "HLSTACKMARK", "\nmodules\n", "app_crash_tests\n", "[stack]\n"})
+        EXPECT_NE(dump.find(expected), std::string::npos) << expected;
+
+    EXPECT_EQ(ReadText(binaries + "/ Anna.dmp"), dump);
+    ASSERT_TRUE(WaitForFile(root + "/args.txt")) << "Patchwarden was not started";
+    EXPECT_EQ(ReadText(root + "/args.txt"), "-post|Binaries/ Anna.dmp|" + root + "\n");
+    const auto opened = slot.read(2000);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(std::string(opened->begin(), opened->end()), std::string("opened", 7));
+}
+
+struct FailureCase
+{
+    const char* name;
+    void (*body)();
+    int endingSignal;
+    const char* description;
+    const char* failure;
+};
+
+TEST_F(CrashRoot, EachKindOfFailureIsNamedAndEndsTheProcessAsBefore)
+{
+    const FailureCase cases[] = {
+        {"read", ReadNull, SIGSEGV, "an Access Violation (0xc0000005)", "Read from location 00000000"},
+        {"divide", DivideByZero, SIGFPE, "an Integer Divide by Zero (0xc0000094)", "fatal signal SIGFPE"},
+        {"trap", Trap, SIGILL, "an Illegal Instruction (0xc000001d)", "fatal signal SIGILL"},
+        {"abort", Abort, SIGABRT, "an Unknown exception type (0x40000015)", "fatal signal SIGABRT"},
+        {"bus", RaiseBus, SIGBUS, "an In Page Error (0xc0000006)", "fatal signal SIGBUS"},
+        {"terminate", ThrowUncaught, SIGABRT, "a Microsoft C++ Exception (0xe06d7363)",
+         "uncaught exception: boom from the frame loop"},
+    };
+    for (const FailureCase& c : cases)
+    {
+        ::unlink((root + "/args.txt").c_str());
+        EXPECT_EQ(CrashInChild(c.body, ""), c.endingSignal) << c.name;
+        const std::string log = ReadText(binaries + "/ERRORLOG.TXT");
+        EXPECT_NE(log.find(c.description), std::string::npos) << c.name << "\n" << log.substr(0, 600);
+        EXPECT_NE(log.find(c.failure), std::string::npos) << c.name;
+        EXPECT_NE(log.find("[end of ERRORLOG.TXT]"), std::string::npos) << c.name;
+        // An empty user name still names a copy: a blank and ".dmp".
+        EXPECT_TRUE(WaitForFile(root + "/args.txt")) << c.name;
+        EXPECT_EQ(ReadText(binaries + "/ .dmp"), ReadText(binaries + "/CRASH.DMP")) << c.name;
+    }
+}
+
+void ReportThenFault()
+{
+    if (WriteCrashReport(::getenv("HL_CRASH_FOLDER"), "first failure", "WinMain") != 1)
+        ::_exit(3);
+    CrashTestWriteNull();
+}
+
+TEST_F(CrashRoot, SecondCrashInTheSameProcessIsNotReported)
+{
+    ::setenv("HL_CRASH_FOLDER", binaries.c_str(), 1);
+    EXPECT_EQ(CrashInChild(ReportThenFault, "Anna"), SIGSEGV);
+    const std::string log = ReadText(binaries + "/ERRORLOG.TXT");
+    EXPECT_NE(log.find("Failure: first failure\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("SIGSEGV"), std::string::npos);
+    EXPECT_NE(ReadText(binaries + "/CRASH.DMP").find("\nsignal 0\n"), std::string::npos);
+    ::usleep(200000);
+    EXPECT_NE(::access((root + "/args.txt").c_str(), F_OK), 0) << "the fault must not start an upload";
+    EXPECT_NE(::access((binaries + "/ Anna.dmp").c_str(), F_OK), 0);
+}
+
+TEST_F(CrashRoot, UnwritableFolderGivesNoReportAndLetsTheFailureGoOn)
+{
+    EXPECT_EQ(WriteCrashReport(root + "/missing", "boom", "WinMain"), 0);
+    EXPECT_EQ(WriteCrashReport(binaries, "boom", "WinMain"), 0) << "once per process, also after a failure";
+    EXPECT_NE(::access((binaries + "/ERRORLOG.TXT").c_str(), F_OK), 0);
+}
+} // namespace
