@@ -1,4 +1,5 @@
 #include "app/entry/CrashReportWriter.h"
+#include "app/system/ProgramVersion.h"
 
 #include "app/entry/CrashEnvironment.h"
 #include "app/entry/CrashMaps.h"
@@ -12,13 +13,6 @@
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
-
-#ifndef HL_VERSION_MAJOR
-#define HL_VERSION_MAJOR 0
-#define HL_VERSION_MINOR 0
-#define HL_VERSION_BUILD 0
-#define HL_VERSION_REVISION 0
-#endif
 
 namespace
 {
@@ -146,8 +140,8 @@ void WriteSystemLines(CrashText& out)
         out.dec(MegaBytes(total + swap)).text(" MBytes paging file.\r\n");
         out.dec(MegaBytes(free + swapFree)).text(" MBytes paging file free.\r\n");
     }
-    out.text("Version: ").dec(HL_VERSION_MAJOR).character('.').dec(HL_VERSION_MINOR).character('.');
-    out.dec(HL_VERSION_BUILD).character('.').dec(HL_VERSION_REVISION).text("\r\n");
+    out.text("Version: ").dec(ProgramVersion::kMajor).character('.').dec(ProgramVersion::kMinor).character('.');
+    out.dec(ProgramVersion::kBuild).character('.').dec(ProgramVersion::kRevision).text("\r\n");
 }
 
 void WriteHeader(CrashText& out, const CrashEvent& event, std::uint32_t code)

@@ -1,4 +1,5 @@
 #include "app/system/CSystem.h"
+#include "app/system/ProgramVersion.h"
 
 #include "platform/Services.h"
 
@@ -12,13 +13,6 @@
 #include <cstdlib>
 #include <sstream>
 #include <unistd.h>
-
-#ifndef HL_VERSION_MAJOR
-#define HL_VERSION_MAJOR 0
-#define HL_VERSION_MINOR 0
-#define HL_VERSION_BUILD 0
-#define HL_VERSION_REVISION 0
-#endif
 
 namespace
 {
@@ -140,10 +134,10 @@ void CSystem::GetTaskbarRect(RECT* out) const
 
 void CSystem::CheckForUpdate()
 {
-    major_ = HL_VERSION_MAJOR;
-    minor_ = HL_VERSION_MINOR;
-    build_ = HL_VERSION_BUILD;
-    revision_ = HL_VERSION_REVISION;
+    major_ = ProgramVersion::kMajor;
+    minor_ = ProgramVersion::kMinor;
+    build_ = ProgramVersion::kBuild;
+    revision_ = ProgramVersion::kRevision;
     version_ = std::to_string(major_) + "." + std::to_string(minor_) + "." + std::to_string(build_) + "." +
                std::to_string(revision_);
 
