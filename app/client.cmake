@@ -4,6 +4,7 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CInteractiveUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CLoginThread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CMainWindowMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetClientHost.cpp
@@ -20,3 +21,9 @@ target_link_libraries(hl_app_client PUBLIC hl_app_handlers)
 target_link_libraries(hl_app_client PUBLIC hl_app_protocol)
 # The avatar handler and the body-part picker, registered first on the bus.
 target_link_libraries(hl_app_client PUBLIC hl_app_avatar)
+# The plug-in libraries and their frame calls.
+target_link_libraries(hl_app_client PUBLIC hl_app_plugins)
+# The window-top walk among the frame services, and the statistics log.
+target_link_libraries(hl_app_client PUBLIC hl_app_walk)
+# The care-effect widget, created among the 3D widgets and handed to the avatar handler.
+target_link_libraries(hl_app_client PUBLIC hl_care)

@@ -2,6 +2,7 @@
 
 #include "app/client/CDogWindow.h"
 #include "app/client/CInteractivePet.h"
+#include "app/client/CInteractiveUi.h"
 #include "app/net/PetRecordBindings.h"
 #include "behaviour/DogStates.h"
 #include "behaviour/PrettyDog.h"
@@ -28,6 +29,7 @@
 #include "app/entry/EntryPoint.h"
 #include "app/frame/CBlenderAnimation.h"
 #include "app/frame/CFullScreenDetector.h"
+#include "app/frame/CPetWidgetManager.h"
 #include "app/frame/CQtPetWindowHost.h"
 #include "app/frame/CX11FullScreenQuery.h"
 #include "app/frame/HLFrameListener.h"
@@ -35,16 +37,22 @@
 #include "app/input/CQtPetInputUi.h"
 #include "app/input/CSessionEndWatch.h"
 #include "app/net/CNetImpl.h"
+#include "app/plugins/CPluginHost.h"
 #include "app/protocol/CClientProtocolHost.h"
 #include "app/protocol/CProtocolHandler.h"
 #include "app/protocol/CProtocolInbox.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
+#include "app/walk/CStatisticSystem.h"
+#include "app/walk/CWindowTopMove.h"
+#include "app/walk/CWindowTopWalkService.h"
 #include "app/window/CPetRenderTarget.h"
 #include "behaviour/scriptLoader.h"
 #include "platform/Services.h"
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "presentation/care/CCareEffects.h"
+#include "presentation/care/ParticleEffectManager.h"
 
 #include <OGRE/OgreSceneNode.h>
 #include <QGuiApplication>
@@ -106,10 +114,28 @@ void CClientHooks::CreateDog(HLApplication& app)
     // The pet records live with the network client; the script host registers them with the rest.
     SetPetRecordRegistration(RegisterPetRecords);
     dogWindow_ = std::make_unique<CDogWindow>(*app.GetPetWindow());
-    PrettyDog& dog = PrettyDogHolder::Instance().CreateDog();
+    // The care-effect widget comes after the pet; the pet finds it by name when it stops a care effect.
+    DogLinks links;
+    links.stopCareEffect = [](int kind)
+    {
+        if (auto* care = dynamic_cast<ParticleEffectManager*>(
+                CPetWidgetManager::Instance().FindWidget(ParticleEffectManager::kWidgetName)))
+            care->StopEffect(kind);
+    };
+    PrettyDog& dog = PrettyDogHolder::Instance().CreateDog(std::move(links));
     dog.Init(app.GetDogEntity(), app.GetDogNode(), dogWindow_.get(), app.GetCamera());
     dog.initiate();
     dog.Begin();
+}
+
+void CClientHooks::CreateCareWidget(HLApplication& app, const std::string& widgetName)
+{
+    // The bath widget is not part of the client yet; the care widget starts a bath without it.
+    if (widgetName != ParticleEffectManager::kWidgetName)
+        return;
+    auto care = std::make_unique<ParticleEffectManager>(app.GetSceneManager(), app.GetCamera());
+    CAvatarAction::Instance().SetCareEffects(std::make_unique<CCareEffects>(*care));
+    CPetWidgetManager::Instance().AddWidget(std::move(care));
 }
 
 void CClientHooks::DestroyDog()
@@ -146,6 +172,11 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
         std::make_unique<CLoginThread>(net, settings, CSystem::Instance(), CMessageSystem::Instance()), settings);
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         services.pet = std::make_unique<PrettyDogFramePet>(*dog);
+    // The plug-in libraries of the install root's "plugin" folder, loaded once; the frame listener drives them
+    // and, when it goes, deletes them and frees their libraries.
+    auto plugins = std::make_unique<CPluginHost>(&CMessageSystem::Instance());
+    plugins->Load(CSystem::Instance().GetWorkDirectory() + "/plugin");
+    services.plugins = std::move(plugins);
 
     auto hooks = std::make_shared<PetWindowHooks>();
     hooks->window = static_cast<HWND>(app.GetPetWindow()->winId());
@@ -196,9 +227,36 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     CItemRegistry::Instance().Build(scriptLoader::Instance());
     services.services.push_back(std::make_unique<CItemTimer>());
 
+    // The walk along a window top the pet was set down on: it follows the feet, the scripts move the pet.
+    CWindowTopMove& walk = CWindowTopMove::Instance();
+    walk.SetWindow(std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
+                                                      [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); }));
+    CWindowTopMove::Context walkContext;
+    walkContext.callScript = [](const std::string& function)
+    {
+        if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
+            dog->Scripts().CallFunction(function, dog);
+    };
+    walkContext.lastFunction = []
+    {
+        PrettyDog* dog = PrettyDogHolder::Instance().GetDog();
+        return dog ? dog->Scripts().GetLastFunction() : std::string();
+    };
+    walkContext.sequenceFinished = []
+    {
+        PrettyDog* dog = PrettyDogHolder::Instance().GetDog();
+        return dog && dog->IsSequenceFinished();
+    };
+    walkContext.sizePreset = [] { return CSystemSetting::Instance().sizePreset; };
+    walk.SetContext(std::move(walkContext));
+    services.services.push_back(std::make_unique<CWindowTopWalkService>(walk));
+    // The statistics log lives in Binaries; its user filter and upload names read the logged-in user.
+    CStatisticSystem::Instance().SetFolder(CSystem::Instance().GetWorkDirectory() + "/Binaries");
+    CStatisticSystem::Instance().SetUserRecord([] { return CNetImpl::Instance().GetPetUser(); });
+
     // The avatar handler runs first in every dispatch. The body-part picker asks it, through the bus, to hang
-    // the part meshes on the pet's bones; the care-effect widget is not part of the client yet, so the care
-    // and particle effects do nothing.
+    // the part meshes on the pet's bones; the care-effect widget hands it the care
+    // and particle effects when it is created.
     CAvatarAction& avatar = CAvatarAction::Instance();
     avatar.Attach(app.GetSceneManager());
     avatar.SetWindow(hooks->window);
@@ -218,6 +276,14 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
             node->yaw(Ogre::Radian(radians));
     };
     listener->Input().SetUi(std::make_unique<CQtPetInputUi>(*app.GetPetWindow()));
+    // A pet set down on a window top walks between that window's ends.
+    listener->Input().GetContext().onSetDown = [](const RECT& window)
+    {
+        CWindowTopMove& walk = CWindowTopMove::Instance();
+        walk.SetLeftEdge(static_cast<int>(window.left));
+        walk.SetRightEdge(static_cast<int>(window.right));
+        walk.ResetTurns();
+    };
 
     CInteractiveAction& interactive = CInteractiveAction::Instance();
     interactive.SetWindow(hooks->window);
@@ -235,6 +301,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
             context.password.assign(user.passwordDigest, strnlen(user.passwordDigest, sizeof user.passwordDigest));
             return context;
         });
+    interactive.SetUi(std::make_unique<CInteractiveUi>());
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
                                                              dogWindow_.get(), app.GetCamera()));

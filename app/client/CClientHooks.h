@@ -13,6 +13,7 @@ public:
     ~CClientHooks() override;
 
     void CreateDog(HLApplication& app) override;
+    void CreateCareWidget(HLApplication& app, const std::string& widgetName) override;
     void DestroyDog() override;
     std::unique_ptr<Ogre::FrameListener> CreateFrameListener(HLApplication& app) override;
     void Disconnect() override;

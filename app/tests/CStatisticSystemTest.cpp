@@ -1,0 +1,174 @@
+#include "app/walk/CStatisticSystem.h"
+
+#include "app/CMessageSystem.h"
+#include "app/net/PetUser.h"
+#include "platform/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A log in a scratch folder standing for Binaries, user 1234 "bob", 5 July 2009 14:03:09 local time (UTC).
+class CStatisticSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        clock.setUnixTime(1246802589); // 2009-07-05 14:03:09 UTC
+        services.clock = &clock;
+        scoped = std::make_unique<hl::ScopedServices>(services);
+        folder = fs::temp_directory_path() /
+                 ("walk-stat-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        user.id = 1234;
+        std::strcpy(user.name, "bob");
+        user.gender = 1;
+        log.SetFolder(folder.string());
+        log.SetUserRecord([this] { return &user; });
+        log.SetBus(&bus);
+        log.SetDumpUpload([this](const ParamList& files) { uploads.push_back(files); });
+    }
+    void TearDown() override
+    {
+        log.Close();
+        fs::remove_all(folder);
+    }
+
+    hl::ManualClock clock;
+    hl::Services services = hl::Services::current();
+    std::unique_ptr<hl::ScopedServices> scoped;
+    fs::path folder;
+    PetUser user;
+    CMessageSystem bus;
+    std::vector<ParamList> uploads;
+    CStatisticSystem log;
+};
+
+TEST_F(CStatisticSystemTest, UploadNameCarriesUserDateAndTimeWithoutLeadingZeros)
+{
+    ASSERT_TRUE(log.Open("log.txt", true));
+    EXPECT_EQ("log.txt_1234_bob_2009-7-5_14-3-9.bak", log.MakeUploadName(".bak"));
+    // A name from the server cannot carry the copy out of the folder.
+    std::strcpy(user.name, "../x\\y");
+    EXPECT_EQ("log.txt_1234_.._x_y_2009-7-5_14-3-9.dmp", log.MakeUploadName(".dmp"));
+}
+
+TEST_F(CStatisticSystemTest, WritesAppendOrTruncateAndAreDroppedWhileClosed)
+{
+    log.Write("lost\n");
+    ASSERT_TRUE(log.Open("log.txt", true));
+    log.Write("one\n");
+    log.Close();
+    log.Write("lost\n");
+    ASSERT_TRUE(log.Open("log.txt", false));
+    log.Write("two\n");
+    log.Close();
+    EXPECT_EQ("one\ntwo\n", ReadFile(folder / "log.txt"));
+    ASSERT_TRUE(log.Open("log.txt", true));
+    log.Close();
+    EXPECT_EQ("", ReadFile(folder / "log.txt"));
+}
+
+TEST_F(CStatisticSystemTest, PathsOutsideTheFolderAreRefused)
+{
+    for (const char* path : {"", "/tmp/log.txt", "../log.txt", "logs/../../log.txt", "..\\log.txt"})
+    {
+        EXPECT_FALSE(log.Open(path, true)) << path;
+        EXPECT_FALSE(log.IsOpen()) << path;
+    }
+    fs::create_directories(folder / "logs");
+    EXPECT_TRUE(log.Open("logs/stat.txt", true));
+}
+
+TEST_F(CStatisticSystemTest, UploadLogCopiesPostsAndRestartsTheLog)
+{
+    ASSERT_TRUE(log.Open("log.txt", true));
+    log.Write("visit 1\n");
+    ASSERT_TRUE(log.UploadLog());
+
+    const std::string copy = "log.txt_1234_bob_2009-7-5_14-3-9.bak";
+    EXPECT_EQ("visit 1\n", ReadFile(folder / copy));
+    ParamList params;
+    ASSERT_TRUE(bus.FindMessage(CStatisticSystem::kUploadMessage, params));
+    EXPECT_EQ((ParamList{"Binaries/" + copy, "-d"}), params);
+
+    // The log starts again, empty, and takes new writes.
+    EXPECT_TRUE(log.IsOpen());
+    log.Write("visit 2\n");
+    log.Close();
+    EXPECT_EQ("visit 2\n", ReadFile(folder / "log.txt"));
+}
+
+TEST_F(CStatisticSystemTest, UploadWithoutALogPostsNothing)
+{
+    EXPECT_FALSE(log.UploadLog());
+    EXPECT_EQ(0, bus.QueueLength());
+    EXPECT_FALSE(log.IsOpen());
+}
+
+TEST_F(CStatisticSystemTest, UploadDumpHandsTheCopyToTheFileHandler)
+{
+    ASSERT_TRUE(log.Open("log.txt", true));
+    std::ofstream(folder / "CRASH.DMP") << "dump bytes";
+    ASSERT_TRUE(log.UploadDump("CRASH.DMP"));
+    const std::string copy = "log.txt_1234_bob_2009-7-5_14-3-9.dmp";
+    EXPECT_EQ("dump bytes", ReadFile(folder / copy));
+    ASSERT_EQ(1u, uploads.size());
+    EXPECT_EQ((ParamList{"Binaries/" + copy}), uploads[0]);
+    EXPECT_EQ(0, bus.QueueLength());
+
+    EXPECT_FALSE(log.UploadDump("missing.dmp"));
+    EXPECT_FALSE(log.UploadDump("../CRASH.DMP"));
+    EXPECT_EQ(1u, uploads.size());
+}
+
+TEST_F(CStatisticSystemTest, MatchesUserByIdRangeRemainderGenderAndName)
+{
+    struct Case
+    {
+        int idMin, idMax, modulo, remainder, gender;
+        const char* name;
+        bool expected;
+    };
+    // The user is 1234, gender 1, "bob".
+    const Case cases[] = {
+        {-1, -1, 0, 0, -1, "", true},         // everybody
+        {-1, 10, 0, 0, -1, "", true},         // one negative bound ignores the range
+        {1000, 2000, 0, 0, -1, "", true},     //
+        {1234, 1234, 0, 0, -1, "", true},     // bounds included
+        {1235, 2000, 0, 0, -1, "", false},    //
+        {0, 1233, 0, 0, -1, "", false},       //
+        {-1, -1, 10, 4, -1, "", true},        // 1234 % 10 == 4
+        {-1, -1, 10, 3, -1, "", false},       //
+        {-1, -1, 0, 3, -1, "", true},         // modulo 0 ignores the remainder
+        {-1, -1, 0, 0, 1, "", true},          //
+        {-1, -1, 0, 0, 0, "", false},         //
+        {-1, -1, 0, 0, -1, "bob", true},      //
+        {-1, -1, 0, 0, -1, "Bob", false},     // names compare exactly
+        {1000, 2000, 617, 0, 1, "bob", true}, // 1234 = 2 x 617
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, log.MatchesUser(c.idMin, c.idMax, c.modulo, c.remainder, c.gender, c.name))
+            << c.idMin << ' ' << c.idMax << ' ' << c.modulo << ' ' << c.remainder << ' ' << c.gender << ' ' << c.name;
+}
+} // namespace

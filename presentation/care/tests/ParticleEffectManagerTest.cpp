@@ -1,0 +1,257 @@
+#include "app/actions/CAvatarAction.h"
+#include "app/actions/IDownloadGate.h"
+#include "particlefx/QuorParticleEffect.h"
+#include "particlefx/QuorParticleEffectManager.h"
+#include "particlefx/QuorParticleSystem.h"
+#include "presentation/care/CCareEffects.h"
+#include "presentation/care/IBathHandOver.h"
+#include "presentation/care/tests/CareSceneFixture.h"
+
+#include <OGRE/OgreParticleSystem.h>
+
+namespace caretest
+{
+namespace
+{
+/// Stands in for the bath widget and records the hand-over.
+class FakeBath : public CPetWidget, public IBathHandOver
+{
+public:
+    FakeBath() : CPetWidget(nullptr, nullptr) { SetName("FoamParticleEffectManager"); }
+    bool HasSoapEffect() const override { return soap; }
+    void CreateSoapEffect() override { soap = true; }
+    void SetBathEffect(Quor::QuorParticleEffect* effect) override { shower = effect; }
+    void ResetBath() override { ++resets; }
+    bool soap = false;
+    Quor::QuorParticleEffect* shower = nullptr;
+    int resets = 0;
+};
+
+struct KindCase
+{
+    int kind;
+    const char* entry;
+    const char* prop; // shown while playing, hidden after the stop; null when the kind has none
+};
+} // namespace
+
+using CareEffects = CareScene;
+
+TEST_F(CareEffects, EachKindStartsAndStopsItsEffectAndProps)
+{
+    const KindCase cases[] = {{kCareDrinking, "Drinking", "ShuiMianMesh"},
+                              {kCareEating, "Eatting", "ShiWuMesh"},
+                              {kCareShaking, "Shaking", nullptr},
+                              {kCareClean, "Clean", nullptr}};
+    care->CreateDrinkingEffect();
+    care->CreateEatingEffect();
+    care->CreateShakingEffect();
+    care->CreateBathEffects();
+    for (const KindCase& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        Quor::QuorParticleEffect* effect = Effect(c.entry);
+        ASSERT_NE(nullptr, effect);
+        EXPECT_FALSE(Emitting(effect));
+        care->PlayEffect(c.kind);
+        EXPECT_TRUE(Emitting(effect));
+        if (c.prop)
+        {
+            EXPECT_TRUE(Shown(c.prop));
+            EXPECT_TRUE(Shown("BowlMesh"));
+        }
+        care->StopEffect(c.kind);
+        EXPECT_FALSE(Emitting(effect));
+        if (c.prop)
+        {
+            EXPECT_FALSE(Shown(c.prop));
+            EXPECT_FALSE(Shown("BowlMesh"));
+        }
+    }
+    EXPECT_FALSE(care->IsEating());
+    EXPECT_FALSE(care->IsDrinking());
+}
+
+TEST_F(CareEffects, PropsAreBuiltOnceAndNothingPlaysBeforeThem)
+{
+    care->PlayEffect(kCareEating);
+    EXPECT_FALSE(care->IsEating()) << "no entry yet, not even the flag";
+    care->CreateEatingEffect();
+    care->CreateEatingEffect();
+    int eatting = 0;
+    for (const CareEffectEntry& entry : care->GetEffects())
+        eatting += entry.name == "Eatting";
+    EXPECT_EQ(1, eatting);
+    EXPECT_EQ(Ogre::Vector3(0.f, 0.14f, -1.11f), Node("ShiWu")->getPosition());
+    EXPECT_EQ(Ogre::Vector3(3.4f, 1.f, 3.4f), Node("ShiWu")->getScale());
+    EXPECT_EQ(Node("DogNode"), Node("Eatting")->getParentSceneNode());
+    // Kinds without an entry or out of range do nothing.
+    for (int kind : {-1, int(kCareNone), int(kCareHalo), 7})
+    {
+        care->PlayEffect(kind);
+        care->StopEffect(kind);
+    }
+    care->ReloadEffect("Aureola");
+    EXPECT_EQ(1u, care->GetEffects().size());
+}
+
+TEST_F(CareEffects, FoodEmptiesInFifteenSecondsAndStopPutsTheBowlBack)
+{
+    care->CreateEatingEffect();
+    care->PlayEffect(kCareEating);
+    EXPECT_TRUE(Shown("ShiWuMesh"));
+    Frames(450); // 7.5 s at 60 frames a second
+    EXPECT_NEAR(800.f, care->GetFoodEaten(), 0.5f);
+    EXPECT_NEAR(0.15f - 0.5f / 17.f, Node("ShiWu")->getPosition().y, 1e-4f);
+    EXPECT_NEAR(1.f - 0.2795f, Node("ShiWu")->getScale().y, 1e-4f);
+    Frames(600);
+    EXPECT_FLOAT_EQ(1600.f, care->GetFoodEaten());
+    EXPECT_NEAR(0.441f, Node("ShiWu")->getScale().y, 1e-4f);
+
+    care->StopEffect(kCareEating);
+    EXPECT_EQ(Ogre::Vector3(0.f, 0.14f, -1.11f), Node("ShiWu")->getPosition());
+    EXPECT_EQ(Ogre::Vector3(3.4f, 1.f, 3.4f), Node("ShiWu")->getScale());
+    EXPECT_FALSE(Shown("ShiWuMesh"));
+    care->PlayEffect(kCareEating);
+    EXPECT_FLOAT_EQ(0.f, care->GetFoodEaten());
+}
+
+TEST_F(CareEffects, SniffingKeepsTheBowlFullAndStopsTheCrumbs)
+{
+    care->CreateEatingEffect();
+    care->PlayEffect(kCareEating);
+    Animation("c_Stand_Smell")->setEnabled(true);
+    Frames(30);
+    EXPECT_FLOAT_EQ(0.f, care->GetFoodEaten());
+    EXPECT_TRUE(care->IsEating());
+    EXPECT_FALSE(Emitting(Effect("Eatting")));
+    Animation("c_Stand_Smell")->setEnabled(false);
+    Frames(1);
+    EXPECT_TRUE(Emitting(Effect("Eatting")));
+}
+
+TEST_F(CareEffects, WaterSinksAndFlattensToThreeQuarters)
+{
+    care->CreateDrinkingEffect();
+    care->PlayEffect(kCareDrinking);
+    Frames(1000);
+    EXPECT_FLOAT_EQ(400.f, care->GetWaterDrunk());
+    EXPECT_NEAR(0.15f - 1.f / 17.f, Node("ShuiMian")->getPosition().y, 1e-4f);
+    EXPECT_NEAR(0.75f, Node("ShuiMian")->getScale().y, 1e-4f);
+    care->StopEffect(kCareDrinking);
+    EXPECT_FLOAT_EQ(400.f, care->GetWaterDrunk()) << "kept until the next start";
+    EXPECT_FALSE(Shown("ShuiMianMesh"));
+}
+
+TEST_F(CareEffects, CleanSparkleEndsOnTheHundredTwentiethUpdate)
+{
+    care->CreateBathEffects();
+    care->PlayEffect(kCareClean);
+    Frames(119);
+    EXPECT_TRUE(Emitting(Effect("Clean")));
+    EXPECT_NE(0, care->GetCleanFrames());
+    Frames(1);
+    EXPECT_FALSE(Emitting(Effect("Clean")));
+    Frames(5);
+    EXPECT_EQ(0, care->GetCleanFrames());
+}
+
+TEST_F(CareEffects, BathStartHandsOverToTheBathWidgetAndEndRestoresTheMenu)
+{
+    auto bath = std::make_unique<FakeBath>();
+    FakeBath* fake = bath.get();
+    widgets.AddWidget(std::move(bath));
+    care->CreateBathEffects();
+    EXPECT_TRUE(fake->soap);
+    ASSERT_NE(nullptr, Effect("Bath"));
+    const size_t entries = care->GetEffects().size();
+    care->CreateBathEffects(); // the soap exists: nothing more
+    EXPECT_EQ(entries, care->GetEffects().size());
+
+    // The menu comes back only when the bath hid it.
+    for (const bool visibleAtStart : {true, false})
+    {
+        SCOPED_TRACE(visibleAtStart);
+        menuVisible = visibleAtStart;
+        activity.SetState(3);
+        care->PlayEffect(kCareBath);
+        EXPECT_TRUE(care->IsBathing());
+        EXPECT_EQ(fake, widgets.GetActiveWidget());
+        EXPECT_EQ(Effect("Bath"), fake->shower);
+        EXPECT_FALSE(menuVisible);
+        care->StopEffect(kCareBath);
+        EXPECT_FALSE(care->IsBathing());
+        EXPECT_EQ(0, activity.GetState());
+        EXPECT_EQ(visibleAtStart, menuVisible);
+    }
+    EXPECT_EQ(2, fake->resets);
+    int hideBar = 0;
+    ParamList params;
+    while (bus.FindAndConsume(16, params))
+        ++hideBar;
+    EXPECT_EQ(2, hideBar);
+}
+
+TEST_F(CareEffects, BathDialogFollowsThePosture)
+{
+    Animation("c_Stand")->setEnabled(true);
+    Frames(1);
+    care->CreateBathEffects();
+    care->PlayEffect(kCareBath);
+    Frames(1);
+    Animation("c_Stand")->setEnabled(false);
+    Frames(1); // left as it is while bathing
+    care->StopEffect(kCareBath);
+    Frames(1);
+    EXPECT_EQ((std::vector<bool>{false, true, false}), bathDialog);
+}
+
+TEST_F(CareEffects, CustomEffectMovesToANewChildOnEveryCall)
+{
+    const size_t children = scene->getRootSceneNode()->numChildren();
+    care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "", 1);
+    care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "", 3);
+    EXPECT_EQ(children + 2, scene->getRootSceneNode()->numChildren());
+    Quor::QuorParticleEffect* effect = nullptr;
+    for (Quor::QuorParticleEffect* e :
+         Quor::QuorParticleSystem::getSingleton().getParticleEffectManager()->getEffects())
+        effect = e;
+    ASSERT_NE(nullptr, effect);
+    EXPECT_EQ(Ogre::Vector3(3.f, 0.f, 0.f), effect->getParentSceneNode()->getPosition());
+    EXPECT_TRUE(Emitting(effect));
+    care->StopCustomEffect();
+    EXPECT_FALSE(Emitting(effect));
+}
+
+TEST_F(CareEffects, EffectFilesComeFromTheScriptTable)
+{
+    std::vector<std::string> files;
+    care->GetEffectFiles(files, "Eat");
+    EXPECT_EQ((std::vector<std::string>{"Eat", "model/shiwu.mesh", "particle/quor_care.particle"}), files);
+    care->GetEffectFiles(files, "Drink");
+    EXPECT_TRUE(files.empty());
+    CCareEffects adapter(*care);
+    EXPECT_EQ("model/shiwu.mesh particle/quor_care.particle ", adapter.GetEffectFiles("Eat"));
+    EXPECT_EQ("", adapter.GetEffectFiles("Drink"));
+}
+
+TEST_F(CareEffects, AvatarHandlerDrivesEatingOnlyWhileIdle)
+{
+    CAvatarAction avatar;
+    avatar.SetActivity(&activity);
+    avatar.SetCareEffects(std::make_unique<CCareEffects>(*care));
+    ASSERT_TRUE(avatar.Attach(scene));
+    bus.AddHandler(&avatar);
+    // The download gate's answer: the food's files were already there.
+    const ParamList eat = {"1", "", IDownloadGate::kComplete, IDownloadGate::kExisted};
+    activity.SetState(2); // drinking: eating is refused
+    bus.PostWithParams(51, eat);
+    bus.Dispatch();
+    EXPECT_FALSE(care->IsEating());
+    activity.SetState(0);
+    bus.PostWithParams(51, eat);
+    bus.Dispatch();
+    EXPECT_TRUE(care->IsEating());
+    EXPECT_EQ(1, activity.GetState());
+}
+} // namespace caretest
