@@ -76,6 +76,18 @@ material goupen
     }
 }
 
+material care_prop
+{
+    technique
+    {
+        pass
+        {
+            lighting off
+            cull_hardware none
+        }
+    }
+}
+
 material dog_pick
 {
     technique

@@ -46,6 +46,8 @@ void WriteContent(const std::filesystem::path& content)
     SaveMesh(models, "dog_hsq.mesh", [](Ogre::Mesh& m) { HuskyBody::Build(m, "dog_hsq.skeleton"); });
     SaveMesh(models, "Shadow.mesh", PropMeshes::BuildShadow);
     SaveMesh(models, "goupen.mesh", PropMeshes::BuildBowl);
+    for (const auto& prop : PropMeshes::CareProps())
+        SaveMesh(models, prop.mesh, [&prop](Ogre::Mesh& m) { PropMeshes::BuildCareProp(m, prop); });
     for (const auto& part : PropMeshes::PickParts())
         SaveMesh(models, part.mesh, [&part](Ogre::Mesh& m) { PropMeshes::BuildPickPart(m, part); });
 

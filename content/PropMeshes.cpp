@@ -4,6 +4,8 @@
 #include "content/HuskyBody.h"
 #include "content/HuskyRig.h"
 
+#include <cstdint>
+
 using Ogre::ColourValue;
 using Ogre::Vector2;
 using Ogre::Vector3;
@@ -16,6 +18,13 @@ void Finish(Ogre::Mesh& mesh, const GeometryBuilder& g, const std::string& sub, 
     const Ogre::AxisAlignedBox box = g.Bounds();
     mesh._setBounds(box);
     mesh._setBoundingSphereRadius((box.getMaximum() - box.getMinimum()).length() / 2);
+}
+
+// A fixed pseudo-random value in [0, 1) per vertex and purpose.
+float Hash(size_t vertex, unsigned salt)
+{
+    const auto h = static_cast<std::uint32_t>(vertex * 2654435761u + salt * 40503u) * 2246822519u;
+    return static_cast<float>((h >> 8) & 0xffff) / 65536.0f;
 }
 } // namespace
 
@@ -38,6 +47,90 @@ const std::vector<PropMeshes::PickPart>& PropMeshes::PickParts()
         {"bozi.mesh", "Bip02 Neck", Vector3(0, 0.52f, -0.6f), Vector3(0.08f, 0.07f, 0.06f)},
     };
     return parts;
+}
+
+const std::vector<PropMeshes::CareProp>& PropMeshes::CareProps()
+{
+    const ColourValue steel(0.62f, 0.64f, 0.68f);
+    // Each prop's node places and scales it; the geometry is offset so that it lands where it
+    // belongs. Food and water hang 0.14 above the bowl's node, scaled (3.4, 1, 3.4): below their
+    // origin they fill the bowl, and as their nodes sink and flatten the food heap shrinks and the
+    // water level drops to the bowl's floor. The shower head (scaled 0.007) hangs above the spot
+    // the shower points at; the excrement (scaled 2, 2, 2.1) sits 0.6 below its node, on the floor.
+    static const std::vector<CareProp> props = {
+        {"shiwu.mesh",
+         {{{{0.025f, -0.13f},
+            {0.0265f, -0.118f},
+            {0.0255f, -0.106f},
+            {0.022f, -0.096f},
+            {0.017f, -0.088f},
+            {0.011f, -0.082f},
+            {0.005f, -0.079f},
+            {0.0005f, -0.078f}},
+           14,
+           ColourValue(0.55f, 0.33f, 0.15f),
+           ColourValue(0.36f, 0.2f, 0.08f),
+           0.25f}}},
+        {"shui.mesh",
+         {{{{0.0275f, -0.097f}, {0.02f, -0.097f}, {0.01f, -0.097f}, {0.0005f, -0.097f}},
+           20,
+           ColourValue(0.25f, 0.5f, 0.85f),
+           ColourValue(0.45f, 0.7f, 0.97f),
+           0.0f}}},
+        {"pentou.mesh",
+         {{{{0.5f, 27.6f}, {6.5f, 27.6f}, {7.5f, 28.5f}, {7.0f, 31.0f}, {4.0f, 34.0f}, {1.6f, 36.0f}},
+           16,
+           steel,
+           steel,
+           0.0f},
+          // The spray plate, dotted with nozzles.
+          {{{6.0f, 27.5f}, {3.0f, 27.5f}, {0.5f, 27.5f}},
+           16,
+           ColourValue(0.36f, 0.37f, 0.41f),
+           ColourValue(0.18f, 0.18f, 0.22f),
+           0.0f},
+          {{{1.6f, 36.0f}, {1.6f, 60.0f}, {1.2f, 61.0f}, {0.1f, 61.0f}}, 8, steel * 0.9f, steel * 0.9f, 0.0f}}},
+        {"dabian.mesh",
+         {{{{0.0005f, -0.3f},
+            {0.02f, -0.3f},
+            {0.0225f, -0.294f},
+            {0.02f, -0.288f},
+            {0.0165f, -0.287f},
+            {0.0185f, -0.281f},
+            {0.016f, -0.275f},
+            {0.012f, -0.274f},
+            {0.0135f, -0.269f},
+            {0.011f, -0.264f},
+            {0.007f, -0.263f},
+            {0.0065f, -0.258f},
+            {0.003f, -0.255f},
+            {0.0005f, -0.254f}},
+           12,
+           ColourValue(0.42f, 0.26f, 0.12f),
+           ColourValue(0.33f, 0.19f, 0.08f),
+           0.06f}}},
+    };
+    return props;
+}
+
+void PropMeshes::BuildCareProp(Ogre::Mesh& mesh, const CareProp& prop)
+{
+    GeometryBuilder g;
+    for (const CarePiece& piece : prop.pieces)
+    {
+        const auto range = g.AddLathe(piece.profile, piece.sides, Vector3::ZERO);
+        for (size_t i = range.first; i < range.second; ++i)
+        {
+            auto& v = g.Vertices()[i];
+            const float radius = Vector2(v.pos.x, v.pos.z).length();
+            const float out = 1 + piece.lumps * (Hash(i, 1) - 0.5f);
+            v.pos = Vector3(v.pos.x * out, v.pos.y + piece.lumps * (Hash(i, 2) - 0.5f) * radius, v.pos.z * out);
+            v.colour = (Hash(i, 3) < 0.3f ? piece.speckle : piece.colour) * HuskyBody::Shade(v.normal);
+            v.colour.a = 1;
+        }
+    }
+    const std::string name(prop.mesh);
+    Finish(mesh, g, name.substr(0, name.find('.')), "care_prop");
 }
 
 void PropMeshes::BuildShadow(Ogre::Mesh& mesh)

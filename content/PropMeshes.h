@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// The pet's props: its soft shadow, its food bowl and the invisible body-part meshes that the
-// picker hangs on the husky's bones.
+// The pet's props: its soft shadow, its food bowl, the care props (food, water, shower head,
+// excrement) and the invisible body-part meshes that the picker hangs on the husky's bones.
 class PropMeshes
 {
 public:
@@ -18,10 +18,29 @@ public:
         Ogre::Vector3 half;   // half extents of the box
     };
 
+    // One surface of revolution of a care prop. Lumps push vertices in and out at random (a
+    // fixed hash, so every run writes the same mesh); the speckle colour is dotted over the base.
+    struct CarePiece
+    {
+        std::vector<Ogre::Vector2> profile; // (radius, height) from bottom to top
+        int sides;
+        Ogre::ColourValue colour;
+        Ogre::ColourValue speckle;
+        float lumps;
+    };
+
+    struct CareProp
+    {
+        const char* mesh;
+        std::vector<CarePiece> pieces;
+    };
+
     static const std::vector<PickPart>& PickParts();
+    static const std::vector<CareProp>& CareProps();
 
     static void BuildShadow(Ogre::Mesh& mesh);
     static void BuildBowl(Ogre::Mesh& mesh);
+    static void BuildCareProp(Ogre::Mesh& mesh, const CareProp& prop);
     // The box of one body part, in the space of its bone (bones bind with identity orientation).
     static void BuildPickPart(Ogre::Mesh& mesh, const PickPart& part);
 };

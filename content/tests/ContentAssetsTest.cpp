@@ -62,7 +62,8 @@ TEST_F(contentAssets, PetMeshHasTheCoatSubmeshAndSmoothSkinning)
     // The material script defines the three coats and every material a generated mesh names.
     std::ifstream file(DistDir() + "/Content/material/dog_hsq.material");
     const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (const char* material : {"dog_hsq", "dog_hsq2", "dog_hsq3", "dog_hsq_face", "Shadow", "goupen", "dog_pick"})
+    for (const char* material :
+         {"dog_hsq", "dog_hsq2", "dog_hsq3", "dog_hsq_face", "Shadow", "goupen", "care_prop", "dog_pick"})
         EXPECT_NE(script.find(std::string("material ") + material + "\n"), std::string::npos) << material;
     EXPECT_GT(coat->indexData->indexCount, 1000u);
 
@@ -113,6 +114,21 @@ TEST_F(contentAssets, PropsAndPickMeshesLoadNearTheirBones)
         ASSERT_FALSE(box.isNull()) << mesh;
         EXPECT_LT(box.getCenter().length(), 0.15f) << mesh << " is far from " << bone;
         EXPECT_LT(box.getSize().length(), 0.8f) << mesh;
+    }
+}
+
+TEST_F(contentAssets, CarePropsExistWithGeometry)
+{
+    // Food, water, shower head and excrement: the care effects leave their nodes empty without them.
+    for (const char* prop : {"shiwu.mesh", "shui.mesh", "pentou.mesh", "dabian.mesh"})
+    {
+        Ogre::MeshPtr mesh = content->Load(prop);
+        ASSERT_GT(mesh->getNumSubMeshes(), 0u) << prop;
+        const Ogre::SubMesh* sub = mesh->getSubMesh(0);
+        EXPECT_GT(sub->vertexData->vertexCount, 0u) << prop;
+        EXPECT_GT(sub->indexData->indexCount, 0u) << prop;
+        EXPECT_FALSE(mesh->getBounds().isNull()) << prop;
+        EXPECT_EQ(content->MaterialsOf(prop).at(0), "care_prop") << prop;
     }
 }
 
