@@ -1,18 +1,11 @@
 #include "behaviour/ScriptPath.h"
 
-#include <sstream>
+#include "platform/RelativePath.h"
 
 bool IsScriptNameInsideFolder(const std::string& name)
 {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
-        (name.size() >= 2 && name[1] == ':') || name.find('\0') != std::string::npos)
+    if (!hl::IsRelativeNameUnderRoot(name) || (name.size() >= 2 && name[1] == ':'))
         return false;
-    std::istringstream segments(name);
-    std::string segment;
-    while (std::getline(segments, segment, '/'))
-    {
-        if (segment.empty() || segment == "..")
-            return false;
-    }
-    return name.back() != '/';
+    // A script is a file: no empty segment and no trailing separator.
+    return name.find("//") == std::string::npos && name.back() != '/';
 }

@@ -4,8 +4,8 @@
 #include "app/actions/CLocalDownloadGate.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
+#include "platform/RelativePath.h"
 #include "presentation/BodyPartPicker.h"
-#include "presentation/sound/SoundPath.h"
 
 #include <OGRE/OgreBone.h>
 #include <OGRE/OgreEntity.h>
@@ -259,7 +259,7 @@ void CAvatarAction::SetCoat(const ParamList& p)
 
 void CAvatarAction::AttachMessage(const ParamList& message)
 {
-    if (message.size() < 2 || !SoundPath::IsSafe(message[1]))
+    if (message.size() < 2 || !hl::IsRelativeNameUnderRoot(message[1]))
     {
         Post(kConsoleLine, message.size() < 2 ? "attach: too few parameters" : "mesh name refused: " + message[1],
              "light red");
@@ -277,7 +277,7 @@ void CAvatarAction::AttachMessage(const ParamList& message)
 
 void CAvatarAction::DetachMessage(const ParamList& p)
 {
-    if (p.size() < 2 || !SoundPath::IsSafe(p[1]))
+    if (p.size() < 2 || !hl::IsRelativeNameUnderRoot(p[1]))
     {
         Post(kConsoleLine, p.size() < 2 ? "detach: too few parameters" : "mesh name refused: " + p[1], "light red");
         return;
@@ -294,7 +294,7 @@ void CAvatarAction::RegistryItem(const ParamList& p, bool attach)
     if (!items_ || p.size() < 2 || !items_->Lookup(std::atoi(p[0].c_str()), bone, std::atoi(p[1].c_str()), mesh) ||
         mesh.empty())
         return;
-    if (!SoundPath::IsSafe(mesh))
+    if (!hl::IsRelativeNameUnderRoot(mesh))
     {
         Post(kConsoleLine, "mesh name refused: " + mesh, "light red");
         return;
@@ -334,7 +334,7 @@ void CAvatarAction::Click(const ParamList& p)
 
 void CAvatarAction::CustomEffect(const ParamList& p)
 {
-    if (p.size() < 2 || !SoundPath::IsSafe(p[1]))
+    if (p.size() < 2 || !hl::IsRelativeNameUnderRoot(p[1]))
     {
         Post(kConsoleLine, p.size() < 2 ? "effect: too few parameters" : "effect name refused: " + p[1], "light red");
         return;

@@ -2,8 +2,8 @@
 
 #include "app/CMessageSystem.h"
 #include "app/actions/IDownloadGate.h"
+#include "platform/RelativePath.h"
 #include "platform/Services.h"
-#include "presentation/sound/SoundPath.h"
 
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMovableObject.h>
@@ -102,7 +102,7 @@ std::string CFileAction::PatchwardenPath() const
 
 bool CFileAction::IsContentName(const std::string& name)
 {
-    return SoundPath::IsSafe(name) && name.front() != '-';
+    return hl::IsRelativeNameUnderRoot(name) && name.front() != '-';
 }
 
 void CFileAction::ProcessMessages(CMessageSystem* bus)

@@ -1,7 +1,7 @@
 #include "app/actions/CLocalDownloadGate.h"
 
 #include "app/CMessageSystem.h"
-#include "presentation/sound/SoundPath.h"
+#include "platform/RelativePath.h"
 
 #include <sstream>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@ void CLocalDownloadGate::Request(const std::string& files, int requesterId, cons
     while (names >> name)
     {
         // Only names that stay below the content folder are looked at.
-        if (!SoundPath::IsSafe(name) || !IsFile(contentFolder_ + name))
+        if (!hl::IsRelativeNameUnderRoot(name) || !IsFile(contentFolder_ + name))
         {
             bus_.Post(kConsoleLine, "%s%s", ("content file missing: " + name).c_str(), "light red");
             return;
