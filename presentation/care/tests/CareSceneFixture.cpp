@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace caretest
 {
@@ -71,7 +72,9 @@ void CareScene::SetUp()
 {
     logs = std::make_unique<Ogre::LogManager>();
     logs->createLog("care-tests.log", true, false, true);
-    const std::string cfg = (std::filesystem::temp_directory_path() / "care-plugins.cfg").string();
+    // One file per process: the test programs run side by side.
+    const std::string cfg =
+        (std::filesystem::temp_directory_path() / ("care-plugins-" + std::to_string(::getpid()) + ".cfg")).string();
     std::ofstream(cfg) << "PluginFolder=" << HL_BIN_DIR_DEFAULT << "\nPlugin=Plugin_QuorParticle\n";
     root = std::make_unique<Ogre::Root>(cfg, "", "");
     std::remove(cfg.c_str());
