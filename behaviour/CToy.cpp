@@ -1,6 +1,7 @@
 #include "behaviour/CToy.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "behaviour/ScriptRegistration.h"
 
 #include <luabind/luabind.hpp>
@@ -36,27 +37,27 @@ void CToy::SetToyPos(const Ogre::Vector3& position)
 
 void CToy::Report(float value) const
 {
-    CMessageSystem::Instance().Post(29, "%s%f", "Report", value);
+    CMessageSystem::Instance().Post(Msg::Warning, "%s%f", "Report", value);
 }
 
 void CToy::Report(const std::string& text) const
 {
-    CMessageSystem::Instance().Post(29, "%s%s", "Report", text.c_str());
+    CMessageSystem::Instance().Post(Msg::Warning, "%s%s", "Report", text.c_str());
 }
 
 void CToy::Trace(float value, const std::string& colour) const
 {
-    CMessageSystem::Instance().Post(28, "%f%s", value, colour.c_str());
+    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%f%s", value, colour.c_str());
 }
 
 void CToy::Trace(const std::string& text, const std::string& colour) const
 {
-    CMessageSystem::Instance().Post(28, "%s%s", text.c_str(), colour.c_str());
+    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", text.c_str(), colour.c_str());
 }
 
 void CToy::Trace(bool flag, const std::string& colour) const
 {
-    CMessageSystem::Instance().Post(28, "%s%s", flag ? "true" : "false", colour.c_str());
+    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", flag ? "true" : "false", colour.c_str());
 }
 
 int RegisterCToy(lua_State* L)

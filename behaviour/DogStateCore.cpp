@@ -1,6 +1,7 @@
 #include "behaviour/DogStateCore.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "behaviour/BlendAnimation.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/DogStateNames.h"
@@ -20,7 +21,6 @@
 
 namespace
 {
-constexpr int kConsoleLine = 28;
 constexpr float kShortestPlay = 0.1f;
 const char* const kBowlNode = "BowlNode";
 
@@ -239,7 +239,8 @@ bool DogStateCore::IsKnownState(const std::string& name) const
 
 void DogStateCore::DropEntry(const std::string& reason)
 {
-    CMessageSystem::Instance().Post(kConsoleLine, "%s%s", ("Sequence entry dropped: " + reason).c_str(), "light red");
+    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", ("Sequence entry dropped: " + reason).c_str(),
+                                    "light red");
 }
 
 void DogStateCore::DropUnknownFrontEntries()
@@ -275,7 +276,7 @@ void DogStateCore::UpdateSequence(float seconds)
             return;
         }
         CMessageSystem::Instance().Post(
-            kConsoleLine, "%s",
+            Msg::ConsoleLine, "%s",
             (boost::format("Lost A Event of Sequence: %1%! , try to repare it.") % name).str().c_str());
         dog_.GetSequence().Events.push_front(entry_);
         TransitTo(name);

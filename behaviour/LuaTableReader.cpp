@@ -1,6 +1,7 @@
 #include "behaviour/LuaTableReader.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 
 #include <lua.hpp>
 
@@ -32,7 +33,7 @@ bool LuaTableReader::PushTable(const std::string& global, const char* reader) co
     if (lua_istable(L_, -1))
         return true;
     lua_pop(L_, 1);
-    CMessageSystem::Instance().Post(29, "%s%s", reader, kWarningText);
+    CMessageSystem::Instance().Post(Msg::Warning, "%s%s", reader, kWarningText);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "behaviour/PrettyDog.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "behaviour/CActionCacheMap.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/CTransitPath.h"
@@ -31,7 +32,6 @@
 
 namespace
 {
-constexpr int kHelpCommand = 30;
 
 void LogToEngine(const std::string& line)
 {
@@ -256,7 +256,7 @@ float PrettyDog::GetDistanceWithCamera() const
 
 void PrettyDog::SendMessage(const std::string& text)
 {
-    CMessageSystem::Instance().Post(kHelpCommand, "%s", text.c_str());
+    CMessageSystem::Instance().Post(Msg::CommandLine, "%s", text.c_str());
 }
 
 Ogre::AnimationState* PrettyDog::GetAnimationState(const std::string& name)

@@ -1,6 +1,7 @@
 #include "behaviour/SequenceActions.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "behaviour/IDogWindow.h"
 #include "behaviour/PrettyDog.h"
 #include "behaviour/scriptLoader.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr int kConsoleLine = 28;
-constexpr int kTimedSound = 23;
 constexpr float kNearestToCamera = 5.0f;
 constexpr float kFarthestFromCamera = 20.0f;
 constexpr float kShortestSlerp = 0.1f;
@@ -206,7 +205,7 @@ void SequenceActions::RunScript()
         if (lua_pcall(L, 0, 0, 0) != LUA_OK)
         {
             const char* error = lua_tostring(L, -1);
-            CMessageSystem::Instance().Post(kConsoleLine, "%s%s",
+            CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s",
                                             (std::string("sequence script failed: ") + (error ? error : "")).c_str(),
                                             "light red");
         }
@@ -226,7 +225,7 @@ void SequenceActions::PlaySound()
     if (SequenceEntry::GetText(sound, "name", name))
     {
         SequenceEntry::GetNumber(sound, "delay", delay);
-        CMessageSystem::Instance().Post(kTimedSound, "%s%f%f", name.c_str(), static_cast<double>(delay), -1.0);
+        CMessageSystem::Instance().Post(Msg::TimedSound, "%s%f%f", name.c_str(), static_cast<double>(delay), -1.0);
     }
     entry_.Remove("sound");
 }

@@ -1,6 +1,7 @@
 #include "behaviour/StTransit.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "behaviour/BlendAnimation.h"
 #include "behaviour/CTransitPath.h"
 #include "behaviour/CompareText.h"
@@ -22,7 +23,7 @@ StTransit::StTransit(my_context context) : my_base(context)
     animation_ = dog.GetNextAnimation();
     data_.Animation = dog.GetAnimationState(animation_);
     BlendAnimation(dog, animation_, false, 0.0f);
-    CMessageSystem::Instance().Post(28, "%s%s", animation_.c_str(), "light green");
+    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", animation_.c_str(), "light green");
     dog.NotifyState(animation_, true);
 }
 

@@ -1,6 +1,7 @@
 #include "behaviour/scriptLoader.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "behaviour/CToy.h"
 #include "behaviour/LuaCompat.h"
 #include "behaviour/LuaErrorHandler.h"
@@ -33,7 +34,7 @@ void LogToEngine(const std::string& line)
 
 void LogToConsole(const std::string& line)
 {
-    CMessageSystem::Instance().Post(28, "%s%s", line.c_str(), "light red");
+    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", line.c_str(), "light red");
 }
 
 std::string TopMessage(lua_State* L)
@@ -187,7 +188,7 @@ bool scriptLoader::CallWithDog(const std::string& name, const ArgumentPusher& pu
     {
         const std::string line = name + " scriptLoader::CallFunction luabind call_function failed: " + error;
         LogToEngine(line);
-        CMessageSystem::Instance().Post(29, "%s%s", kCallFailedCaption, line.c_str());
+        CMessageSystem::Instance().Post(Msg::Warning, "%s%s", kCallFailedCaption, line.c_str());
         return false;
     }
     lua_settop(L_, top);
@@ -209,7 +210,7 @@ void scriptLoader::CallWithDogAndParam(const std::string& name, const std::strin
     {
         const std::string line = name + "scriptLoader::CallFunction luabind call_function failed:" + error;
         LogToEngine(line);
-        CMessageSystem::Instance().Post(29, "%s%s", kCallFailedCaption, line.c_str());
+        CMessageSystem::Instance().Post(Msg::Warning, "%s%s", kCallFailedCaption, line.c_str());
         return;
     }
     lua_settop(L_, top);

@@ -1,6 +1,7 @@
 #include "presentation/BodyPartPicker.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr int kConsoleLine = 28;
-constexpr int kAttachItem = 40;
 constexpr int kHiddenOnBone = 2;
 constexpr float kFarAway = 99999.f;
 
@@ -67,7 +66,7 @@ void BodyPartPicker::LoadPartTable()
 
 void BodyPartPicker::AddPart(const std::string& bone, const std::string& mesh, const std::string& part)
 {
-    bus_.Post(kAttachItem, "%s%s%d", bone.c_str(), mesh.c_str(), kHiddenOnBone);
+    bus_.Post(Msg::Attach, "%s%s%d", bone.c_str(), mesh.c_str(), kHiddenOnBone);
     // The avatar handler names the entity of an item on a bone the same way.
     entityNames_.push_back(bone + "_" + mesh);
     partNames_.push_back(part);
@@ -86,7 +85,7 @@ void BodyPartPicker::PickPart(std::string& part, float x, float y) const
     if (!scene_ || !windowSize_)
         return;
     const auto [width, height] = windowSize_();
-    bus_.Post(kConsoleLine, "%d%s", width, "light red");
+    bus_.Post(Msg::ConsoleLine, "%d%s", width, "light red");
     if (width <= 0 || height <= 0)
         return;
     try

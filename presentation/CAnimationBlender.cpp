@@ -1,13 +1,13 @@
 #include "presentation/CAnimationBlender.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 
 #include <OGRE/OgreAnimationState.h>
 #include <OGRE/OgreEntity.h>
 
 namespace
 {
-constexpr int kConsoleLine = 28;
 
 void Enable(Ogre::AnimationState* state, float weight)
 {
@@ -106,7 +106,7 @@ void CAnimationBlender::RedirectFade(Ogre::AnimationState* next)
     {
         source_->setWeight(0.f);
         source_ = target_;
-        CMessageSystem::Instance().Post(kConsoleLine, "%s%s", source_->getAnimationName().c_str(), "light yellow");
+        CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", source_->getAnimationName().c_str(), "light yellow");
     }
     target_ = next;
     Enable(target_, 1.f - timeLeft_ / duration_);

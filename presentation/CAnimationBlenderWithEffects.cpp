@@ -1,14 +1,9 @@
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 
 #include <loki/Singleton.h>
-
-namespace
-{
-constexpr int kTimedSound = 23;
-constexpr int kProtocolCommand = 30;
-} // namespace
 
 CAnimationBlenderWithEffects& CAnimationBlenderWithEffects::Instance()
 {
@@ -33,9 +28,9 @@ void CAnimationBlenderWithEffects::FireEffects(const std::string& animation, flo
         if (property.size() < 2)
             continue;
         if (property[0] == "sound")
-            bus.Post(kTimedSound, "%s%f%f", property[1].c_str(), 0.0, static_cast<double>(soundDuration));
+            bus.Post(Msg::TimedSound, "%s%f%f", property[1].c_str(), 0.0, static_cast<double>(soundDuration));
         else if (property[0] == "protocal")
             // The help handler opens it through the user's URL opener on the render thread.
-            bus.Post(kProtocolCommand, "%s", property[1].c_str());
+            bus.Post(Msg::CommandLine, "%s", property[1].c_str());
     }
 }

@@ -1,6 +1,7 @@
 #include "app/actions/CAvatarAction.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/actions/CLocalDownloadGate.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
@@ -24,29 +25,6 @@
 
 namespace
 {
-enum MessageId
-{
-    kConsoleLine = 28,
-    kWarning = 29,
-    kCoat = 39,
-    kAttach = 40,
-    kDetach = 41,
-    kAttachRegistryItem = 42,
-    kDetachRegistryItem = 43,
-    kWearTimed = 44,
-    kTakeOffCategory = 45,
-    kTakeOffAll = 46,
-    kDetachAll = 47,
-    kClick = 48,
-    kPlayCustomEffect = 49,
-    kStopCustomEffect = 50,
-    kEat = 51,
-    kDrink = 52,
-    kExcretion = 53,
-    kDirt = 54,
-    kBath = 55,
-};
-
 enum Activity
 {
     kIdle = 0,
@@ -98,17 +76,17 @@ bool Answered(int id, const ParamList& p)
     const size_t n = p.size();
     switch (id)
     {
-    case kAttach:
+    case Msg::Attach:
         return n > 3 && Is(p, 3, IDownloadGate::kComplete);
-    case kDetach:
+    case Msg::Detach:
         return n > 2 && Is(p, 2, IDownloadGate::kComplete);
-    case kPlayCustomEffect:
+    case Msg::PlayEffect:
         return n > 4 && (Is(p, 4, IDownloadGate::kComplete) || Is(p, 3, IDownloadGate::kComplete));
-    case kEat:
-    case kDrink:
+    case Msg::Eat:
+    case Msg::Drink:
         // Eating and drinking happen only when their files were there at request time.
         return n > 3 && Is(p, 2, IDownloadGate::kComplete) && Is(p, 3, IDownloadGate::kExisted);
-    case kExcretion:
+    case Msg::Excretion:
         return n != 2 && Is(p, 2, IDownloadGate::kComplete);
     default:
         return n >= 2 && Is(p, 1, IDownloadGate::kComplete);
@@ -156,31 +134,31 @@ void CAvatarAction::Act(int id, const ParamList& params)
 {
     switch (id)
     {
-    case kCoat:
+    case Msg::Coat:
         return SetCoat(params);
-    case kAttach:
+    case Msg::Attach:
         return AttachMessage(params);
-    case kDetach:
+    case Msg::Detach:
         return DetachMessage(params);
-    case kAttachRegistryItem:
-    case kDetachRegistryItem:
-        return RegistryItem(params, id == kAttachRegistryItem);
-    case kWearTimed:
+    case Msg::PutItemOn:
+    case Msg::TakeItemOff:
+        return RegistryItem(params, id == Msg::PutItemOn);
+    case Msg::WearTimed:
         if (items_ && params.size() >= 2)
             items_->WearTimed(std::atoi(params[0].c_str()), std::atoi(params[1].c_str()),
                               params.size() == 3 ? static_cast<float>(std::atof(params[2].c_str())) : -1.f);
         return;
-    case kTakeOffCategory:
+    case Msg::TakeOffCategory:
         if (items_ && !params.empty())
             items_->TakeOffCategory(std::atoi(params[0].c_str()));
         return;
-    case kTakeOffAll:
+    case Msg::TakeOffAll:
         if (items_)
             items_->TakeOffAll();
         return;
-    case kDetachAll:
+    case Msg::DetachAll:
         return DetachAll();
-    case kClick:
+    case Msg::BodyClick:
         return Click(params);
     default:
         break;
@@ -190,18 +168,18 @@ void CAvatarAction::Act(int id, const ParamList& params)
         return;
     switch (id)
     {
-    case kPlayCustomEffect:
+    case Msg::PlayEffect:
         return CustomEffect(params);
-    case kStopCustomEffect:
+    case Msg::StopEffect:
         return effects_->StopCustomEffect();
-    case kEat:
-    case kDrink:
+    case Msg::Eat:
+    case Msg::Drink:
         return EatOrDrink(id, params);
-    case kExcretion:
+    case Msg::Excretion:
         return Excretion(params);
-    case kDirt:
+    case Msg::Dirt:
         return Dirt(params);
-    case kBath:
+    case Msg::Bath:
         if (PassGate(id, params, effects_->GetEffectFiles("clean")))
             Bath();
         return;
@@ -244,7 +222,7 @@ void CAvatarAction::SetCoat(const ParamList& p)
     const std::string material = fromTable ? kCoats[value] : coat;
     if (!Ogre::MaterialManager::getSingleton().resourceExists(material))
     {
-        Post(kWarning, "Warning!", "coat material not found: " + material);
+        Post(Msg::Warning, "Warning!", "coat material not found: " + material);
         return;
     }
     try
@@ -253,7 +231,7 @@ void CAvatarAction::SetCoat(const ParamList& p)
     }
     catch (const Ogre::Exception& e)
     {
-        Post(kWarning, "Warning!", e.getDescription());
+        Post(Msg::Warning, "Warning!", e.getDescription());
     }
 }
 
@@ -261,14 +239,14 @@ void CAvatarAction::AttachMessage(const ParamList& message)
 {
     if (message.size() < 2 || !hl::IsRelativeNameUnderRoot(message[1]))
     {
-        Post(kConsoleLine, message.size() < 2 ? "attach: too few parameters" : "mesh name refused: " + message[1],
+        Post(Msg::ConsoleLine, message.size() < 2 ? "attach: too few parameters" : "mesh name refused: " + message[1],
              "light red");
         return;
     }
     ParamList p = message;
     if (p.size() < 3)
         p.push_back("0");
-    if (!PassGate(kAttach, p, MeshFiles(p[1])))
+    if (!PassGate(Msg::Attach, p, MeshFiles(p[1])))
         return;
     const std::string current = items_ ? items_->GetWornMesh(p[0]) : std::string();
     if ((current.empty() || current == p[1]) && !AttachAnimatedItem(p[0], p[1]))
@@ -279,10 +257,10 @@ void CAvatarAction::DetachMessage(const ParamList& p)
 {
     if (p.size() < 2 || !hl::IsRelativeNameUnderRoot(p[1]))
     {
-        Post(kConsoleLine, p.size() < 2 ? "detach: too few parameters" : "mesh name refused: " + p[1], "light red");
+        Post(Msg::ConsoleLine, p.size() < 2 ? "detach: too few parameters" : "mesh name refused: " + p[1], "light red");
         return;
     }
-    if (!PassGate(kDetach, p, MeshFiles(p[1])))
+    if (!PassGate(Msg::Detach, p, MeshFiles(p[1])))
         return;
     if (!DetachAnimatedItem(p[0], p[1]))
         DetachItem(p[0], p[1]);
@@ -296,7 +274,7 @@ void CAvatarAction::RegistryItem(const ParamList& p, bool attach)
         return;
     if (!hl::IsRelativeNameUnderRoot(mesh))
     {
-        Post(kConsoleLine, "mesh name refused: " + mesh, "light red");
+        Post(Msg::ConsoleLine, "mesh name refused: " + mesh, "light red");
         return;
     }
     if (attach && !AttachAnimatedItem(bone, mesh))
@@ -321,7 +299,7 @@ void CAvatarAction::Click(const ParamList& p)
     BodyPartPicker& picker = picker_ ? *picker_ : BodyPartPicker::Instance();
     std::string part;
     picker.PickPart(part, static_cast<float>(std::atoi(p[0].c_str())), static_cast<float>(std::atoi(p[1].c_str())));
-    Post(kConsoleLine, part, "light yellow");
+    Post(Msg::ConsoleLine, part, "light yellow");
     if (part.empty() || part == "neck")
         return;
     // The three tail segments share one reaction.
@@ -336,11 +314,12 @@ void CAvatarAction::CustomEffect(const ParamList& p)
 {
     if (p.size() < 2 || !hl::IsRelativeNameUnderRoot(p[1]))
     {
-        Post(kConsoleLine, p.size() < 2 ? "effect: too few parameters" : "effect name refused: " + p[1], "light red");
+        Post(Msg::ConsoleLine, p.size() < 2 ? "effect: too few parameters" : "effect name refused: " + p[1],
+             "light red");
         return;
     }
     const std::string files = effects_->GetEffectFiles(p[1]);
-    if (!files.empty() && !PassGate(kPlayCustomEffect, p, files))
+    if (!files.empty() && !PassGate(Msg::PlayEffect, p, files))
         return;
     const bool placed = p.size() > 3;
     effects_->PlayCustomEffect(p[0], p[1], placed ? p[2] : std::string(),
@@ -351,7 +330,7 @@ void CAvatarAction::EatOrDrink(int id, const ParamList& p)
 {
     if (p.empty())
         return;
-    const bool eat = id == kEat;
+    const bool eat = id == Msg::Eat;
     if (!PassGate(id, p, effects_->GetEffectFiles(eat ? "Eat" : "Drink")))
         return;
     if (Activity().GetState() != kIdle)
@@ -370,7 +349,7 @@ void CAvatarAction::EatOrDrink(int id, const ParamList& p)
 
 void CAvatarAction::Excretion(const ParamList& p)
 {
-    if (p.size() < 2 || !PassGate(kExcretion, p, effects_->GetEffectFiles("dabian")))
+    if (p.size() < 2 || !PassGate(Msg::Excretion, p, effects_->GetEffectFiles("dabian")))
         return;
     const int kind = std::atoi(p[0].c_str());
     effects_->CreateExcretionEffect(0);
@@ -388,7 +367,7 @@ void CAvatarAction::Excretion(const ParamList& p)
 
 void CAvatarAction::Dirt(const ParamList& p)
 {
-    if (p.empty() || !PassGate(kDirt, p, effects_->GetEffectFiles("Dirty")))
+    if (p.empty() || !PassGate(Msg::Dirt, p, effects_->GetEffectFiles("Dirty")))
         return;
     effects_->CreateShakingEffect();
     if (std::atoi(p[0].c_str()) >= 2)
@@ -438,7 +417,7 @@ bool CAvatarAction::AttachItem(const std::string& bone, const std::string& mesh,
     catch (const Ogre::Exception& e)
     {
         // A mesh file that is missing or broken leaves the item unattached.
-        Post(kWarning, "Warning!", e.getDescription());
+        Post(Msg::Warning, "Warning!", e.getDescription());
         return false;
     }
     try
@@ -461,7 +440,7 @@ bool CAvatarAction::AttachItem(const std::string& bone, const std::string& mesh,
     }
     catch (const Ogre::Exception& e)
     {
-        Post(kWarning, "Warning!", e.getDescription());
+        Post(Msg::Warning, "Warning!", e.getDescription());
         if (created)
             scene_->destroyEntity(item);
         return false;
@@ -498,7 +477,7 @@ bool CAvatarAction::AttachAnimatedItem(const std::string& node, const std::strin
             return true;
         if (itemMesh->getSkeletonName().empty())
         {
-            Post(kWarning, "Error!", "物体 " + mesh + " 没有包含骨骼蒙皮信息，不属于AnimatedItem");
+            Post(Msg::Warning, "Error!", "物体 " + mesh + " 没有包含骨骼蒙皮信息，不属于AnimatedItem");
             return true;
         }
         const Ogre::MeshPtr& petMesh = petEntity_->getMesh();
@@ -513,7 +492,7 @@ bool CAvatarAction::AttachAnimatedItem(const std::string& node, const std::strin
         }
         catch (const Ogre::Exception& e)
         {
-            Post(kWarning, "Error!", e.getDescription());
+            Post(Msg::Warning, "Error!", e.getDescription());
             if (scene_->hasEntity(name))
                 scene_->destroyEntity(name);
             return true;
@@ -523,7 +502,7 @@ bool CAvatarAction::AttachAnimatedItem(const std::string& node, const std::strin
     Ogre::Entity* item = scene_->getEntity(name);
     if (item->isAttached())
     {
-        Post(kWarning, "Warning!", "物体 " + mesh + " 已经被戴上！！");
+        Post(Msg::Warning, "Warning!", "物体 " + mesh + " 已经被戴上！！");
         // An item that sits elsewhere than on this node stays where it is.
         if (item->getParentNode() != target)
             return true;

@@ -1,15 +1,11 @@
 #include "app/actions/CBusDownloadGate.h"
 
 #include "app/CMessageSystem.h"
-
-namespace
-{
-constexpr int kDownloadRequest = 33;
-}
+#include "app/MessageIds.h"
 
 void CBusDownloadGate::Request(const std::string& files, int requesterId, const ParamList& params)
 {
     ParamList request{files, std::to_string(requesterId)};
     request.insert(request.end(), params.begin(), params.end());
-    bus_.PostWithParams(kDownloadRequest, request);
+    bus_.PostWithParams(Msg::DownloadRequest, request);
 }

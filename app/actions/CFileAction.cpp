@@ -1,6 +1,7 @@
 #include "app/actions/CFileAction.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/actions/IDownloadGate.h"
 #include "platform/RelativePath.h"
 #include "platform/Services.h"
@@ -18,16 +19,6 @@
 
 namespace
 {
-enum : int
-{
-    kDownloadRequest = 33,
-    kDownloadDone = 34,
-    kDownloadFailed = 35,
-    kUpload = 36,
-    kConsoleLine = 28,
-    kWarning = 29,
-};
-
 std::vector<std::string> SplitAtBlanks(const std::string& text)
 {
     std::vector<std::string> names;
@@ -115,16 +106,16 @@ void CFileAction::Act(int id, const ParamList& params)
 {
     switch (id)
     {
-    case kDownloadRequest:
+    case Msg::DownloadRequest:
         RequestDownload(params, bus_);
         break;
-    case kDownloadDone:
+    case Msg::DownloadDone:
         OnDownloadDone(params, bus_);
         break;
-    case kDownloadFailed:
+    case Msg::DownloadFailed:
         OnDownloadFailed(params);
         break;
-    case kUpload:
+    case Msg::Upload:
         RequestUpload(params);
         break;
     default:
@@ -262,7 +253,7 @@ void CFileAction::ReloadMaterial(const std::string& name)
         catch (const std::exception&)
         {
             if (bus_)
-                bus_->Post(kWarning, "%s%s", "Warning!", ("文件 " + name + " 尝试重新加载！！").c_str());
+                bus_->Post(Msg::Warning, "%s%s", "Warning!", ("文件 " + name + " 尝试重新加载！！").c_str());
             if (attempt >= kMaterialAttempts)
                 return;
             if (hl::IClock* clock = hl::Services::current().clock)
@@ -295,5 +286,5 @@ void CFileAction::StartPatchwarden(const std::vector<std::string>& args)
 void CFileAction::Log(const std::string& text)
 {
     if (bus_)
-        bus_->Post(kConsoleLine, "%s%s", text.c_str(), "light red");
+        bus_->Post(Msg::ConsoleLine, "%s%s", text.c_str(), "light red");
 }

@@ -1,6 +1,7 @@
 #include "app/actions/CHelpAction.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/util/CConsole.h"
 
 #include <loki/Singleton.h>
@@ -11,13 +12,6 @@
 
 namespace
 {
-enum : int
-{
-    kConsoleLine = 28,
-    kWarning = 29,
-    kCommandLine = 30,
-};
-
 constexpr int kDefaultAttribute = 7;
 
 // The console colours in attribute order: the attribute of a name is its index.
@@ -75,11 +69,11 @@ void CHelpAction::ProcessMessages(CMessageSystem* bus)
 
 void CHelpAction::Act(int id, const ParamList& params)
 {
-    if (id == kConsoleLine)
+    if (id == Msg::ConsoleLine)
         WriteConsoleLine(params);
-    else if (id == kCommandLine)
+    else if (id == Msg::CommandLine)
         RunCommandLine(params);
-    // kWarning: the report is only taken out of the queue.
+    // Msg::Warning: the report is only taken out of the queue.
 }
 
 void CHelpAction::WriteConsoleLine(const ParamList& params)
@@ -110,5 +104,5 @@ void CHelpAction::RunCommandLine(const ParamList& params)
     if (command_)
         command_(params[0]);
     else if (bus_)
-        bus_->Post(kConsoleLine, "%s%s", ("protocal (not run): " + params[0]).c_str(), "light red");
+        bus_->Post(Msg::ConsoleLine, "%s%s", ("protocal (not run): " + params[0]).c_str(), "light red");
 }

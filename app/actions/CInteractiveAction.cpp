@@ -1,6 +1,7 @@
 #include "app/actions/CInteractiveAction.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/actions/CLocalDownloadGate.h"
 #include "app/settings/CSystemSetting.h"
 #include "presentation/sound/SoundManager.h"
@@ -12,24 +13,6 @@
 
 namespace
 {
-enum : int
-{
-    kResize = 2,
-    kMove = 3,
-    kCursorOverPet = 15,
-    kBathStart = 16,
-    kReload = 17,
-    kSetDown = 18,
-    kTipSlideIn = 19,
-    kJumpUrl = 20,
-    kRaiseLogin = 21,
-    kSoundControl = 22,
-    kTimedSound = 23,
-    kStopTimedSounds = 24,
-    kTrayBalloon = 25,
-    kConsoleLine = 28,
-};
-
 struct ScriptEvent
 {
     int id;
@@ -94,42 +77,42 @@ void CInteractiveAction::Act(int id, const ParamList& p)
     }
     switch (id)
     {
-    case kResize:
+    case Msg::ResizeWindow:
         return Resize(p);
-    case kMove:
+    case Msg::MoveWindow:
         return Move(p);
-    case kCursorOverPet:
-    case kBathStart:
+    case Msg::ShowShortcutBar:
+    case Msg::HideShortcutBar:
         if (ui_)
-            ui_->ShowShortcutBar(id == kCursorOverPet);
+            ui_->ShowShortcutBar(id == Msg::ShowShortcutBar);
         return;
-    case kReload:
+    case Msg::ReloadScripts:
         if (pet_)
             pet_->ReloadBehaviour();
         return;
-    case kSetDown:
+    case Msg::AttachToWindowTop:
         CallScript("event_AttachToWindowTop");
         if (ui_)
             ui_->StartWindowTopWalk();
         return;
-    case kTipSlideIn:
+    case Msg::TipSlideIn:
         if (ui_)
             ui_->SlideTipIn();
         return;
-    case kJumpUrl:
+    case Msg::JumpUrl:
         return OpenJumpUrl(p);
-    case kRaiseLogin:
+    case Msg::RaiseLogin:
         if (ui_)
             ui_->RaiseLoginDialog();
         return;
-    case kSoundControl:
+    case Msg::SoundControl:
         return ControlSound(p);
-    case kTimedSound:
+    case Msg::TimedSound:
         return AddTimedSound(p);
-    case kStopTimedSounds:
+    case Msg::StopTimedSounds:
         Sound().StopTimedSounds();
         return;
-    case kTrayBalloon:
+    case Msg::TrayBalloon:
         return ShowBalloon(p);
     default:
         return;
@@ -226,7 +209,7 @@ void CInteractiveAction::ControlSound(const ParamList& p)
     // Only the name and the mode travel: the answer's markers then always sit at positions 2 and 3, so an
     // unexpected third parameter cannot make the answer look unanswered and request again forever.
     if (gate_)
-        gate_->Request(path + " ", kSoundControl, {p[0], p.size() > 1 ? p[1] : "0"});
+        gate_->Request(path + " ", Msg::SoundControl, {p[0], p.size() > 1 ? p[1] : "0"});
 }
 
 void CInteractiveAction::AddTimedSound(const ParamList& p)
@@ -247,5 +230,5 @@ void CInteractiveAction::ShowBalloon(const ParamList& p)
 void CInteractiveAction::Log(const std::string& text)
 {
     if (bus_)
-        bus_->Post(kConsoleLine, "%s%s", text.c_str(), "light red");
+        bus_->Post(Msg::ConsoleLine, "%s%s", text.c_str(), "light red");
 }

@@ -1,6 +1,7 @@
 #include "app/actions/CItemRegistry.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "behaviour/scriptLoader.h"
 
 #include <loki/Singleton.h>
@@ -10,14 +11,6 @@
 
 namespace
 {
-enum : int
-{
-    kWarning = 29,
-    kAttach = 40,
-    kDetach = 41,
-    kPetAction = 60,
-};
-
 // The pet action code the server hears when a timed wear runs out.
 constexpr int kWearEnded = 4;
 } // namespace
@@ -84,7 +77,7 @@ bool CItemRegistry::Wear(const std::string& bone, const std::string& mesh, float
         return false;
     TakeOff(bone);
     if (!mesh.empty())
-        Bus().Post(kAttach, "%s%s", bone.c_str(), mesh.c_str());
+        Bus().Post(Msg::Attach, "%s%s", bone.c_str(), mesh.c_str());
     // Set before the avatar handler sees the attach, so its slot test lets it through.
     worn_[bone] = mesh;
     return true;
@@ -96,7 +89,7 @@ bool CItemRegistry::TakeOff(const std::string& bone)
     if (slot == worn_.end())
         return false;
     if (!slot->second.empty())
-        Bus().Post(kDetach, "%s%s", bone.c_str(), slot->second.c_str());
+        Bus().Post(Msg::Detach, "%s%s", bone.c_str(), slot->second.c_str());
     slot->second.clear();
     return true;
 }
@@ -140,7 +133,7 @@ void CItemRegistry::Update(float dt)
     if (wearTime_ > 0.0f)
         return;
     TakeOffAll();
-    Bus().Post(kPetAction, "%d", kWearEnded);
+    Bus().Post(Msg::PetAction, "%d", kWearEnded);
 }
 
 void CItemRegistry::AddBoneSlot(const std::string& bone)
@@ -156,7 +149,7 @@ void CItemRegistry::AddItem(std::uint32_t id, const std::string& mesh, const std
     items_[id] = mesh;
     if (meshFiles_.count(mesh) != 0)
     {
-        Bus().Post(kWarning, "%s%s", "Warning: mesh is already existed", mesh.c_str());
+        Bus().Post(Msg::Warning, "%s%s", "Warning: mesh is already existed", mesh.c_str());
         return;
     }
     meshFiles_[mesh] = files;
@@ -166,7 +159,7 @@ void CItemRegistry::AddMeshFiles(std::uint32_t id, const std::string& mesh, int 
 {
     if (meshFiles_.count(mesh) != 0)
     {
-        Bus().Post(kWarning, "%s%s", "Error: mesh is already existed", mesh.c_str());
+        Bus().Post(Msg::Warning, "%s%s", "Error: mesh is already existed", mesh.c_str());
         return;
     }
     std::vector<std::string> files;

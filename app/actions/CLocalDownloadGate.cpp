@@ -1,6 +1,7 @@
 #include "app/actions/CLocalDownloadGate.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "platform/RelativePath.h"
 
 #include <sstream>
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr int kConsoleLine = 28;
 
 bool IsFile(const std::string& path)
 {
@@ -31,7 +31,7 @@ void CLocalDownloadGate::Request(const std::string& files, int requesterId, cons
         // Only names that stay below the content folder are looked at.
         if (!hl::IsRelativeNameUnderRoot(name) || !IsFile(contentFolder_ + name))
         {
-            bus_.Post(kConsoleLine, "%s%s", ("content file missing: " + name).c_str(), "light red");
+            bus_.Post(Msg::ConsoleLine, "%s%s", ("content file missing: " + name).c_str(), "light red");
             return;
         }
     }

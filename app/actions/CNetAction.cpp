@@ -1,6 +1,7 @@
 #include "app/actions/CNetAction.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/net/CNetImpl.h"
 #include "app/net/PetMessage.h"
 
@@ -12,14 +13,6 @@
 
 namespace
 {
-enum : int
-{
-    kSendText = 58,
-    kSendTypedText = 59,
-    kSendPetAction = 60,
-    kReconnect = 61,
-};
-
 std::string Param(const ParamList& params, std::size_t index)
 {
     return index < params.size() ? params[index] : std::string();
@@ -44,21 +37,21 @@ void CNetAction::Act(int id, const ParamList& params)
 {
     switch (id)
     {
-    case kSendText:
+    case Msg::SendText:
         SendText(Param(params, 0), 0);
         break;
-    case kSendTypedText:
+    case Msg::SendTypedText:
         // The type travels as the first word of the text as well.
         SendText(Param(params, 0) + " " + Param(params, 1) + " " + Param(params, 2),
                  std::atoi(Param(params, 0).c_str()));
         break;
-    case kSendPetAction:
+    case Msg::PetAction:
         if (link_.sendPetAction)
             link_.sendPetAction(std::atoi(Param(params, 0).c_str()));
         else
             CNetImpl::Instance().SendPetAction(std::atoi(Param(params, 0).c_str()));
         break;
-    case kReconnect:
+    case Msg::Reconnect:
         if (link_.reconnect)
             link_.reconnect();
         else

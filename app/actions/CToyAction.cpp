@@ -1,6 +1,7 @@
 #include "app/actions/CToyAction.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/actions/IDownloadGate.h"
 #include "app/net/PetDog.h"
 
@@ -10,14 +11,6 @@
 
 namespace
 {
-enum : int
-{
-    kDownloadRequest = 33,
-    kStartToy = 64,
-    kStopToy = 65,
-    kTireToy = 66,
-};
-
 constexpr int kFullValue = 100;
 // The status flag that grades the pet's energy for toys, counted from the end of the status text.
 constexpr std::size_t kEnergyFlag = 10;
@@ -59,13 +52,13 @@ void CToyAction::Act(int id, const ParamList& params)
 {
     switch (id)
     {
-    case kStartToy:
+    case Msg::StartToy:
         StartToy(params);
         break;
-    case kStopToy:
+    case Msg::StopToy:
         toys_->StopToy();
         break;
-    case kTireToy:
+    case Msg::TireToy:
         toys_->TireToy();
         break;
     default:
@@ -94,10 +87,10 @@ void CToyAction::StartToy(const ParamList& params)
     std::string fileList;
     for (const std::string& file : files)
         fileList += file + " ";
-    ParamList request{fileList, std::to_string(kStartToy), params[0]};
+    ParamList request{fileList, std::to_string(Msg::StartToy), params[0]};
     request.push_back(count > 1 ? params[1] : std::string());
     request.push_back(count > 2 ? params[2] : std::to_string(kFullValue));
     request.push_back(count > 3 ? params[3] : std::to_string(DefaultEnergy(petRecord_ ? petRecord_() : nullptr)));
     // Parameters past the four are left out: the answer text must land at its fixed place.
-    bus_->PostWithParams(kDownloadRequest, request);
+    bus_->PostWithParams(Msg::DownloadRequest, request);
 }

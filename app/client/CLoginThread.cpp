@@ -1,6 +1,7 @@
 #include "app/client/CLoginThread.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr int kLogMessage = 28;
 constexpr int kAlreadyLoggedIn = 2;
 constexpr unsigned kPauseStepMs = 100;
 constexpr const char* kCaption = "翻滚仔";
@@ -60,7 +60,7 @@ bool CLoginThread::Start(const std::string& user, const std::string& password, b
             }
             catch (const std::exception& e)
             {
-                bus_.Post(kLogMessage, "%s%s", (std::string("login thread: ") + e.what()).c_str(), "light red");
+                bus_.Post(Msg::ConsoleLine, "%s%s", (std::string("login thread: ") + e.what()).c_str(), "light red");
             }
             running_ = false;
         });
@@ -149,7 +149,7 @@ void CLoginThread::KeepAccount(const std::string& user, const std::string& diges
     // Without "keep password" no digest stays behind, not even one kept for an earlier account.
     settings_.currentAccount.password = settings_.savePassword ? digest : std::string();
     if (settings_.SaveConfigFile(std::string()) != 0)
-        bus_.Post(kLogMessage, "%s%s", ("cannot save " + settings_.configPath).c_str(), "light red");
+        bus_.Post(Msg::ConsoleLine, "%s%s", ("cannot save " + settings_.configPath).c_str(), "light red");
 }
 
 void CLoginThread::Tell(const char* text)

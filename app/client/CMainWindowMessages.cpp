@@ -1,6 +1,7 @@
 #include "app/client/CMainWindowMessages.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "platform/PlatformError.h"
 
 CMainWindowMessages::CMainWindowMessages(const std::string& windowClass, Procedure procedure)
@@ -12,7 +13,8 @@ CMainWindowMessages::CMainWindowMessages(const std::string& windowClass, Procedu
     }
     catch (const hl::PlatformError& e)
     {
-        CMessageSystem::Instance().Post(28, "%s%s", (std::string("window socket: ") + e.what()).c_str(), "light red");
+        CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", (std::string("window socket: ") + e.what()).c_str(),
+                                        "light red");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/frame/HLFrameListener.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/frame/CPetWidgetManager.h"
 #include "app/settings/CSystemSetting.h"
 #include "platform/Mailslot.h"
@@ -17,10 +18,6 @@ namespace
 {
 HLFrameListener* currentListener = nullptr;
 
-constexpr int kMsgJumpPage = 20;
-constexpr int kMsgLog = 28;
-constexpr int kMsgPetShown = 60;
-constexpr int kMsgStopToy = 65;
 constexpr int kPetShownAgain = 4;
 constexpr const char* kDogNode = "DogNode";
 constexpr const char* kFarewellPath = "/140/";
@@ -107,7 +104,7 @@ bool HLFrameListener::frameStarted(const Ogre::FrameEvent& event)
 
     const bool toyPlays = services_.toys && services_.toys->HasActiveToy();
     if (!firstFrame_ && settings_.IsDoNotDisturb() && toyPlays)
-        bus_.PostNoParams(kMsgStopToy);
+        bus_.PostNoParams(Msg::StopToy);
 
     const bool loggedIn = services_.network && services_.network->IsLoggedIn();
     if (!settings_.IsDoNotDisturb() || !loggedIn || toyPlays)
@@ -214,7 +211,7 @@ void HLFrameListener::ShowPet()
             static_cast<Ogre::SceneNode*>(child)->setVisible(false, true);
     }
     petHidden_ = false;
-    bus_.Post(kMsgPetShown, "%d", kPetShownAgain);
+    bus_.Post(Msg::PetAction, "%d", kPetShownAgain);
 }
 
 void HLFrameListener::HidePet()
@@ -299,7 +296,7 @@ void HLFrameListener::RequestExit()
     if (quitting_)
         return;
     const std::string farewell = services_.jumpServer + kFarewellPath;
-    bus_.Post(kMsgJumpPage, "%s%s%d", farewell.c_str(), "0", 0);
+    bus_.Post(Msg::JumpUrl, "%s%s%d", farewell.c_str(), "0", 0);
     if (services_.toys && services_.toys->HasActiveToy())
     {
         services_.toys->StopToy();
@@ -353,5 +350,5 @@ bool HLFrameListener::PlacePopups()
 
 void HLFrameListener::Log(const char* text, const char* colour)
 {
-    bus_.Post(kMsgLog, "%s%s", text, colour);
+    bus_.Post(Msg::ConsoleLine, "%s%s", text, colour);
 }

@@ -1,6 +1,7 @@
 #include "app/input/CPetInput.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/frame/IPetWindowHost.h"
 #include "app/input/CWindowTopSearch.h"
 #include "app/input/X11WindowStateQuery.h"
@@ -13,27 +14,6 @@
 
 namespace
 {
-// Bus messages of the pet window's input.
-enum : int
-{
-    kSetDownMove = 3,
-    kLeftDoubleClick = 4,
-    kLeftDown = 5,
-    kLeftUp = 6,
-    kMiddleDoubleClick = 7,
-    kRightDown = 8,
-    kEdgeReached = 9,
-    kEdgeLeft = 10,
-    kEdgeHover = 11,
-    kCaught = 12,
-    kTouched = 13,
-    kReleased = 14,
-    kCursorOverPet = 15,
-    kSetDown = 18,
-    kConsoleLine = 28,
-    kBodyClick = 48,
-};
-
 constexpr int kMenuLoggedIn = 2035;
 constexpr int kMenuLoggedOut = 130;
 constexpr WPARAM kButtons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
@@ -93,13 +73,13 @@ bool CPetInput::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnLeftUp(wParam);
         break;
     case WM_LBUTTONDBLCLK:
-        Post(kLeftDoubleClick);
+        Post(Msg::DoubleClickPet);
         break;
     case WM_MBUTTONDBLCLK:
-        Post(kMiddleDoubleClick);
+        Post(Msg::MiddleDoubleClick);
         break;
     case WM_RBUTTONDOWN:
-        Post(kRightDown);
+        Post(Msg::RightButtonDown);
         if (ui_)
             ui_->ShowPopupMenu(x, y, Call(context_.loggedIn) ? kMenuLoggedIn : kMenuLoggedOut);
         break;
@@ -127,7 +107,7 @@ void CPetInput::OnMouseMove(WPARAM wParam, int x, int y)
             SetCursor(IPetInputUi::DragCursor);
             if (!caught_ && dragDistance_ > kCatchDistance)
             {
-                Post(kCaught);
+                Post(Msg::CatchPet);
                 caught_ = true;
                 dragDistance_ = 0;
             }
@@ -136,7 +116,7 @@ void CPetInput::OnMouseMove(WPARAM wParam, int x, int y)
     else if (buttons != MK_RBUTTON && buttons != MK_MBUTTON)
     {
         if (!Call(context_.toyActive) && !atBorder_)
-            Post(kCursorOverPet);
+            Post(Msg::ShowShortcutBar);
     }
 
     if (dragging_ && !(wParam & MK_CONTROL) && context_.window)
@@ -184,9 +164,9 @@ void CPetInput::OnLeftDown(WPARAM wParam, int x, int y)
             ui_->SetCapture(true);
         dragging_ = true;
         cursorMode_ = ModeDragging;
-        Post(kBodyClick, x, y);
+        Post(Msg::BodyClick, x, y);
     }
-    Post(kLeftDown);
+    Post(Msg::LeftButtonDown);
 }
 
 void CPetInput::OnLeftUp(WPARAM wParam)
@@ -195,7 +175,7 @@ void CPetInput::OnLeftUp(WPARAM wParam)
     {
         // Only a press that started the touch can end in one; a drag begun without Ctrl still ends here.
         if (touchPressed_ && Now() - touchStart_ > kTouchMs)
-            Post(kTouched);
+            Post(Msg::TouchPet);
         if (dragging_)
             EndDrag();
         cursorMode_ = ModeTouching;
@@ -208,7 +188,7 @@ void CPetInput::OnLeftUp(WPARAM wParam)
         SnapToEdge();
     }
     touchPressed_ = false;
-    Post(kLeftUp);
+    Post(Msg::LeftButtonUp);
 }
 
 void CPetInput::EndDrag()
@@ -218,7 +198,7 @@ void CPetInput::EndDrag()
     dragging_ = false;
     if (caught_)
     {
-        Post(kReleased);
+        Post(Msg::ReleasePet);
         SetDownOnWindowTop();
         caught_ = false;
     }
@@ -250,12 +230,12 @@ void CPetInput::SetDownOnWindowTop()
     if (!found)
         return;
     const POINT to = CWindowTopSearch::SetDownPosition(pet, found->rect, feet);
-    Post(kSetDownMove, static_cast<int>(to.x), static_cast<int>(to.y));
-    Post(kSetDown);
+    Post(Msg::MoveWindow, static_cast<int>(to.x), static_cast<int>(to.y));
+    Post(Msg::AttachToWindowTop);
     if (context_.onSetDown)
         context_.onSetDown(found->rect);
     if (context_.bus)
-        context_.bus->Post(kConsoleLine, "%s%s", "touch", "light yellow");
+        context_.bus->Post(Msg::ConsoleLine, "%s%s", "touch", "light yellow");
 }
 
 bool CPetInput::OnKeyMessage(UINT message, WPARAM wParam, LPARAM)
@@ -315,14 +295,14 @@ void CPetInput::OnMove()
         if (ClassifyRectRelation(body, desktop, &borderSide_))
         {
             atBorder_ = true;
-            Post(kEdgeReached);
+            Post(Msg::TouchBorder);
         }
     }
     else if (RectContains(desktop, body))
     {
         atBorder_ = false;
         borderSide_ = 0;
-        Post(kEdgeLeft);
+        Post(Msg::LeaveBorder);
     }
 }
 
@@ -331,7 +311,7 @@ void CPetInput::OnMouseHover()
     hoverArmed_ = false;
     if (atBorder_ && !hoverPosted_)
     {
-        Post(kEdgeHover);
+        Post(Msg::OverBorder);
         hoverPosted_ = true;
     }
 }
@@ -343,7 +323,7 @@ void CPetInput::OnMouseLeave()
         hoverPosted_ = false;
     if (caught_)
     {
-        Post(kReleased);
+        Post(Msg::ReleasePet);
         caught_ = false;
     }
 }

@@ -1,6 +1,7 @@
 #include "app/net/CNetImpl.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/net/NetTrayChoice.h"
 #include "app/settings/CSystemSetting.h"
 #include "platform/MD5.h"
@@ -15,9 +16,6 @@
 
 namespace
 {
-constexpr int kLogMessage = 28;
-constexpr int kDressMessage = 39;
-constexpr int kDirtMessage = 54;
 constexpr std::uint32_t kMessageDelayMs = 2000;
 constexpr int kTipSlideMs = 1500;
 
@@ -98,7 +96,7 @@ std::uint32_t CNetImpl::Now() const
 
 void CNetImpl::Log(const std::string& text, const char* colour)
 {
-    bus_.Post(kLogMessage, "%s%s", text.c_str(), colour);
+    bus_.Post(Msg::ConsoleLine, "%s%s", text.c_str(), colour);
 }
 
 void CNetImpl::SetUserId(std::int64_t id)
@@ -120,7 +118,7 @@ void CNetImpl::Queue(std::function<void()> work)
 
 int CNetImpl::Connect(const std::string& server, unsigned short port)
 {
-    bus_.Post(kLogMessage, "%d%s", connectionState_.load(), "light red");
+    bus_.Post(Msg::ConsoleLine, "%d%s", connectionState_.load(), "light red");
     if (connectionState_ == kLoggedIn)
         return 0;
     {
@@ -205,8 +203,8 @@ void CNetImpl::ApplyLogin(int result, const PetUser& filled)
         sessionFlag_ = 2;
     RegisterCallbacks(user_.id);
     const std::string id = std::to_string(static_cast<std::int32_t>(user_.id));
-    bus_.Post(kLogMessage, "%s%s%s", "_checkLogin我是:", id.c_str(), "light red");
-    bus_.Post(kLogMessage, "%s%s%s", "登录成功:", id.c_str(), "light red");
+    bus_.Post(Msg::ConsoleLine, "%s%s%s", "_checkLogin我是:", id.c_str(), "light red");
+    bus_.Post(Msg::ConsoleLine, "%s%s%s", "登录成功:", id.c_str(), "light red");
     SelectTrayIcon();
 }
 
@@ -449,7 +447,7 @@ void CNetImpl::HandleConnectionCode(int code)
         if (user_.id == kReLoginPending)
             SetUserId(0);
     }
-    bus_.Post(kLogMessage, "%s%s",
+    bus_.Post(Msg::ConsoleLine, "%s%s",
               ("===================ExceptionL ID: " + std::to_string(code) + "=============================").c_str(),
               "light green");
 }
@@ -534,7 +532,7 @@ void CNetImpl::ApplyFirstDogRecord()
         return;
     lastActivity_ = Now();
     pet_.SetStatusFlag(PetDog::kWorkingFlag, '0');
-    bus_.Post(kDressMessage, "%d", static_cast<int>(pet_.color));
+    bus_.Post(Msg::Coat, "%d", static_cast<int>(pet_.color));
     std::lock_guard<std::recursive_mutex> lock(settings_.Mutex());
     settings_.coatIndex = pet_.color;
     settings_.dogType = pet_.dogType;
@@ -546,7 +544,7 @@ void CNetImpl::PostDirtyState()
     const char flag = pet_.StatusFlag(PetDog::kDirtFlag);
     if (connectionState_ != kNotLoggedIn && flag >= '0' && flag <= '9')
         level = flag - '0';
-    bus_.Post(kDirtMessage, "%d", level);
+    bus_.Post(Msg::Dirt, "%d", level);
 }
 
 void CNetImpl::sendReLogin()

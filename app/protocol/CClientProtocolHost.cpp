@@ -1,6 +1,7 @@
 #include "app/protocol/CClientProtocolHost.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/net/NetScriptCalls.h"
@@ -14,14 +15,10 @@
 
 #include <string>
 
-namespace
-{
-constexpr int kConsoleLine = 28;
-}
-
 void CClientProtocolHost::Unavailable(const char* what)
 {
-    CMessageSystem::Instance().Post(kConsoleLine, "%s%s", (std::string(what) + " is not available").c_str(), "yellow");
+    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", (std::string(what) + " is not available").c_str(),
+                                    "yellow");
 }
 
 bool CClientProtocolHost::IsScriptFunction(const std::string& name)

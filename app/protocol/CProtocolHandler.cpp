@@ -1,6 +1,7 @@
 #include "app/protocol/CProtocolHandler.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/protocol/IProtocolHost.h"
 #include "app/protocol/ProtocolCommand.h"
 #include "app/util/TextUtil.h"
@@ -17,36 +18,6 @@
 
 namespace
 {
-// The bus messages the actions post.
-enum Message
-{
-    kReloadScripts = 17,
-    kOpenJumpUrl = 20,
-    kRaiseLogin = 21,
-    kTimedSound = 23,
-    kTrayBalloon = 25,
-    kConsoleLine = 28,
-    kDownloadDone = 34,
-    kDownloadFailed = 35,
-    kCoat = 39,
-    kAttachMesh = 40,
-    kDetachMesh = 41,
-    kPutItemOn = 42,
-    kTakeItemOff = 43,
-    kTimedItem = 44,
-    kTakeOffCategory = 45,
-    kTakeOffAll = 46,
-    kNamedEffect = 49,
-    kStopNamedEffect = 50,
-    kExcretion = 53,
-    kClean = 55,
-    kPetAction = 60,
-    kReinitNetwork = 61,
-    kStartToy = 64,
-    kStopToy = 65,
-    kTireToy = 66,
-};
-
 constexpr int kReconnectState = 3;
 constexpr int kToyPetAction = 4;
 const char kUpdaterProgram[] = "Renewhand";
@@ -139,7 +110,7 @@ CProtocolHandler::CProtocolHandler(CMessageSystem& bus, IProtocolHost& host, std
 
 void CProtocolHandler::Log(const std::string& line, const char* colour)
 {
-    bus_.Post(kConsoleLine, "%s%s", line.c_str(), colour);
+    bus_.Post(Msg::ConsoleLine, "%s%s", line.c_str(), colour);
 }
 
 void CProtocolHandler::HandlDogProtocal(HWND window, const std::string& text)
@@ -191,24 +162,24 @@ void CProtocolHandler::OpenMainMenuPage(const Values& v)
         Log("page refused: " + v.values[0], "light red");
         return;
     }
-    bus_.Post(kOpenJumpUrl, "%s%s", v.values[0].c_str(), "1");
+    bus_.Post(Msg::JumpUrl, "%s%s", v.values[0].c_str(), "1");
     host_.BringMainMenuToFront();
 }
 
 void CProtocolHandler::RaiseLogin(const Values&)
 {
-    bus_.PostNoParams(kRaiseLogin);
+    bus_.PostNoParams(Msg::RaiseLogin);
 }
 
 void CProtocolHandler::SetCoat(const Values& v)
 {
     if (v.complete)
-        bus_.Post(kCoat, "%d", ToInt(v.values[0]));
+        bus_.Post(Msg::Coat, "%d", ToInt(v.values[0]));
 }
 
 void CProtocolHandler::CallScript(const Values& v)
 {
-    bus_.PostNoParams(kStopToy);
+    bus_.PostNoParams(Msg::StopToy);
     if (v.values.empty())
         return;
     const std::string& function = v.values[0];
@@ -222,64 +193,64 @@ void CProtocolHandler::CallScript(const Values& v)
 
 void CProtocolHandler::ReloadScripts(const Values&)
 {
-    bus_.PostNoParams(kReloadScripts);
+    bus_.PostNoParams(Msg::ReloadScripts);
 }
 
 void CProtocolHandler::PutItemOn(const Values& v)
 {
     if (v.complete)
-        bus_.Post(kPutItemOn, "%d%d", ToInt(v.values[0]), ToInt(v.values[1]));
+        bus_.Post(Msg::PutItemOn, "%d%d", ToInt(v.values[0]), ToInt(v.values[1]));
 }
 
 void CProtocolHandler::TakeItemOff(const Values& v)
 {
     if (v.complete)
-        bus_.Post(kTakeItemOff, "%d%d", ToInt(v.values[0]), ToInt(v.values[1]));
+        bus_.Post(Msg::TakeItemOff, "%d%d", ToInt(v.values[0]), ToInt(v.values[1]));
 }
 
 void CProtocolHandler::AttachMesh(const Values& v)
 {
     if (v.complete)
-        bus_.Post(kAttachMesh, "%s%s", v.values[0].c_str(), v.values[1].c_str());
+        bus_.Post(Msg::Attach, "%s%s", v.values[0].c_str(), v.values[1].c_str());
 }
 
 void CProtocolHandler::DetachMesh(const Values& v)
 {
     if (v.complete)
-        bus_.Post(kDetachMesh, "%s%s", v.values[0].c_str(), v.values[1].c_str());
+        bus_.Post(Msg::Detach, "%s%s", v.values[0].c_str(), v.values[1].c_str());
 }
 
 void CProtocolHandler::TimedItem(const Values& v)
 {
-    bus_.PostNoParams(kStopToy);
+    bus_.PostNoParams(Msg::StopToy);
     if (v.complete)
-        bus_.Post(kTimedItem, "%d%d%f", ToInt(v.values[0]), ToInt(v.values[1]), std::atof(v.values[2].c_str()));
+        bus_.Post(Msg::WearTimed, "%d%d%f", ToInt(v.values[0]), ToInt(v.values[1]), std::atof(v.values[2].c_str()));
     else if (v.values.size() == 2)
-        bus_.Post(kTimedItem, "%d%d", ToInt(v.values[0]), ToInt(v.values[1]));
+        bus_.Post(Msg::WearTimed, "%d%d", ToInt(v.values[0]), ToInt(v.values[1]));
 }
 
 void CProtocolHandler::TakeOffCategory(const Values& v)
 {
     if (v.complete)
-        bus_.Post(kTakeOffCategory, "%d", ToInt(v.values[0]));
+        bus_.Post(Msg::TakeOffCategory, "%d", ToInt(v.values[0]));
 }
 
 void CProtocolHandler::PlaySound(const Values& v)
 {
     if (v.complete)
-        bus_.Post(kTimedSound, "%s%f%f", v.values[0].c_str(), std::atof(v.values[1].c_str()),
+        bus_.Post(Msg::TimedSound, "%s%f%f", v.values[0].c_str(), std::atof(v.values[1].c_str()),
                   std::atof(v.values[2].c_str()));
 }
 
 void CProtocolHandler::TrayBalloon(const Values& v)
 {
     if (v.complete)
-        bus_.Post(kTrayBalloon, "%s%s", v.values[0].c_str(), v.values[1].c_str());
+        bus_.Post(Msg::TrayBalloon, "%s%s", v.values[0].c_str(), v.values[1].c_str());
 }
 
 void CProtocolHandler::TakeOffAll(const Values&)
 {
-    bus_.PostNoParams(kTakeOffAll);
+    bus_.PostNoParams(Msg::TakeOffAll);
 }
 
 void CProtocolHandler::CareAction(const Values& v)
@@ -298,13 +269,13 @@ void CProtocolHandler::CareAction(const Values& v)
     for (const Excretion& e : kExcretions)
         if (action == e.value)
         {
-            bus_.Post(kExcretion, "%d%d", e.shit, e.urine);
+            bus_.Post(Msg::Excretion, "%d%d", e.shit, e.urine);
             return;
         }
     if (action == "clean")
     {
-        bus_.PostNoParams(kStopToy);
-        bus_.Post(kClean, "%d", 1);
+        bus_.PostNoParams(Msg::StopToy);
+        bus_.Post(Msg::Bath, "%d", 1);
     }
     else if (action == "edit")
         host_.ShowParticleEditor();
@@ -315,26 +286,26 @@ void CProtocolHandler::NamedEffect(const Values& v)
     if (v.values.size() < 3 || v.values[0].empty() || v.values[1].empty())
         return;
     const std::string node = v.complete ? v.values[3] : std::string();
-    bus_.Post(kNamedEffect, "%s%s%s%d", v.values[0].c_str(), v.values[1].c_str(), node.c_str(), ToInt(v.values[2]));
+    bus_.Post(Msg::PlayEffect, "%s%s%s%d", v.values[0].c_str(), v.values[1].c_str(), node.c_str(), ToInt(v.values[2]));
 }
 
 void CProtocolHandler::StopNamedEffect(const Values&)
 {
-    bus_.PostNoParams(kStopNamedEffect);
+    bus_.PostNoParams(Msg::StopEffect);
 }
 
 void CProtocolHandler::PetAction(const Values& v)
 {
     if (!v.complete)
     {
-        bus_.PostNoParams(kTakeOffAll);
+        bus_.PostNoParams(Msg::TakeOffAll);
         return;
     }
     const int action = ToInt(v.values[0]);
     if (action == 0)
-        bus_.PostNoParams(kTakeOffAll);
+        bus_.PostNoParams(Msg::TakeOffAll);
     else if (action == 1)
-        bus_.Post(kPetAction, "%d", kToyPetAction);
+        bus_.Post(Msg::PetAction, "%d", kToyPetAction);
 }
 
 void CProtocolHandler::PauseGrowth(const Values& v)
@@ -363,23 +334,23 @@ void CProtocolHandler::UploadStatistics(const Values& v)
 
 void CProtocolHandler::StartToy(const Values& v)
 {
-    bus_.PostNoParams(kStopToy);
+    bus_.PostNoParams(Msg::StopToy);
     if (v.values.empty())
         return;
-    bus_.PostWithParams(kStartToy, v.values);
+    bus_.PostWithParams(Msg::StartToy, v.values);
     if (v.values.size() >= 2)
         host_.ResetToyBody();
 }
 
 void CProtocolHandler::TireToy(const Values&)
 {
-    bus_.PostNoParams(kTireToy);
+    bus_.PostNoParams(Msg::TireToy);
 }
 
 void CProtocolHandler::Reconnect(const Values&)
 {
     host_.SetConnectionState(kReconnectState);
-    bus_.PostNoParams(kReinitNetwork);
+    bus_.PostNoParams(Msg::Reconnect);
 }
 
 void CProtocolHandler::Login(const Values& v)
@@ -420,13 +391,13 @@ void CProtocolHandler::Console(const Values& v)
 void CProtocolHandler::DownloadFailed(const Values& v)
 {
     if (v.complete && FilesInsideContent(v.values[0]))
-        bus_.Post(kDownloadFailed, "%s", v.values[0].c_str());
+        bus_.Post(Msg::DownloadFailed, "%s", v.values[0].c_str());
 }
 
 void CProtocolHandler::DownloadDone(const Values& v)
 {
     if (v.complete && FilesInsideContent(v.values[0]))
-        bus_.Post(kDownloadDone, "%s", v.values[0].c_str());
+        bus_.Post(Msg::DownloadDone, "%s", v.values[0].c_str());
 }
 
 bool CProtocolHandler::FilesInsideContent(const std::string& files)

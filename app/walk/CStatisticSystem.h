@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ActionMessage.h"
+#include "app/MessageIds.h"
 
 #include <fstream>
 #include <functional>
@@ -20,7 +21,7 @@ public:
     using UserRecord = std::function<const PetUser*()>;
 
     /// Message that uploads a file through the content updater (and, with "-d", deletes it afterwards).
-    static constexpr int kUploadMessage = 36;
+    static constexpr int kUploadMessage = Msg::Upload;
 
     CStatisticSystem();
     ~CStatisticSystem();

@@ -1,6 +1,7 @@
 #include "presentation/care/ParticleEffectManager.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/frame/CPetWidgetManager.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
@@ -32,7 +33,6 @@ constexpr float kSinkDepth = 0.05882353f;
 constexpr int kCleanSparkleFrames = 120;
 const char* const kBathWidget = "FoamParticleEffectManager";
 /// Message that hides the shortcut bar while the pet bathes.
-constexpr int kHideShortcutBar = 16;
 } // namespace
 
 /// The list name of each care-effect kind; none for kCareNone.
@@ -229,7 +229,7 @@ void ParticleEffectManager::StartBath()
         bath->SetBathEffect(FindCareEffect(effects_, "Bath")->effect);
         bath->ResetBath();
     }
-    (links_.bus ? *links_.bus : CMessageSystem::Instance()).PostNoParams(kHideShortcutBar);
+    (links_.bus ? *links_.bus : CMessageSystem::Instance()).PostNoParams(Msg::HideShortcutBar);
     bathing_ = true;
     if (links_.isMainMenuVisible && links_.isMainMenuVisible())
     {

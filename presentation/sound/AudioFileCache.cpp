@@ -1,6 +1,7 @@
 #include "presentation/sound/AudioFileCache.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "presentation/sound/PMP3File.h"
 #include "presentation/sound/POGGFile.h"
 #include "presentation/sound/PWaveFile.h"
@@ -69,7 +70,7 @@ PAudioFile* AudioFileCache::OpenFile(const std::string& path)
     catch (const SoundError& error)
     {
         // The stream stays silent; the warning goes where the client's warnings go.
-        CMessageSystem::Instance().Post(29, "%s%s", "AudioFileCache::OpenFile", error.what());
+        CMessageSystem::Instance().Post(Msg::Warning, "%s%s", "AudioFileCache::OpenFile", error.what());
     }
     if (!file)
         return nullptr;

@@ -1,6 +1,7 @@
 #include "presentation/sound/SoundManager.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "presentation/sound/SoundDevice.h"
 #include "presentation/sound/SoundPath.h"
 
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr int kSoundControl = 22;
 constexpr int kPlayOnce = 0;
 constexpr int kPlayLoop = 1;
 constexpr int kStop = 3;
@@ -91,7 +91,7 @@ void SoundManager::AddTimedSound(std::string name, float delay, float duration)
 
 void SoundManager::PostSoundControl(const std::string& name, int mode)
 {
-    CMessageSystem::Instance().Post(kSoundControl, "%s%d", name.c_str(), mode);
+    CMessageSystem::Instance().Post(Msg::SoundControl, "%s%d", name.c_str(), mode);
 }
 
 void SoundManager::Update(float seconds)
