@@ -1,0 +1,46 @@
+# cmake -P script: packs HL_DIST_DIR into the shell archive HL_INSTALLER_FILE behind HL_INSTALLER_HEADER.
+foreach(v HL_DIST_DIR HL_INSTALLER_FILE HL_INSTALLER_HEADER)
+    if(NOT DEFINED ${v})
+        message(FATAL_ERROR "MakeInstaller.cmake needs ${v}")
+    endif()
+endforeach()
+
+# The user's own files, never shipped: they would overwrite what the user has.
+set(user_files
+    "^hearthling\\.cfg$" "^UpdateServer\\.txt$" "^update\\.dat$" "^updateFiles/" "^standin/"
+    "^Binaries/ERRORLOG\\.TXT$" "^Binaries/CRASH\\.DMP$" "\\.log$")
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${HL_DIST_DIR} ${HL_DIST_DIR}/*)
+set(shipped)
+foreach(f ${files})
+    set(keep TRUE)
+    foreach(pattern ${user_files})
+        if(f MATCHES "${pattern}")
+            set(keep FALSE)
+        endif()
+    endforeach()
+    if(keep)
+        list(APPEND shipped ${f})
+    endif()
+endforeach()
+list(SORT shipped)
+
+get_filename_component(out_dir ${HL_INSTALLER_FILE} DIRECTORY)
+file(MAKE_DIRECTORY ${out_dir})
+set(list_file ${HL_INSTALLER_FILE}.files)
+set(payload ${HL_INSTALLER_FILE}.tar.gz)
+string(REPLACE ";" "\n" listed "${shipped}")
+file(WRITE ${list_file} "${listed}\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${payload} --files-from=${list_file}
+                WORKING_DIRECTORY ${HL_DIST_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "packing ${HL_DIST_DIR} failed")
+endif()
+execute_process(COMMAND cat ${HL_INSTALLER_HEADER} ${payload} OUTPUT_FILE ${HL_INSTALLER_FILE} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "writing ${HL_INSTALLER_FILE} failed")
+endif()
+file(CHMOD ${HL_INSTALLER_FILE} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)
+file(REMOVE ${payload} ${list_file})
+list(LENGTH shipped count)
+message(STATUS "${HL_INSTALLER_FILE}: ${count} files")

@@ -1,0 +1,72 @@
+#pragma once
+#include "renewhand/CDownloadWorker.h"
+#include "renewhand/CWizardSteps.h"
+#include "renewhand/UpdateEntry.h"
+
+#include <QDialog>
+#include <QPoint>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QPushButton;
+class CStepPage;
+
+/// What the wizard needs to know from outside: the client's version, the list index, the jump-link server,
+/// the install root and the installer server of the server line.
+struct RenewhandSettings
+{
+    std::string currentVersion;
+    std::uint32_t listIndex = 0;
+    std::string jumpServer;
+    std::string root;
+    InstallerServer server;
+};
+
+/// The wizard's frame: a borderless window with rounded corners, its buttons and the five pages over the page
+/// area; the step machine decides what shows.
+class CRenewhandDlg : public QDialog, public IWizardView
+{
+public:
+    explicit CRenewhandDlg(RenewhandSettings settings, QWidget* parent = nullptr);
+    ~CRenewhandDlg() override;
+
+    // IWizardView
+    void SetButton(Button button, bool enabled, bool shown) override;
+    void SetIcon() override {}
+    void EndDialog(int result) override;
+    int Ask(const std::string& text, const std::string& caption, unsigned flags) override;
+    void PostStepMessage(WPARAM step, LPARAM swallow) override;
+
+    /// WM_USER + 100 followed by WM_CLOSE, as the download step ends the wizard.
+    void ExitAndClose();
+
+    CWizardSteps& Steps() { return steps_; }
+    QPushButton* ButtonOf(Button button);
+    CStepPage* Page(unsigned step) { return pages_.at(step - 1); }
+
+    const RenewhandSettings& Settings() const { return settings_; }
+    /// Filled by the checking step.
+    std::vector<UpdateEntry> entries;
+    std::uint32_t listIndex = 0;
+    std::string newVersion;
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    RenewhandSettings settings_;
+    CWizardSteps steps_;
+    std::vector<CStepPage*> pages_;
+    QPushButton* cancel_;
+    QPushButton* next_;
+    QPushButton* back_;
+    QPushButton* finish_;
+    QPoint dragFrom_;
+    bool ending_ = false;
+};
