@@ -52,8 +52,10 @@ public:
     std::uint32_t listIndex = 0;
     std::string newVersion;
 
-protected:
+    /// Escape: asks like Cancel until the work is finished.
     void reject() override;
+
+protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
