@@ -1,0 +1,102 @@
+#!/bin/bash
+# End to end under X: a user's install root made by the installer, the client running in it, URL command 27
+# starting Renewhand, which finds a newer installer through the jump-link stand-in, fetches it from a local FTP
+# server, and starts it on the user's "yes"; the client closes and the installer leaves a working root.
+# The wizard is clicked through with xdotool.
+# usage: EndToEnd.sh <build dir> <source dir>      (needs DISPLAY)
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "EndToEnd: $*" >&2
+    for f in "$work"/*.log; do echo "--- $f" >&2; tail -n 20 "$f" >&2; done
+    exit 1
+}
+# wait_for <seconds> <command...>: true once the command succeeds.
+wait_for() {
+    local limit=$(($1 * 10))
+    shift
+    for _ in $(seq 1 "$limit"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+[ -n "${DISPLAY:-}" ] || fail "no X display"
+
+cmake --build "$build" --target installer >"$work/build.log" 2>&1 || fail "the installer was not built"
+installer=$(ls "$build"/installer/HearthlingSetup-*.sh | head -n 1)
+version=$(basename "$installer" .sh)
+version=${version#HearthlingSetup-}
+newer=${version%.*}.$((${version##*.} + 1))
+
+# The user's install root, as the installer makes it.
+root=$work/root
+"$installer" --prefix="$root" >"$work/install.log" || fail "first install failed"
+
+# The local servers: FTP with the newer installer, the jump-link stand-in offering it.
+mkdir -p "$work/ftp/installers"
+offered=$work/ftp/installers/HearthlingSetup-$newer.sh
+cp "$installer" "$offered"
+/usr/bin/timeout 300 /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p 0 -d "$work/ftp" >"$work/ftp.log" 2>&1 &
+pids+=($!)
+mkfifo "$work/jump.in"
+/usr/bin/python3 "$source/tools/jumplink-standin/jumplink_standin.py" --offer "$offered" --offer-version "$newer" \
+    --offer-info "新版本" --lifetime 300 <"$work/jump.in" >"$work/jump.log" 2>&1 &
+pids+=($!)
+exec 5>"$work/jump.in"
+wait_for 20 grep -q "starting FTP server on 127.0.0.1:" "$work/ftp.log" || fail "no FTP server"
+wait_for 20 grep -q "^listening on 127.0.0.1:" "$work/jump.log" || fail "no jump-link stand-in"
+ftp_port=$(sed -n 's/.*starting FTP server on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/ftp.log")
+jump_port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/jump.log")
+printf 'local,127.0.0.1,%s,installers,Content,Content,127.0.0.1,%s\n' "$ftp_port" "$ftp_port" >"$root/UpdateServer.txt"
+
+export TUMBLEKIN_RUNTIME_DIR=$work/rt
+export TUMBLEKIN_JUMP_SERVER=http://127.0.0.1:$jump_port
+marker=$(cat "$build/dist/Binaries/launch-marker.txt")
+(cd "$root/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) &
+client=$!
+pids+=($client)
+wait_for 120 test -S "$TUMBLEKIN_RUNTIME_DIR/wnd-TumblekinOgreD3D9Wnd.sock" || fail "the client's window never opened"
+sleep 2
+
+"$root/Binaries/tumblekin-url" "tumblekin://doAction/id=27" || fail "the URL did not reach the client"
+wait_for 60 bash -c "! kill -0 $client" || fail "the client did not close"
+
+# The wizard: Next on the welcome, Next on the update it found, "yes" in the question.
+window=$(xdotool search --sync --onlyvisible --name '^翻滚仔$' | head -n 1)
+[ -n "$window" ] || fail "no wizard window"
+click_next() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 310)) $((Y + 296)) click 1
+}
+click_next
+wait_for 30 grep -q "^request /93500/" "$work/jump.log" || fail "Renewhand never asked for the version list"
+sleep 4
+click_next
+box=""
+for _ in $(seq 1 600); do
+    box=$(xdotool search --onlyvisible --name '^在线升级$' 2>/dev/null | head -n 1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no question after the download"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+sleep 0.5
+xdotool key --window "$box" Return || true
+xdotool key Return
+wait_for 60 bash -c "! xdotool search --onlyvisible --name '^翻滚仔$'" || fail "the wizard stayed open"
+
+cmp -s "$offered" "$root/updateFiles/HearthlingSetup-$newer.sh" || fail "the downloaded installer differs"
+# Renewhand and the installer write to the client's output, which they inherit.
+wait_for 30 grep -q "Hearthling installed into $root" "$work/client.log" || fail "the installer did not run over the root"
+[ -x "$root/Binaries/Hearthling" ] && [ -x "$root/Renewhand" ] || fail "the install root lost its programs"
+! ldd "$root/Binaries/Hearthling" | grep -q "not found" || fail "the client misses libraries"
+echo "EndToEnd: passed"
