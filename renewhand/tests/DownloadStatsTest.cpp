@@ -1,6 +1,7 @@
 #include "renewhand/DownloadStats.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace
 {
@@ -16,6 +17,11 @@ struct StatsCase
     unsigned seconds;
     int percent;
 };
+
+void PrintTo(const StatsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DownloadStatsTest : public ::testing::TestWithParam<StatsCase>
 {

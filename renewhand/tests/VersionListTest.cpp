@@ -1,6 +1,7 @@
 #include "renewhand/VersionList.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace
 {
@@ -10,6 +11,11 @@ struct VersionCase
     const char* running;
     bool newer;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.offered << " vs " << c.running;
+}
 
 class VersionListIsNewer : public ::testing::TestWithParam<VersionCase>
 {
