@@ -77,21 +77,28 @@ click_next() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + 310)) $((Y + 296)) click 1
 }
-click_next
-wait_for 30 grep -q "^request /93500/" "$work/jump.log" || fail "Renewhand never asked for the version list"
-sleep 4
-click_next
+# A click that comes too early (a window not yet taking input, a step still checking) is simply repeated.
+sleep 1
+for _ in $(seq 1 30); do
+    click_next
+    wait_for 1 grep -q "^request /93500/" "$work/jump.log" && break
+done
+grep -q "^request /93500/" "$work/jump.log" || fail "Renewhand never asked for the version list"
 box=""
-for _ in $(seq 1 600); do
+for _ in $(seq 1 120); do
     box=$(xdotool search --onlyvisible --name '^在线升级$' 2>/dev/null | head -n 1 || true)
     [ -n "$box" ] && break
-    sleep 0.1
+    click_next
+    sleep 1
 done
 [ -n "$box" ] || fail "no question after the download"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-sleep 0.5
-xdotool key --window "$box" Return || true
-xdotool key Return
+# "Yes" is the question's default button: Return on the focused box answers it.
+for _ in $(seq 1 10); do
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    sleep 0.5
+    xdotool key Return
+    wait_for 2 bash -c "! xdotool search --onlyvisible --name '^在线升级$'" && break
+done
 wait_for 60 bash -c "! xdotool search --onlyvisible --name '^翻滚仔$'" || fail "the wizard stayed open"
 
 cmp -s "$offered" "$root/updateFiles/HearthlingSetup-$newer.sh" || fail "the downloaded installer differs"
