@@ -258,23 +258,64 @@ CInstallerDownload::Result CInstallerDownload::DownloadOne(const std::string& di
     return Failed;
 }
 
-CInstallerDownload::Result CInstallerDownload::DownloadUpdateFile(const std::string& fileName,
-                                                                  const std::string& directory)
+bool CInstallerDownload::Reach(const std::string& directory)
 {
     hl::IClock& clock = *hl::Services::current().clock;
-    const auto stopped = [this] { return cancel_ && cancel_->load(); };
-
     // Bounded: an unreachable server and an installer directory that cannot be entered both end here.
-    Probe probe = Probe::NoServer;
-    for (int attempt = 0; attempt < kConnectAttempts && !stopped(); ++attempt)
+    for (int attempt = 0; attempt < kConnectAttempts && !Stopped(); ++attempt)
     {
         if (attempt > 0)
             clock.sleepMs(kRetryPauseMs);
-        probe = ProbeDirectory(task_, directory);
-        if (probe == Probe::Ok)
+        if (ProbeDirectory(task_, directory) == Probe::Ok)
+            return true;
+    }
+    return false;
+}
+
+int CInstallerDownload::Fetch(const std::string& url, const std::string& local, std::uint64_t existing)
+{
+    hl::IClock& clock = *hl::Services::current().clock;
+    CURLcode rc = CURLE_FAILED_INIT;
+    for (int attempt = 0; attempt < kStartAttempts && !Stopped(); ++attempt)
+    {
+        if (attempt > 0)
+            clock.sleepMs(kRetryPauseMs);
+        std::unique_ptr<std::FILE, FileCloser> out(std::fopen(local.c_str(), existing > 0 ? "ab" : "wb"));
+        CurlPtr curl = NewCurl();
+        if (!out || !curl)
+        {
+            std::cerr << "Renewhand: cannot write " << local << "\n";
+            return CURLE_WRITE_ERROR;
+        }
+        Transfer transfer{&task_,        &progress_, cancel_, out.get(), static_cast<std::uint32_t>(existing),
+                          clock.nowMs(), curl.get()};
+        task_.received = static_cast<std::uint32_t>(existing);
+        CommonOptions(curl.get(), task_, url);
+        curl_easy_setopt(curl.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(existing));
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteChunk);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        rc = curl_easy_perform(curl.get());
+        out.reset();
+        const std::uint64_t now = LocalSize(local);
+        task_.received = static_cast<std::uint32_t>(std::min<std::uint64_t>(now, UINT32_MAX));
+        if (progress_)
+            progress_(task_, RateOf(curl.get()));
+        // Retry only a transfer that never got going; one that broke off is resumed by the next attempt.
+        if (rc == CURLE_OK || now > existing || !IsStartFailure(rc))
             break;
     }
-    if (probe != Probe::Ok)
+    return rc;
+}
+
+CInstallerDownload::Result CInstallerDownload::DownloadUpdateFile(const std::string& fileName,
+                                                                  const std::string& directory)
+{
+    if (!Reach(directory))
         return NoConnection;
 
     CurlPtr curl = NewCurl();
@@ -306,42 +347,7 @@ CInstallerDownload::Result CInstallerDownload::DownloadUpdateFile(const std::str
     if (serverSize == 0 || existing > serverSize)
         existing = 0;
 
-    CURLcode rc = CURLE_OK;
-    for (int attempt = 0; attempt < kStartAttempts && !stopped(); ++attempt)
-    {
-        if (attempt > 0)
-            clock.sleepMs(kRetryPauseMs);
-        std::unique_ptr<std::FILE, FileCloser> out(std::fopen(local.c_str(), existing > 0 ? "ab" : "wb"));
-        if (!out)
-        {
-            std::cerr << "Renewhand: cannot write " << local << "\n";
-            return Failed;
-        }
-        curl.reset(curl_easy_init());
-        if (!curl)
-            return Failed;
-        Transfer transfer{&task_,        &progress_, cancel_, out.get(), static_cast<std::uint32_t>(existing),
-                          clock.nowMs(), curl.get()};
-        task_.received = static_cast<std::uint32_t>(existing);
-        CommonOptions(curl.get(), task_, url);
-        curl_easy_setopt(curl.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(existing));
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteChunk);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-        rc = curl_easy_perform(curl.get());
-        out.reset();
-        const std::uint64_t now = LocalSize(local);
-        task_.received = static_cast<std::uint32_t>(std::min<std::uint64_t>(now, UINT32_MAX));
-        if (progress_)
-            progress_(task_, RateOf(curl.get()));
-        // Retry only a transfer that never got going; one that broke off is resumed by the next attempt.
-        if (rc == CURLE_OK || now > existing || !IsStartFailure(rc))
-            break;
-    }
+    const auto rc = static_cast<CURLcode>(Fetch(url, local.string(), existing));
     if (rc == CURLE_OK)
     {
         std::cout << "File Downloaded!" << std::endl;

@@ -3,6 +3,7 @@
 #include "renewhand/UpdateEntry.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,11 @@ public:
 
 private:
     Result DownloadUpdateFile(const std::string& fileName, const std::string& directory);
+    /// Connects and enters the directory, a few times; false when that never worked.
+    bool Reach(const std::string& directory);
+    /// Transfers url into local from byte `existing` on; the libcurl result.
+    int Fetch(const std::string& url, const std::string& local, std::uint64_t existing);
+    bool Stopped() const { return cancel_ && cancel_->load(); }
     bool Verify(const UpdateEntry& entry) const;
 
     std::string root_;
