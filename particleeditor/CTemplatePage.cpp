@@ -176,6 +176,7 @@ void CTemplatePage::BuildEmitterGroup(QFormLayout* form)
         auto* trigger = new QLineEdit;
         trigger->setObjectName(Id(2047));
         trigger->setMaximumWidth(24);
+        trigger->setToolTip(QStringLiteral("Click here to show the emitter chosen in the list"));
         auto show = [this]
         {
             if (emitterIndex_->currentIndex() >= 0)
@@ -239,6 +240,7 @@ void CTemplatePage::BuildAffectorGroup(QFormLayout* form)
         auto* trigger = new QLineEdit;
         trigger->setObjectName(Id(2050));
         trigger->setMaximumWidth(24);
+        trigger->setToolTip(QStringLiteral("Click here to show the affector chosen in the list"));
         auto show = [this]
         {
             if (affectorIndex_->currentIndex() >= 0)
@@ -382,7 +384,9 @@ void CTemplatePage::ReadEmitter(const Ogre::ParticleEmitter& emitter)
         const char* name = shape->names[i];
         dimensionNames_[i] = name ? name : "";
         Edit(kDimensionEdits[i])->setEnabled(name != nullptr);
-        dimensionLabels_[i]->setText(name ? Name(name) + ":" : QString(kDimensionTexts[i]));
+        // The second editor names the parameter behind each edit; the first keeps its fixed labels.
+        if (options_.secondEditorLook && name)
+            dimensionLabels_[i]->setText(Name(name));
         if (name)
             Edit(kDimensionEdits[i])
                 ->setText(TextForms::Float(Ogre::StringConverter::parseReal(emitter.getParameter(name))));

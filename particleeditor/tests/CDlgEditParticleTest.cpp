@@ -138,7 +138,8 @@ TEST_F(TestActionTest, TheSecondEditorShowsCapitalisedNamesAndSavesNoAffectorRow
     EXPECT_TRUE(second.findChild<QPushButton*>("c1088")->isEnabled());
     second.Page().ShowTemplate("editor/second");
     EXPECT_EQ(second.findChild<QLabel*>("c1028")->text(), "Rate");
-    EXPECT_EQ(second.findChild<QLabel*>("c1068")->text(), "Width:");
+    EXPECT_EQ(second.findChild<QLabel*>("c1068")->text(), "Width");
+    EXPECT_EQ(second.findChild<QLabel*>("c1070")->text(), "Height");
     second.findChild<QLineEdit*>("c1013")->setText("2");
     second.findChild<QLineEdit*>("c1001")->setText("55");
     second.Page().ApplyTemplateValues(false);

@@ -236,6 +236,7 @@ TEST_F(PageTest, IndicesOutsideTheTemplateAreRefused)
     EXPECT_EQ(Label(1074)->text(), "Ring");
     EXPECT_TRUE(Edit(1071)->isEnabled());
     EXPECT_FALSE(Edit(1073)->isEnabled());
+    EXPECT_EQ(Label(1068)->text(), "Width:");
 
     page->ShowEmitter(7);
     page->ShowAffector(-1);
