@@ -13,7 +13,7 @@
 
 namespace
 {
-class DialogTest : public editortest::EditorFixture
+class ParticleEditorDialogTest : public editortest::EditorFixture
 {
 protected:
     QStringList Texts(QListWidget* list)
@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> logged;
 };
 
-TEST_F(DialogTest, ListsEachScriptOnceAndTheTemplatesOfTheChosenOne)
+TEST_F(ParticleEditorDialogTest, ListsEachScriptOnceAndTheTemplatesOfTheChosenOne)
 {
     std::set<std::string> files;
     for (const auto& [file, name] : editortest::SampleTemplates())
@@ -73,7 +73,7 @@ TEST_F(DialogTest, ListsEachScriptOnceAndTheTemplatesOfTheChosenOne)
     EXPECT_EQ(dialog.Page().findChild<QLineEdit*>("c1005")->text().toStdString(), name);
 }
 
-TEST_F(DialogTest, AFailedSaveIsReportedAndTheOldScriptStaysWhole)
+TEST_F(ParticleEditorDialogTest, AFailedSaveIsReportedAndTheOldScriptStaysWhole)
 {
     const auto [file, name] = editortest::SampleTemplates().front();
     const std::string before = ReadFile(ScriptPath(file));
@@ -97,7 +97,7 @@ TEST_F(DialogTest, AFailedSaveIsReportedAndTheOldScriptStaysWhole)
     EXPECT_NE(ReadFile(ScriptPath(file)).find("999"), std::string::npos);
 }
 
-TEST_F(DialogTest, WithoutAScriptFileNothingIsWritten)
+TEST_F(ParticleEditorDialogTest, WithoutAScriptFileNothingIsWritten)
 {
     const auto [file, name] = editortest::SampleTemplates().front();
     const std::string before = ReadFile(ScriptPath(file));
