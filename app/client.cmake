@@ -27,3 +27,5 @@ target_link_libraries(hl_app_client PUBLIC hl_app_plugins)
 target_link_libraries(hl_app_client PUBLIC hl_app_walk)
 # The care-effect widget, created among the 3D widgets and handed to the avatar handler.
 target_link_libraries(hl_app_client PUBLIC hl_care)
+# The particle editors, created with the other modeless dialogs.
+target_link_libraries(hl_app_client PUBLIC hl_particleeditor)

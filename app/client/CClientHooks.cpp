@@ -48,6 +48,7 @@
 #include "app/walk/CWindowTopWalkService.h"
 #include "app/window/CPetRenderTarget.h"
 #include "behaviour/scriptLoader.h"
+#include "particleeditor/ParticleEditors.h"
 #include "platform/Services.h"
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
@@ -185,6 +186,8 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     // URL-protocol commands: from other programs as WM_COPYDATA, and the client's own "tumblekin://" links
     // in-process, queued from whatever thread opened them and handled on the render thread each frame.
     static CClientProtocolHost protocolHost;
+    // The particle editors join the modeless dialogs; URL action 16 "edit" shows the first.
+    ParticleEditors::Join();
     static CProtocolHandler protocolHandler(CMessageSystem::Instance(), protocolHost, "../Content");
     hooks->protocol = [](HWND window, const std::string& text) { protocolHandler.HandlDogProtocal(window, text); };
     static CProtocolInbox protocolInbox(hooks->window, hooks->protocol);

@@ -56,9 +56,26 @@ void CClientProtocolHost::BringMainMenuToFront()
     Unavailable("main-menu dialog");
 }
 
+namespace
+{
+std::function<void()>& ParticleEditorShow()
+{
+    static std::function<void()> show;
+    return show;
+}
+} // namespace
+
+void CClientProtocolHost::SetParticleEditorShow(std::function<void()> show)
+{
+    ParticleEditorShow() = std::move(show);
+}
+
 void CClientProtocolHost::ShowParticleEditor()
 {
-    Unavailable("particle editor");
+    if (ParticleEditorShow())
+        ParticleEditorShow()();
+    else
+        Unavailable("particle editor");
 }
 
 void CClientProtocolHost::SlideOutTip()

@@ -1,6 +1,8 @@
 #pragma once
 #include "app/protocol/IProtocolHost.h"
 
+#include <functional>
+
 /// The protocol's host in the running client: the pet and its script host, the settings, the network
 /// client, the console, the system singleton and the frame listener's close sequence. The main-menu, tip,
 /// login and particle-editor dialogs, the statistics log and the toys' physics are not part of the client
@@ -28,6 +30,9 @@ public:
     std::string VersionString() override;
     std::string WorkDirectory() override;
     void RequestExit() override;
+
+    /// How the particle editor is shown; the client sets it when it creates the editor.
+    static void SetParticleEditorShow(std::function<void()> show);
 
 private:
     static void Unavailable(const char* what);

@@ -1,0 +1,66 @@
+#include "particleeditor/ParticleEditors.h"
+
+#include "app/CModelessDialogRegistry.h"
+#include "app/protocol/CClientProtocolHost.h"
+#include "particleeditor/CDlgEditParticle.h"
+#include "particleeditor/CSCriptDialog.h"
+
+#include <memory>
+
+namespace
+{
+/// One editor window as the dialog registry sees it.
+template <class Dialog> class ModelessEditor : public IModelessDialog
+{
+public:
+    void Create() override
+    {
+        window_ = std::make_unique<Dialog>();
+        window_->hide();
+    }
+    void Destroy() override { window_.reset(); }
+    Dialog* Window() const { return window_.get(); }
+
+private:
+    std::unique_ptr<Dialog> window_;
+};
+
+ModelessEditor<CDlgEditParticle>& First()
+{
+    static ModelessEditor<CDlgEditParticle> editor;
+    return editor;
+}
+
+ModelessEditor<CSCriptDialog>& Second()
+{
+    static ModelessEditor<CSCriptDialog> editor;
+    return editor;
+}
+} // namespace
+
+void ParticleEditors::Join()
+{
+    CModelessDialogRegistry::Instance().Register("CSCriptDialog", &Second());
+    CModelessDialogRegistry::Instance().Register("CDlgEditParticle", &First());
+    CClientProtocolHost::SetParticleEditorShow(&ParticleEditors::ShowEditor);
+}
+
+CDlgEditParticle* ParticleEditors::Editor()
+{
+    return First().Window();
+}
+
+CSCriptDialog* ParticleEditors::SecondEditor()
+{
+    return Second().Window();
+}
+
+void ParticleEditors::ShowEditor()
+{
+    if (CDlgEditParticle* editor = Editor())
+    {
+        editor->showNormal();
+        editor->raise();
+        editor->activateWindow();
+    }
+}

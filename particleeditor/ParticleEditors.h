@@ -1,0 +1,19 @@
+#pragma once
+
+class CDlgEditParticle;
+class CSCriptDialog;
+
+/// The client's two particle editors as modeless dialogs: joined to the dialog registry, which creates them
+/// hidden at start-up and destroys them at exit, and the first one shown by the URL command for "edit".
+class ParticleEditors
+{
+public:
+    /// Registers both editors and the URL command's way to show the first.
+    static void Join();
+
+    /// The editors while their windows exist; null before creation and after destruction.
+    static CDlgEditParticle* Editor();
+    static CSCriptDialog* SecondEditor();
+    /// Shows the editor normally, in front (the URL command).
+    static void ShowEditor();
+};

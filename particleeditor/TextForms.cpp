@@ -1,0 +1,55 @@
+#include "particleeditor/TextForms.h"
+
+#include <cstdlib>
+
+namespace TextForms
+{
+QString Int(int value)
+{
+    return QString::asprintf("%d", value);
+}
+
+QString Float(float value)
+{
+    return QString::asprintf("%f", static_cast<double>(value));
+}
+
+int ToInt(const QString& text)
+{
+    return std::atoi(text.toUtf8().constData());
+}
+
+float ToFloat(const QString& text)
+{
+    // LC_NUMERIC stays "C" in the client, so atof reads '.' as the decimal point.
+    return static_cast<float>(std::atof(text.toUtf8().constData()));
+}
+
+QString Flag(bool on)
+{
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool ToFlag(const QString& text)
+{
+    const QString word = text.trimmed();
+    if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return ToInt(word) != 0;
+}
+
+std::uint32_t ToColorRef(const Ogre::ColourValue& colour)
+{
+    auto channel = [](float v) { return static_cast<std::uint32_t>(static_cast<int>(v * 255.f)) & 0xFFu; };
+    return channel(colour.r) | (channel(colour.g) << 8) | (channel(colour.b) << 16);
+}
+
+Ogre::ColourValue FromColorRef(std::uint32_t colorRef, float alpha)
+{
+    return Ogre::ColourValue(static_cast<float>(colorRef & 0xFF) / 255.f,
+                             static_cast<float>((colorRef >> 8) & 0xFF) / 255.f,
+                             static_cast<float>((colorRef >> 16) & 0xFF) / 255.f, alpha);
+}
+} // namespace TextForms

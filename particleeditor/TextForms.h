@@ -1,0 +1,28 @@
+#pragma once
+
+#include <OGRE/OgreColourValue.h>
+
+#include <QString>
+
+#include <cstdint>
+
+/// The text forms of the editor's fields: integers "%d", floats "%f", typed text read like the C runtime's
+/// atoi and atof (a text that does not start with a number is 0), and the flags, which the combos show as
+/// "True" and "False".
+namespace TextForms
+{
+QString Int(int value);
+QString Float(float value);
+int ToInt(const QString& text);
+float ToFloat(const QString& text);
+
+QString Flag(bool on);
+/// "True" and "False" (any case) as chosen; otherwise a number, on when it is not 0.
+bool ToFlag(const QString& text);
+
+/// A Windows colour value (red in the low byte, then green, then blue): each channel times 255, cut
+/// toward zero, low 8 bits; alpha dropped.
+std::uint32_t ToColorRef(const Ogre::ColourValue& colour);
+/// Back, channels scaled by 1/255, with the alpha given.
+Ogre::ColourValue FromColorRef(std::uint32_t colorRef, float alpha);
+} // namespace TextForms

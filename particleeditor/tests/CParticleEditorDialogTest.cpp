@@ -1,0 +1,111 @@
+#include "particleeditor/CParticleEditorDialog.h"
+
+#include "particleeditor/tests/EditorFixture.h"
+
+#include <OGRE/OgreParticleSystemManager.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <filesystem>
+#include <set>
+
+namespace
+{
+class ParticleEditorDialogTest : public editortest::EditorFixture
+{
+protected:
+    QStringList Texts(QListWidget* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+    void Choose(QListWidget* list, const std::string& text)
+    {
+        auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text;
+        list->setCurrentItem(found.front());
+    }
+    /// Save All with a recorded log line.
+    ParticleEditorLinks Links()
+    {
+        ParticleEditorLinks links = ParticleEditorLinks::Client();
+        links.log = [this](const std::string& line, const char*) { logged.push_back(line); };
+        return links;
+    }
+    std::vector<std::string> logged;
+};
+
+TEST_F(ParticleEditorDialogTest, ListsEachScriptOnceAndTheTemplatesOfTheChosenOne)
+{
+    std::set<std::string> files;
+    for (const auto& [file, name] : editortest::SampleTemplates())
+        files.insert(file);
+    // Names that begin one another, in any case, are templates of their own.
+    auto& manager = Ogre::ParticleSystemManager::getSingleton();
+    manager.createTemplate("ABCD", "x")->_notifyOrigin("mine.particle");
+    manager.createTemplate("Abc", "x")->_notifyOrigin("mine.particle");
+
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, Links());
+    QStringList expected;
+    for (const std::string& f : files)
+        expected << QString::fromStdString(f);
+    expected << "mine.particle";
+    expected.sort();
+    EXPECT_EQ(Texts(dialog.ScriptList()), expected);
+
+    Choose(dialog.ScriptList(), "mine.particle");
+    EXPECT_EQ(Texts(dialog.TemplateList()), (QStringList{"ABCD", "Abc"}));
+    EXPECT_EQ(dialog.TemplateList()->currentRow(), -1);
+
+    const auto [file, name] = editortest::SampleTemplates().front();
+    Choose(dialog.ScriptList(), file);
+    QStringList ofFile;
+    for (const auto& [f, n] : editortest::SampleTemplates())
+        if (f == file)
+            ofFile << QString::fromStdString(n);
+    ofFile.sort();
+    EXPECT_EQ(Texts(dialog.TemplateList()), ofFile);
+    Choose(dialog.TemplateList(), name);
+    EXPECT_EQ(dialog.Page().findChild<QLineEdit*>("c1005")->text().toStdString(), name);
+}
+
+TEST_F(ParticleEditorDialogTest, AFailedSaveIsReportedAndTheOldScriptStaysWhole)
+{
+    const auto [file, name] = editortest::SampleTemplates().front();
+    const std::string before = ReadFile(ScriptPath(file));
+    std::filesystem::create_directories(ScriptPath(file) + ".tmp/blocker"); // the new file cannot be written
+
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, Links());
+    Choose(dialog.ScriptList(), file);
+    Choose(dialog.TemplateList(), name);
+    dialog.Page().findChild<QLineEdit*>("c1001")->setText("999");
+    dialog.OnSaveAll();
+
+    EXPECT_TRUE(dialog.SaveStatus()->text().contains("Could not save"));
+    EXPECT_TRUE(dialog.SaveStatus()->text().contains(QString::fromStdString(file)));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(file), std::string::npos);
+    EXPECT_EQ(ReadFile(ScriptPath(file)), before);
+
+    std::filesystem::remove_all(ScriptPath(file) + ".tmp");
+    dialog.OnSaveAll();
+    EXPECT_TRUE(dialog.SaveStatus()->text().startsWith("Saved"));
+    EXPECT_NE(ReadFile(ScriptPath(file)).find("999"), std::string::npos);
+}
+
+TEST_F(ParticleEditorDialogTest, WithoutAScriptFileNothingIsWritten)
+{
+    const auto [file, name] = editortest::SampleTemplates().front();
+    const std::string before = ReadFile(ScriptPath(file));
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, Links());
+    dialog.Page().ShowTemplate(name);
+    dialog.OnSaveAll();
+    EXPECT_TRUE(dialog.SaveStatus()->text().contains("nothing was saved"));
+    EXPECT_EQ(ReadFile(ScriptPath(file)), before);
+    EXPECT_TRUE(logged.empty());
+}
+} // namespace

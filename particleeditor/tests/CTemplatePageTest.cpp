@@ -1,0 +1,300 @@
+#include "particleeditor/CTemplatePage.h"
+
+#include "particleeditor/CColourButton.h"
+#include "particleeditor/CParticleEditorDialog.h"
+#include "particleeditor/tests/EditorFixture.h"
+
+#include <OGRE/OgreParticleAffector.h>
+#include <OGRE/OgreParticleEmitter.h>
+#include <OGRE/OgreParticleSystemManager.h>
+#include <OGRE/OgreStringConverter.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <functional>
+
+namespace
+{
+using editortest::EditorFixture;
+
+Ogre::ParticleSystem* Template(const std::string& name)
+{
+    return Ogre::ParticleSystemManager::getSingleton().getTemplate(name);
+}
+
+class TemplatePageTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        page = std::make_unique<CTemplatePage>(CTemplatePage::Options{});
+    }
+    void TearDown() override
+    {
+        page.reset();
+        EditorFixture::TearDown();
+    }
+    QLineEdit* Edit(int id) { return page->findChild<QLineEdit*>(QString("c%1").arg(id)); }
+    QComboBox* Combo(int id) { return page->findChild<QComboBox*>(QString("c%1").arg(id)); }
+    QLabel* Label(int id) { return page->findChild<QLabel*>(QString("c%1").arg(id)); }
+    void Type(int id, const char* text) { Edit(id)->setText(text); }
+
+    std::unique_ptr<CTemplatePage> page;
+};
+
+/// One field typed into the page and what the template read back from the saved script must hold.
+struct Typed
+{
+    int id;
+    const char* text;
+};
+
+const Typed kSystemAndEmitter[] = {{1001, "321"}, {1003, "0.25"}, {1004, "0.75"}, {1040, "0.05"}, {1042, "2.5"},
+                                   {1010, "33"},  {1052, "0"},    {1054, "0"},    {1055, "1"},    {1057, "42"},
+                                   {1059, "0.1"}, {1075, "0.2"},  {1076, "0.3"},  {1061, "3"},    {1098, "4"},
+                                   {1100, "2"},   {1063, "1"},    {1092, "1.5"},  {1096, "0.5"},  {1065, "2"},
+                                   {1084, "3"},   {1090, "1"},    {1067, "0.5"},  {1079, "0.75"}, {1081, "0.25"}};
+
+/// A value for the first row of each affector type the editor knows, as the engine writes it back.
+const std::map<std::string, std::string> kFirstRow = {
+    {"LinearForce", "0 -2 0"}, {"ColourFader", "-0.25"}, {"Rotator", "15"}, {"Scaler", "0.3"}};
+
+class TemplateRoundTripTest : public TemplatePageTest,
+                              public testing::WithParamInterface<std::pair<std::string, std::string>>
+{
+};
+
+TEST_P(TemplateRoundTripTest, EveryFieldComesBackThroughTheSavedScript)
+{
+    const auto& [file, name] = GetParam();
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, ParticleEditorLinks::Client());
+    auto scripts = dialog.ScriptList()->findItems(QString::fromStdString(file), Qt::MatchExactly);
+    ASSERT_EQ(scripts.size(), 1);
+    dialog.ScriptList()->setCurrentItem(scripts.front());
+    auto templates = dialog.TemplateList()->findItems(QString::fromStdString(name), Qt::MatchExactly);
+    ASSERT_EQ(templates.size(), 1);
+    dialog.TemplateList()->setCurrentItem(templates.front());
+    ASSERT_EQ(dialog.Page().CurrentTemplate(), name);
+
+    auto edit = [&dialog](int id) { return dialog.Page().findChild<QLineEdit*>(QString("c%1").arg(id)); };
+    auto combo = [&dialog](int id) { return dialog.Page().findChild<QComboBox*>(QString("c%1").arg(id)); };
+    const Ogre::ParticleSystem* before = Template(name);
+    const bool hasEmitter = before->getNumEmitters() > 0;
+    const std::string emitterType = hasEmitter ? before->getEmitter(0)->getType() : "";
+    const std::string affectorType = before->getNumAffectors() ? before->getAffector(0)->getType() : "";
+    for (const Typed& t : kSystemAndEmitter)
+        edit(t.id)->setText(t.text);
+    combo(1009)->setCurrentText("True");
+    combo(1033)->setCurrentText("True");
+    combo(1035)->setCurrentText("False");
+    const bool box = emitterType == "Box" || emitterType == "Ellipsoid" || emitterType == "Cylinder";
+    const bool ring = emitterType == "Ring";
+    if (box)
+        for (auto [id, text] : {std::pair{1069, "0.4"}, {1071, "0.5"}, {1073, "0.6"}})
+            edit(id)->setText(text);
+    if (ring)
+        for (auto [id, text] : {std::pair{1069, "0.3"}, {1071, "0.35"}})
+            edit(id)->setText(text);
+    auto row = kFirstRow.find(affectorType);
+    if (row != kFirstRow.end())
+        edit(1013)->setText(QString::fromStdString(row->second));
+
+    dialog.OnSaveAll();
+    ASSERT_TRUE(dialog.SaveStatus()->text().startsWith("Saved")) << dialog.SaveStatus()->text().toStdString();
+
+    const std::string saved = ReadFile(ScriptPath(file));
+    ParseWithPlugin(saved, file);
+    ASSERT_NE(Template(name), nullptr);
+    const auto ours = editortest::Snapshot(Template(name));
+    ParseWithEngine(saved, file);
+    const Ogre::ParticleSystem* back = Template(name);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(editortest::Snapshot(back), ours);
+
+    EXPECT_EQ(back->getParticleQuota(), 321u);
+    EXPECT_FLOAT_EQ(back->getDefaultWidth(), 0.25f);
+    EXPECT_FLOAT_EQ(back->getDefaultHeight(), 0.75f);
+    EXPECT_TRUE(back->getKeepParticlesInLocalSpace());
+    EXPECT_TRUE(back->getCullIndividually());
+    EXPECT_FALSE(back->getSortingEnabled());
+    EXPECT_FLOAT_EQ(back->getIterationInterval(), 0.05f);
+    EXPECT_FLOAT_EQ(back->getNonVisibleUpdateTimeout(), 2.5f);
+    if (!hasEmitter)
+        return;
+    const Ogre::ParticleEmitter* e = back->getEmitter(0);
+    EXPECT_NEAR(e->getAngle().valueDegrees(), 33.f, 1e-4f);
+    EXPECT_TRUE(e->getDirection().positionEquals(Ogre::Vector3::UNIT_Z, 1e-5f));
+    EXPECT_FLOAT_EQ(e->getEmissionRate(), 42.f);
+    EXPECT_TRUE(e->getPosition().positionEquals(Ogre::Vector3(0.1f, 0.2f, 0.3f), 1e-5f));
+    EXPECT_FLOAT_EQ(e->getMinParticleVelocity(), 2.f);
+    EXPECT_FLOAT_EQ(e->getMaxParticleVelocity(), 4.f);
+    EXPECT_FLOAT_EQ(e->getMinTimeToLive(), 0.5f);
+    EXPECT_FLOAT_EQ(e->getMaxTimeToLive(), 1.5f);
+    EXPECT_FLOAT_EQ(e->getMinDuration(), 1.f);
+    EXPECT_FLOAT_EQ(e->getMaxDuration(), 3.f);
+    EXPECT_FLOAT_EQ(e->getMinRepeatDelay(), 0.25f);
+    EXPECT_FLOAT_EQ(e->getMaxRepeatDelay(), 0.75f);
+    if (box)
+        EXPECT_EQ(e->getParameter("depth"), "0.6");
+    if (ring)
+        EXPECT_EQ(e->getParameter("inner_height"), "0.35");
+    if (row != kFirstRow.end())
+    {
+        const std::string first =
+            back->getAffector(0)->getParameter(affectorType == "LinearForce"   ? "force_vector"
+                                               : affectorType == "ColourFader" ? "red"
+                                               : affectorType == "Rotator"     ? "rotation_speed_range_start"
+                                                                               : "rate");
+        EXPECT_EQ(Ogre::StringConverter::parseVector3(first + " 0 0"),
+                  Ogre::StringConverter::parseVector3(row->second + " 0 0"))
+            << first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, TemplateRoundTripTest, testing::ValuesIn(editortest::SampleTemplates()),
+                         [](const testing::TestParamInfo<std::pair<std::string, std::string>>& info)
+                         {
+                             std::string n = info.param.second;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return n;
+                         });
+
+TEST_F(TemplatePageTest, AnUnchangedTemplateIsAppliedUnchanged)
+{
+    for (const auto& [file, name] : editortest::SampleTemplates())
+    {
+        const auto before = editortest::Snapshot(Template(name));
+        page->ShowTemplate(name);
+        page->ApplyTemplateValues();
+        const auto after = editortest::Snapshot(Template(name));
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            if (before[i] != after[i])
+            {
+                // "%f" keeps six decimals: only the last digits of a number may move.
+                const auto b = before[i].substr(before[i].find('=') + 1), a = after[i].substr(after[i].find('=') + 1);
+                EXPECT_NEAR(Ogre::StringConverter::parseReal(a), Ogre::StringConverter::parseReal(b), 1e-5f)
+                    << name << ": " << before[i] << " / " << after[i];
+            }
+    }
+}
+
+TEST_F(TemplatePageTest, FlagsAreSavedAsChosenAndAnglesKeepTheirDegrees)
+{
+    const auto [file, name] = editortest::SampleTemplates().front();
+    page->ShowTemplate(name);
+    EXPECT_TRUE(Combo(1009)->currentText() == "True" || Combo(1009)->currentText() == "False");
+    const struct
+    {
+        const char* local;
+        const char* cull;
+        bool localOn;
+        bool cullOn;
+    } cases[] = {{"True", "False", true, false}, {"False", "True", false, true}, {"1", "0", true, false}};
+    for (const auto& c : cases)
+    {
+        Combo(1009)->setCurrentText(c.local);
+        Combo(1033)->setCurrentText(c.cull);
+        Type(1010, "90");
+        page->ApplyTemplateValues();
+        EXPECT_EQ(Template(name)->getKeepParticlesInLocalSpace(), c.localOn) << c.local;
+        EXPECT_EQ(Template(name)->getCullIndividually(), c.cullOn) << c.cull;
+        page->ShowTemplate(name);
+        EXPECT_EQ(Edit(1010)->text(), "90.000000");
+        EXPECT_EQ(Combo(1009)->currentText(), c.localOn ? "True" : "False");
+    }
+    // Saving the same angle again and again does not shrink it.
+    for (int i = 0; i < 5; ++i)
+    {
+        page->ApplyTemplateValues();
+        page->ShowTemplate(name);
+    }
+    EXPECT_EQ(Edit(1010)->text(), "90.000000");
+}
+
+TEST_F(TemplatePageTest, IndicesOutsideTheTemplateAreRefused)
+{
+    Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/three", "x");
+    for (const char* type : {"Point", "Box", "Ring"})
+        sys->addEmitter(type);
+    for (const char* type : {"LinearForce", "ColourFader", "Scaler"})
+        sys->addAffector(type);
+    page->ShowTemplate("editor/three");
+    EXPECT_EQ(page->CurrentEmitter(), 0);
+    EXPECT_EQ(Label(1074)->text(), "Point");
+    EXPECT_FALSE(Edit(1069)->isEnabled());
+
+    Combo(1008)->setCurrentIndex(2);
+    EXPECT_EQ(Label(1074)->text(), "Point"); // choosing in the combo alone shows nothing
+    Edit(2047)->setText("x");                // the trigger edit shows the chosen one
+    EXPECT_EQ(page->CurrentEmitter(), 2);
+    EXPECT_EQ(Label(1074)->text(), "Ring");
+    EXPECT_TRUE(Edit(1071)->isEnabled());
+    EXPECT_FALSE(Edit(1073)->isEnabled());
+    EXPECT_EQ(Label(1068)->text(), "Width:");
+
+    page->ShowEmitter(7);
+    page->ShowAffector(-1);
+    page->ShowAffector(3);
+    EXPECT_EQ(page->CurrentEmitter(), 2);
+    EXPECT_EQ(page->CurrentAffector(), 0);
+    page->ShowAffector(2);
+    EXPECT_EQ(Label(1032)->text(), "Scaler");
+    EXPECT_EQ(Label(1028)->text(), "rate");
+    EXPECT_FALSE(Edit(1014)->isEnabled());
+
+    // The template loses its last emitter and affectors behind the editor's back: the apply step must not
+    // reach past them.
+    sys->removeEmitter(2);
+    sys->removeAllAffectors();
+    Type(1001, "77");
+    page->ApplyTemplateValues();
+    EXPECT_EQ(sys->getParticleQuota(), 77u);
+    EXPECT_EQ(sys->getNumEmitters(), 2u);
+}
+
+TEST_F(TemplatePageTest, PickedColoursReachTheEmitterWithItsAlpha)
+{
+    Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/colour", "x");
+    Ogre::ParticleEmitter* e = sys->addEmitter("Point");
+    e->setColourRangeStart(Ogre::ColourValue(1.f, 0.5f, 0.f, 0.4f));
+    e->setColourRangeEnd(Ogre::ColourValue(0.f, 0.f, 1.f, 0.6f));
+    page->ShowTemplate("editor/colour");
+    auto* start = page->findChild<CColourButton*>("c1104");
+    auto* end = page->findChild<CColourButton*>("c1106");
+    EXPECT_EQ(start->Colour(), QColor(255, 127, 0));
+
+    page->ApplyTemplateValues(); // nothing picked: the exact colours stay
+    EXPECT_EQ(e->getColourRangeStart(), Ogre::ColourValue(1.f, 0.5f, 0.f, 0.4f));
+    end->Pick(QColor(0, 255, 0));
+    page->ApplyTemplateValues();
+    EXPECT_EQ(e->getColourRangeEnd(), Ogre::ColourValue(0.f, 1.f, 0.f, 0.6f));
+    EXPECT_EQ(e->getColourRangeStart(), Ogre::ColourValue(1.f, 0.5f, 0.f, 0.4f));
+}
+
+TEST_F(TemplatePageTest, AnUnknownAffectorKeepsTheRowsShownBefore)
+{
+    Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/mixed", "x");
+    sys->addEmitter("Point");
+    sys->addAffector("Scaler");
+    sys->addAffector("QuorCompositive");
+    page->ShowTemplate("editor/mixed");
+    Combo(1011)->setCurrentIndex(1);
+    Edit(2050)->setText("x");
+    EXPECT_EQ(page->CurrentAffector(), 1);
+    EXPECT_EQ(Label(1032)->text(), "QuorCompositive");
+    EXPECT_EQ(Label(1028)->text(), "rate");
+
+    page->ShowTemplate("editor/missing");
+    EXPECT_TRUE(Edit(1005)->text().isEmpty());
+    Type(1001, "5");
+    page->ApplyTemplateValues(); // no template: nothing to write
+    EXPECT_NE(sys->getParticleQuota(), 5u);
+}
+} // namespace
