@@ -82,12 +82,31 @@ PhysicsScene::PhysicsScene(PhysicsLinks links_) : links(std::move(links_)) {}
 
 PhysicsScene::~PhysicsScene()
 {
+    Shutdown();
+}
+
+void PhysicsScene::Shutdown()
+{
     if (frameListener && root && registered)
         root->removeFrameListener(frameListener.get());
+    registered = false;
     frameListener.reset();
     DropCurrentBody();
+    currentToy = nullptr;
     renderSystem.reset();
+    proxyBones.clear();
+    proxyActors.clear();
+    wallActors.clear();
+    floorActor = frontWallActor = nullptr;
+    contactReport.reset();
+    scene = nullptr;
     world.reset();
+    petWindow.reset();
+    root = nullptr;
+    renderWindow = nullptr;
+    sceneManager = nullptr;
+    camera = nullptr;
+    petNode = nullptr;
 }
 
 PhysicsScene& PhysicsScene::Instance()

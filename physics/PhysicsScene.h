@@ -91,6 +91,9 @@ public:
     void Initialize();
     /// Creates the frame listener and registers it with the root (only with a world).
     void CreateFrameListener(IPhysicsOwner* owner);
+    /// Releases everything that holds engine objects (listener, bodies, walls, world) while the root and the
+    /// scene manager still exist; the scene is then as constructed.
+    void Shutdown();
 
     NxOgreFrameListener* GetFrameListener() const { return frameListener.get(); }
     PxScene* GetNxOgreScene() const { return scene; }
