@@ -14,8 +14,8 @@ std::uint32_t BuildMesh::GetIndex(const float* position, const float* texCoord)
         const float* p = &vertices[i * 3];
         if (p[0] != position[0] || p[1] != position[1] || p[2] != position[2])
             continue;
-        if (texCoord && (texCoords.size() < (i + 1) * 2 || texCoords[i * 2] != texCoord[0] ||
-                         texCoords[i * 2 + 1] != texCoord[1]))
+        if (texCoord &&
+            (texCoords.size() < (i + 1) * 2 || texCoords[i * 2] != texCoord[0] || texCoords[i * 2 + 1] != texCoord[1]))
             continue;
         return static_cast<std::uint32_t>(i);
     }

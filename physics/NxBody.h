@@ -51,7 +51,11 @@ public:
     /// Moves the body to the point under the cursor while it is dragged.
     virtual void SetGlobalPosition(float x, float y, float z);
     /// True when the named scene node belongs to the body (a click on it is a click on the body).
-    virtual bool OwnsActor(const char* name) { (void)name; return false; }
+    virtual bool OwnsActor(const char* name)
+    {
+        (void)name;
+        return false;
+    }
 
     int GetKind() const { return kind; }
     void SetKind(int value) { kind = value; }

@@ -17,7 +17,8 @@ class OGRE3DBody
 public:
     /// The actor belongs to its scene, node and entity to the scene manager; the render system that made
     /// the body releases all three.
-    OGRE3DBody(PxActor* actor, Ogre::SceneNode* node, Ogre::Entity* entity) : actor_(actor), node_(node), entity_(entity)
+    OGRE3DBody(PxActor* actor, Ogre::SceneNode* node, Ogre::Entity* entity)
+        : actor_(actor), node_(node), entity_(entity)
     {
     }
 

@@ -21,8 +21,8 @@ OGRE3DRenderSystem::~OGRE3DRenderSystem()
         destroyBody(bodies_.back().get());
 }
 
-OGRE3DBody* OGRE3DRenderSystem::createBody(const PxShapeDesc& shape, const Real3& position,
-                                           const std::string& meshName, const RigidBodyDescription& description)
+OGRE3DBody* OGRE3DRenderSystem::createBody(const PxShapeDesc& shape, const Real3& position, const std::string& meshName,
+                                           const RigidBodyDescription& description)
 {
     PxActorDesc desc;
     desc.shapes.push_back(shape);

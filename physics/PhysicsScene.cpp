@@ -59,20 +59,13 @@ const std::vector<PhysicsScene::ProxyPart>& PhysicsScene::ProxyParts()
 {
     using T = PxShapeType;
     static const std::vector<ProxyPart> parts = {
-        {"Bip02 Head", T::Box, {0.2f, 0.2f, 0.2f}, 0, 0},
-        {"Bip02 Ponytail2", T::Sphere, {}, 0.25f, 0},
-        {"Bip02 L Calf", T::Capsule, {}, 0.05f, 0.1f},
-        {"Bip02 R Calf", T::Capsule, {}, 0.05f, 0.1f},
-        {"Bip02 L Clavicle", T::Capsule, {}, 0.05f, 0.1f},
-        {"Bip02 R Clavicle", T::Capsule, {}, 0.05f, 0.1f},
-        {"Bip02 L Hand", T::Capsule, {}, 0.05f, 0.15f},
-        {"Bip02 R Hand", T::Capsule, {}, 0.05f, 0.15f},
-        {"Bip02 L Foot", T::Capsule, {}, 0.05f, 0.1f},
-        {"Bip02 R Foot", T::Capsule, {}, 0.05f, 0.1f},
-        {"Bip02 Neck", T::Capsule, {}, 0.05f, 0.1f},
-        {"Bip02 Spine2", T::Capsule, {}, 0.1f, 0.1f},
-        {"Bip02 Spine1", T::Capsule, {}, 0.08f, 0.1f},
-        {"Bip02 Spine", T::Capsule, {}, 0.1f, 0.1f},
+        {"Bip02 Head", T::Box, {0.2f, 0.2f, 0.2f}, 0, 0},  {"Bip02 Ponytail2", T::Sphere, {}, 0.25f, 0},
+        {"Bip02 L Calf", T::Capsule, {}, 0.05f, 0.1f},     {"Bip02 R Calf", T::Capsule, {}, 0.05f, 0.1f},
+        {"Bip02 L Clavicle", T::Capsule, {}, 0.05f, 0.1f}, {"Bip02 R Clavicle", T::Capsule, {}, 0.05f, 0.1f},
+        {"Bip02 L Hand", T::Capsule, {}, 0.05f, 0.15f},    {"Bip02 R Hand", T::Capsule, {}, 0.05f, 0.15f},
+        {"Bip02 L Foot", T::Capsule, {}, 0.05f, 0.1f},     {"Bip02 R Foot", T::Capsule, {}, 0.05f, 0.1f},
+        {"Bip02 Neck", T::Capsule, {}, 0.05f, 0.1f},       {"Bip02 Spine2", T::Capsule, {}, 0.1f, 0.1f},
+        {"Bip02 Spine1", T::Capsule, {}, 0.08f, 0.1f},     {"Bip02 Spine", T::Capsule, {}, 0.1f, 0.1f},
         {"Bip02 Pelvis", T::Capsule, {}, 0.1f, 0.1f},
     };
     return parts;
@@ -208,7 +201,8 @@ void PhysicsScene::CreatePetProxy()
     {
         try
         {
-            skeleton = static_cast<Ogre::Skeleton*>(Ogre::SkeletonManager::getSingleton().load(kSkeleton, Group()).get());
+            skeleton =
+                static_cast<Ogre::Skeleton*>(Ogre::SkeletonManager::getSingleton().load(kSkeleton, Group()).get());
         }
         catch (const Ogre::Exception& e)
         {
@@ -277,10 +271,9 @@ void PhysicsScene::CreateVisualWall(const Wall& wall, int /*index*/)
         plane.normal = wall.visualNormal;
         plane.d = wall.visualD;
         if (!Ogre::MeshManager::getSingleton().resourceExists(wall.mesh, Group()))
-            Ogre::MeshManager::getSingleton().createPlane(wall.mesh, Group(), plane, 500, 250, 32, 32, true, 1, 100,
-                                                          100, Ogre::Vector3::UNIT_Y,
-                                                          Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
-                                                          Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+            Ogre::MeshManager::getSingleton().createPlane(
+                wall.mesh, Group(), plane, 500, 250, 32, 32, true, 1, 100, 100, Ogre::Vector3::UNIT_Y,
+                Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
         Ogre::Entity* entity = sceneManager->createEntity(wall.entity, wall.mesh);
         entity->setMaterialName(kWallMaterial);
         Ogre::SceneNode* root = sceneManager->getRootSceneNode();

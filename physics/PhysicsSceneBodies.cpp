@@ -187,8 +187,8 @@ void PhysicsScene::Throw(const Real3& angular, const Real3& linear)
 void PhysicsScene::ComputeThrow(const Real3& direction, float spin, Real3* angularOut, Real3* linearOut) const
 {
     if (angularOut)
-        *angularOut = Real3(maxAngularVelocity.x * spin * 20, maxAngularVelocity.y * spin * 20,
-                            maxAngularVelocity.z * spin * 20);
+        *angularOut =
+            Real3(maxAngularVelocity.x * spin * 20, maxAngularVelocity.y * spin * 20, maxAngularVelocity.z * spin * 20);
     if (linearOut)
         *linearOut = Real3(maxLinearVelocity.x * direction.x, maxLinearVelocity.y * direction.y,
                            maxLinearVelocity.z * direction.z);

@@ -29,12 +29,18 @@ NxLuaData BallTable()
     return NxLuaData(
         [](const std::string&, NxLuaData::Entries& out)
         {
-            out = {{{"Gravity"}, {"0", "-9.8", "0"}},         {{"StaticFriction"}, {"0.6"}},
-                   {{"DynamicFriction"}, {"0.4"}},            {{"Restitution"}, {"0.6"}},
-                   {{"BallMass"}, {"5"}},                     {{"BallScale"}, {"0.15"}},
-                   {{"BallResetPos"}, {"0.6", "-0.4", "-0.9"}}, {{"maxLinearVelocity"}, {"-30", "12", "12"}},
-                   {{"maxAngularVelocity"}, {"2", "2", "2"}}, {{"FloorPos"}, {"-0.9"}},
-                   {{"ShapeSize"}, {"0.15", "0.15", "0.15"}}, {{"TimeScale"}, {"1.1"}}};
+            out = {{{"Gravity"}, {"0", "-9.8", "0"}},
+                   {{"StaticFriction"}, {"0.6"}},
+                   {{"DynamicFriction"}, {"0.4"}},
+                   {{"Restitution"}, {"0.6"}},
+                   {{"BallMass"}, {"5"}},
+                   {{"BallScale"}, {"0.15"}},
+                   {{"BallResetPos"}, {"0.6", "-0.4", "-0.9"}},
+                   {{"maxLinearVelocity"}, {"-30", "12", "12"}},
+                   {{"maxAngularVelocity"}, {"2", "2", "2"}},
+                   {{"FloorPos"}, {"-0.9"}},
+                   {{"ShapeSize"}, {"0.15", "0.15", "0.15"}},
+                   {{"TimeScale"}, {"1.1"}}};
             return true;
         });
 }
@@ -61,7 +67,8 @@ void PhysicsFrame(benchmark::State& state)
     cameraNode->setPosition(5, 0.5f, 0);
     cameraNode->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
     Ogre::Entity* pet = scene->createEntity("DogMesh", "dog_hsq.mesh");
-    Ogre::SceneNode* petNode = scene->getRootSceneNode()->createChildSceneNode("DogNode", Ogre::Vector3(-5, -0.9f, 0.6f));
+    Ogre::SceneNode* petNode =
+        scene->getRootSceneNode()->createChildSceneNode("DogNode", Ogre::Vector3(-5, -0.9f, 0.6f));
     petNode->attachObject(pet);
     Ogre::AnimationState* walk = pet->getAnimationState("c_Stand_Walk");
     walk->setEnabled(true);

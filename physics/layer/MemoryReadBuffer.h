@@ -6,9 +6,7 @@
 class MemoryReadBuffer : public PxStream
 {
 public:
-    MemoryReadBuffer(const std::uint8_t* data, std::size_t length) : cursor_(data), end_(data ? data + length : data)
-    {
-    }
+    MemoryReadBuffer(const std::uint8_t* data, std::size_t length) : cursor_(data), end_(data ? data + length : data) {}
 
     std::uint8_t readByte() const override;
     std::uint16_t readWord() const override;

@@ -1,9 +1,9 @@
 #include "physics/layer/MemoryWriteBuffer.h"
 
 #include <cstring>
-#include <utility>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {

@@ -37,8 +37,8 @@ PhysicsMapping::DynamicState PhysicsMapping::MakeKinematic(btRigidBody& body)
     const btScalar inverse = body.getInvMass();
     state.mass = inverse > 0 ? 1 / inverse : 0;
     const btVector3 inv = body.getInvInertiaDiagLocal();
-    state.inertia = btVector3(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
-                              inv.z() > 0 ? 1 / inv.z() : 0);
+    state.inertia =
+        btVector3(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.setMassProps(0, btVector3(0, 0, 0));

@@ -21,9 +21,8 @@ PxJoint::PxJoint(const PxJointDesc& desc) : desc_(desc)
         throw PhysicsError("a joint needs its first actor");
     const btVector3 anchor = PhysicsMapping::Vector(desc.globalAnchor);
     if (desc.actor1)
-        constraint_ = std::make_unique<btPoint2PointConstraint>(desc.actor0->bullet(), desc.actor1->bullet(),
-                                                                Local(*desc.actor0, anchor),
-                                                                Local(*desc.actor1, anchor));
+        constraint_ = std::make_unique<btPoint2PointConstraint>(
+            desc.actor0->bullet(), desc.actor1->bullet(), Local(*desc.actor0, anchor), Local(*desc.actor1, anchor));
     else
         constraint_ = std::make_unique<btPoint2PointConstraint>(desc.actor0->bullet(), Local(*desc.actor0, anchor));
 }

@@ -19,7 +19,8 @@ bool Positive(float v)
 }
 } // namespace
 
-PxShape::PxShape(PxActor& actor, const PxShapeDesc& desc) : actor_(actor), desc_(desc), builtSize_(desc.size), builtRadius_(desc.radius)
+PxShape::PxShape(PxActor& actor, const PxShapeDesc& desc)
+    : actor_(actor), desc_(desc), builtSize_(desc.size), builtRadius_(desc.radius)
 {
     switch (desc.type)
     {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <vector>
 
@@ -51,8 +53,8 @@ protected:
     {
         const std::string path = folder.base() + "/image.bmp";
         const std::vector<std::uint8_t> bytes = bmp.Bytes();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return loader.LoadBmp(path.c_str());
     }
     hl::test::TempRuntimeDir folder;
@@ -72,6 +74,11 @@ struct BadCase
     const char* what;
     Bmp bmp;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class BmpLoaderRefuses : public BmpLoaderTest, public testing::WithParamInterface<BadCase>
 {
@@ -93,19 +100,18 @@ Bmp With(void (*change)(Bmp&))
     return b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, BmpLoaderRefuses,
-    testing::Values(BadCase{"32 bits", With([](Bmp& b) { b.bits = 32; })},
-                    BadCase{"compressed", With([](Bmp& b) { b.compression = 1; })},
-                    BadCase{"another header", With([](Bmp& b) { b.infoSize = 108; })},
-                    BadCase{"no signature", With([](Bmp& b) { b.signature = "MB"; })},
-                    BadCase{"top-down height", With([](Bmp& b) { b.height = -2; })},
-                    BadCase{"zero width", With([](Bmp& b) { b.width = 0; })},
-                    BadCase{"width past the cap", With([](Bmp& b) { b.width = 0x7FFFFFFF; })},
-                    BadCase{"height past the cap", With([](Bmp& b) { b.height = 1 << 20; })},
-                    BadCase{"more rows than bytes", With([](Bmp& b) { b.height = 16000; })},
-                    BadCase{"short last row", With([](Bmp& b) { b.cut = 1; })},
-                    BadCase{"short header", With([](Bmp& b) { b.cut = 30 + 24; })}));
+INSTANTIATE_TEST_SUITE_P(Headers, BmpLoaderRefuses,
+                         testing::Values(BadCase{"32 bits", With([](Bmp& b) { b.bits = 32; })},
+                                         BadCase{"compressed", With([](Bmp& b) { b.compression = 1; })},
+                                         BadCase{"another header", With([](Bmp& b) { b.infoSize = 108; })},
+                                         BadCase{"no signature", With([](Bmp& b) { b.signature = "MB"; })},
+                                         BadCase{"top-down height", With([](Bmp& b) { b.height = -2; })},
+                                         BadCase{"zero width", With([](Bmp& b) { b.width = 0; })},
+                                         BadCase{"width past the cap", With([](Bmp& b) { b.width = 0x7FFFFFFF; })},
+                                         BadCase{"height past the cap", With([](Bmp& b) { b.height = 1 << 20; })},
+                                         BadCase{"more rows than bytes", With([](Bmp& b) { b.height = 16000; })},
+                                         BadCase{"short last row", With([](Bmp& b) { b.cut = 1; })},
+                                         BadCase{"short header", With([](Bmp& b) { b.cut = 30 + 24; })}));
 
 TEST_F(BmpLoaderTest, AMissingFileIsRefused)
 {

@@ -1,5 +1,5 @@
-#include "physics/layer/MemoryReadBuffer.h"
 #include "physics/layer/MemoryWriteBuffer.h"
+#include "physics/layer/MemoryReadBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 struct ContactCase
@@ -12,6 +14,11 @@ struct ContactCase
     bool ball;
     bool disk;
 };
+
+void PrintTo(const ContactCase& c, std::ostream* os)
+{
+    *os << c.first << "+" << c.second;
+}
 
 class NxAppCallbackTest : public testing::TestWithParam<ContactCase>
 {

@@ -7,11 +7,11 @@ namespace
 {
 using physicstest::ContentTables;
 
-const char* const kKeys[] = {"Type",          "Gravity",     "StaticFriction",    "DynamicFriction",
-                             "Restitution",   "BallMass",    "BallScale",         "BallZRotate",
-                             "BallForce",     "BallResetPos", "ResetDir",         "minLinearVelocity",
-                             "minAngularVelocity", "maxLinearVelocity", "maxAngularVelocity", "FloorPos",
-                             "ShapeSize",     "TimeScale"};
+const char* const kKeys[] = {
+    "Type",     "Gravity",           "StaticFriction",     "DynamicFriction",   "Restitution",
+    "BallMass", "BallScale",         "BallZRotate",        "BallForce",         "BallResetPos",
+    "ResetDir", "minLinearVelocity", "minAngularVelocity", "maxLinearVelocity", "maxAngularVelocity",
+    "FloorPos", "ShapeSize",         "TimeScale"};
 
 class ToyTable : public testing::TestWithParam<const char*>
 {
@@ -33,11 +33,12 @@ INSTANTIATE_TEST_SUITE_P(Toys, ToyTable, testing::Values("ball", "flydisk", "cub
 
 NxLuaData Fixed(const NxLuaData::Entries& entries, bool isTable = true)
 {
-    return NxLuaData([entries, isTable](const std::string&, NxLuaData::Entries& out)
-                     {
-                         out = entries;
-                         return isTable;
-                     });
+    return NxLuaData(
+        [entries, isTable](const std::string&, NxLuaData::Entries& out)
+        {
+            out = entries;
+            return isTable;
+        });
 }
 
 TEST(NxLuaData, GettersAndTheirDefaults)
@@ -61,12 +62,13 @@ TEST(NxLuaData, GettersAndTheirDefaults)
 TEST(NxLuaData, LoadingANonTableLeavesItEmpty)
 {
     bool table = true;
-    NxLuaData data([&table](const std::string&, NxLuaData::Entries& out)
-                   {
-                       if (table)
-                           out = {{{"BallMass"}, {"5"}}};
-                       return table;
-                   });
+    NxLuaData data(
+        [&table](const std::string&, NxLuaData::Entries& out)
+        {
+            if (table)
+                out = {{{"BallMass"}, {"5"}}};
+            return table;
+        });
     data.Load("ball");
     ASSERT_EQ(data.Size(), 1u);
     table = false;

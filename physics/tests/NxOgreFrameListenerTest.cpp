@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <ostream>
+
 namespace physicstest
 {
 namespace
@@ -13,6 +15,11 @@ struct GestureCase
 {
     long dx, dy;
 };
+
+void PrintTo(const GestureCase& c, std::ostream* os)
+{
+    *os << "dx" << c.dx << " dy" << c.dy;
+}
 
 class NxOgreFrameListenerGesture : public PhysicsSceneFixture, public testing::WithParamInterface<GestureCase>
 {
@@ -123,6 +130,11 @@ struct PressCase
     bool onBall;
     bool grabbed;
 };
+
+void PrintTo(const PressCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class NxOgreFrameListenerPress : public PhysicsSceneFixture, public testing::WithParamInterface<PressCase>
 {

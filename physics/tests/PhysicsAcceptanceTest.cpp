@@ -1,9 +1,9 @@
 // The physics world as the user meets it, on the real engine with the sample husky and toys.
 #include "physics/layer/PxActor.h"
-#include <OgreBone.h>
-#include <OgreSkeletonInstance.h>
 #include "physics/layer/PxScene.h"
 #include "physics/tests/PhysicsSceneFixture.h"
+#include <OgreBone.h>
+#include <OgreSkeletonInstance.h>
 
 #include <algorithm>
 #include <cmath>

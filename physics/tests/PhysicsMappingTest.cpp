@@ -1,9 +1,11 @@
-#include "physics/layer/PhysicsError.h"
 #include "physics/layer/PhysicsMapping.h"
+#include "physics/layer/PhysicsError.h"
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace
 {
@@ -14,6 +16,11 @@ struct PlaneCase
     btVector3 unit;
     float constant;
 };
+
+void PrintTo(const PlaneCase& c, std::ostream* os)
+{
+    *os << "(" << c.normal.x << "," << c.normal.y << "," << c.normal.z << ")" << c.distance;
+}
 
 class PhysicsMappingPlane : public testing::TestWithParam<PlaneCase>
 {

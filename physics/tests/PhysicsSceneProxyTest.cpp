@@ -5,6 +5,8 @@
 #include <OgreBone.h>
 #include <OgreSkeletonInstance.h>
 
+#include <ostream>
+
 namespace physicstest
 {
 namespace
@@ -16,6 +18,11 @@ struct PoseCase
     Ogre::Degree yaw;
     float scale;
 };
+
+void PrintTo(const PoseCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class PhysicsSceneProxy : public PhysicsSceneFixture, public testing::WithParamInterface<PoseCase>
 {

@@ -8,6 +8,8 @@
 #include <OgreEntity.h>
 #include <OgreMesh.h>
 
+#include <ostream>
+
 namespace physicstest
 {
 namespace
@@ -21,6 +23,11 @@ struct BoundaryCase
     bool solid;
     const char* mesh;
 };
+
+void PrintTo(const BoundaryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PhysicsSceneBoundary : public PhysicsSceneFixture, public testing::WithParamInterface<BoundaryCase>
 {
@@ -115,6 +122,11 @@ struct FactoryCase
     Real3 position;
 };
 
+void PrintTo(const FactoryCase& c, std::ostream* os)
+{
+    *os << "kind" << c.kind;
+}
+
 class PhysicsSceneFactory : public PhysicsSceneFixture, public testing::WithParamInterface<FactoryCase>
 {
 };
@@ -184,11 +196,12 @@ TEST_F(PhysicsSceneTest, AMissingZeroOrNegativeTimeScaleKeepsTheLastAndAMissingF
 {
     for (const char* scale : {"2.5", "0", "-1", "x"})
     {
-        parameters = NxLuaData([scale](const std::string&, NxLuaData::Entries& out)
-                               {
-                                   out = {{{"TimeScale"}, {scale}}};
-                                   return true;
-                               });
+        parameters = NxLuaData(
+            [scale](const std::string&, NxLuaData::Entries& out)
+            {
+                out = {{{"TimeScale"}, {scale}}};
+                return true;
+            });
         parameters.Load("ball");
         physics->ApplyParameters();
         EXPECT_FLOAT_EQ(physics->GetTimeScale(), 2.5f) << scale;
@@ -227,6 +240,11 @@ struct ClampCase
     long x, y;
     long expectX, expectY;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os)
+{
+    *os << "(" << c.x << "," << c.y << ")";
+}
 
 class PhysicsSceneDrag : public PhysicsSceneFixture, public testing::WithParamInterface<ClampCase>
 {

@@ -1,5 +1,5 @@
-#include "physics/layer/PhysicsError.h"
 #include "physics/layer/PxScene.h"
+#include "physics/layer/PhysicsError.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>

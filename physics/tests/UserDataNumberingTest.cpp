@@ -1,5 +1,5 @@
-#include "physics/layer/PxScene.h"
 #include "physics/layer/UserDataNumbering.h"
+#include "physics/layer/PxScene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <vector>
 
@@ -17,6 +19,11 @@ struct ObjCase
     std::uint32_t vertices;
     std::vector<std::uint32_t> indices; // checked when given
 };
+
+void PrintTo(const ObjCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 std::string Fan(int corners)
 {
@@ -55,12 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
     Files, WavefrontObjCase,
     testing::Values(ObjCase{"quad fan without a final break", kQuad + "f 1 2 3 4", false, 2, 4, {0, 1, 2, 0, 2, 3}},
                     ObjCase{"keywords ignore case; wrong counts are skipped",
-                            "V 1 2 3\nv 1 2\nv 1 2 3 1\nv 4 5 6\r\nv 7 8 9\r\n# f 1 2 3\nf 1 2 3\n", false, 1, 3,
+                            "V 1 2 3\nv 1 2\nv 1 2 3 1\nv 4 5 6\r\nv 7 8 9\r\n# f 1 2 3\nf 1 2 3\n",
+                            false,
+                            1,
+                            3,
                             {0, 1, 2}},
-                    ObjCase{"shared corners share vertices", kQuad + "f 1 2 3\nf 1 3 4\n", false, 2, 4,
-                            {0, 1, 2, 0, 2, 3}},
+                    ObjCase{
+                        "shared corners share vertices", kQuad + "f 1 2 3\nf 1 3 4\n", false, 2, 4, {0, 1, 2, 0, 2, 3}},
                     ObjCase{"equal positions, other texture coordinates stay apart",
-                            kQuad + "vt 0 0\nvt 1 1 0\nf 1/1 2/1 3/1\nf 1/2 2/1 3/1\n", true, 2, 4, {0, 1, 2, 3, 1, 2}},
+                            kQuad + "vt 0 0\nvt 1 1 0\nf 1/1 2/1 3/1\nf 1/2 2/1 3/1\n",
+                            true,
+                            2,
+                            4,
+                            {0, 1, 2, 3, 1, 2}},
                     ObjCase{"out-of-range corners take the origin", "v 1 1 1\nf 1 5 -1\n", false, 1, 2, {0, 1, 1}},
                     ObjCase{"a face of 40 corners is fanned whole", Fan(40), false, 38, 40, {}},
                     ObjCase{"a face of 600 tokens keeps its first 511 corners", Fan(600), false, 509, 511, {}},
