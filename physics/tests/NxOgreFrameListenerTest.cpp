@@ -1,6 +1,9 @@
+#include "app/MessageIds.h"
+#include "physics/NxAppCallback.h"
 #include "physics/layer/PxScene.h"
 #include "physics/tests/PhysicsSceneFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <ostream>
@@ -110,6 +113,23 @@ TEST_F(NxOgreFrameListenerTest, ADoubleClickParksTheBodyAndShowsTheConsole)
     EXPECT_EQ(console, std::vector<bool>{true});
     Frame();
     EXPECT_EQ(physics->GetMouseState(), 0);
+}
+
+TEST_F(NxOgreFrameListenerTest, ContactsAreReportedAsConsoleLines)
+{
+    MakeToy("ball");
+    physics->GetContactReport()->SetBallContact(true);
+    physics->GetContactReport()->SetDiskContact(true);
+    Frame();
+    std::vector<std::string> lines;
+    ParamList params;
+    for (int i = 0; i < bus.QueueLength(); ++i)
+        if (bus.GetMessageAt(i, params) == Msg::ConsoleLine)
+            lines.push_back(params[0]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "dog is Contact with ball: 球来了"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "dog is Contact with ball: 飞盘来了"), lines.end());
+    EXPECT_FALSE(physics->GetContactReport()->IsBallContact());
+    EXPECT_FALSE(physics->GetContactReport()->IsDiskContact());
 }
 
 TEST_F(NxOgreFrameListenerTest, TheStepIsTheFrameTimeDividedByTheTimeScale)

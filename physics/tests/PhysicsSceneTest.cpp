@@ -180,6 +180,28 @@ TEST_F(PhysicsSceneTest, UnknownKindsMakeNoBodyAndANewBodyReplacesTheOld)
     EXPECT_FALSE(physics->IsJustCreated());
 }
 
+/// A body of a kind the factory does not make (a rope, say), counting its own Destroy calls.
+class CountingBody : public NxBody
+{
+public:
+    OGRE3DBody* GetBody() override { return destroyed ? nullptr : &dummy; }
+    void Destroy() override { ++destroyed; }
+    int destroyed = 0;
+    OGRE3DBody dummy{nullptr, nullptr, nullptr};
+};
+
+TEST_F(PhysicsSceneTest, AReplacedBodyIsDestroyedThroughItsOwnDestroy)
+{
+    CountingBody rope;
+    rope.SetKind(kBodyRope);
+    physics->SetCurrentBody(&rope);
+    EXPECT_EQ(physics->GetFrameListener()->GetCurrentBody(), &rope);
+    parameters.Load("ball");
+    physics->CreateBody(kBodyBall, "toy", "ball");
+    EXPECT_EQ(rope.destroyed, 1);
+    EXPECT_EQ(physics->GetFrameListener()->GetCurrentBody(), nullptr) << "the listener forgets the old body";
+}
+
 TEST_F(PhysicsSceneTest, ParametersReachWorldBodyAndListener)
 {
     parameters.Load("cube");
