@@ -66,24 +66,28 @@ void ToyMeshes::BuildBall(Ogre::Mesh& mesh)
     GeometryBuilder g;
     const auto range = g.AddTube(GeometryBuilder::Ellipsoid(Vector3::ZERO, Vector3(1, 1, 1), 16), 24);
     // Three bands round the ball, so that its spin shows.
-    Paint(g, range, [](const Vector3& p) {
-        const float band = std::fabs(p.z) < 0.2f ? 1.0f : (std::fabs(p.x) < 0.2f ? 0.5f : 0.0f);
-        return band > 0.9f ? ColourValue(0.95f, 0.85f, 0.2f)
-                           : (band > 0.4f ? ColourValue(0.2f, 0.45f, 0.9f) : ColourValue(0.9f, 0.2f, 0.15f));
-    });
+    Paint(g, range,
+          [](const Vector3& p)
+          {
+              const float band = std::fabs(p.z) < 0.2f ? 1.0f : (std::fabs(p.x) < 0.2f ? 0.5f : 0.0f);
+              return band > 0.9f ? ColourValue(0.95f, 0.85f, 0.2f)
+                                 : (band > 0.4f ? ColourValue(0.2f, 0.45f, 0.9f) : ColourValue(0.9f, 0.2f, 0.15f));
+          });
     Finish(mesh, g, "ball", "toy_body");
 }
 
 void ToyMeshes::BuildDisk(Ogre::Mesh& mesh)
 {
     GeometryBuilder g;
-    const std::vector<Vector2> profile = {{0.01f, -0.06f}, {0.9f, -0.06f}, {1.0f, -0.02f}, {1.0f, 0.03f},
-                                          {0.92f, 0.06f},  {0.01f, 0.06f}};
+    const std::vector<Vector2> profile = {{0.01f, -0.06f}, {0.9f, -0.06f}, {1.0f, -0.02f},
+                                          {1.0f, 0.03f},   {0.92f, 0.06f}, {0.01f, 0.06f}};
     const auto range = g.AddLathe(profile, 32, Vector3::ZERO);
-    Paint(g, range, [](const Vector3& p) {
-        const float r = std::sqrt(p.x * p.x + p.z * p.z);
-        return r > 0.85f ? ColourValue(0.95f, 0.95f, 0.95f) : ColourValue(0.1f, 0.7f, 0.35f);
-    });
+    Paint(g, range,
+          [](const Vector3& p)
+          {
+              const float r = std::sqrt(p.x * p.x + p.z * p.z);
+              return r > 0.85f ? ColourValue(0.95f, 0.95f, 0.95f) : ColourValue(0.1f, 0.7f, 0.35f);
+          });
     Finish(mesh, g, "flydisk", "toy_body");
 }
 
@@ -91,10 +95,12 @@ void ToyMeshes::BuildCube(Ogre::Mesh& mesh)
 {
     GeometryBuilder g;
     const auto range = g.AddBox(Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.5f, 0.5f, 0.5f));
-    Paint(g, range, [](const Vector3& p) {
-        const bool top = p.y > 0.49f;
-        return top ? ColourValue(0.95f, 0.6f, 0.1f) : ColourValue(0.55f, 0.3f, 0.75f);
-    });
+    Paint(g, range,
+          [](const Vector3& p)
+          {
+              const bool top = p.y > 0.49f;
+              return top ? ColourValue(0.95f, 0.6f, 0.1f) : ColourValue(0.55f, 0.3f, 0.75f);
+          });
     Finish(mesh, g, "cube", "toy_body");
 }
 

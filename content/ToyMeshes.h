@@ -9,9 +9,9 @@
 class ToyMeshes
 {
 public:
-    static void BuildBall(Ogre::Mesh& mesh);  // radius 1
-    static void BuildDisk(Ogre::Mesh& mesh);  // radius 1, 0.12 thick
-    static void BuildCube(Ogre::Mesh& mesh);  // edge 1
+    static void BuildBall(Ogre::Mesh& mesh); // radius 1
+    static void BuildDisk(Ogre::Mesh& mesh); // radius 1, 0.12 thick
+    static void BuildCube(Ogre::Mesh& mesh); // edge 1
     // Writes toys.material into the folder.
     static void WriteMaterials(const std::string& folder);
 };
