@@ -34,12 +34,16 @@ using client_Physics = HLApplicationFixture;
 TEST_F(client_Physics, TheClientBuildsTheWorldDrivesItEveryFrameAndReleasesItFirst)
 {
     PhysicsScene& physics = PhysicsScene::Instance();
-    NxLuaData table([](const std::string&, NxLuaData::Entries& out)
-                    {
-                        out = {{{"Gravity"}, {"0", "0", "0"}}, {{"BallScale"}, {"1"}}, {{"TimeScale"}, {"1"}},
-                               {{"BallResetPos"}, {"-1", "0", "0"}}, {{"FloorPos"}, {"-1.6"}}};
-                        return true;
-                    });
+    NxLuaData table(
+        [](const std::string&, NxLuaData::Entries& out)
+        {
+            out = {{{"Gravity"}, {"0", "0", "0"}},
+                   {{"BallScale"}, {"1"}},
+                   {{"TimeScale"}, {"1"}},
+                   {{"BallResetPos"}, {"-1", "0", "0"}},
+                   {{"FloorPos"}, {"-1.6"}}};
+            return true;
+        });
     {
         HLApplication app(std::make_unique<PhysicsHooks>(journal_));
         ASSERT_TRUE(app.setup());
