@@ -99,6 +99,12 @@ public:
     void TakeOffAll() override { CItemRegistry::Instance().TakeOffAll(); }
     void ClearWorn() override { CItemRegistry::Instance().ClearWorn(); }
 };
+// URL command 23 puts the current toy body back to its start through the physics world.
+class CPhysicsProtocolHost : public CClientProtocolHost
+{
+public:
+    void ResetToyBody() override { PhysicsScene::Instance().ResetCurrentBody(); }
+};
 } // namespace
 
 CClientHooks::CClientHooks() = default;
@@ -190,7 +196,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     { NxOgreFrameListener::ProcessMessage(PhysicsScene::Instance().GetFrameListener(), window, m, w, l); };
     // URL-protocol commands: from other programs as WM_COPYDATA, and the client's own "tumblekin://" links
     // in-process, queued from whatever thread opened them and handled on the render thread each frame.
-    static CClientProtocolHost protocolHost;
+    static CPhysicsProtocolHost protocolHost;
     static CProtocolHandler protocolHandler(CMessageSystem::Instance(), protocolHost, "../Content");
     hooks->protocol = [](HWND window, const std::string& text) { protocolHandler.HandlDogProtocal(window, text); };
     static CProtocolInbox protocolInbox(hooks->window, hooks->protocol);
