@@ -82,6 +82,7 @@ HLApplication::~HLApplication()
 {
     if (dogCreated_)
         hooks_->DestroyDog();
+    hooks_->UnlinkPhysics();
     if (frameListener_)
     {
         root_->removeFrameListener(frameListener_.get());

@@ -24,6 +24,8 @@ public:
     virtual void CreateCareWidget(HLApplication&, const std::string& /*widgetName*/) {}
     /// Hands the physics scene its engine links, initialises it and creates its frame listener.
     virtual void LinkPhysics(HLApplication&, Ogre::FrameListener* /*owner*/) {}
+    /// Releases the physics scene's engine objects (bodies, walls, its frame listener) before the engine goes.
+    virtual void UnlinkPhysics() {}
     /// Releases the network client's connection at teardown.
     virtual void Disconnect() {}
 };

@@ -10,6 +10,7 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetClientHost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetFrameLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CPetWindowProcedure.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CPhysicsClientLink.cpp
 )
 target_include_directories(hl_app_client PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_client PUBLIC hl_app_scene hl_app_frame hl_app_core hl_platform Qt6::Widgets)
@@ -29,3 +30,5 @@ target_link_libraries(hl_app_client PUBLIC hl_app_walk)
 target_link_libraries(hl_app_client PUBLIC hl_care)
 # The particle editors, created with the other modeless dialogs.
 target_link_libraries(hl_app_client PUBLIC hl_particleeditor)
+# The physics world of the toys, stepped by its own frame listener and fed the pet window's messages.
+target_link_libraries(hl_app_client PUBLIC hl_physics)

@@ -5,6 +5,7 @@
 #include "content/HuskyMotions.h"
 #include "content/HuskyRig.h"
 #include "content/PropMeshes.h"
+#include "content/ToyMeshes.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
@@ -52,6 +53,11 @@ void WriteContent(const std::filesystem::path& content)
         SaveMesh(models, part.mesh, [&part](Ogre::Mesh& m) { PropMeshes::BuildPickPart(m, part); });
 
     CoatMaterials::Write(materials);
+
+    SaveMesh(models, "ball.mesh", ToyMeshes::BuildBall);
+    SaveMesh(models, "flydisk.mesh", ToyMeshes::BuildDisk);
+    SaveMesh(models, "cube.mesh", ToyMeshes::BuildCube);
+    ToyMeshes::WriteMaterials(materials);
 }
 } // namespace
 

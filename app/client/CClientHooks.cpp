@@ -26,6 +26,7 @@
 #include "app/client/CNetClientHost.h"
 #include "app/client/CNetFrameLink.h"
 #include "app/client/CPetWindowProcedure.h"
+#include "app/client/CPhysicsClientLink.h"
 #include "app/entry/EntryPoint.h"
 #include "app/frame/CBlenderAnimation.h"
 #include "app/frame/CFullScreenDetector.h"
@@ -49,6 +50,8 @@
 #include "app/window/CPetRenderTarget.h"
 #include "behaviour/scriptLoader.h"
 #include "particleeditor/ParticleEditors.h"
+#include "physics/NxOgreFrameListener.h"
+#include "physics/PhysicsScene.h"
 #include "platform/Services.h"
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
@@ -96,6 +99,12 @@ public:
     bool TakeOffCategory(int category) override { return CItemRegistry::Instance().TakeOffCategory(category); }
     void TakeOffAll() override { CItemRegistry::Instance().TakeOffAll(); }
     void ClearWorn() override { CItemRegistry::Instance().ClearWorn(); }
+};
+// URL command 23 puts the current toy body back to its start through the physics world.
+class CPhysicsProtocolHost : public CClientProtocolHost
+{
+public:
+    void ResetToyBody() override { PhysicsScene::Instance().ResetCurrentBody(); }
 };
 } // namespace
 
@@ -183,9 +192,12 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     hooks->window = static_cast<HWND>(app.GetPetWindow()->winId());
     hooks->downloadServer = CSystem::Instance().GetJumpServer();
     hooks->callScript = [](const std::string& function) { scriptLoader::Instance().CallFunction(function, nullptr); };
+    // The physics world sees every message first while a toy body or a soap bubble exists.
+    hooks->physics = [window = hooks->window](UINT m, WPARAM w, LPARAM l)
+    { NxOgreFrameListener::ProcessMessage(PhysicsScene::Instance().GetFrameListener(), window, m, w, l); };
     // URL-protocol commands: from other programs as WM_COPYDATA, and the client's own "tumblekin://" links
     // in-process, queued from whatever thread opened them and handled on the render thread each frame.
-    static CClientProtocolHost protocolHost;
+    static CPhysicsProtocolHost protocolHost;
     // The particle editors join the modeless dialogs; URL action 16 "edit" shows the first.
     ParticleEditors::Join();
     static CProtocolHandler protocolHandler(CMessageSystem::Instance(), protocolHost, "../Content");
@@ -324,4 +336,27 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     bus.AddHandler(&CFileAction::Instance());
     bus.AddHandler(&CToyAction::Instance());
     return listener;
+}
+
+void CClientHooks::LinkPhysics(HLApplication& app, Ogre::FrameListener* /*owner*/)
+{
+    PhysicsScene& physics = PhysicsScene::Instance();
+    physics.Links().selectTrayIcon = [] { CNetImpl::Instance().SelectTrayIcon(); };
+    auto link = std::make_unique<CPhysicsClientLink>(app.GetPetWindow(), static_cast<HWND>(app.GetPetWindow()->winId()),
+                                                     [] { return HLFrameListener::Current(); });
+    CPhysicsClientLink* owner = link.get(); // owned by the physics scene with its listener
+    physics.SetPetWindow(std::move(link));
+    physics.SetRoot(app.GetRoot());
+    physics.SetRenderWindow(app.GetRenderWindow());
+    physics.SetSceneManager(app.GetSceneManager());
+    physics.SetCamera(app.GetCamera());
+    physics.SetDogNode(app.GetDogNode());
+    // Without a physics engine this posts the graphics error 3024 (wParam 3) and builds nothing.
+    physics.Initialize();
+    physics.CreateFrameListener(owner);
+}
+
+void CClientHooks::UnlinkPhysics()
+{
+    PhysicsScene::Instance().Shutdown();
 }

@@ -17,6 +17,8 @@ public:
     void DestroyDog() override;
     std::unique_ptr<Ogre::FrameListener> CreateFrameListener(HLApplication& app) override;
     void Disconnect() override;
+    void LinkPhysics(HLApplication& app, Ogre::FrameListener* owner) override;
+    void UnlinkPhysics() override;
 
 private:
     std::unique_ptr<CDogWindow> dogWindow_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -43,7 +44,12 @@ protected:
 
 TEST_F(contentScriptHost, ScriptsLoadAndFillTheOddsAndTheActionGraph)
 {
-    EXPECT_EQ(host.RunAllScripts(), 3);
+    // Every script of the content runs.
+    int scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DistDir() + "/Content/luascripts"))
+        scripts += entry.path().extension() == ".lua";
+    EXPECT_GE(scripts, 3);
+    EXPECT_EQ(host.RunAllScripts(), scripts);
     StateTransitOdds odds;
     host.LoadStateTransitOdds(odds);
     EXPECT_EQ(desktop->exitRequests, 0);

@@ -1,0 +1,113 @@
+#include "content/ToyMeshes.h"
+
+#include "content/GeometryBuilder.h"
+#include "content/HuskyBody.h"
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+using Ogre::ColourValue;
+using Ogre::Vector2;
+using Ogre::Vector3;
+
+namespace
+{
+void Finish(Ogre::Mesh& mesh, const GeometryBuilder& g, const std::string& sub, const std::string& material)
+{
+    g.WriteSubMesh(mesh, sub, material);
+    const Ogre::AxisAlignedBox box = g.Bounds();
+    mesh._setBounds(box);
+    mesh._setBoundingSphereRadius((box.getMaximum() - box.getMinimum()).length() / 2);
+}
+
+// Shading baked into the vertex colours, as for the pet's other props.
+void Paint(GeometryBuilder& g, std::pair<size_t, size_t> range, ColourValue (*colour)(const Vector3&))
+{
+    for (size_t i = range.first; i < range.second; ++i)
+    {
+        auto& v = g.Vertices()[i];
+        v.colour = colour(v.pos) * HuskyBody::Shade(v.normal);
+        v.colour.a = 1;
+    }
+}
+
+const char* kMaterials = R"(// The toys' bodies and the play area's walls.
+material toy_body
+{
+    technique
+    {
+        pass
+        {
+            lighting off
+        }
+    }
+}
+
+// The walls that keep thrown toys in front of the pet are felt, not seen.
+material PhysicsWall
+{
+    technique
+    {
+        pass
+        {
+            lighting off
+            colour_write off
+            depth_write off
+            cull_hardware none
+        }
+    }
+}
+)";
+} // namespace
+
+void ToyMeshes::BuildBall(Ogre::Mesh& mesh)
+{
+    GeometryBuilder g;
+    const auto range = g.AddTube(GeometryBuilder::Ellipsoid(Vector3::ZERO, Vector3(1, 1, 1), 16), 24);
+    // Three bands round the ball, so that its spin shows.
+    Paint(g, range,
+          [](const Vector3& p)
+          {
+              const float band = std::fabs(p.z) < 0.2f ? 1.0f : (std::fabs(p.x) < 0.2f ? 0.5f : 0.0f);
+              return band > 0.9f ? ColourValue(0.95f, 0.85f, 0.2f)
+                                 : (band > 0.4f ? ColourValue(0.2f, 0.45f, 0.9f) : ColourValue(0.9f, 0.2f, 0.15f));
+          });
+    Finish(mesh, g, "ball", "toy_body");
+}
+
+void ToyMeshes::BuildDisk(Ogre::Mesh& mesh)
+{
+    GeometryBuilder g;
+    const std::vector<Vector2> profile = {{0.01f, -0.06f}, {0.9f, -0.06f}, {1.0f, -0.02f},
+                                          {1.0f, 0.03f},   {0.92f, 0.06f}, {0.01f, 0.06f}};
+    const auto range = g.AddLathe(profile, 32, Vector3::ZERO);
+    Paint(g, range,
+          [](const Vector3& p)
+          {
+              const float r = std::sqrt(p.x * p.x + p.z * p.z);
+              return r > 0.85f ? ColourValue(0.95f, 0.95f, 0.95f) : ColourValue(0.1f, 0.7f, 0.35f);
+          });
+    Finish(mesh, g, "flydisk", "toy_body");
+}
+
+void ToyMeshes::BuildCube(Ogre::Mesh& mesh)
+{
+    GeometryBuilder g;
+    const auto range = g.AddBox(Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.5f, 0.5f, 0.5f));
+    Paint(g, range,
+          [](const Vector3& p)
+          {
+              const bool top = p.y > 0.49f;
+              return top ? ColourValue(0.95f, 0.6f, 0.1f) : ColourValue(0.55f, 0.3f, 0.75f);
+          });
+    Finish(mesh, g, "cube", "toy_body");
+}
+
+void ToyMeshes::WriteMaterials(const std::string& folder)
+{
+    std::ofstream out(folder + "/toys.material", std::ios::binary);
+    out << kMaterials;
+    if (!out)
+        throw std::runtime_error("cannot write " + folder + "/toys.material");
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "physics/layer/PxContactReport.h"
+
+/// The contact report of the pet's scene: raises a flag when an actor named "football" or "flydisk" takes
+/// part in a reported contact; the physics frame listener consumes the flags.
+class NxAppCallback : public PxContactReport
+{
+public:
+    static constexpr const char* kBallActor = "football";
+    static constexpr const char* kDiskActor = "flydisk";
+
+    void onContactNotify(PxContactPair& pair, unsigned events) override;
+
+    bool IsBallContact() const { return ballContact; }
+    void SetBallContact(bool value) { ballContact = value; }
+    bool IsDiskContact() const { return diskContact; }
+    void SetDiskContact(bool value) { diskContact = value; }
+
+private:
+    bool ballContact = false;
+    bool diskContact = false;
+};

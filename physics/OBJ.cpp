@@ -1,0 +1,77 @@
+#include "physics/OBJ.h"
+
+#include "physics/InPlaceParser.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+int OBJ::LoadMesh(const char* path, GeometryInterface* callback_, bool textured_)
+{
+    textured = textured_;
+    callback = callback_;
+    positions.clear();
+    texCoords.clear();
+    normals.clear();
+    InPlaceParser parser;
+    parser.SetFile(path);
+    parser.Parse(this);
+    return 0;
+}
+
+ObjVertex OBJ::GetVertex(const char* token) const
+{
+    ObjVertex v;
+    if (const char* slash = std::strchr(token, '/'))
+    {
+        const long t = std::atol(slash + 1) - 1;
+        if (t >= 0 && static_cast<std::size_t>(t) < texCoords.size() / 2)
+        {
+            v.texCoord[0] = texCoords[static_cast<std::size_t>(t) * 2];
+            v.texCoord[1] = texCoords[static_cast<std::size_t>(t) * 2 + 1];
+        }
+        if (const char* second = std::strchr(slash + 1, '/'))
+        {
+            const long n = std::atol(second + 1) - 1;
+            if (n >= 0 && static_cast<std::size_t>(n) < normals.size() / 3)
+                for (int i = 0; i < 3; ++i)
+                    v.normal[i] = normals[static_cast<std::size_t>(n) * 3 + i];
+        }
+    }
+    const long p = std::atol(token) - 1;
+    if (p >= 0 && static_cast<std::size_t>(p) < positions.size() / 3)
+        for (int i = 0; i < 3; ++i)
+            v.position[i] = positions[static_cast<std::size_t>(p) * 3 + i];
+    return v;
+}
+
+int OBJ::ParseLine(int /*lineNumber*/, int tokenCount, char** tokens)
+{
+    const char* key = tokens[0];
+    auto number = [tokens](int i) { return static_cast<float>(std::atof(tokens[i])); };
+    if (key[0] == '#')
+        return 0;
+    if (strcasecmp(key, "v") == 0 && tokenCount == 4)
+        for (int i = 1; i <= 3; ++i)
+            positions.push_back(number(i));
+    else if (strcasecmp(key, "vt") == 0 && (tokenCount == 3 || tokenCount == 4))
+    {
+        texCoords.push_back(number(1));
+        texCoords.push_back(number(2));
+    }
+    else if (strcasecmp(key, "vn") == 0 && tokenCount == 4)
+        for (int i = 1; i <= 3; ++i)
+            normals.push_back(number(i));
+    else if (strcasecmp(key, "f") == 0 && tokenCount >= 4)
+    {
+        corners.clear();
+        for (int i = 1; i < tokenCount; ++i)
+            corners.push_back(GetVertex(tokens[i]));
+        if (!callback)
+            return 0;
+        callback->NodeTriangle(&corners[0], &corners[1], &corners[2], textured);
+        for (std::size_t j = 2; j + 1 < corners.size(); ++j)
+            callback->NodeTriangle(&corners[0], &corners[j], &corners[j + 1], textured);
+    }
+    return 0;
+}

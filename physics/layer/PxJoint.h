@@ -1,0 +1,32 @@
+#pragma once
+#include "physics/layer/PxMath.h"
+
+#include <memory>
+
+class btTypedConstraint;
+class PxActor;
+
+/// A ball-and-socket joint between two actors (or one actor and the world) at a point given in world
+/// space. Made and released through PxScene.
+struct PxJointDesc
+{
+    PxActor* actor0 = nullptr;
+    /// Null: the joint holds actor0 to the world.
+    PxActor* actor1 = nullptr;
+    Real3 globalAnchor;
+};
+
+class PxJoint
+{
+public:
+    explicit PxJoint(const PxJointDesc& desc);
+    ~PxJoint();
+
+    PxActor* getActor0() const { return desc_.actor0; }
+    PxActor* getActor1() const { return desc_.actor1; }
+    btTypedConstraint& bullet() const { return *constraint_; }
+
+private:
+    PxJointDesc desc_;
+    std::unique_ptr<btTypedConstraint> constraint_;
+};

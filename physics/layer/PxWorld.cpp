@@ -1,0 +1,45 @@
+#include "physics/layer/PxWorld.h"
+
+#include "physics/layer/PhysicsError.h"
+
+#include <algorithm>
+#include <new>
+
+std::unique_ptr<PxWorld> PxWorld::Create(std::string* error)
+{
+    try
+    {
+        std::unique_ptr<PxWorld> world(new PxWorld());
+        // A scene made and dropped at once proves the engine can run here.
+        PxScene probe(PxSceneDesc{});
+        probe.simulate(PhysicsMapping::kFixedStep);
+        return world;
+    }
+    catch (const std::exception& e)
+    {
+        if (error)
+            *error = e.what();
+        return nullptr;
+    }
+}
+
+PxWorld::~PxWorld() = default;
+
+PxScene* PxWorld::createScene(const PxSceneDesc& desc)
+{
+    try
+    {
+        scenes_.push_back(std::make_unique<PxScene>(desc));
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw PhysicsError("no memory for the scene \"" + desc.name + "\"");
+    }
+    return scenes_.back().get();
+}
+
+void PxWorld::releaseScene(PxScene* scene)
+{
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; }),
+                  scenes_.end());
+}

@@ -1,0 +1,184 @@
+#include "app/MessageIds.h"
+#include "physics/NxAppCallback.h"
+#include "physics/layer/PxScene.h"
+#include "physics/tests/PhysicsSceneFixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <ostream>
+
+namespace physicstest
+{
+namespace
+{
+using NxOgreFrameListenerTest = PhysicsSceneFixture;
+
+struct GestureCase
+{
+    long dx, dy;
+};
+
+void PrintTo(const GestureCase& c, std::ostream* os)
+{
+    *os << "dx" << c.dx << " dy" << c.dy;
+}
+
+class NxOgreFrameListenerGesture : public PhysicsSceneFixture, public testing::WithParamInterface<GestureCase>
+{
+};
+
+TEST_P(NxOgreFrameListenerGesture, ScalesTheCursorMovementByTheToysLimits)
+{
+    const GestureCase& c = GetParam();
+    MakeToy("ball"); // maxLinearVelocity (-30, 12, 12), maxAngularVelocity (2, 2, 2)
+    MoveCursor(300, 200);
+    mouse.Update(0); // the reference point
+    MoveCursor(300 + c.dx, 200 + c.dy);
+    mouse.SampleCursor();
+    Real3 angular, linear;
+    ASSERT_TRUE(physics->GetFrameListener()->ComputeThrowFromMouse(&angular, &linear));
+    const float a = c.dy / 350.0f, b = c.dx / 650.0f;
+    EXPECT_NEAR(linear.x, -30 * std::fabs(a), 1e-4f);
+    EXPECT_NEAR(linear.y, 12 * -a, 1e-4f);
+    EXPECT_NEAR(linear.z, 12 * -b, 1e-4f);
+    EXPECT_NEAR(angular.x, 2 * b * 20, 1e-4f);
+    EXPECT_NEAR(angular.z, 2 * b * 20, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flicks, NxOgreFrameListenerGesture,
+                         testing::Values(GestureCase{0, -175}, GestureCase{0, 175}, GestureCase{130, -70},
+                                         GestureCase{-325, 0}, GestureCase{0, 0}));
+
+TEST_F(NxOgreFrameListenerTest, AZeroSizedWindowThrowsNothing)
+{
+    MakeToy("ball");
+    window->height = 0;
+    Real3 angular, linear;
+    EXPECT_FALSE(physics->GetFrameListener()->ComputeThrowFromMouse(&angular, &linear));
+}
+
+TEST_F(NxOgreFrameListenerTest, TheFrontWallBecomesSolidOnThe51stThrownFrame)
+{
+    MakeToy("ball");
+    PxActor* front = physics->GetFrontWallActor();
+    physics->Throw(Real3(), Real3(-1, 0, 0));
+    for (int frame = 1; frame <= 50; ++frame)
+    {
+        Frame();
+        ASSERT_TRUE(front->readActorFlag(NX_AF_DISABLE_COLLISION)) << "frame " << frame;
+    }
+    Frame();
+    EXPECT_FALSE(front->readActorFlag(NX_AF_DISABLE_COLLISION));
+    EXPECT_EQ(physics->GetFrameListener()->GetThrowFrames(), 51);
+    Frame();
+    EXPECT_FALSE(front->readActorFlag(NX_AF_DISABLE_COLLISION));
+
+    physics->ResetCurrentBody();
+    EXPECT_TRUE(front->readActorFlag(NX_AF_DISABLE_COLLISION));
+    Frame();
+    EXPECT_EQ(physics->GetFrameListener()->GetThrowFrames(), 0);
+}
+
+TEST_F(NxOgreFrameListenerTest, WithoutABodyNoMessageReachesTheListener)
+{
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 10, 10);
+    Send(WM_LBUTTONDBLCLK, 0, 10, 10);
+    EXPECT_TRUE(owner.forwarded.empty());
+    EXPECT_EQ(physics->GetMouseState(), 0);
+    EXPECT_EQ(NxOgreFrameListener::ProcessMessage(nullptr, 1, WM_LBUTTONDOWN, 0, 0), 1);
+}
+
+TEST_F(NxOgreFrameListenerTest, OnlyAPlainLeftDragIsForwardedToTheOwner)
+{
+    MakeToy("ball");
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 10, 10);
+    Send(WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, 10, 10);
+    Send(WM_MOUSEMOVE, 0, 10, 10);
+    owner.blocked = true;
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 10, 10);
+    EXPECT_EQ(owner.forwarded, std::vector<UINT>{WM_MOUSEMOVE});
+}
+
+TEST_F(NxOgreFrameListenerTest, ADoubleClickParksTheBodyAndShowsTheConsole)
+{
+    std::vector<bool> console;
+    physics->Links().showToyConsole = [&console](bool show) { console.push_back(show); };
+    NxBody* body = MakeToy("ball");
+    physics->Throw(Real3(), Real3(-3, 0, 0));
+    Send(WM_LBUTTONDBLCLK, 0, 10, 10);
+    EXPECT_EQ(physics->GetMouseState(), 2);
+    EXPECT_FALSE(physics->IsThrown());
+    EXPECT_TRUE(body->GetBody()->getNxActor()->readBodyFlag(NX_BF_KINEMATIC));
+    EXPECT_EQ(console, std::vector<bool>{true});
+    Frame();
+    EXPECT_EQ(physics->GetMouseState(), 0);
+}
+
+TEST_F(NxOgreFrameListenerTest, ContactsAreReportedAsConsoleLines)
+{
+    MakeToy("ball");
+    physics->GetContactReport()->SetBallContact(true);
+    physics->GetContactReport()->SetDiskContact(true);
+    Frame();
+    std::vector<std::string> lines;
+    ParamList params;
+    for (int i = 0; i < bus.QueueLength(); ++i)
+        if (bus.GetMessageAt(i, params) == Msg::ConsoleLine)
+            lines.push_back(params[0]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "dog is Contact with ball: 球来了"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "dog is Contact with ball: 飞盘来了"), lines.end());
+    EXPECT_FALSE(physics->GetContactReport()->IsBallContact());
+    EXPECT_FALSE(physics->GetContactReport()->IsDiskContact());
+}
+
+TEST_F(NxOgreFrameListenerTest, TheStepIsTheFrameTimeDividedByTheTimeScale)
+{
+    NxBody* body = MakeToy("ball");
+    physics->SetBodyVelocities(Ogre::Vector3(-1.1f, 0, 0), Ogre::Vector3::ZERO);
+    physics->GetNxOgreScene()->setGravity(Real3());
+    const float x0 = body->GetBody()->getGlobalPosition().x;
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0f / 60); // one second at time scale 1.1: 1/1.1 s of physics
+    EXPECT_NEAR(body->GetBody()->getGlobalPosition().x - x0, -1.0f, 0.03f);
+    EXPECT_NEAR(body->GetBody()->getSceneNode()->getPosition().x, body->GetBody()->getGlobalPosition().x, 1e-5f);
+}
+
+struct PressCase
+{
+    const char* what;
+    bool onBall;
+    bool grabbed;
+};
+
+void PrintTo(const PressCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class NxOgreFrameListenerPress : public PhysicsSceneFixture, public testing::WithParamInterface<PressCase>
+{
+};
+
+TEST_P(NxOgreFrameListenerPress, GrabsOnlyThroughThePressedBody)
+{
+    if (!HasContent())
+        GTEST_SKIP() << "the sample content is not built yet";
+    NxBody* body = MakeToy("ball");
+    Frame();
+    const Real3 p = body->GetBody()->getGlobalPosition();
+    const POINT at = GetParam().onBall ? PixelOf(Ogre::Vector3(p.x, p.y, p.z)) : POINT{5, 5};
+    physics->Throw(Real3(), Real3(-1, 0, 0));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at.x, at.y);
+    EXPECT_EQ(physics->GetFrameListener()->IsGrabbed(), GetParam().grabbed);
+    EXPECT_EQ(physics->IsThrown(), !GetParam().grabbed) << "a grab parks the body";
+    Send(WM_LBUTTONUP, 0, at.x, at.y);
+    EXPECT_FALSE(physics->GetFrameListener()->IsGrabbed());
+    // A release after a grab throws (even a still one), a release without a grab does not.
+    EXPECT_EQ(physics->IsThrown(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, NxOgreFrameListenerPress,
+                         testing::Values(PressCase{"on the ball", true, true}, PressCase{"beside it", false, false}));
+} // namespace
+} // namespace physicstest

@@ -1,0 +1,100 @@
+#include "physics/layer/PxActor.h"
+#include "physics/tests/PhysicsSceneFixture.h"
+
+#include <OgreAnimationState.h>
+#include <OgreBone.h>
+#include <OgreSkeletonInstance.h>
+
+#include <ostream>
+
+namespace physicstest
+{
+namespace
+{
+struct PoseCase
+{
+    const char* what;
+    Ogre::Vector3 position;
+    Ogre::Degree yaw;
+    float scale;
+};
+
+void PrintTo(const PoseCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class PhysicsSceneProxy : public PhysicsSceneFixture, public testing::WithParamInterface<PoseCase>
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsSceneFixture::SetUp();
+        if (!HasContent())
+            GTEST_SKIP() << "the sample content is not built yet";
+    }
+    /// Where a part must be: the bone's point in the pet's model space, carried by the pet node's pose.
+    Ogre::Vector3 Expected(const char* bone) const
+    {
+        const Ogre::Vector3 local = pet->getSkeleton()->getBone(bone)->_getDerivedPosition();
+        return petNode->_getDerivedPosition() +
+               petNode->_getDerivedOrientation() * (petNode->_getDerivedScale() * local);
+    }
+    void ExpectPartsOnTheirBones()
+    {
+        const auto& parts = PhysicsScene::ProxyParts();
+        for (std::size_t i = 0; i < parts.size(); ++i)
+        {
+            const Real3 p = physics->GetProxyActors()[i]->getGlobalPosition();
+            const Ogre::Vector3 e = Expected(parts[i].bone);
+            EXPECT_NEAR(p.x, e.x, 1e-4f) << parts[i].bone;
+            EXPECT_NEAR(p.y, e.y, 1e-4f) << parts[i].bone;
+            EXPECT_NEAR(p.z, e.z, 1e-4f) << parts[i].bone;
+        }
+    }
+};
+
+TEST_P(PhysicsSceneProxy, PartsFollowTheMovedRotatedScaledPet)
+{
+    const PoseCase& c = GetParam();
+    parameters.Load("cube");
+    physics->CreateBody(kBodyCube, "toy", "cube");
+    Frame(); // the new body's first frame moves the pet back once
+    petNode->setPosition(c.position);
+    petNode->setOrientation(Ogre::Quaternion(c.yaw, Ogre::Vector3::UNIT_Y));
+    petNode->setScale(c.scale, c.scale, c.scale);
+    Frame();
+    ExpectPartsOnTheirBones();
+    EXPECT_EQ(physics->GetProxyActors()[0]->getName(), "Bip02 Head");
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, PhysicsSceneProxy,
+                         testing::Values(PoseCase{"moved", {-2, -0.5f, 1}, Ogre::Degree(0), 1},
+                                         PoseCase{"rotated", {-2, -0.9f, 0}, Ogre::Degree(90), 1},
+                                         PoseCase{"scaled", {-2, -0.9f, 0}, Ogre::Degree(0), 2},
+                                         PoseCase{"all three", {-3, -0.7f, -1}, Ogre::Degree(-60), 0.5f}));
+
+TEST_F(PhysicsSceneProxy, PartsFollowTheAnimatedPoseNotTheBindPose)
+{
+    parameters.Load("cube");
+    physics->CreateBody(kBodyCube, "toy", "cube");
+    Frame();
+    const Real3 still = physics->GetProxyActors()[0]->getGlobalPosition();
+    Ogre::AnimationState* walk = pet->getAnimationState("c_Stand_Walk");
+    walk->setEnabled(true);
+    walk->setTimePosition(walk->getLength() * 0.3f);
+    Frame();
+    ExpectPartsOnTheirBones();
+    const Real3 walking = physics->GetProxyActors()[0]->getGlobalPosition();
+    EXPECT_FALSE(walking == still) << "the head moves with the walk";
+}
+
+TEST_F(PhysicsSceneProxy, ABallParksTheProxyAwayFromThePet)
+{
+    MakeToy("ball");
+    Frame();
+    for (PxActor* part : physics->GetProxyActors())
+        EXPECT_EQ(part->getGlobalPosition(), PhysicsScene::kProxyParking);
+}
+} // namespace
+} // namespace physicstest
