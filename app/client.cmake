@@ -1,5 +1,6 @@
 # hl_app_client: joins the subsystems to the 3D application (frame listener services, window messages).
 add_library(hl_app_client STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
@@ -27,3 +28,5 @@ target_link_libraries(hl_app_client PUBLIC hl_app_plugins)
 target_link_libraries(hl_app_client PUBLIC hl_app_walk)
 # The care-effect widget, created among the 3D widgets and handed to the avatar handler.
 target_link_libraries(hl_app_client PUBLIC hl_care)
+# The skinned dialogs: login, settings, exit, about, message box and login notice.
+target_link_libraries(hl_app_client PUBLIC hl_ui)
