@@ -61,11 +61,12 @@ protected:
         const QRect frame = dialog.geometry();
         const QImage shot = desktop.Screenshot();
         ASSERT_FALSE(shot.isNull());
-        const QRgb desktopColour = 0xff000000u | uitest::DesktopSession::kDesktopColour;
+        // The desktop as the compositor paints it, far from every window.
+        const QRgb desktopColour = shot.pixel(5, 5);
         EXPECT_EQ(shot.pixel(frame.topLeft()), desktopColour) << name << ": the corner is cut away";
         EXPECT_EQ(shot.pixel(frame.bottomRight()), desktopColour) << name;
         EXPECT_NE(shot.pixel(frame.center()), desktopColour) << name << ": the body is drawn";
-        EXPECT_NE(shot.pixel(frame.center().x(), frame.top() + 1), desktopColour) << name << ": the edge is drawn";
+        EXPECT_NE(shot.pixel(frame.center().x(), frame.top() + 3), desktopColour) << name << ": the edge is drawn";
         if (const char* folder = std::getenv("HL_SCREENSHOT_DIR"))
             shot.copy(frame.adjusted(-12, -12, 12, 12)).save(QString("%1/dialogs-%2.png").arg(folder, name));
         dialog.hide();

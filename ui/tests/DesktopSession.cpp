@@ -44,10 +44,6 @@ DesktopSession::DesktopSession()
         compositor_ = Spawn("xcompmgr", "-n");
         WaitFor([this] { return CompositorRuns(); }, 5000);
     }
-    const Window root = DefaultRootWindow(display_);
-    XSetWindowBackground(display_, root, kDesktopColour);
-    XClearWindow(display_, root);
-    XSync(display_, False);
 }
 
 DesktopSession::~DesktopSession()

@@ -8,12 +8,10 @@ struct _XDisplay;
 namespace uitest
 {
 /// The X desktop a display test runs on: a window manager and a compositing manager (started when none
-/// runs, stopped at the end), a root window of one known colour, and screenshots of the root window.
+/// runs, stopped at the end), and screenshots of the whole screen.
 class DesktopSession
 {
 public:
-    static constexpr unsigned kDesktopColour = 0x2a6fb0; // a blue no dialog uses
-
     DesktopSession();
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
