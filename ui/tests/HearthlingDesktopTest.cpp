@@ -54,7 +54,11 @@ bool WaitFor(const std::function<bool()>& done, int ms)
 class XDriver
 {
 public:
-    XDriver() : display_(XOpenDisplay(nullptr)) {}
+    XDriver() : display_(XOpenDisplay(nullptr))
+    {
+        // Windows come and go while the tree is searched: a vanished window is simply not found.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~XDriver()
     {
         if (display_)
