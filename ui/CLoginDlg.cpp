@@ -103,6 +103,19 @@ void CLoginDlg::OnLogin(int code)
         StartLogin();
 }
 
+void CLoginDlg::LoginAs(const std::string& name, const std::string& password)
+{
+    SetUserNameText(name);
+    {
+        std::lock_guard<std::recursive_mutex> lock(context_.settings->Mutex());
+        context_.settings->currentAccount.name = name;
+        context_.settings->currentAccount.password = password;
+    }
+    password_ = password;
+    passwordTyped_ = false;
+    OnLogin(kClicked);
+}
+
 bool CLoginDlg::ShowFromTray()
 {
     show();

@@ -57,6 +57,9 @@ public:
 
     /// The login button's handler: a login starts on the click (code 0) only.
     void OnLogin(int code);
+    /// Logs in as this account (its password already the stored digest), as the account of the settings:
+    /// what a page's login link asks for.
+    void LoginAs(const std::string& name, const std::string& password);
     /// Shows the dialog; the first time since it went to the tray it also takes the keyboard and comes to
     /// the front, and returns true.
     bool ShowFromTray();

@@ -108,6 +108,12 @@ void CClientDialogs::ClearLoginPassword()
         login->ClearPassword();
 }
 
+void CClientDialogs::LoginAs(const std::string& name, const std::string& password)
+{
+    if (CLoginDlg* login = login_.Get())
+        login->LoginAs(name, password);
+}
+
 void CClientDialogs::ShowSettings()
 {
     if (CSetupDlg* setup = setup_.Get())

@@ -40,6 +40,8 @@ public:
     void RaiseLoginDialog();
     bool IsLoginDialogVisible() const;
     void ClearLoginPassword();
+    /// A page's login link: logs in as that account through the login dialog.
+    void LoginAs(const std::string& name, const std::string& password);
     /// The settings dialog, shown without taking the keyboard.
     void ShowSettings();
     /// The exit question; 1 when the user confirms.

@@ -203,6 +203,8 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     // URL-protocol commands: from other programs as WM_COPYDATA, and the client's own "tumblekin://" links
     // in-process, queued from whatever thread opened them and handled on the render thread each frame.
     static CClientProtocolHost protocolHost;
+    protocolHost.loginThroughDialog = [&dialogs](const std::string& name, const std::string& password)
+    { dialogs.LoginAs(name, password); };
     static CProtocolHandler protocolHandler(CMessageSystem::Instance(), protocolHost, "../Content");
     hooks->protocol = [](HWND window, const std::string& text) { protocolHandler.HandlDogProtocal(window, text); };
     static CProtocolInbox protocolInbox(hooks->window, hooks->protocol);

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/protocol/IProtocolHost.h"
+#include <functional>
 
 /// The protocol's host in the running client: the pet and its script host, the settings, the network
 /// client, the console, the system singleton and the frame listener's close sequence. The main-menu, tip,
@@ -28,6 +29,9 @@ public:
     std::string VersionString() override;
     std::string WorkDirectory() override;
     void RequestExit() override;
+
+    /// Logs in through the login dialog; set once the dialogs exist.
+    std::function<void(const std::string&, const std::string&)> loginThroughDialog;
 
 private:
     static void Unavailable(const char* what);

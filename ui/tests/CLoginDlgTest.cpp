@@ -456,3 +456,13 @@ TEST_F(CLoginDlgTest, ShownWhileLoggedInItHidesItself)
     Dialog().ShowWithoutActivating();
     EXPECT_TRUE(uitest::ProcessUntil([&] { return !Dialog().isVisible(); }, 2000));
 }
+
+TEST_F(CLoginDlgTest, APagesLoginLinkLogsInWithTheGivenDigest)
+{
+    Dialog().LoginAs("husky", kDigest);
+    EXPECT_TRUE(uitest::ProcessUntil([&] { return !Dialog().IsLoginPending(); }, kLoginWaitMs));
+    EXPECT_TRUE(net->IsLoggedIn());
+    EXPECT_EQ(server->LastDigest(), kDigest) << "sent as it is, not digested again";
+    EXPECT_EQ(Dialog().UserEdit()->text(), "husky");
+    EXPECT_EQ(Reloaded()->currentAccount.name, "husky");
+}
