@@ -1,5 +1,6 @@
 #pragma once
 #include "app/protocol/IProtocolHost.h"
+
 #include <functional>
 
 /// The protocol's host in the running client: the pet and its script host, the settings, the network
