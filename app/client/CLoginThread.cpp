@@ -49,11 +49,11 @@ bool CLoginThread::Start(const LoginRequest& request)
                 outcome.kind = LoginOutcome::Kind::Answered;
                 outcome.result = -1000;
             }
-            {
-                std::lock_guard<std::mutex> outcomeLock(outcomeMutex_);
-                outcome_ = outcome;
-            }
+            // Not running any more before the outcome shows: whoever takes it may start the next login at once
+            // (Start joins this thread before it clears the outcome, so this one is never lost to it).
             running_ = false;
+            std::lock_guard<std::mutex> outcomeLock(outcomeMutex_);
+            outcome_ = outcome;
         });
     return true;
 }
