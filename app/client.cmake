@@ -1,5 +1,6 @@
 # hl_app_client: joins the subsystems to the 3D application (frame listener services, window messages).
 add_library(hl_app_client STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
@@ -32,3 +33,5 @@ target_link_libraries(hl_app_client PUBLIC hl_care)
 target_link_libraries(hl_app_client PUBLIC hl_particleeditor)
 # The physics world of the toys, stepped by its own frame listener and fed the pet window's messages.
 target_link_libraries(hl_app_client PUBLIC hl_physics)
+# The skinned dialogs: login, settings, exit, about, message box and login notice.
+target_link_libraries(hl_app_client PUBLIC hl_ui)

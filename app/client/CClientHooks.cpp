@@ -20,8 +20,8 @@
 #include "app/actions/CItemRegistry.h"
 #include "app/actions/CNetAction.h"
 #include "app/actions/CToyAction.h"
+#include "app/client/CClientDialogs.h"
 #include "app/client/CFrameUi.h"
-#include "app/client/CLoginThread.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
 #include "app/client/CNetFrameLink.h"
@@ -148,6 +148,23 @@ void CClientHooks::CreateCareWidget(HLApplication& app, const std::string& widge
     CPetWidgetManager::Instance().AddWidget(std::move(care));
 }
 
+CClientDialogs& CClientHooks::JoinDialogs(HLApplication& app)
+{
+    dialogs_ = std::make_unique<CClientDialogs>(CNetImpl::Instance(), CSystemSetting::Instance(), CSystem::Instance(),
+                                                CMessageSystem::Instance());
+    CClientDialogs::PetWindow petWindow;
+    petWindow.applySize = [&app](int width, int height)
+    {
+        CQtPetWindowHost(*app.GetPetWindow(), [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); })
+            .Resize(width, height);
+        return CSystem::Instance().PostToMainWindow(WM_COMMAND, CSetupDlg::kBringBackCommand, 0);
+    };
+    petWindow.postCommand = [](unsigned command)
+    { return CSystem::Instance().PostToMainWindow(WM_COMMAND, command, 0); };
+    dialogs_->Register(std::move(petWindow));
+    return *dialogs_;
+}
+
 void CClientHooks::DestroyDog()
 {
     PrettyDogHolder::Instance().DestroyDog();
@@ -176,10 +193,10 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     CNetImpl& net = CNetImpl::Instance();
     net.SetHost(&netHost);
     services.network = std::make_unique<CNetFrameLink>(net);
-    // Until the login dialog exists, the first frame's "show the login dialog" runs its automatic login.
-    CSystemSetting& settings = CSystemSetting::Instance();
-    services.ui = std::make_unique<CFrameUi>(
-        std::make_unique<CLoginThread>(net, settings, CSystem::Instance(), CMessageSystem::Instance()), settings);
+    // The dialogs: the first frame shows the login dialog, the close asks the exit question.
+    CClientDialogs& dialogs = JoinDialogs(app);
+    services.ui = std::make_unique<CFrameUi>(dialogs);
+    netHost.SetDialogs(&dialogs);
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         services.pet = std::make_unique<PrettyDogFramePet>(*dog);
     // The plug-in libraries of the install root's "plugin" folder, loaded once; the frame listener drives them
@@ -195,9 +212,12 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     // The physics world sees every message first while a toy body or a soap bubble exists.
     hooks->physics = [window = hooks->window](UINT m, WPARAM w, LPARAM l)
     { NxOgreFrameListener::ProcessMessage(PhysicsScene::Instance().GetFrameListener(), window, m, w, l); };
+    hooks->exitDialog = [&dialogs] { return dialogs.RunExitDialog(); };
     // URL-protocol commands: from other programs as WM_COPYDATA, and the client's own "tumblekin://" links
     // in-process, queued from whatever thread opened them and handled on the render thread each frame.
     static CPhysicsProtocolHost protocolHost;
+    protocolHost.loginThroughDialog = [&dialogs](const std::string& name, const std::string& password)
+    { dialogs.LoginAs(name, password); };
     // The particle editors join the modeless dialogs; URL action 16 "edit" shows the first.
     ParticleEditors::Join();
     static CProtocolHandler protocolHandler(CMessageSystem::Instance(), protocolHost, "../Content");
@@ -316,7 +336,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
             context.password.assign(user.passwordDigest, strnlen(user.passwordDigest, sizeof user.passwordDigest));
             return context;
         });
-    interactive.SetUi(std::make_unique<CInteractiveUi>());
+    interactive.SetUi(std::make_unique<CInteractiveUi>(&dialogs));
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
                                                              dogWindow_.get(), app.GetCamera()));

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/HLApplicationHooks.h"
 
+class CClientDialogs;
 class CDogWindow;
 class CMainWindowMessages;
 
@@ -21,5 +22,10 @@ public:
     void UnlinkPhysics() override;
 
 private:
+    /// Makes the dialogs and joins them to the dialog registry.
+    CClientDialogs& JoinDialogs(HLApplication& app);
+
     std::unique_ptr<CDogWindow> dogWindow_;
+    /// The login, settings, exit, about and notice dialogs.
+    std::unique_ptr<CClientDialogs> dialogs_;
 };

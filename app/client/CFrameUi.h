@@ -1,19 +1,15 @@
 #pragma once
 #include "app/frame/IFrameUi.h"
 
-#include <memory>
+class CClientDialogs;
 
-class CLoginThread;
-class CSystemSetting;
-
-/// The client's dialogs as the frame loop sees them. Until the dialogs exist, showing the login dialog
-/// does what its automatic login does: with `autoLogin` set and a stored account it logs in at once.
-/// The other operations have no window to act on and do nothing.
+/// The client's dialogs as the frame loop sees them. The main menu, the ask bubble and the HTML message
+/// window are not part of the client yet: their operations do nothing.
 class CFrameUi : public IFrameUi
 {
 public:
-    /// The settings outlive this object.
-    CFrameUi(std::unique_ptr<CLoginThread> login, CSystemSetting& settings);
+    /// The dialogs outlive this object.
+    explicit CFrameUi(CClientDialogs& dialogs);
     ~CFrameUi() override;
 
     void ShowLoginDialog() override;
@@ -22,9 +18,6 @@ public:
     void PlaceAskAbovePet() override;
     bool PlaceShapeMessageAbovePet(bool force) override;
 
-    CLoginThread& GetLoginThread() { return *login_; }
-
 private:
-    std::unique_ptr<CLoginThread> login_;
-    CSystemSetting& settings_;
+    CClientDialogs& dialogs_;
 };

@@ -1,15 +1,24 @@
 #pragma once
 #include "app/actions/IInteractiveUi.h"
 
-/// The interactive handler's view of the dialogs and the desktop. The dialogs and the tray are not part of the
-/// client yet: their calls do nothing; the window-top walk starts.
+class CClientDialogs;
+
+/// The interactive handler's view of the dialogs and the desktop. The login dialog comes up for message 21;
+/// the other dialogs and the tray are not part of the client yet: their calls do nothing; the window-top
+/// walk starts.
 class CInteractiveUi : public IInteractiveUi
 {
 public:
+    /// The dialogs (may be null) outlive this object.
+    explicit CInteractiveUi(CClientDialogs* dialogs = nullptr) : dialogs_(dialogs) {}
+
     void ShowShortcutBar(bool) override {}
     void SlideTipIn() override {}
     void NavigateMainMenu(const std::string&, bool) override {}
-    void RaiseLoginDialog() override {}
+    void RaiseLoginDialog() override;
     void ShowTrayBalloon(const std::string&, const std::string&) override {}
     void StartWindowTopWalk() override;
+
+private:
+    CClientDialogs* dialogs_;
 };

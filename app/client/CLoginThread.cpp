@@ -3,8 +3,6 @@
 #include "app/CMessageSystem.h"
 #include "app/MessageIds.h"
 #include "app/net/CNetImpl.h"
-#include "app/settings/CSystemSetting.h"
-#include "app/system/CSystem.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -14,27 +12,9 @@ namespace
 {
 constexpr int kAlreadyLoggedIn = 2;
 constexpr unsigned kPauseStepMs = 100;
-constexpr const char* kCaption = "翻滚仔";
-constexpr const char* kConnectTimeoutText = "连接服务器超时，请重试。";
-
-struct RefusalText
-{
-    int result;
-    const char* text;
-};
-const RefusalText kRefusalTexts[] = {
-    {0, "服务器系统错误.暂时无法登录."},
-    {-1, "用户名不存在,或者被删除."},
-    {-2, "密码错误."},
-    {-3, "用户已经被锁定.暂时无法登录."},
-};
-constexpr const char* kUnknownErrorText = "未知错误.";
 } // namespace
 
-CLoginThread::CLoginThread(CNetImpl& net, CSystemSetting& settings, CSystem& system, CMessageSystem& bus)
-    : net_(net), settings_(settings), system_(system), bus_(bus)
-{
-}
+CLoginThread::CLoginThread(CNetImpl& net, CMessageSystem& bus) : net_(net), bus_(bus) {}
 
 CLoginThread::~CLoginThread()
 {
@@ -42,29 +22,48 @@ CLoginThread::~CLoginThread()
     Wait();
 }
 
-bool CLoginThread::Start(const std::string& user, const std::string& password, bool typed)
+bool CLoginThread::Start(const LoginRequest& request)
 {
     std::lock_guard<std::mutex> lock(threadMutex_);
     if (running_)
         return false;
     if (thread_.joinable())
         thread_.join();
+    {
+        std::lock_guard<std::mutex> outcomeLock(outcomeMutex_);
+        outcome_.reset();
+    }
     running_ = true;
     thread_ = std::thread(
-        [this, user, password, typed]
+        [this, request]
         {
-            // Nothing may escape a thread; a failure here is a failed login attempt, logged.
+            LoginOutcome outcome;
+            // Nothing may escape a thread; a failure here is a login that did not happen, logged.
             try
             {
-                Run(user, password, typed);
+                outcome = Run(request);
             }
             catch (const std::exception& e)
             {
                 bus_.Post(Msg::ConsoleLine, "%s%s", (std::string("login thread: ") + e.what()).c_str(), "light red");
+                outcome.kind = LoginOutcome::Kind::Answered;
+                outcome.result = -1000;
             }
+            // Not running any more before the outcome shows: whoever takes it may start the next login at once
+            // (Start joins this thread before it clears the outcome, so this one is never lost to it).
             running_ = false;
+            std::lock_guard<std::mutex> outcomeLock(outcomeMutex_);
+            outcome_ = outcome;
         });
     return true;
+}
+
+std::optional<LoginOutcome> CLoginThread::TakeOutcome()
+{
+    std::lock_guard<std::mutex> lock(outcomeMutex_);
+    std::optional<LoginOutcome> taken;
+    taken.swap(outcome_);
+    return taken;
 }
 
 void CLoginThread::Wait()
@@ -74,59 +73,34 @@ void CLoginThread::Wait()
         thread_.join();
 }
 
-const char* CLoginThread::ResultText(int result)
+LoginOutcome CLoginThread::Run(const LoginRequest& request)
 {
-    for (const RefusalText& refusal : kRefusalTexts)
-        if (refusal.result == result)
-            return refusal.text;
-    return result < 0 ? kUnknownErrorText : nullptr;
-}
-
-void CLoginThread::Run(const std::string& user, std::string password, bool typed)
-{
+    LoginOutcome outcome;
     // A session that has logged in but has no pet record yet still shows state 0; connecting again
     // would tear it down.
     if (net_.GetConnectionState() != CNetImpl::kNotLoggedIn || net_.IsLoggedIn())
-        return;
+        return outcome;
+    if (!ConnectWithRetries(request))
     {
-        std::lock_guard<std::recursive_mutex> lock(settings_.Mutex());
-        settings_.offline = false;
+        if (!stopping_)
+            outcome.kind = LoginOutcome::Kind::ConnectFailed;
+        return outcome;
     }
-    if (!ConnectWithRetries())
-        return;
-    const int result = net_.Login(user, password, typed);
-    if (result == kAlreadyLoggedIn)
-        return;
-    // The network client also answers 1 when it could not ask the server at all, and the server answers
-    // 1 for a good login: only a login that gave us a user id counts as one.
-    if (result > 0 && net_.IsLoggedIn())
-    {
-        KeepAccount(user, password);
-        return;
-    }
-    system_.PostLoginFailed();
-    if (const char* text = ResultText(result))
-        Tell(text);
+    outcome.kind = LoginOutcome::Kind::Answered;
+    outcome.password = request.password;
+    outcome.result = net_.Login(request.user, outcome.password, request.typed);
+    outcome.loggedIn = outcome.result != kAlreadyLoggedIn && net_.IsLoggedIn();
+    return outcome;
 }
 
-bool CLoginThread::ConnectWithRetries()
+bool CLoginThread::ConnectWithRetries(const LoginRequest& request)
 {
     for (int attempt = 1;; ++attempt)
     {
-        std::string server;
-        unsigned short port = 0;
-        {
-            std::lock_guard<std::recursive_mutex> lock(settings_.Mutex());
-            server = settings_.server;
-            port = settings_.port;
-        }
-        if (net_.Connect(server, port) == 0)
+        if (net_.Connect(request.server, request.port) == 0)
             return true;
         if (attempt == kConnectTries)
-        {
-            Tell(kConnectTimeoutText);
             return false;
-        }
         Pause(kRetryDelayMs);
         if (stopping_)
             return false;
@@ -138,21 +112,4 @@ void CLoginThread::Pause(unsigned ms)
     hl::IClock& clock = *hl::Services::current().clock;
     for (unsigned slept = 0; slept < ms && !stopping_; slept += kPauseStepMs)
         clock.sleepMs(std::min(kPauseStepMs, ms - slept));
-}
-
-void CLoginThread::KeepAccount(const std::string& user, const std::string& digest)
-{
-    std::lock_guard<std::recursive_mutex> lock(settings_.Mutex());
-    settings_.currentAccount.name = user;
-    if (settings_.autoLogin)
-        settings_.savePassword = true;
-    // Without "keep password" no digest stays behind, not even one kept for an earlier account.
-    settings_.currentAccount.password = settings_.savePassword ? digest : std::string();
-    if (settings_.SaveConfigFile(std::string()) != 0)
-        bus_.Post(Msg::ConsoleLine, "%s%s", ("cannot save " + settings_.configPath).c_str(), "light red");
-}
-
-void CLoginThread::Tell(const char* text)
-{
-    hl::Services::current().messageBox->show(text, kCaption, hl::MB_OK);
 }

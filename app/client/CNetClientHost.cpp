@@ -1,5 +1,7 @@
 #include "app/client/CNetClientHost.h"
 
+#include "app/client/CClientDialogs.h"
+
 #include "app/net/NetScriptCalls.h"
 #include "behaviour/EvCallScript.h"
 #include "behaviour/PrettyDog.h"
@@ -28,10 +30,14 @@ void CNetClientHost::ShowTip(const std::string&, const std::string&, int, int) {
 
 bool CNetClientHost::IsLoginDialogVisible()
 {
-    return false;
+    return dialogs_ && dialogs_->IsLoginDialogVisible();
 }
 
-void CNetClientHost::ClearLoginPassword() {}
+void CNetClientHost::ClearLoginPassword()
+{
+    if (dialogs_)
+        dialogs_->ClearLoginPassword();
+}
 
 void CNetClientHost::ReleaseLoginThread() {}
 

@@ -1,12 +1,17 @@
 #pragma once
 #include "app/net/INetClientHost.h"
 
-/// The running client's side of the network client: the pet and its scripts. The tray icon, the login
-/// dialog, the tip window and the user guide are not part of this client yet; their calls do nothing.
+class CClientDialogs;
+
+/// The running client's side of the network client: the pet and its scripts, and the login dialog. The tray
+/// icon, the tip window and the user guide are not part of this client yet; their calls do nothing.
 /// Every call comes from the render thread.
 class CNetClientHost : public INetClientHost
 {
 public:
+    /// The dialogs (null: none) outlive the render loop that calls this host.
+    void SetDialogs(CClientDialogs* dialogs) { dialogs_ = dialogs; }
+
     void SetTrayIconList(const std::vector<int>& icons) override;
     void AnimateTray(int intervalMs, int durationSeconds) override;
     void StopTrayAnimation() override;
@@ -18,7 +23,6 @@ public:
     void SetGuideUrlEnded() override;
     void ShowTip(const std::string& title, const std::string& html, int displayMs, int slideMs) override;
 
-    /// Without a login dialog there is nothing visible.
     bool IsLoginDialogVisible() override;
     void ClearLoginPassword() override;
     void ReleaseLoginThread() override;
@@ -27,4 +31,7 @@ public:
     bool CallUpdateDog(PetDog* record, std::string& error) override;
     bool IsScriptFunction(const std::string& name) override;
     void SendScriptEvent(const std::string& name) override;
+
+private:
+    CClientDialogs* dialogs_ = nullptr;
 };

@@ -91,8 +91,10 @@ void CClientProtocolHost::ShowConsole(bool shown)
         CConsole::Instance().Hide();
 }
 
-void CClientProtocolHost::Login(const std::string& name, const std::string&)
+void CClientProtocolHost::Login(const std::string& name, const std::string& password)
 {
+    if (loginThroughDialog)
+        return loginThroughDialog(name, password);
     // Without the login dialog there is nothing to hand the credentials to; they are not kept either.
     Unavailable(("login dialog (user " + name + ")").c_str());
 }

@@ -34,6 +34,9 @@ public:
     /// How the particle editor is shown; the client sets it when it creates the editor.
     static void SetParticleEditorShow(std::function<void()> show);
 
+    /// Logs in through the login dialog; set once the dialogs exist.
+    std::function<void(const std::string&, const std::string&)> loginThroughDialog;
+
 private:
     static void Unavailable(const char* what);
 };

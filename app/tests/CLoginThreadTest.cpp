@@ -1,8 +1,8 @@
 #include "app/client/CLoginThread.h"
-#include "app/client/CFrameUi.h"
 #include "app/system/CSystem.h"
 #include "app/tests/NetFixture.h"
 
+#include <filesystem>
 #include <mutex>
 
 namespace
@@ -18,7 +18,8 @@ const std::string kDigest = Md5Hex(Md5Hex("secret"));
 } // namespace
 
 /// A login thread against the stand-in server, with recorded message boxes, recorded posts to the main
-/// window and the time of every connection attempt on the hand-driven clock.
+/// window and the time of every connection attempt on the hand-driven clock. The thread itself tells
+/// nobody anything: its outcome waits for the login dialog.
 class CLoginThreadTest : public NetFixture
 {
 protected:
@@ -52,7 +53,7 @@ protected:
                 return true;
             },
             [] { return RECT{}; });
-        login = std::make_unique<CLoginThread>(*net, *settings, *system, bus);
+        login = std::make_unique<CLoginThread>(*net, bus);
     }
 
     void TearDown() override
@@ -62,12 +63,36 @@ protected:
         NetFixture::TearDown();
     }
 
-    /// Runs one login to its end.
-    void LogIn(const std::string& user, const std::string& password, bool typed = true)
+    static LoginRequest Request(const std::string& user, const std::string& password, bool typed, std::uint16_t port)
     {
-        ASSERT_TRUE(login->Start(user, password, typed));
+        LoginRequest request;
+        request.user = user;
+        request.password = password;
+        request.typed = typed;
+        request.server = "127.0.0.1";
+        request.port = port;
+        return request;
+    }
+
+    /// Runs one login to its end; its outcome.
+    LoginOutcome LogIn(const std::string& user, const std::string& password, bool typed = true)
+    {
+        EXPECT_TRUE(login->Start(Request(user, password, typed, settings->port)));
         login->Wait();
         EXPECT_FALSE(login->IsRunning());
+        std::optional<LoginOutcome> outcome = login->TakeOutcome();
+        EXPECT_TRUE(outcome.has_value());
+        EXPECT_FALSE(login->TakeOutcome().has_value()) << "an outcome is taken once";
+        return outcome.value_or(LoginOutcome());
+    }
+
+    /// The thread changed no setting, showed nothing and told the main window nothing.
+    void ExpectNothingApplied()
+    {
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_TRUE(posted.empty());
+        EXPECT_EQ(settings->currentAccount.name, "");
+        EXPECT_FALSE(std::filesystem::exists(settings->configPath)) << "the settings were saved by the thread";
     }
 
     std::vector<std::string> BoxTexts() const
@@ -76,14 +101,6 @@ protected:
         for (const auto& box : boxes.boxes)
             texts.push_back(box.text);
         return texts;
-    }
-
-    /// The settings as the next start of the client reads them.
-    std::unique_ptr<CSystemSetting> Reloaded() const
-    {
-        auto reloaded = std::make_unique<CSystemSetting>(certificate.Folder());
-        EXPECT_EQ(reloaded->LoadConfigFile(settings->configPath), 0);
-        return reloaded;
     }
 
     hl::RecordingMessageBox boxes;
@@ -98,105 +115,80 @@ private:
     std::unique_ptr<hl::ScopedServices> scope_;
 };
 
-TEST_F(CLoginThreadTest, SuccessfulLoginKeepsTheAccountAndSavesIt)
+TEST_F(CLoginThreadTest, SuccessfulLoginHandsBackTheDigestAndAppliesNothing)
 {
-    settings->offline = true;
-    settings->autoLogin = true;
-    LogIn("husky", "secret");
+    const LoginOutcome outcome = LogIn("husky", "secret");
 
+    EXPECT_EQ(outcome.kind, LoginOutcome::Kind::Answered);
+    EXPECT_GT(outcome.result, 0);
+    EXPECT_TRUE(outcome.loggedIn);
+    EXPECT_EQ(outcome.password, kDigest) << "a typed password comes back as the digest that was sent";
     EXPECT_TRUE(net->IsLoggedIn());
     EXPECT_EQ(server->LastDigest(), kDigest);
-    EXPECT_FALSE(settings->offline);
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_TRUE(posted.empty()) << "a good login was reported as failed";
-    EXPECT_TRUE(settings->savePassword) << "automatic login keeps the password";
-    EXPECT_EQ(settings->currentAccount.name, "husky");
-    EXPECT_EQ(settings->currentAccount.password, kDigest);
-
-    const auto reloaded = Reloaded();
-    EXPECT_EQ(reloaded->currentAccount.name, "husky");
-    EXPECT_EQ(reloaded->currentAccount.password, kDigest);
-    EXPECT_TRUE(reloaded->savePassword);
-    EXPECT_TRUE(reloaded->autoLogin);
+    ExpectNothingApplied();
 }
 
-/// Whether "keep password" is set before a login with the stored digest.
-class CLoginThreadKeepPassword : public CLoginThreadTest, public ::testing::WithParamInterface<bool>
+TEST_F(CLoginThreadTest, StoredDigestIsSentAsItIs)
 {
-};
-
-TEST_P(CLoginThreadKeepPassword, StoredDigestIsSentAsItIsAndKeptOnlyWhenAskedTo)
-{
-    // An earlier account's digest must not stay behind when the password is not to be kept.
-    settings->currentAccount.name = "someone";
-    settings->currentAccount.password = std::string(32, 'f');
-    settings->savePassword = GetParam();
-
-    LogIn("husky", kDigest, false);
+    const LoginOutcome outcome = LogIn("husky", kDigest, false);
     EXPECT_EQ(server->LastDigest(), kDigest);
-    EXPECT_TRUE(net->IsLoggedIn());
-    EXPECT_EQ(settings->currentAccount.name, "husky");
-    const auto reloaded = Reloaded();
-    EXPECT_EQ(reloaded->currentAccount.name, "husky");
-    EXPECT_EQ(reloaded->currentAccount.password, GetParam() ? kDigest : "");
+    EXPECT_TRUE(outcome.loggedIn);
+    EXPECT_EQ(outcome.password, kDigest);
 }
 
-INSTANTIATE_TEST_SUITE_P(login, CLoginThreadKeepPassword, ::testing::Bool());
-
-TEST_F(CLoginThreadTest, RefusedLoginTellsWhyAndReportsTheFailure)
+TEST_F(CLoginThreadTest, RefusedLoginHandsBackTheServersAnswer)
 {
     struct Case
     {
         const char* user;
         const char* password;
         int refusal;
-        const char* text;
+        int result;
     };
     const Case cases[] = {
-        {"nobody", "secret", 0, "用户名不存在,或者被删除."},
-        {"husky", "wrong", 0, "密码错误."},
-        {"locked", "secret", 0, "用户已经被锁定.暂时无法登录."},
-        {"husky", "secret", -9, "未知错误."},
+        {"nobody", "secret", 0, -1},
+        {"husky", "wrong", 0, -2},
+        {"locked", "secret", 0, -3},
+        {"husky", "secret", -9, -9},
     };
     for (const Case& c : cases)
     {
-        boxes.boxes.clear();
-        posted.clear();
-        settings->currentAccount = UserAccent();
         server->SetLoginRefusal(c.refusal);
-        LogIn(c.user, c.password);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.text}) << c.user << "/" << c.password;
-        EXPECT_EQ(posted, std::vector<UINT>{WM_HL_LOGIN_FAILED});
+        const LoginOutcome outcome = LogIn(c.user, c.password);
+        EXPECT_EQ(outcome.kind, LoginOutcome::Kind::Answered) << c.user;
+        EXPECT_EQ(outcome.result, c.result) << c.user << "/" << c.password;
+        EXPECT_FALSE(outcome.loggedIn);
         EXPECT_FALSE(net->IsLoggedIn());
-        EXPECT_EQ(settings->currentAccount.name, "") << "a refused account is not kept";
+        ExpectNothingApplied();
     }
-    EXPECT_STREQ(CLoginThread::ResultText(0), "服务器系统错误.暂时无法登录.");
-    EXPECT_EQ(CLoginThread::ResultText(5), nullptr);
 }
 
 TEST_F(CLoginThreadTest, ServerDownGivesFourTriesFiveSecondsApart)
 {
     server->Stop();
     const std::uint32_t start = clock.nowMs();
-    LogIn("husky", "secret");
+    const LoginOutcome outcome = LogIn("husky", "secret");
 
     const std::vector<std::uint32_t> expected = {start, start + 5000, start + 10000, start + 15000};
     EXPECT_EQ(attempts, expected);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"连接服务器超时，请重试。"});
-    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(outcome.kind, LoginOutcome::Kind::ConnectFailed);
     EXPECT_EQ(server->Logins(), 0);
+    ExpectNothingApplied();
 }
 
 TEST_F(CLoginThreadTest, NothingStartsWhileALoginRunsOrTheClientIsConnected)
 {
     server->SetSilentLogins(true);
-    ASSERT_TRUE(login->Start("husky", "secret", true));
+    ASSERT_TRUE(login->Start(Request("husky", "secret", true, settings->port)));
     ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Logins() == 1; }, 3000));
     EXPECT_TRUE(login->IsRunning());
-    EXPECT_FALSE(login->Start("husky", "secret", true));
+    EXPECT_FALSE(login->Start(Request("husky", "secret", true, settings->port)));
     login->Wait();
     EXPECT_EQ(server->Logins(), 1);
     EXPECT_EQ(attempts.size(), 1u);
+    const std::optional<LoginOutcome> unanswered = login->TakeOutcome();
+    ASSERT_TRUE(unanswered.has_value());
+    EXPECT_FALSE(unanswered->loggedIn) << "an unanswered login is no success";
 
     // Logged in, before the first pet record (connection state still 0): connecting again would end the
     // session.
@@ -205,43 +197,13 @@ TEST_F(CLoginThreadTest, NothingStartsWhileALoginRunsOrTheClientIsConnected)
     ASSERT_TRUE(net->IsLoggedIn());
     ASSERT_EQ(net->GetConnectionState(), CNetImpl::kNotLoggedIn);
     const std::size_t connects = attempts.size();
-    LogIn("husky", "secret");
+    EXPECT_EQ(LogIn("husky", "secret").kind, LoginOutcome::Kind::Skipped);
     EXPECT_EQ(attempts.size(), connects);
 
     // Connection lost (state 3, no user id): the frame loop's reconnect owns the session.
     net->SetConnectionState(CNetImpl::kConnectionLost);
     ASSERT_FALSE(net->IsLoggedIn());
-    LogIn("husky", "secret");
+    EXPECT_EQ(LogIn("husky", "secret").kind, LoginOutcome::Kind::Skipped);
     EXPECT_EQ(attempts.size(), connects);
-    EXPECT_TRUE(boxes.boxes.size() == 1 && posted.size() == 1) << "only the unanswered login was reported";
-}
-
-TEST_F(CLoginThreadTest, ShowingTheLoginDialogLogsInOnlyWithAutoLoginAndAStoredAccount)
-{
-    struct Case
-    {
-        bool autoLogin;
-        const char* name;
-        std::string password;
-        bool logsIn;
-    };
-    const Case cases[] = {
-        {false, "husky", kDigest, false},
-        {true, "", kDigest, false},
-        {true, "husky", "", false},
-        {true, "husky", kDigest, true},
-    };
-    for (const Case& c : cases)
-    {
-        settings->autoLogin = c.autoLogin;
-        settings->currentAccount.name = c.name;
-        settings->currentAccount.password = c.password;
-        const int loginsBefore = server->Logins();
-        CFrameUi ui(std::make_unique<CLoginThread>(*net, *settings, *system, bus), *settings);
-        ui.ShowLoginDialog();
-        ui.GetLoginThread().Wait();
-        EXPECT_EQ(server->Logins() - loginsBefore, c.logsIn ? 1 : 0) << c.autoLogin << "/" << c.name;
-    }
-    EXPECT_TRUE(net->IsLoggedIn());
-    EXPECT_EQ(server->LastDigest(), kDigest) << "the stored digest is sent as it is";
+    EXPECT_TRUE(boxes.boxes.empty() && posted.empty());
 }

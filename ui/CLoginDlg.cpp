@@ -1,0 +1,373 @@
+#include "ui/CLoginDlg.h"
+
+#include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
+#include "app/settings/CSystemSetting.h"
+#include "app/system/CSystem.h"
+#include "platform/Services.h"
+#include "ui/CMessageDlg.h"
+#include "ui/skin/CDialogImages.h"
+#include "ui/skin/CPetBitmapButton.h"
+#include "ui/skin/SkinStyle.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <mutex>
+
+namespace
+{
+constexpr int kAlreadyLoggedIn = 2;
+constexpr std::size_t kShownPasswordChars = 8;
+const char* const kConnectTimeoutText = "连接服务器超时，请重试。";
+const char* const kUnknownErrorText = "未知错误.";
+
+struct RefusalText
+{
+    int result;
+    const char* text;
+};
+const RefusalText kRefusalTexts[] = {
+    {0, "服务器系统错误.暂时无法登录."},
+    {-1, "用户名不存在,或者被删除."},
+    {-2, "密码错误."},
+    {-3, "用户已经被锁定.暂时无法登录."},
+};
+
+std::string FirstChars(const std::string& text, std::size_t count)
+{
+    return QString::fromStdString(text).left(static_cast<int>(count)).toStdString();
+}
+} // namespace
+
+CLoginDlg::CLoginDlg(LoginDlgContext context, QWidget* parent) : CSkinDialog(parent), context_(std::move(context))
+{
+    CDialogImages& art = CDialogImages::Instance();
+    art.Load();
+    background_ = art.LoginBackground();
+    SetUpSkin(&background_, 1);
+    SetControlColour(SkinStyle::LoginPaperColour());
+    setWindowFlag(Qt::Tool, false);
+
+    AddEdit(kUserEdit, QPoint(81, 117), QSize(146, 24));
+    AddEdit(kPasswordEdit, QPoint(81, 148), QSize(146, 24), true);
+    AddButton(kLogin, art.FirstStrip(CDialogImages::kTextButton), QPoint(245, 200), QStringLiteral("登 录"));
+    AddLink(kRegisterLink, QStringLiteral("免费注册"), QPoint(239, 121));
+    AddLink(kForgotLink, QStringLiteral("取回密码"), QPoint(239, 153));
+    AddButton(kMinimise, art.FirstStrip(CDialogImages::kMinimiseButton), QPoint(263, 6), QString(), -1);
+    AddButton(kClose, art.FirstStrip(CDialogImages::kCloseButton), QPoint(286, 6), QString(), -1);
+    AddCheckBox(kRememberBox, QStringLiteral("记住密码"), QPoint(31, 202));
+    AddCheckBox(kAutoLoginBox, QStringLiteral("自动登录"), QPoint(136, 203));
+    setTabOrder(UserEdit(), PasswordEdit());
+    CentreOverParent();
+
+    outcomePoll_.setInterval(kOutcomePollMs);
+    connect(&outcomePoll_, &QTimer::timeout, this, [this] { TakeOutcome(); });
+
+    // The saved coat is put on the pet at start-up.
+    std::lock_guard<std::recursive_mutex> lock(context_.settings->Mutex());
+    context_.bus->Post(Msg::Coat, "%d", context_.settings->coatIndex);
+}
+
+CLoginDlg::~CLoginDlg() = default;
+
+QLineEdit* CLoginDlg::UserEdit() const
+{
+    return ControlAs<QLineEdit>(kUserEdit);
+}
+QLineEdit* CLoginDlg::PasswordEdit() const
+{
+    return ControlAs<QLineEdit>(kPasswordEdit);
+}
+QCheckBox* CLoginDlg::RememberBox() const
+{
+    return ControlAs<QCheckBox>(kRememberBox);
+}
+QCheckBox* CLoginDlg::AutoLoginBox() const
+{
+    return ControlAs<QCheckBox>(kAutoLoginBox);
+}
+
+const char* CLoginDlg::ResultText(int result)
+{
+    for (const RefusalText& refusal : kRefusalTexts)
+        if (refusal.result == result)
+            return refusal.text;
+    return result < 0 ? kUnknownErrorText : nullptr;
+}
+
+void CLoginDlg::OnLogin(int code)
+{
+    if (code == kClicked)
+        StartLogin();
+}
+
+void CLoginDlg::LoginAs(const std::string& name, const std::string& password)
+{
+    SetUserNameText(name);
+    {
+        std::lock_guard<std::recursive_mutex> lock(context_.settings->Mutex());
+        context_.settings->currentAccount.name = name;
+        context_.settings->currentAccount.password = password;
+    }
+    password_ = password;
+    passwordTyped_ = false;
+    OnLogin(kClicked);
+}
+
+bool CLoginDlg::ShowFromTray()
+{
+    show();
+    if (keyboardActive_)
+        return false;
+    keyboardActive_ = true;
+    raise();
+    activateWindow();
+    return true;
+}
+
+void CLoginDlg::HideToTray()
+{
+    if (isVisible())
+        hide();
+    keyboardActive_ = false;
+}
+
+void CLoginDlg::ClearPassword()
+{
+    PasswordEdit()->clear();
+}
+
+void CLoginDlg::SetUserNameText(const std::string& name)
+{
+    UserEdit()->setText(QString::fromStdString(name));
+}
+
+void CLoginDlg::OnCommand(int id, int code)
+{
+    switch (id)
+    {
+    case kLogin:
+        return OnLogin(code);
+    case kClose:
+        if (code == kClicked)
+        {
+            HideToTray();
+            context_.system->PostExitRequest();
+        }
+        return;
+    case kMinimise:
+        if (code == kClicked)
+            HideToTray();
+        return;
+    case kAutoLoginBox:
+        if (AutoLoginBox()->isChecked())
+            RememberBox()->setChecked(true);
+        return;
+    case kRememberBox:
+        if (!RememberBox()->isChecked())
+            AutoLoginBox()->setChecked(false);
+        return;
+    case kUserEdit:
+        if (code == kSetFocus)
+        {
+            focusOnUser_ = true;
+            UserEdit()->selectAll();
+        }
+        return;
+    case kPasswordEdit:
+        if (code == kSetFocus)
+        {
+            focusOnUser_ = false;
+            PasswordEdit()->end(false);
+        }
+        else if (code == kChange)
+            passwordTyped_ = true;
+        return;
+    case kRegisterLink:
+    case kForgotLink:
+        if (code == kLinkClick)
+        {
+            const std::string path = id == kRegisterLink ? "/100/" : "/110/";
+            context_.bus->Post(Msg::JumpUrl, "%s%s", (context_.system->GetJumpServer() + path).c_str(), "0");
+            keyboardActive_ = false;
+        }
+        return;
+    }
+}
+
+void CLoginDlg::showEvent(QShowEvent* event)
+{
+    CSkinDialog::showEvent(event);
+    if (context_.loggedIn && context_.loggedIn())
+    {
+        // Nothing to log in: the window goes away as soon as it has come.
+        QTimer::singleShot(0, this, [this] { hide(); });
+        return;
+    }
+    std::unique_lock<std::recursive_mutex> lock(context_.settings->Mutex());
+    const CSystemSetting& settings = *context_.settings;
+    SetUserNameText(settings.currentAccount.name);
+    if (settings.autoLogin || settings.savePassword)
+    {
+        RememberBox()->setChecked(true);
+        AutoLoginBox()->setChecked(settings.autoLogin);
+        PasswordEdit()->setText(
+            QString::fromStdString(FirstChars(settings.currentAccount.password, kShownPasswordChars)));
+        passwordTyped_ = false;
+    }
+    const bool autoLogin = settings.autoLogin;
+    lock.unlock();
+    if (autoLogin)
+        StartLogin();
+}
+
+void CLoginDlg::mousePressEvent(QMouseEvent* event)
+{
+    keyboardActive_ = true;
+    CSkinDialog::mousePressEvent(event);
+}
+
+void CLoginDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Only a window that has the keyboard sees the key: Enter elsewhere in the client starts nothing here.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && keyboardActive_)
+    {
+        StartLogin();
+        return;
+    }
+    CSkinDialog::keyPressEvent(event);
+}
+
+void CLoginDlg::reject()
+{
+    // Escape sends the window to the tray, as its minimise button does.
+    HideToTray();
+}
+
+bool CLoginDlg::Outdated()
+{
+    CSystem& system = *context_.system;
+    if (!system.IsUpdateCheckOk())
+        system.CheckForUpdate();
+    if (!system.IsUpdateNeeded())
+        return false;
+    if (Tell("", "您的版本过老，点击这里免费下载新版。", CMessageDlg::kOkCancel) != 1)
+        hl::Services::current().urls->open(system.GetJumpServer() + "/93000/");
+    system.PostExitRequest();
+    return true;
+}
+
+void CLoginDlg::StartLogin()
+{
+    if (Outdated())
+        return;
+    if (context_.connectionState && context_.connectionState() != 0)
+    {
+        hide();
+        return;
+    }
+    const std::int64_t now = hl::Services::current().clock->nowMs();
+    if (lastClickTime_ > 1 && now - lastClickTime_ < kDebounceMs)
+        return;
+    lastClickTime_ = now;
+    if (IsLoginPending())
+        return;
+
+    LoginRequest request;
+    request.user = UserEdit()->text().toStdString();
+    if (request.user.empty())
+    {
+        keyboardActive_ = false;
+        Tell("", "请输入用户名.", CMessageDlg::kOkOnly);
+        keyboardActive_ = true;
+        return;
+    }
+    std::unique_lock<std::recursive_mutex> lock(context_.settings->Mutex());
+    CSystemSetting& settings = *context_.settings;
+    request.typed = passwordTyped_;
+    request.password = passwordTyped_ ? PasswordEdit()->text().toStdString() : settings.currentAccount.password;
+    if (request.password.empty())
+    {
+        lock.unlock();
+        keyboardActive_ = false;
+        Tell("", "请输入密码.", CMessageDlg::kOkOnly);
+        keyboardActive_ = true;
+        return;
+    }
+    settings.autoLogin = AutoLoginBox()->isChecked();
+    settings.savePassword = RememberBox()->isChecked();
+    // A login from this window always goes online.
+    settings.offline = false;
+    request.server = settings.server;
+    request.port = settings.port;
+    lock.unlock();
+
+    userName_ = request.user;
+    password_ = request.password;
+    if (!context_.worker->Start(request))
+    {
+        Tell("错误", "无法创建登录任务", CMessageDlg::kOkOnly);
+        return;
+    }
+    outcomePoll_.start();
+}
+
+void CLoginDlg::TakeOutcome()
+{
+    std::optional<LoginOutcome> outcome = context_.worker->TakeOutcome();
+    if (!outcome)
+        return;
+    outcomePoll_.stop();
+    Apply(*outcome, userName_);
+}
+
+void CLoginDlg::Apply(const LoginOutcome& outcome, const std::string& user)
+{
+    if (outcome.kind == LoginOutcome::Kind::Skipped)
+        return;
+    if (outcome.kind == LoginOutcome::Kind::ConnectFailed)
+    {
+        Tell("", kConnectTimeoutText, CMessageDlg::kOkOnly);
+        return;
+    }
+    if (outcome.result == kAlreadyLoggedIn)
+        return;
+    password_ = outcome.password;
+    // The network client also answers 1 when it could not ask the server at all: only a login that gave
+    // the session a user id is a success.
+    if (outcome.result > 0 && outcome.loggedIn)
+    {
+        KeepAccount(user);
+        hide();
+        lastClickTime_ = -1;
+        return;
+    }
+    keyboardActive_ = false;
+    context_.system->PostLoginFailed();
+    const char* text = ResultText(outcome.result);
+    Tell("", text ? text : kUnknownErrorText, CMessageDlg::kOkOnly);
+    keyboardActive_ = true;
+}
+
+void CLoginDlg::KeepAccount(const std::string& user)
+{
+    std::lock_guard<std::recursive_mutex> lock(context_.settings->Mutex());
+    CSystemSetting& settings = *context_.settings;
+    if (settings.autoLogin)
+        settings.savePassword = true;
+    // Without "记住密码" no password stays behind, not even one kept for an earlier account.
+    settings.currentAccount.password = settings.savePassword ? password_ : std::string();
+    settings.currentAccount.name = user;
+    if (settings.SaveConfigFile(std::string()) != 0)
+        context_.bus->Post(Msg::ConsoleLine, "%s%s", ("cannot save " + settings.configPath).c_str(), "light red");
+}
+
+int CLoginDlg::Tell(const std::string& title, const std::string& text, int mode)
+{
+    if (context_.messageBox)
+        return context_.messageBox(title, text, mode);
+    CMessageDlg box;
+    return box.Show(title, text, mode);
+}

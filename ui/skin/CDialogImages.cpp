@@ -1,0 +1,93 @@
+#include "ui/skin/CDialogImages.h"
+
+#include "ui/skin/SkinArtwork.h"
+
+#include <loki/Singleton.h>
+
+namespace
+{
+using SkinArtwork::Glyph;
+using SkinArtwork::Scene;
+
+struct StripRow
+{
+    int slot;
+    int frames;
+    int width, height; // one frame
+    Glyph glyph;
+};
+// Slots 1, 2 and 5 of the first array have no artwork.
+const StripRow kFirstRows[] = {
+    {0, 4, 62, 21, Glyph::None},   {3, 4, 45, 21, Glyph::None},   {4, 4, 23, 19, Glyph::Minimise},
+    {6, 4, 35, 19, Glyph::Close},  {7, 4, 34, 22, Glyph::None},   {8, 4, 21, 20, Glyph::Round},
+    {9, 4, 20, 20, Glyph::Round},  {10, 4, 26, 20, Glyph::Round}, {11, 4, 23, 20, Glyph::Round},
+    {12, 4, 19, 20, Glyph::Round}, {13, 4, 18, 20, Glyph::Round}, {14, 4, 18, 20, Glyph::Round},
+    {15, 3, 32, 32, Glyph::Round}, {16, 3, 32, 32, Glyph::Round}, {17, 3, 32, 32, Glyph::Round},
+};
+const StripRow kSecondRows[] = {
+    {0, 3, 32, 33, Glyph::Round}, {1, 3, 32, 33, Glyph::Round}, {2, 3, 32, 33, Glyph::Round},
+    {3, 3, 32, 33, Glyph::Round}, {4, 2, 14, 14, Glyph::Round}, {5, 3, 86, 33, Glyph::None},
+    {6, 3, 52, 29, Glyph::None},  {7, 2, 204, 32, Glyph::None},
+};
+
+struct BackgroundRow
+{
+    int slot;
+    int width, height;
+    Scene scene;
+};
+// Slot 11 has no artwork.
+const BackgroundRow kBackgroundRows[] = {
+    {0, 330, 233, Scene::Login},  {1, 330, 173, Scene::LoginNotice}, {2, 330, 330, Scene::Settings},
+    {3, 330, 173, Scene::Exit},   {4, 406, 288, Scene::Plain},       {5, 240, 160, Scene::Plain},
+    {6, 141, 232, Scene::Plain},  {7, 330, 173, Scene::Message},     {8, 130, 22, Scene::Bar},
+    {9, 450, 300, Scene::Plain},  {10, 210, 153, Scene::Plain},      {12, 98, 34, Scene::Bar},
+    {13, 240, 180, Scene::Plain}, {14, 240, 180, Scene::Plain},
+};
+
+template <std::size_t N> void FillStrips(std::array<CImageStrip, N>& table, const StripRow* rows, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const StripRow& row = rows[i];
+        table[row.slot] =
+            CImageStrip(SkinArtwork::ButtonStrip(QSize(row.width, row.height), row.frames, row.glyph), row.frames);
+    }
+}
+} // namespace
+
+CDialogImages& CDialogImages::Instance()
+{
+    return Loki::SingletonHolder<CDialogImages>::Instance();
+}
+
+void CDialogImages::Load()
+{
+    if (loaded_)
+        return;
+    FillStrips(first_, kFirstRows, std::size(kFirstRows));
+    FillStrips(second_, kSecondRows, std::size(kSecondRows));
+    for (const BackgroundRow& row : kBackgroundRows)
+        backgrounds_[row.slot] = SkinArtwork::Background(QSize(row.width, row.height), row.scene);
+    loaded_ = true;
+}
+
+const CImageStrip* CDialogImages::FirstStrip(int slot) const
+{
+    return slot >= 0 && slot < kFirstStrips && !first_[slot].IsNull() ? &first_[slot] : nullptr;
+}
+
+const QPixmap* CDialogImages::Background(int slot) const
+{
+    return slot >= 0 && slot < kBackgrounds && !backgrounds_[slot].isNull() ? &backgrounds_[slot] : nullptr;
+}
+
+const CImageStrip* CDialogImages::SecondStrip(int slot) const
+{
+    return slot >= 0 && slot < kSecondStrips && !second_[slot].IsNull() ? &second_[slot] : nullptr;
+}
+
+QPixmap CDialogImages::LoginBackground() const
+{
+    return SkinArtwork::Background(QSize(330, 233), Scene::Login);
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include "ui/skin/CImageStrip.h"
+
+#include <QPixmap>
+
+#include <array>
+
+/// The artwork every skinned dialog shares: button strips (normal, pressed, hover, disabled side by side)
+/// and dialog backgrounds, made once before the first dialog is created and kept to the end of the process.
+/// Slots that no artwork belongs to stay null; a dialog paints nothing where its picture is null.
+class CDialogImages
+{
+public:
+    static constexpr int kFirstStrips = 18;
+    static constexpr int kBackgrounds = 15;
+    static constexpr int kSecondStrips = 8;
+
+    /// First-array slots the dialogs use.
+    enum FirstSlot
+    {
+        kTextButton = 0,
+        kMinimiseButton = 4,
+        kCloseButton = 6,
+    };
+    /// Background slots the dialogs use.
+    enum BackgroundSlot
+    {
+        kLoginNoticeBackground = 1,
+        kSettingsBackground = 2,
+        kExitBackground = 3,
+        kMessageBackground = 7,
+    };
+
+    CDialogImages() = default;
+    /// The program-wide artwork (created on first use).
+    static CDialogImages& Instance();
+
+    /// Draws every slot's picture; runs once, later calls do nothing. Needs the toolkit's application.
+    void Load();
+    /// Kept for the dialogs' teardown order; the pictures live until the process ends.
+    void Release() {}
+    bool IsLoaded() const { return loaded_; }
+
+    /// Null for a slot outside the array or without artwork.
+    const CImageStrip* FirstStrip(int slot) const;
+    const QPixmap* Background(int slot) const;
+    const CImageStrip* SecondStrip(int slot) const;
+    /// The login dialog's own picture (330 × 233).
+    QPixmap LoginBackground() const;
+
+private:
+    std::array<CImageStrip, kFirstStrips> first_;
+    std::array<QPixmap, kBackgrounds> backgrounds_;
+    std::array<CImageStrip, kSecondStrips> second_;
+    bool loaded_ = false;
+};

@@ -1,0 +1,182 @@
+#include "ui/skin/CSkinDialog.h"
+
+#include "ui/skin/CImageStrip.h"
+#include "ui/skin/CPetBitmapButton.h"
+#include "ui/skin/CPetHyperLink.h"
+#include "ui/skin/SkinStyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
+
+CSkinDialog::CSkinDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), controlColour_(SkinStyle::PaperColour())
+{
+    setWindowTitle(QString::fromUtf8(kWindowText));
+    setFont(SkinStyle::Font(12));
+}
+
+CSkinDialog::~CSkinDialog() = default;
+
+void CSkinDialog::SetUpSkin(const QPixmap* background, int extra, const QRect& shape)
+{
+    background_ = background;
+    const QSize size = background ? background->size() + QSize(extra, extra) : QSize(330 + extra, 173 + extra);
+    setFixedSize(size);
+    setMask(SkinStyle::RoundedRegion(shape.isEmpty() ? QRect(QPoint(0, 0), size) : shape));
+}
+
+void CSkinDialog::CentreOverParent()
+{
+    QRect over;
+    if (parentWidget())
+        over = parentWidget()->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (!over.isEmpty())
+        move(over.center() - QPoint(width() / 2, height() / 2));
+}
+
+void CSkinDialog::ShowWithoutActivating()
+{
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void CSkinDialog::Join(int id, QWidget* control, QPoint pos)
+{
+    control->setObjectName(QString("control%1").arg(id));
+    control->move(pos);
+    controls_[id] = control;
+}
+
+void CSkinDialog::PaintOnPaper(QWidget* control)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, controlColour_);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+CPetBitmapButton* CSkinDialog::AddButton(int id, const CImageStrip* strip, QPoint pos, const QString& caption,
+                                         int disabledFrame)
+{
+    auto* button = new CPetBitmapButton(this);
+    button->setText(caption);
+    button->SetImageList(strip);
+    button->SetImages(0, 1, 2, disabledFrame);
+    Join(id, button, pos);
+    // The action belongs to the click; the press is reported for the controls where holding matters.
+    connect(button, &QAbstractButton::pressed, this, [this, id] { OnCommand(id, kPressed); });
+    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id, kClicked); });
+    return button;
+}
+
+QCheckBox* CSkinDialog::AddCheckBox(int id, const QString& text, QPoint pos)
+{
+    auto* box = new QCheckBox(text, this);
+    PaintOnPaper(box);
+    box->adjustSize();
+    Join(id, box, pos);
+    connect(box, &QAbstractButton::clicked, this, [this, id] { OnCommand(id, kClicked); });
+    return box;
+}
+
+QRadioButton* CSkinDialog::AddRadioButton(int id, const QString& text, QPoint pos)
+{
+    auto* radio = new QRadioButton(text, this);
+    PaintOnPaper(radio);
+    radio->adjustSize();
+    Join(id, radio, pos);
+    connect(radio, &QAbstractButton::clicked, this, [this, id] { OnCommand(id, kClicked); });
+    return radio;
+}
+
+QLineEdit* CSkinDialog::AddEdit(int id, QPoint pos, QSize size, bool password)
+{
+    auto* edit = new QLineEdit(this);
+    edit->resize(size);
+    // The edits offer no context menu (nothing to paste a password from by accident).
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    if (password)
+        edit->setEchoMode(QLineEdit::Password);
+    Join(id, edit, pos);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, [this, id] { OnCommand(id, kChange); });
+    return edit;
+}
+
+CPetHyperLink* CSkinDialog::AddLink(int id, const QString& text, QPoint pos)
+{
+    auto* link = new CPetHyperLink(text, this);
+    PaintOnPaper(link);
+    Join(id, link, pos);
+    link->onClick = [this, id] { OnCommand(id, kLinkClick); };
+    return link;
+}
+
+QComboBox* CSkinDialog::AddCombo(int id, QPoint pos, QSize size)
+{
+    auto* combo = new QComboBox(this);
+    combo->resize(size);
+    Join(id, combo, pos);
+    connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, id] { OnCommand(id, kClicked); });
+    return combo;
+}
+
+QWidget* CSkinDialog::Control(int id) const
+{
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+void CSkinDialog::paintEvent(QPaintEvent*)
+{
+    if (isMinimized() || !background_)
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, *background_);
+}
+
+void CSkinDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QDialog::mousePressEvent(event);
+    // A press on the picture drags the window: the window manager's own move where there is one.
+    QWindow* window = windowHandle();
+    if (window && window->startSystemMove())
+        return;
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CSkinDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - dragOffset_);
+    else
+        QDialog::mouseMoveEvent(event);
+}
+
+void CSkinDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    dragging_ = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+bool CSkinDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        for (const auto& [id, control] : controls_)
+            if (control == watched)
+                OnCommand(id, kSetFocus);
+    return QDialog::eventFilter(watched, event);
+}

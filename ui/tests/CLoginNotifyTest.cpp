@@ -1,0 +1,50 @@
+#include "ui/CLoginNotify.h"
+#include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
+#include "ui/tests/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+
+#include <vector>
+
+class CLoginNotifyTest : public testing::Test
+{
+protected:
+    void SetUp() override { uitest::EnsureApplication(); }
+    CMessageSystem bus;
+};
+
+TEST_F(CLoginNotifyTest, ThreeTextButtonsCentredFifteenPixelsApart)
+{
+    EXPECT_EQ(CLoginNotify::RowX(0, 330, 62), 57);
+    EXPECT_EQ(CLoginNotify::RowX(1, 330, 62), 134);
+    EXPECT_EQ(CLoginNotify::RowX(2, 330, 62), 211);
+    CLoginNotify dialog(bus, "http://jump");
+    EXPECT_EQ(dialog.Control(CLoginNotify::kOk)->pos(), QPoint(57, 134));
+    EXPECT_EQ(dialog.Control(CLoginNotify::kRegister)->pos(), QPoint(134, 134));
+    EXPECT_EQ(dialog.Control(CLoginNotify::kCancel)->pos(), QPoint(211, 134));
+    EXPECT_EQ(dialog.ControlAs<QAbstractButton>(CLoginNotify::kRegister)->text(), QStringLiteral("免费注册"));
+}
+
+TEST_F(CLoginNotifyTest, EveryWayOutGivesOneAndRegisterOpensThePageFirst)
+{
+    for (int button : std::vector<int>{CLoginNotify::kOk, CLoginNotify::kCancel, CLoginNotify::kMinimise,
+                                       CLoginNotify::kClose, CLoginNotify::kRegister, 0})
+    {
+        CLoginNotify dialog(bus, "http://jump");
+        if (button)
+            uitest::ClickWhenModal(button);
+        else
+            QTimer::singleShot(0, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        EXPECT_EQ(dialog.Run(), 1) << button;
+        ParamList params;
+        const bool posted = bus.FindAndConsume(Msg::JumpUrl, params);
+        EXPECT_EQ(posted, button == CLoginNotify::kRegister) << button;
+        if (posted)
+        {
+            EXPECT_EQ(params, (ParamList{"http://jump/100/", "0"}));
+        }
+    }
+}

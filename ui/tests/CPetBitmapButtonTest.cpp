@@ -1,0 +1,144 @@
+#include "ui/skin/CPetBitmapButton.h"
+#include "ui/skin/CDialogImages.h"
+#include "ui/tests/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+/// A text button on a shown window, with every press and click recorded.
+class CPetBitmapButtonTest : public uitest::ApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        uitest::EnsureApplication();
+        CDialogImages::Instance().Load();
+        window.resize(200, 100);
+        button = new CPetBitmapButton(&window);
+        button->SetImageList(CDialogImages::Instance().FirstStrip(CDialogImages::kTextButton));
+        button->SetImages(0, 1, 2, 3);
+        button->move(20, 20);
+        QObject::connect(button, &QAbstractButton::pressed, [this] { events.push_back("press"); });
+        QObject::connect(button, &QAbstractButton::clicked, [this] { events.push_back("click"); });
+        window.show();
+    }
+
+    QPoint Inside() const { return button->rect().center(); }
+    QPoint Outside() const { return QPoint(button->width() + 30, button->height() + 30); }
+    void Move(QPoint to)
+    {
+        QMouseEvent move(QEvent::MouseMove, to, button->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+    }
+
+    int Clicks() const { return static_cast<int>(std::count(events.begin(), events.end(), "click")); }
+
+    QWidget window;
+    CPetBitmapButton* button = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(CPetBitmapButtonTest, AutoSizedToOneFrame)
+{
+    EXPECT_EQ(button->size(), QSize(62, 21));
+}
+
+TEST_F(CPetBitmapButtonTest, ActsOncePerClickOnTheReleaseInside)
+{
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, Inside());
+    EXPECT_EQ(events, std::vector<std::string>{"press"}) << "the press alone does not act";
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, Inside());
+    EXPECT_EQ(events, (std::vector<std::string>{"press", "click"}));
+}
+
+TEST_F(CPetBitmapButtonTest, ReleasedOutsideDoesNotActUnlessDraggedBackIn)
+{
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, Inside());
+    Move(Outside());
+    EXPECT_FALSE(button->isDown());
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, Outside());
+    EXPECT_EQ(events, std::vector<std::string>{"press"});
+
+    events.clear();
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, Inside());
+    Move(Outside());
+    Move(Inside());
+    EXPECT_TRUE(button->isDown());
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, Inside());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "press");
+    EXPECT_EQ(Clicks(), 1);
+}
+
+TEST_F(CPetBitmapButtonTest, DoubleClickIsTwoClicks)
+{
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, Inside());
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, Inside());
+    QMouseEvent second(QEvent::MouseButtonDblClick, Inside(), button->mapToGlobal(Inside()), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &second);
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, Inside());
+    EXPECT_EQ(Clicks(), 2);
+}
+
+TEST_F(CPetBitmapButtonTest, ChosenImageFollowsTheButtonsState)
+{
+    struct Case
+    {
+        bool enabled, down, over, selected;
+        int selectedImage; // -1: none
+        int hoverImage;
+        int expected;
+    };
+    const Case cases[] = {
+        {true, false, false, false, -1, 2, 0}, {true, true, false, false, -1, 2, 1},
+        {true, false, true, false, -1, 2, 2},  {false, false, true, false, -1, 2, 3},
+        {true, false, false, true, 4, 2, 4},   {true, false, true, true, 4, 2, 2},
+        {true, false, true, true, 4, -1, 4},
+    };
+    for (const Case& c : cases)
+    {
+        CPetBitmapButton b(&window);
+        b.SetImages(0, 1, c.hoverImage, 3, c.selectedImage);
+        b.setEnabled(c.enabled);
+        b.setDown(c.down);
+        b.SetSelected(c.selected);
+        if (c.over)
+        {
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QApplication::sendEvent(&b, &enter);
+        }
+        EXPECT_EQ(b.ChosenImage(), c.expected) << c.enabled << c.down << c.over << c.selected << c.hoverImage;
+    }
+}
+
+TEST_F(CPetBitmapButtonTest, MinusOneLeavesAnIndexAsItIs)
+{
+    button->SetImages(0, 1, 2, 3, 4);
+    button->SetImages(0, 1, 2, -1, -1);
+    EXPECT_EQ(button->Image(CPetBitmapButton::kDisabled), 3);
+    EXPECT_EQ(button->Image(CPetBitmapButton::kSelected), 4);
+}
+
+TEST_F(CPetBitmapButtonTest, FlashingTogglesEverySecondUntilSwitchedOff)
+{
+    button->SetFlash(true);
+    EXPECT_TRUE(button->IsFlashing());
+    EXPECT_TRUE(button->IsFlashTimerRunning());
+    EXPECT_TRUE(uitest::ProcessUntil([&] { return !button->IsFlashing(); }, 1500)) << "hidden for the next second";
+    button->SetFlash(false);
+    EXPECT_FALSE(button->IsFlashing());
+    EXPECT_FALSE(button->IsFlashTimerRunning());
+    // Painted with the frame on, a red line runs along the edge; off, it does not.
+    button->SetFlash(true);
+    const QImage flashing = button->grab().toImage();
+    button->SetFlash(false);
+    const QImage plain = button->grab().toImage();
+    EXPECT_EQ(QColor(flashing.pixel(1, button->height() / 2)), QColor(255, 0, 0));
+    EXPECT_NE(QColor(plain.pixel(1, button->height() / 2)), QColor(255, 0, 0));
+}

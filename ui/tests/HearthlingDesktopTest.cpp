@@ -1,0 +1,279 @@
+#include "app/settings/CSystemSetting.h"
+#include "platform/MD5.h"
+#include "platform/WindowMessage.h"
+#include "platform/tetherline/standin/PetServerStandin.h"
+#include "platform/tetherline/standin/StandinCertificate.h"
+#include "ui/tests/DesktopSession.h"
+#include "ui/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+const char* const kPetClass = "TumblekinOgreD3D9Wnd";
+constexpr unsigned kWmClose = 0x0010;
+
+std::string Md5Hex(const std::string& text)
+{
+    hl::MD5 md5;
+    md5.update(text);
+    return md5.hex_digest();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        usleep(100000);
+    return done();
+}
+
+/// The X side of the running client: its windows found by size and title, mouse and keys sent through XTEST.
+class XDriver
+{
+public:
+    XDriver() : display_(XOpenDisplay(nullptr))
+    {
+        // Windows come and go while the tree is searched: a vanished window is simply not found.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~XDriver()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    /// The on-screen rectangle of a viewable window titled "翻滚仔" of this size; none while there is none.
+    std::optional<QRect> FindWindow(QSize size)
+    {
+        XSync(display_, False);
+        return Search(DefaultRootWindow(display_), size);
+    }
+
+    void Click(QPoint at)
+    {
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), 0);
+        XTestFakeButtonEvent(display_, 1, True, 30);
+        XTestFakeButtonEvent(display_, 1, False, 30);
+        XSync(display_, False);
+        usleep(150000);
+    }
+
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Key(XStringToKeysym(std::string(1, c).c_str()));
+    }
+
+    void Key(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        XTestFakeKeyEvent(display_, code, True, 10);
+        XTestFakeKeyEvent(display_, code, False, 10);
+        XSync(display_, False);
+        usleep(50000);
+    }
+
+private:
+    std::optional<QRect> Search(Window window, QSize size)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable &&
+            attributes.width == size.width() && attributes.height == size.height() && Title(window) == "翻滚仔")
+        {
+            int x = 0, y = 0;
+            Window child;
+            XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+            return QRect(x, y, size.width(), size.height());
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        std::optional<QRect> found;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count && !found; ++i)
+                found = Search(children[i], size);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    std::string Title(Window window)
+    {
+        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display_, window, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) ==
+                Success &&
+            data)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        return title;
+    }
+
+    Display* display_;
+};
+} // namespace
+
+/// The assembled client on an X desktop with a window manager and a compositor, online against the
+/// stand-in pet server.
+class HearthlingDesktopTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* dist = std::getenv("HL_DIST_DIR");
+        if (!desktop.Ready() || !dist)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run) and the laid-out install root";
+        binaries = std::string(dist) + "/Binaries";
+        if (access((binaries + "/Hearthling").c_str(), X_OK) != 0)
+            GTEST_SKIP() << "no client in " << binaries;
+        std::ifstream marker(binaries + "/launch-marker.txt");
+        std::getline(marker, launchMarker);
+
+        PetServerStandin::Options options;
+        options.certFile = certificate.CertFile();
+        options.keyFile = certificate.KeyFile();
+        options.accounts = {{"husky", Md5Hex(Md5Hex("secret")), 42, "Snow", false}};
+        options.pushPetOnRegister = true;
+        server = std::make_unique<PetServerStandin>(options);
+        server->Start();
+        configPath = folder.Path() + "/hearthling.cfg";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+        {
+            std::ifstream log(folder.Path() + "/client.log");
+            std::cerr << "client log:\n" << log.rdbuf() << "\n";
+        }
+        if (client > 0)
+        {
+            kill(client, SIGKILL);
+            waitpid(client, nullptr, 0);
+        }
+        server.reset();
+    }
+
+    void StartClient()
+    {
+        setenv("TUMBLEKIN_RUNTIME_DIR", (folder.Path() + "/run").c_str(), 1);
+        setenv("TUMBLEKIN_NET_CA_FILE", certificate.CertFile().c_str(), 1);
+        setenv("TUMBLEKIN_JUMP_SERVER", "http://127.0.0.1:1", 1);
+        setenv("XDG_CONFIG_HOME", (folder.Path() + "/config").c_str(), 1);
+        const std::string setting = "SETTING:" + configPath;
+        const std::string port = "PORT:" + std::to_string(server->Port());
+        const std::string program = binaries + "/Hearthling";
+        std::vector<std::string> args = {program, launchMarker, setting, "IP:127.0.0.1", port};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string log = folder.Path() + "/client.log";
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, binaries.c_str());
+        ASSERT_EQ(posix_spawn(&client, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    /// The client's exit status once it has ended, waiting up to `ms`.
+    std::optional<int> Ended(int ms)
+    {
+        int status = 0;
+        bool ended = false;
+        WaitFor([&] { return ended = ended || waitpid(client, &status, WNOHANG) == client; }, ms);
+        if (!ended)
+            return std::nullopt;
+        client = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    uitest::DesktopSession desktop;
+    uitest::TempFolder folder;
+    StandinCertificate certificate;
+    std::unique_ptr<PetServerStandin> server;
+    std::string binaries, launchMarker, configPath;
+    pid_t client = 0;
+};
+
+TEST_F(HearthlingDesktopTest, OnlineStartShowsTheLoginDialogAndTheExitDialogKeepsItsChoice)
+{
+    StartClient();
+    XDriver x;
+    std::optional<QRect> login;
+    ASSERT_TRUE(WaitFor([&] { return (login = x.FindWindow(QSize(331, 234))).has_value(); }, 60000))
+        << "no login dialog";
+    ASSERT_TRUE(x.FindWindow(QSize(400, 300)) || x.FindWindow(QSize(320, 240)) || x.FindWindow(QSize(240, 180)))
+        << "the pet window is up";
+    if (const char* shots = std::getenv("HL_SCREENSHOT_DIR"))
+    {
+        usleep(1500000); // the compositor's next paint
+        desktop.Screenshot().save(QString("%1/dialogs-client-login.png").arg(shots));
+    }
+
+    // Typed in and sent with Enter, in the dialog itself.
+    x.Click(login->topLeft() + QPoint(81 + 70, 117 + 12));
+    x.Type("husky");
+    x.Click(login->topLeft() + QPoint(81 + 70, 148 + 12));
+    x.Type("secret");
+    x.Key(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return !x.FindWindow(QSize(331, 234)); }, 30000)) << "the dialog stays after login";
+    EXPECT_EQ(server->Logins(), 1);
+    EXPECT_EQ(server->LastDigest(), Md5Hex(Md5Hex("secret")));
+    ASSERT_TRUE(x.FindWindow(QSize(400, 300)) || x.FindWindow(QSize(320, 240)) || x.FindWindow(QSize(240, 180)))
+        << "the pet after login";
+    {
+        CSystemSetting saved(folder.Path());
+        ASSERT_EQ(saved.LoadConfigFile(configPath), 0) << "the account is saved after login";
+        EXPECT_EQ(saved.currentAccount.name, "husky");
+    }
+
+    // WM_CLOSE from outside asks first; "do not ask again" and OK close the client and keep the choice.
+    hl::WindowMessage close;
+    close.message = kWmClose;
+    ASSERT_TRUE(hl::PostWindowMessage(kPetClass, close));
+    std::optional<QRect> exit;
+    ASSERT_TRUE(WaitFor([&] { return (exit = x.FindWindow(QSize(330, 173))).has_value(); }, 30000)) << "no exit dialog";
+    if (const char* shots = std::getenv("HL_SCREENSHOT_DIR"))
+    {
+        usleep(1500000);
+        desktop.Screenshot().save(QString("%1/dialogs-client-exit.png").arg(shots));
+    }
+    x.Click(exit->topLeft() + QPoint(83 + 6, 86 + 8));
+    x.Click(exit->topLeft() + QPoint(73 + 31, 135 + 10));
+    const std::optional<int> status = Ended(60000);
+    ASSERT_TRUE(status.has_value()) << "the client did not end";
+    CSystemSetting saved(folder.Path());
+    ASSERT_EQ(saved.LoadConfigFile(configPath), 0);
+    EXPECT_TRUE(saved.skipExitDialog);
+}
