@@ -1,0 +1,168 @@
+#include "patchwarden/gui/UpdateWindow.h"
+
+#include "patchwarden/gui/ServerChooser.h"
+#include "patchwarden/gui/SplashWindow.h"
+#include "patchwarden/tests/TempFolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "patchwarden_gui_tests";
+    static char* argv[] = {name, nullptr};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Never destroyed: Qt's devices must not be torn down by static destructors after main.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class UpdateWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { App(); }
+    hl::LcgRandom random_;
+};
+} // namespace
+
+TEST_F(UpdateWindowTest, WorkerDrivesTheWindowFromItsThreadAndEndsIt)
+{
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1700000000}; });
+    bool wasVisible = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { wasVisible = wasVisible || window.isVisible(); });
+    probe.start(5);
+    const int result = window.RunModal(
+        [](hl::IUpdateView& view)
+        {
+            view.SetFileCount(5);
+            view.StopFakeProgress();
+            view.ShowFull();
+            view.SetCurrentFile("luascripts/DogEvents.lua", 2);
+            view.SetProgress(0.4);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            view.End(2);
+        });
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(wasVisible);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.StatusText(), QStringLiteral("luascripts/DogEvents.lua"));
+    EXPECT_EQ(window.CountText(), QStringLiteral("2 of 5"));
+    EXPECT_EQ(window.ProgressValue(), 40);
+}
+
+TEST_F(UpdateWindowTest, EnterEndsWithOneAndCancelsTheWorker)
+{
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
+    std::atomic<bool> sawCancel{false};
+    QTimer::singleShot(50, &window,
+                       [&]
+                       {
+                           QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                           QApplication::sendEvent(&window, &enter);
+                       });
+    EXPECT_EQ(window.RunModal(
+                  [&](hl::IUpdateView& view)
+                  {
+                      for (int i = 0; i < 200 && !view.Cancelled(); ++i)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      sawCancel = view.Cancelled();
+                  }),
+              1);
+    for (int i = 0; i < 200 && !sawCancel; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(sawCancel);
+}
+
+TEST_F(UpdateWindowTest, ClosingTheWindowEndsWithTwoAndTheWorkerSeesItGone)
+{
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
+    hl::IUpdateView* view = &window.View();
+    QTimer::singleShot(30, &window, [&] { window.close(); });
+    EXPECT_EQ(window.RunModal([](hl::IUpdateView&) {}), 2);
+    EXPECT_FALSE(view->Exists());
+    EXPECT_FALSE(view->Cancelled());
+}
+
+TEST_F(UpdateWindowTest, FakeProgressMovesUntilTheFileCountIsKnown)
+{
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1700000000}; });
+    QTest::qWait(900);
+    const int moved = window.ProgressValue();
+    EXPECT_GE(moved, 6); // two ticks of at least 3 hundredths
+    window.StopFakeProgress();
+    window.SetProgress(0);
+    QTest::qWait(500);
+    EXPECT_EQ(window.ProgressValue(), 0);
+}
+
+TEST_F(UpdateWindowTest, ScreenshotOfTheDownloadingWindow)
+{
+    const char* folder = std::getenv("HL_SCREENSHOT_DIR");
+    if (!folder)
+        GTEST_SKIP() << "set HL_SCREENSHOT_DIR to write the picture";
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
+    window.StopFakeProgress();
+    window.SetFileCount(7);
+    window.SetCurrentFile(QStringLiteral("particle/Halo.particle"), 3);
+    window.SetStatusText(QStringLiteral("正在下载... particle/Halo.particle"));
+    window.SetProgress(3.0 / 7);
+    window.ShowFull();
+    QTest::qWait(50);
+    EXPECT_TRUE(window.grab().save(QString::fromUtf8(folder) + "/patchwarden-update.png"));
+}
+
+TEST_F(UpdateWindowTest, SplashCyclesItsFramesAndAClickEndsTheWait)
+{
+    std::atomic<bool> done{false};
+    hl::SplashWindow splash(false, done);
+    splash.Start();
+    EXPECT_TRUE(splash.isVisible());
+    QTest::qWait(83 * 8 + 200);
+    EXPECT_FALSE(done);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&splash, &press);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(splash.isVisible());
+    const int frame = splash.FrameIndex();
+    QTest::qWait(300);
+    EXPECT_EQ(splash.FrameIndex(), frame) << "hidden: no more frames";
+
+    std::atomic<bool> directDone{false};
+    hl::SplashWindow direct(true, directDone);
+    direct.Start();
+    EXPECT_TRUE(directDone);
+    EXPECT_FALSE(direct.isVisible());
+}
+
+TEST_F(UpdateWindowTest, ServerChooserWritesTheChosenLine)
+{
+    TempFolder root;
+    root.Write("UpdateServerList.txt", "Zeta,h1,21,up,/Content,c,u,22\nAlpha,h2,2121,up,/Content,c,u,22\n");
+    hl::RecordingMessageBox box;
+    hl::ServerChooser chooser(root.Path(), box);
+    ASSERT_EQ(chooser.Combo()->count(), 2);
+    EXPECT_EQ(chooser.Combo()->itemText(0), QStringLiteral("Alpha")); // sorted
+    chooser.Accept();
+    EXPECT_EQ(chooser.result(), 1);
+    EXPECT_EQ(root.Read("UpdateServer.txt"), "Alpha,h2,2121,up,/Content,c,u,22\n");
+    EXPECT_TRUE(box.boxes.empty());
+
+    TempFolder empty;
+    hl::ServerChooser noList(empty.Path(), box);
+    ASSERT_EQ(box.boxes.size(), 1u);
+    EXPECT_EQ(box.boxes[0].text, "Can't open update server list file");
+    EXPECT_EQ(box.boxes[0].caption, "Error");
+    EXPECT_EQ(noList.Combo()->count(), 0);
+}
