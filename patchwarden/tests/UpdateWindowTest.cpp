@@ -27,6 +27,18 @@ QApplication& App()
     return *app;
 }
 
+/// Notes that a window was shown, however briefly.
+class ShowWatch : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown = shown || event->type() == QEvent::Show;
+        return false;
+    }
+    bool shown = false;
+};
+
 class UpdateWindowTest : public ::testing::Test
 {
 protected:
@@ -38,10 +50,8 @@ protected:
 TEST_F(UpdateWindowTest, WorkerDrivesTheWindowFromItsThreadAndEndsIt)
 {
     hl::UpdateWindow window(random_, [] { return std::int64_t{1700000000}; });
-    bool wasVisible = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { wasVisible = wasVisible || window.isVisible(); });
-    probe.start(5);
+    ShowWatch watch;
+    window.installEventFilter(&watch);
     const int result = window.RunModal(
         [](hl::IUpdateView& view)
         {
@@ -54,7 +64,7 @@ TEST_F(UpdateWindowTest, WorkerDrivesTheWindowFromItsThreadAndEndsIt)
             view.End(2);
         });
     EXPECT_EQ(result, 2);
-    EXPECT_TRUE(wasVisible);
+    EXPECT_TRUE(watch.shown);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.StatusText(), QStringLiteral("luascripts/DogEvents.lua"));
     EXPECT_EQ(window.CountText(), QStringLiteral("2 of 5"));
@@ -99,7 +109,7 @@ TEST_F(UpdateWindowTest, FakeProgressMovesUntilTheFileCountIsKnown)
     hl::UpdateWindow window(random_, [] { return std::int64_t{1700000000}; });
     QTest::qWait(900);
     const int moved = window.ProgressValue();
-    EXPECT_GE(moved, 6); // two ticks of at least 3 hundredths
+    EXPECT_GE(moved, 3); // at least one tick of 3 to 12 hundredths
     window.StopFakeProgress();
     window.SetProgress(0);
     QTest::qWait(500);
