@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <iostream>
@@ -20,10 +21,35 @@
 
 namespace hl
 {
+namespace
+{
+/// Shows message boxes on the window thread, also when the update worker asks for one.
+class WindowThreadMessageBox : public IMessageBox
+{
+public:
+    explicit WindowThreadMessageBox(IMessageBox& box) : box_(box) {}
+    int show(const std::string& text, const std::string& caption, unsigned flags) override
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread())
+            return box_.show(text, caption, flags);
+        int answer = IDOK;
+        QMetaObject::invokeMethod(
+            app, [&] { answer = box_.show(text, caption, flags); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+
+private:
+    IMessageBox& box_;
+};
+} // namespace
+
 int SecondStage::Run()
 {
     Relaunch::WaitForParent(Relaunch::ParentHandle(line_.passThrough));
     Services& services = Services::current();
+    // Static: the worker may still use it after this function returns (the process end stops it).
+    static WindowThreadMessageBox box(*services.messageBox);
 
     std::unique_ptr<MailslotReader> slot;
     try
@@ -67,7 +93,7 @@ int SecondStage::Run()
                 ContentSync(setup, view).UpdateThread();
             });
         if (result == 1)
-            ClientStart::LaunchClient(root_, clientArgs, *services.processes, *services.messageBox);
+            ClientStart::LaunchClient(root_, clientArgs, *services.processes, box);
     }
 
     // The splash keeps animating while another thread waits for the client's "opened".
