@@ -1,6 +1,5 @@
 #include "patchwarden/ServerList.h"
 
-#include "patchwarden/UploadAccount.h"
 #include "patchwarden/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +29,4 @@ TEST(ServerList, BlankOrInvalidLineIsAFormatErrorAndMissingFileCannotOpen)
     EXPECT_EQ(list.Load(dir / "UpdateServerList.txt", dir.Path()), hl::ServerList::Status::FormatError);
     EXPECT_TRUE(list.Entries().empty());
     EXPECT_STREQ(hl::ServerList::ErrorText(hl::ServerList::Status::FormatError), "UpdateServerList.txt format error");
-}
-
-TEST(UploadAccount, ReadsTheSettingOrFallsBackToAnonymous)
-{
-    TempFolder dir;
-    EXPECT_TRUE(hl::UploadAccount::Read(dir / "UploadAccount.txt").user.empty());
-    dir.Write("UploadAccount.txt", "pet,wzq\r\n");
-    const hl::UploadAccount account = hl::UploadAccount::Read(dir / "UploadAccount.txt");
-    EXPECT_EQ(account.user, "pet");
-    EXPECT_EQ(account.password, "wzq");
 }

@@ -1,13 +1,9 @@
 #include "patchwarden/gui/UpdateWindow.h"
 
-#include "patchwarden/gui/ServerChooser.h"
-#include "patchwarden/gui/SplashWindow.h"
-#include "patchwarden/tests/TempFolder.h"
+#include "patchwarden/tests/QtTestApp.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -16,17 +12,6 @@
 
 namespace
 {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "patchwarden_gui_tests";
-    static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Never destroyed: Qt's devices must not be torn down by static destructors after main.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 /// Notes that a window was shown, however briefly.
 class ShowWatch : public QObject
 {
@@ -130,49 +115,4 @@ TEST_F(UpdateWindowTest, ScreenshotOfTheDownloadingWindow)
     window.ShowFull();
     QTest::qWait(50);
     EXPECT_TRUE(window.grab().save(QString::fromUtf8(folder) + "/patchwarden-update.png"));
-}
-
-TEST_F(UpdateWindowTest, SplashCyclesItsFramesAndAClickEndsTheWait)
-{
-    std::atomic<bool> done{false};
-    hl::SplashWindow splash(false, done);
-    splash.Start();
-    EXPECT_TRUE(splash.isVisible());
-    QTest::qWait(83 * 8 + 200);
-    EXPECT_FALSE(done);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&splash, &press);
-    EXPECT_TRUE(done);
-    EXPECT_FALSE(splash.isVisible());
-    const int frame = splash.FrameIndex();
-    QTest::qWait(300);
-    EXPECT_EQ(splash.FrameIndex(), frame) << "hidden: no more frames";
-
-    std::atomic<bool> directDone{false};
-    hl::SplashWindow direct(true, directDone);
-    direct.Start();
-    EXPECT_TRUE(directDone);
-    EXPECT_FALSE(direct.isVisible());
-}
-
-TEST_F(UpdateWindowTest, ServerChooserWritesTheChosenLine)
-{
-    TempFolder root;
-    root.Write("UpdateServerList.txt", "Zeta,h1,21,up,/Content,c,u,22\nAlpha,h2,2121,up,/Content,c,u,22\n");
-    hl::RecordingMessageBox box;
-    hl::ServerChooser chooser(root.Path(), box);
-    ASSERT_EQ(chooser.Combo()->count(), 2);
-    EXPECT_EQ(chooser.Combo()->itemText(0), QStringLiteral("Alpha")); // sorted
-    chooser.Accept();
-    EXPECT_EQ(chooser.result(), 1);
-    EXPECT_EQ(root.Read("UpdateServer.txt"), "Alpha,h2,2121,up,/Content,c,u,22\n");
-    EXPECT_TRUE(box.boxes.empty());
-
-    TempFolder empty;
-    hl::ServerChooser noList(empty.Path(), box);
-    ASSERT_EQ(box.boxes.size(), 1u);
-    EXPECT_EQ(box.boxes[0].text, "Can't open update server list file");
-    EXPECT_EQ(box.boxes[0].caption, "Error");
-    EXPECT_EQ(noList.Combo()->count(), 0);
 }
