@@ -1,4 +1,5 @@
 // Patchwarden: the program the user's shortcut starts. It picks its run from the command line once.
+#include "patchwarden/ClientUrlOpener.h"
 #include "patchwarden/CommandLine.h"
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/Relaunch.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv)
     const std::string root = hl::CurrentDirectory();
     hl::SystemClock clock;
     hl::Services& services = hl::Services::current();
-    hl::RunContext context{root, clock, *services.urls, std::cerr};
+    hl::ClientUrlOpener urls(*services.urls);
+    hl::RunContext context{root, clock, urls, std::cerr};
 
     switch (line.run)
     {

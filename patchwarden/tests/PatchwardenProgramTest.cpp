@@ -1,9 +1,13 @@
 // The assembled program: shortcut start, relaunch from update.dat, synchronisation, client start with the launch
 // marker, and the wait for "opened".
+#include "patchwarden/DownloadReporter.h"
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/tests/FtpTestServer.h"
 #include "patchwarden/tests/TempFolder.h"
 #include "platform/LaunchMarker.h"
+#include "platform/WinTypes.h"
+#include "platform/WindowMessage.h"
+#include "platform/urlhandler/UrlPayload.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -104,4 +108,36 @@ TEST(PatchwardenProgram, TestSwitchEndsAtOnceAndPackModeIndexesTheCurrentFolder)
     EXPECT_EQ(RunProgram(folder.Path(), {"-A"}), 0);
     EXPECT_TRUE(folder.Exists("a.txt.kz"));
     EXPECT_NE(folder.Read("filelist.xml").find("900150983CD24FB0D6963F7D28E17F72"), std::string::npos);
+}
+
+TEST(PatchwardenProgram, DownloadRunReportsToThePetWindow)
+{
+    TempFolder server;
+    TempFolder root;
+    server.Write("content/particle/Halo.particle", "particle_system Halo {}");
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    FtpTestServer ftp(server.Path());
+    root.Write("UpdateServer.txt",
+               "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    std::filesystem::create_directories(root / "runtime");
+    ::chmod((root / "runtime").c_str(), 0700);
+    ::setenv("TUMBLEKIN_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+
+    // The pet window, as the client opens it; the URLs arrive as the scheme handler would deliver them.
+    hl::WindowMessageEndpoint pet(hl::kPetWindowClass);
+    EXPECT_EQ(RunProgram(root.Path(), {"-d", "particle/Halo.particle"}), 0);
+    std::vector<std::string> urls;
+    pet.waitAndPoll(
+        [&](const hl::WindowMessage& m)
+        {
+            if (m.message == WM_COPYDATA && m.data.size() == hl::UrlPayload::kSize)
+                urls.emplace_back(reinterpret_cast<const char*>(m.data.data()) + hl::UrlPayload::kTextOffset);
+            return 0;
+        },
+        2000);
+    EXPECT_EQ(root.Read("Content/particle/Halo.particle"), "particle_system Halo {}");
+    ASSERT_FALSE(urls.empty());
+    EXPECT_EQ(urls.front(), hl::DownloadReporter::ProgressUrl("资源下载中", "请稍等"));
+    EXPECT_EQ(urls.back(), hl::DownloadReporter::DoneUrl({"particle/Halo.particle"}));
 }
