@@ -55,6 +55,25 @@ std::string Loggable(std::string text)
     return text;
 }
 
+/// Patchwarden percent-encodes the texts and file names of its reports (ids 14, 98, 99); a '%' not followed by two
+/// hexadecimal digits stays as it is, so older unencoded texts such as "50%" still read.
+std::string PercentDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+        {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 bool OneOf(const std::string& value, std::initializer_list<const char*> choices)
 {
     return std::find(choices.begin(), choices.end(), value) != choices.end();
@@ -245,7 +264,7 @@ void CProtocolHandler::PlaySound(const Values& v)
 void CProtocolHandler::TrayBalloon(const Values& v)
 {
     if (v.complete)
-        bus_.Post(Msg::TrayBalloon, "%s%s", v.values[0].c_str(), v.values[1].c_str());
+        bus_.Post(Msg::TrayBalloon, "%s%s", PercentDecode(v.values[0]).c_str(), PercentDecode(v.values[1]).c_str());
 }
 
 void CProtocolHandler::TakeOffAll(const Values&)
@@ -390,14 +409,16 @@ void CProtocolHandler::Console(const Values& v)
 
 void CProtocolHandler::DownloadFailed(const Values& v)
 {
-    if (v.complete && FilesInsideContent(v.values[0]))
-        bus_.Post(Msg::DownloadFailed, "%s", v.values[0].c_str());
+    const std::string files = v.complete ? PercentDecode(v.values[0]) : std::string();
+    if (v.complete && FilesInsideContent(files))
+        bus_.Post(Msg::DownloadFailed, "%s", files.c_str());
 }
 
 void CProtocolHandler::DownloadDone(const Values& v)
 {
-    if (v.complete && FilesInsideContent(v.values[0]))
-        bus_.Post(Msg::DownloadDone, "%s", v.values[0].c_str());
+    const std::string files = v.complete ? PercentDecode(v.values[0]) : std::string();
+    if (v.complete && FilesInsideContent(files))
+        bus_.Post(Msg::DownloadDone, "%s", files.c_str());
 }
 
 bool CProtocolHandler::FilesInsideContent(const std::string& files)

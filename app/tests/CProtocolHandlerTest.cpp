@@ -177,6 +177,14 @@ const ActionCase kActions[] = {
     {"id=97&open=oN", {}, {}},
     {"id=98&file=a.mesh sub/b.png ", {"35:a.mesh sub/b.png "}, {}},
     {"id=99&file=a.mesh ", {"34:a.mesh "}, {}},
+    // Patchwarden's reports come percent-encoded; a '%' without two hexadecimal digits stays.
+    {"id=14&text=%E8%B5%84%E6%BA%90%E4%B8%8B%E8%BD%BD%3A50%25&title=%E8%AF%B7%E7%A8%8D%E7%AD%89",
+     {"25:资源下载:50%|请稍等"},
+     {}},
+    {"id=14&text=100%&title=50%2", {"25:100%|50%2"}, {}},
+    {"id=99&file=a.mesh%20sub/b%26c.png%20", {"34:a.mesh sub/b&c.png "}, {}},
+    {"id=98&file=sub/%E9%A3%8E.png%20", {"35:sub/风.png "}, {}},
+    {"id=99&file=%2E%2E/x.mesh%20", {}, {}},
     {"id=50", {}, {}},
     {"id=0", {}, {}},
 };

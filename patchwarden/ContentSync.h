@@ -1,0 +1,46 @@
+#pragma once
+#include "patchwarden/IUpdateView.h"
+#include "platform/Clock.h"
+#include "platform/updater/ServerLine.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace hl
+{
+class FtpClient;
+
+/// The update window's worker: connects to the content server, brings "Content/" up to date with the server's
+/// "filelist.xml" and starts the client. A file is replaced only by a verified copy, so a run that stops half-way
+/// leaves usable content behind.
+class ContentSync
+{
+public:
+    struct Setup
+    {
+        ServerLine server;
+        /// The local content folder ("<root>/Content/"); left unchanged by the run except for fetched files.
+        std::string contentFolder;
+        IClock& clock;
+        std::ostream& log;
+        /// Starts the client (true when it started).
+        std::function<bool()> launchClient;
+    };
+
+    ContentSync(Setup setup, IUpdateView& view) : setup_(std::move(setup)), view_(view) {}
+
+    /// The worker's whole run: 0 when the content was handled (updated, or no list on the server), -1 when it
+    /// stopped with a failure.
+    int UpdateThread();
+    /// Synchronises over an open connection; 0 or -1.
+    int SyncContent(FtpClient& ftp);
+
+    /// Folders and names the local list leaves out.
+    static const char* const kExclusions[5];
+
+private:
+    Setup setup_;
+    IUpdateView& view_;
+};
+} // namespace hl

@@ -1,0 +1,175 @@
+#include "patchwarden/FileIndex.h"
+
+#include "patchwarden/ZlibPack.h"
+#include "platform/MD5.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <tinyxml.h>
+
+namespace hl
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+bool IsNeverPacked(const std::string& path)
+{
+    const std::string lower = Lower(path);
+    return lower == "updateserver.txt" || lower == "patchwarden.exe" || lower == "patchwarden";
+}
+
+void Report(int code, const std::string& path, std::ostream& log)
+{
+    if (code == ZlibPack::kOpenFailed)
+        log << "Problem opening the file " << path << "\n";
+    else if (code != 0)
+        ZlibPack::ReportZlibError(code, log);
+}
+} // namespace
+
+bool FileIndex::IsExcluded(const std::string& name) const
+{
+    return std::find(exclusions.begin(), exclusions.end(), name) != exclusions.end();
+}
+
+std::vector<std::string> FileIndex::ListFiles(const std::string& root, const std::string& folder, bool recurse) const
+{
+    const bool top = folder.empty() || folder == ".";
+    const fs::path where = top ? fs::path(root) : fs::path(root) / folder;
+    std::vector<std::string> plain;
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (IsExcluded(name))
+            continue;
+        if (it->is_directory(error))
+            folders.push_back(name);
+        else
+            plain.push_back(name);
+    }
+    // Listings are sorted so every machine builds the same list.
+    std::sort(plain.begin(), plain.end());
+    std::sort(folders.begin(), folders.end());
+    std::vector<std::string> result;
+    for (const std::string& name : plain)
+        result.push_back(top ? name : folder + "/" + name);
+    if (recurse)
+        for (const std::string& name : folders)
+        {
+            const std::vector<std::string> inner = ListFiles(root, top ? name : folder + "/" + name, true);
+            result.insert(result.end(), inner.begin(), inner.end());
+        }
+    return result;
+}
+
+std::string FileIndex::FileDigest(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    MD5 md5;
+    unsigned char block[1024];
+    std::size_t got = 0;
+    bool failed = false;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        md5.update(block, static_cast<unsigned>(got));
+    failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? std::string() : Upper(md5.hex_digest());
+}
+
+std::string FileIndex::OverallDigest() const
+{
+    MD5 md5;
+    for (const auto& entry : files)
+        md5.update(entry.second);
+    return Upper(md5.hex_digest());
+}
+
+void FileIndex::BuildFileIndex(const std::string& root, Mode mode, std::ostream& log)
+{
+    for (const std::string& path : ListFiles(root, ".", true))
+    {
+        const std::string lower = Lower(path);
+        if (lower == "filelist.xml")
+            continue;
+        const std::string full = (fs::path(root) / path).string();
+        const std::string digest = FileDigest(full);
+        if (!digest.empty())
+            files[path] = digest;
+        if (mode == IndexAndPack && !IsNeverPacked(path))
+            Report(ZlibPack::PackToFile(full, full + ".kz"), path, log);
+        else if (mode == IndexAndUnpack && !IsNeverPacked(path) && path.size() >= 4 &&
+                 lower.compare(lower.size() - 3, 3, ".kz") == 0)
+            Report(ZlibPack::UnpackToFile(full, full.substr(0, full.size() - 3)), path, log);
+    }
+    hashCode = OverallDigest();
+}
+
+bool FileIndex::SaveFileIndex(const std::string& fileName) const
+{
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "iso8859", ""));
+    auto* list = new TiXmlElement("FileList");
+    list->SetAttribute("hashCode", hashCode);
+    for (const auto& entry : files)
+    {
+        auto* file = new TiXmlElement("File");
+        file->SetAttribute("filename", entry.first);
+        file->SetAttribute("hashCode", entry.second);
+        list->LinkEndChild(file);
+    }
+    document.LinkEndChild(list);
+    return document.SaveFile(fileName);
+}
+
+bool FileIndex::LoadFileIndex(const std::string& fileName)
+{
+    TiXmlDocument document;
+    // Names are stored as UTF-8 bytes whatever the declaration says.
+    if (!document.LoadFile(fileName, TIXML_ENCODING_UTF8))
+        return false;
+    const TiXmlElement* list = document.RootElement();
+    if (!list || Lower(list->ValueStr()) != "filelist")
+        return false;
+    const char* overall = list->Attribute("hashCode");
+    hashCode = overall ? overall : "";
+    files.clear();
+    for (const TiXmlElement* file = list->FirstChildElement(); file; file = file->NextSiblingElement())
+    {
+        const char* name = file->Attribute("filename");
+        const char* digest = file->Attribute("hashCode");
+        files[name ? name : ""] = digest ? digest : "";
+    }
+    return true;
+}
+
+std::vector<std::string> FileIndex::DiffFileIndex(const FileIndex& local, const FileIndex& server)
+{
+    std::vector<std::string> result;
+    for (const auto& entry : server.files)
+    {
+        const auto mine = local.files.find(entry.first);
+        if (mine != local.files.end() && mine->second != entry.second)
+            result.push_back(entry.first);
+    }
+    return result;
+}
+} // namespace hl

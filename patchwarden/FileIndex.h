@@ -1,0 +1,48 @@
+#pragma once
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hl
+{
+/// The MD5 list of a content folder ("filelist.xml"): each file's digest keyed by its path relative to the folder.
+class FileIndex
+{
+public:
+    enum Mode
+    {
+        IndexOnly = 0,
+        IndexAndPack = 1,
+        IndexAndUnpack = 2,
+    };
+
+    /// The overall digest (32 upper-case hexadecimal digits); empty until built or loaded.
+    std::string hashCode;
+    /// Relative path ("/" between folders) -> digest, in byte order of the paths.
+    std::map<std::string, std::string> files;
+    /// File or folder names left out of the listing (exact, case counts).
+    std::vector<std::string> exclusions;
+
+    /// Relative paths of the files under root/folder ("." or "" is the top), each folder's files sorted by name,
+    /// then its subfolders' lists in name order.
+    std::vector<std::string> ListFiles(const std::string& root, const std::string& folder, bool recurse) const;
+    bool IsExcluded(const std::string& name) const;
+
+    /// Adds every file under root to the map (the top "filelist.xml" excepted) and sets hashCode; packs or unpacks
+    /// as the mode says. Problems are written to log.
+    void BuildFileIndex(const std::string& root, Mode mode, std::ostream& log);
+
+    bool SaveFileIndex(const std::string& fileName) const;
+    /// Reads a list; false (and the list unchanged) when it cannot be read or its root is no "FileList".
+    bool LoadFileIndex(const std::string& fileName);
+
+    /// The server's paths whose local entry exists and has another digest, in the server list's order.
+    static std::vector<std::string> DiffFileIndex(const FileIndex& local, const FileIndex& server);
+
+    /// The digest of a file read in 1 KB blocks; empty when it cannot be read.
+    static std::string FileDigest(const std::string& path);
+    /// MD5 of the concatenated file digests in map order.
+    std::string OverallDigest() const;
+};
+} // namespace hl

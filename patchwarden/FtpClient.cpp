@@ -1,0 +1,292 @@
+#include "patchwarden/FtpClient.h"
+
+#include <cstdio>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace hl
+{
+namespace
+{
+constexpr int kResumeAttempts = 3;
+
+CURL* Curl(void* handle)
+{
+    return static_cast<CURL*>(handle);
+}
+
+std::string EscapePath(CURL* curl, const std::string& path)
+{
+    std::string out;
+    std::string::size_type start = 0;
+    while (start <= path.size())
+    {
+        std::string::size_type end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string segment = path.substr(start, end - start);
+        char* escaped = curl_easy_escape(curl, segment.c_str(), static_cast<int>(segment.size()));
+        out += escaped ? escaped : "";
+        curl_free(escaped);
+        if (end < path.size())
+            out += '/';
+        start = end + 1;
+    }
+    return out;
+}
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* file)
+{
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+size_t Discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+std::uint64_t FileSize(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+bool IsBreak(CURLcode code)
+{
+    return code == CURLE_PARTIAL_FILE || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR ||
+           code == CURLE_GOT_NOTHING || code == CURLE_FTP_ACCEPT_TIMEOUT;
+}
+} // namespace
+
+struct FtpClient::Progress
+{
+    FtpClient* self;
+    curl_off_t seen = 0;
+};
+
+FtpClient::FtpClient()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+FtpClient::~FtpClient()
+{
+    Close();
+}
+
+void FtpClient::Prepare(const std::string& url)
+{
+    CURL* curl = Curl(handle_);
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_FTP_RESPONSE_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    if (!user_.empty())
+    {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user_.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.c_str());
+    }
+}
+
+bool FtpClient::Perform(int code)
+{
+    const CURLcode result = static_cast<CURLcode>(code);
+    if (result == CURLE_OK)
+    {
+        lastError_ = Error::None;
+        lastMessage_.clear();
+        return true;
+    }
+    lastMessage_ = curl_easy_strerror(result);
+    switch (result)
+    {
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        lastError_ = Error::NotFound;
+        break;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+        lastError_ = Error::NoConnection;
+        break;
+    default:
+        lastError_ = Error::Transfer;
+        break;
+    }
+    return false;
+}
+
+std::string FtpClient::UrlFor(const std::string& remoteName) const
+{
+    return base_ + EscapePath(Curl(handle_), directory_ + remoteName);
+}
+
+bool FtpClient::Connect(const std::string& host, int port, const std::string& user, const std::string& password)
+{
+    Close();
+    if (host.empty() || port <= 0 || port > 65535 || host.find_first_of("/@?# ") != std::string::npos)
+    {
+        lastError_ = Error::NoConnection;
+        lastMessage_ = "no valid server";
+        return false;
+    }
+    handle_ = curl_easy_init();
+    if (!handle_)
+        return false;
+    base_ = "ftp://" + host + ":" + std::to_string(port) + "/";
+    user_ = user;
+    password_ = password;
+    directory_.clear();
+    Prepare(base_);
+    curl_easy_setopt(Curl(handle_), CURLOPT_NOBODY, 1L);
+    if (!Perform(curl_easy_perform(Curl(handle_))))
+    {
+        lastError_ = Error::NoConnection;
+        curl_easy_cleanup(Curl(handle_));
+        handle_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool FtpClient::SetDirectory(const std::string& directory)
+{
+    if (!handle_)
+        return false;
+    std::string wanted = directory;
+    while (!wanted.empty() && (wanted.front() == '/' || wanted.front() == '\\'))
+        wanted.erase(0, 1);
+    for (char& c : wanted)
+        if (c == '\\')
+            c = '/';
+    if (!wanted.empty() && wanted.back() != '/')
+        wanted += '/';
+    const std::string saved = directory_;
+    directory_ = wanted;
+    Prepare(UrlFor(""));
+    curl_easy_setopt(Curl(handle_), CURLOPT_NOBODY, 1L);
+    if (Perform(curl_easy_perform(Curl(handle_))))
+        return true;
+    directory_ = saved;
+    return false;
+}
+
+void FtpClient::Close()
+{
+    if (handle_)
+        curl_easy_cleanup(Curl(handle_));
+    handle_ = nullptr;
+}
+
+bool FtpClient::GetSize(const std::string& remoteName, std::uint64_t& size)
+{
+    size = 0;
+    if (!handle_)
+        return false;
+    Prepare(UrlFor(remoteName));
+    CURL* curl = Curl(handle_);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+    if (!Perform(curl_easy_perform(curl)))
+        return false;
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length < 0)
+    {
+        lastError_ = Error::NotFound;
+        return false;
+    }
+    size = static_cast<std::uint64_t>(length);
+    return true;
+}
+
+bool FtpClient::GetFile(const std::string& remoteName, const std::string& localPath, bool resume)
+{
+    if (!handle_)
+        return false;
+    for (int attempt = 0; attempt < kResumeAttempts; ++attempt)
+    {
+        const std::uint64_t have = resume ? FileSize(localPath) : 0;
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), have ? "ab" : "wb"),
+                                                             std::fclose);
+        if (!file)
+        {
+            lastError_ = Error::Transfer;
+            lastMessage_ = "cannot write " + localPath;
+            return false;
+        }
+        Prepare(UrlFor(remoteName));
+        CURL* curl = Curl(handle_);
+        Progress progress{this};
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
+        curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(have));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
+        curl_easy_setopt(
+            curl, CURLOPT_XFERINFOFUNCTION,
+            +[](void* data, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) -> int
+            {
+                auto* p = static_cast<Progress*>(data);
+                if (now > p->seen)
+                {
+                    if (p->self->onReceived)
+                        p->self->onReceived(static_cast<std::uint64_t>(now - p->seen));
+                    p->seen = now;
+                }
+                return 0;
+            });
+        const CURLcode code = curl_easy_perform(curl);
+        const bool flushed = std::fflush(file.get()) == 0;
+        if (code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR)
+        {
+            // The local part is as long as the file or longer: start over.
+            resume = false;
+            continue;
+        }
+        if (Perform(code) && flushed)
+            return true;
+        if (!flushed)
+        {
+            lastError_ = Error::Transfer;
+            lastMessage_ = "cannot write " + localPath;
+            return false;
+        }
+        if (!IsBreak(code))
+            return false;
+        // A broken transfer continues where it stopped, over a new connection when the old one is gone.
+        resume = true;
+    }
+    return false;
+}
+
+bool FtpClient::PutFile(const std::string& localPath, const std::string& remoteName)
+{
+    if (!handle_)
+        return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), "rb"), std::fclose);
+    if (!file)
+    {
+        lastError_ = Error::Transfer;
+        lastMessage_ = "cannot read " + localPath;
+        return false;
+    }
+    Prepare(UrlFor(remoteName));
+    CURL* curl = Curl(handle_);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READDATA, file.get());
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(FileSize(localPath)));
+    return Perform(curl_easy_perform(curl));
+}
+} // namespace hl

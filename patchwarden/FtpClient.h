@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace hl
+{
+/// Patchwarden's FTP connection over libcurl: one kept control connection per run, passive mode, binary
+/// transfers, names relative to the directory set last. Failures come back as false with a reason.
+class FtpClient
+{
+public:
+    /// Why the last operation failed.
+    enum class Error
+    {
+        None,
+        NoConnection,
+        NotFound, ///< the server answered that the file or folder does not exist
+        Transfer, ///< the transfer broke off or a local file could not be written
+    };
+
+    FtpClient();
+    ~FtpClient();
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
+
+    /// Logs in (anonymous when user is empty). False when the server cannot be reached or refuses the login.
+    bool Connect(const std::string& host, int port, const std::string& user, const std::string& password);
+    /// Enters a directory relative to the login directory; true when it exists.
+    bool SetDirectory(const std::string& directory);
+    void Close();
+    bool IsConnected() const { return handle_ != nullptr; }
+
+    /// The size of a remote file, or false when it does not exist.
+    bool GetSize(const std::string& remoteName, std::uint64_t& size);
+    /// Fetches a remote file into localPath. With resume, an existing localPath is continued from its size (a
+    /// broken transfer is continued the same way, a bounded number of times).
+    bool GetFile(const std::string& remoteName, const std::string& localPath, bool resume);
+    /// Puts a local file under remoteName, replacing what is there.
+    bool PutFile(const std::string& localPath, const std::string& remoteName);
+
+    Error LastError() const { return lastError_; }
+    const std::string& LastMessage() const { return lastMessage_; }
+
+    /// Called with every newly received count of payload bytes (on the thread of the transfer).
+    std::function<void(std::uint64_t)> onReceived;
+    /// Seconds without a byte before a transfer counts as broken.
+    long stallSeconds = 20;
+
+private:
+    struct Progress;
+    std::string UrlFor(const std::string& remoteName) const;
+    bool Perform(int code);
+    void Prepare(const std::string& url);
+
+    void* handle_ = nullptr; ///< the CURL easy handle; keeps the connection between transfers
+    std::string base_;       ///< "ftp://host:port/"
+    std::string directory_;  ///< set by SetDirectory, ends in "/" unless empty
+    std::string user_;
+    std::string password_;
+    Error lastError_ = Error::None;
+    std::string lastMessage_;
+};
+} // namespace hl

@@ -1,0 +1,196 @@
+#include "patchwarden/OneShotRuns.h"
+
+#include "patchwarden/DownloadReporter.h"
+#include "patchwarden/FileIndex.h"
+#include "patchwarden/FtpClient.h"
+#include "patchwarden/PackedFetcher.h"
+#include "patchwarden/PatchPaths.h"
+#include "patchwarden/UploadAccount.h"
+#include "platform/updater/ServerLine.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace hl
+{
+ServerLine OneShotRuns::ReadServer() const
+{
+    ServerLine server;
+    ReadServerFile(server, context_.installRoot + "/UpdateServer.txt", context_.installRoot);
+    return server;
+}
+
+bool OneShotRuns::ConnectWithRetries(FtpClient& ftp, const std::string& host, int port, const std::string& user,
+                                     const std::string& password)
+{
+    for (int attempt = 1; attempt <= kAttempts; ++attempt)
+    {
+        if (ftp.Connect(host, port, user, password))
+            return true;
+        context_.log << "connect to " << host << ":" << port << " failed: " << ftp.LastMessage() << "\n";
+        if (attempt < kAttempts)
+            context_.clock.sleepMs(kPauseMs);
+    }
+    return false;
+}
+
+bool OneShotRuns::EnterWithRetries(FtpClient& ftp, const std::string& directory)
+{
+    for (int attempt = 1; attempt <= kAttempts; ++attempt)
+    {
+        if (ftp.SetDirectory(directory))
+            return true;
+        context_.log << "cannot enter " << directory << ": " << ftp.LastMessage() << "\n";
+        if (attempt < kAttempts)
+            context_.clock.sleepMs(kPauseMs);
+    }
+    return false;
+}
+
+bool OneShotRuns::Download(const std::vector<std::string>& files)
+{
+    DownloadReporter reporter(context_.urls, files);
+    for (const std::string& name : files)
+        if (!PatchPaths::IsSafeRelative(name))
+        {
+            context_.log << "refused content name: " << name << "\n";
+            reporter.Failure();
+            return false;
+        }
+    if (files.empty())
+        return false;
+
+    const ServerLine server = ReadServer();
+    FtpClient ftp;
+    if (!ConnectWithRetries(ftp, server.ftpHost, server.ftpPort, server.user, server.password) ||
+        !EnterWithRetries(ftp, server.remoteContentDirectory))
+    {
+        reporter.Failure();
+        return false;
+    }
+    reporter.Progress("资源下载中", "请稍等");
+
+    // The server's list gives every file's digest; a server without a list only loses the check.
+    const std::string content = server.localContentDirectory;
+    PatchPaths::MakeDirs(content);
+    FileIndex serverList;
+    PackedFetcher fetcher(ftp);
+    const std::string listPath = content + "filelist_download.xml";
+    if (fetcher.GetPacked("filelist.xml", listPath, "") != PackedFetcher::Result::Ok ||
+        !serverList.LoadFileIndex(listPath))
+        context_.log << "no file list on the server: digests are not compared\n";
+    std::remove(listPath.c_str());
+    std::remove((listPath + ".kz").c_str());
+
+    std::uint64_t expected = 0;
+    for (const std::string& name : files)
+    {
+        std::uint64_t size = 0;
+        fetcher.GetPackedSize(name, size);
+        expected += size;
+    }
+    reporter.SetExpected(expected);
+    ftp.onReceived = [&reporter](std::uint64_t bytes) { reporter.AddReceived(bytes); };
+
+    std::vector<std::string> fetched;
+    int failures = 0;
+    for (const std::string& name : files)
+    {
+        const std::string local = content + name;
+        const auto listed = serverList.files.find(name);
+        const std::string digest = listed == serverList.files.end() ? std::string() : listed->second;
+        for (;;)
+        {
+            PatchPaths::MakeDirs(PatchPaths::ParentOf(local));
+            const PackedFetcher::Result result = fetcher.GetPacked(name, local, digest);
+            if (result == PackedFetcher::Result::Ok)
+                break;
+            context_.log << name << ": " << PackedFetcher::Describe(result) << "\n";
+            if (++failures >= kAttempts)
+            {
+                ftp.onReceived = nullptr;
+                reporter.Progress("资源下载失败", name);
+                reporter.Failure();
+                return false;
+            }
+            context_.clock.sleepMs(kPauseMs);
+            if (!ftp.IsConnected() || ftp.LastError() == FtpClient::Error::Transfer)
+            {
+                ftp.Connect(server.ftpHost, server.ftpPort, server.user, server.password);
+                ftp.SetDirectory(server.remoteContentDirectory);
+                ftp.onReceived = [&reporter](std::uint64_t bytes) { reporter.AddReceived(bytes); };
+            }
+        }
+        fetched.push_back(name);
+    }
+    ftp.onReceived = nullptr;
+    ftp.Close();
+    reporter.Progress("资源下载:100%", "完成");
+    reporter.Done(fetched);
+    return true;
+}
+
+bool OneShotRuns::IsDeleteFlag(const std::string& arg)
+{
+    for (const char* flag : {"/del", "-del", "-d", "-D", "%d", "%D"})
+        if (arg == flag)
+            return true;
+    return false;
+}
+
+bool OneShotRuns::Upload(const std::vector<std::string>& args)
+{
+    std::size_t at = 0;
+    const bool deleteAfter = at < args.size() && IsDeleteFlag(args[at]);
+    if (deleteAfter)
+        ++at;
+    if (at >= args.size())
+    {
+        context_.log << "upload: no file named\n";
+        return false;
+    }
+    std::string name = args[at];
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    if (!PatchPaths::IsSafeRelative(name))
+    {
+        context_.log << "upload: refused file name " << name << "\n";
+        return false;
+    }
+    const ServerLine server = ReadServer();
+    const UploadAccount account = UploadAccount::Read(context_.installRoot + "/" + UploadAccount::kFileName);
+    FtpClient ftp;
+    if (!ConnectWithRetries(ftp, server.uploadHost, server.uploadPort, account.user, account.password) ||
+        !EnterWithRetries(ftp, server.uploadDirectory))
+        return false;
+    const std::string local = context_.installRoot + "/" + name;
+    const std::string remote = PatchPaths::BaseName(name);
+    for (int attempt = 1; attempt <= kUploadAttempts; ++attempt)
+    {
+        if (ftp.PutFile(local, remote))
+        {
+            if (deleteAfter)
+                std::remove(local.c_str());
+            return true;
+        }
+        context_.log << "upload of " << name << " failed: " << ftp.LastMessage() << "\n";
+        if (attempt < kUploadAttempts)
+            context_.clock.sleepMs(kPauseMs);
+    }
+    return false;
+}
+
+bool OneShotRuns::Publish(const std::string& folder, int mode, std::ostream& out)
+{
+    FileIndex index;
+    index.BuildFileIndex(folder, static_cast<FileIndex::Mode>(mode), out);
+    if (!index.SaveFileIndex(folder + "/filelist.xml"))
+    {
+        out << "cannot write filelist.xml\n";
+        return false;
+    }
+    out << "文件索引 filelist.xml 创建完毕\n";
+    return true;
+}
+} // namespace hl

@@ -1,0 +1,40 @@
+#pragma once
+#include "patchwarden/FtpClient.h"
+
+#include <cstdint>
+#include <string>
+
+namespace hl
+{
+/// Fetches content files that may lie on the server plain or packed (name + ".kz"), preferring the packed form.
+/// A local file is replaced only by a complete copy whose MD5 matches the server's list; until then the old copy
+/// stays usable and the transfer waits in a ".part" file that the next attempt continues.
+class PackedFetcher
+{
+public:
+    enum class Result
+    {
+        Ok,
+        NotFound,       ///< neither form exists on the server
+        Corrupt,        ///< the ".kz" is no complete zlib stream
+        DigestMismatch, ///< the fetched bytes are not those of the server's list
+        Transfer,       ///< the transfer broke off or a local file could not be written
+    };
+
+    explicit PackedFetcher(FtpClient& ftp) : ftp_(ftp) {}
+
+    /// The size of the packed form, else of the plain one; false when neither exists.
+    bool GetPackedSize(const std::string& remoteName, std::uint64_t& size);
+    /// expectedDigest: 32 hexadecimal digits from the server's list, or empty when there is none to compare.
+    /// The packed form also stays beside the plain file (localPath + ".kz").
+    Result GetPacked(const std::string& remoteName, const std::string& localPath, const std::string& expectedDigest);
+
+    static const char* Describe(Result result);
+
+private:
+    Result FetchPlain(const std::string& remoteName, const std::string& localPath, const std::string& digest);
+    Result FetchPacked(const std::string& remoteName, const std::string& localPath, const std::string& digest);
+
+    FtpClient& ftp_;
+};
+} // namespace hl

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+namespace hl
+{
+/// The ".kz" form of a content file: the plain bytes as one zlib stream, nothing else.
+class ZlibPack
+{
+public:
+    /// Deflates source into target in 16 KB chunks. 0 on success, -1 on a read error or short write, else zlib's
+    /// code.
+    static int PackFile(std::FILE* source, std::FILE* target, int level);
+    /// Inflates source into target. 0 when the stream ended properly, -3 when the input ended first (or the data is
+    /// not a zlib stream), -1 on a read or write error, else zlib's code.
+    static int UnpackFile(std::FILE* source, std::FILE* target);
+
+    /// Inflates the file at packedPath into a temporary sibling of targetPath and renames it over targetPath only
+    /// when the stream ended properly; otherwise the temporary file is removed and targetPath stays as it was.
+    static int UnpackToFile(const std::string& packedPath, const std::string& targetPath);
+    /// Packs sourcePath into targetPath (replacing it) at zlib's default level.
+    static int PackToFile(const std::string& sourcePath, const std::string& targetPath);
+
+    /// The "zpipe: ..." line for a zlib result code (nothing for codes it has no words for).
+    static void ReportZlibError(int code, std::ostream& out);
+
+    /// Code for a file that could not be opened (the caller words it).
+    static constexpr int kOpenFailed = -100;
+};
+} // namespace hl

@@ -1,0 +1,76 @@
+#pragma once
+#include "patchwarden/IUpdateView.h"
+#include "platform/Random.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QEventLoop;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace hl
+{
+/// The update window: invisible while the worker connects and compares, shown with the file count, the current
+/// file and a progress bar while files are downloaded. Frameless with rounded corners, dragged by its background.
+class UpdateWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    /// random: the source of the moving bar shown before the file count is known.
+    UpdateWindow(IRandom& random, std::function<std::int64_t()> unixTime, QWidget* parent = nullptr);
+    ~UpdateWindow() override;
+
+    /// The view the worker drives from its thread.
+    IUpdateView& View();
+    /// Runs the worker on its own thread and a local event loop until the window ends; returns 1 or 2.
+    int RunModal(std::function<void(IUpdateView&)> worker);
+
+    // The setters of the view, on the window's thread.
+    void SetStatusText(const QString& text);
+    void SetCurrentFile(const QString& name, int number);
+    void SetFileCount(int total);
+    void SetProgress(double fraction);
+    void ShowFinished();
+    void StopFakeProgress();
+    void ShowFull();
+    void End(int result);
+
+    QString StatusText() const;
+    QString CountText() const;
+    int ProgressValue() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    class Bridge;
+    void Cancel(int result);
+
+    IRandom& random_;
+    std::function<std::int64_t()> unixTime_;
+    std::shared_ptr<Bridge> bridge_; ///< shared with the worker, which may outlive the window
+    QLabel* status_ = nullptr;
+    QLabel* count_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* minimise_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QEventLoop* loop_ = nullptr;
+    int result_ = 2;
+    int fileTotal_ = 0;
+    int fileNumber_ = 0;
+    QString fileName_;
+    double fakeProgress_ = 0;
+    int fakeTimer_ = 0;
+    QPoint dragFrom_;
+};
+} // namespace hl

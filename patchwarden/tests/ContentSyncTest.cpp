@@ -1,0 +1,282 @@
+#include "patchwarden/ContentSync.h"
+
+#include "patchwarden/FileIndex.h"
+#include "patchwarden/OneShotRuns.h"
+#include "patchwarden/ZlibPack.h"
+#include "patchwarden/tests/FtpTestServer.h"
+#include "patchwarden/tests/TempFolder.h"
+
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+/// Records what the worker did to the window.
+class RecordingView : public hl::IUpdateView
+{
+public:
+    void SetStatusText(const std::string& text) override { status.push_back(text); }
+    void SetCurrentFile(const std::string& name, int) override { files.push_back(name); }
+    void SetFileCount(int total) override { count = total; }
+    void SetProgress(double fraction) override { progress = fraction; }
+    void ShowFinished() override { finished = true; }
+    void StopFakeProgress() override {}
+    void ShowFull() override { shown = true; }
+    void Hide() override {}
+    void End(int r) override { result = r; }
+    bool Exists() const override { return true; }
+    bool Cancelled() const override { return cancelled; }
+
+    std::vector<std::string> status;
+    std::vector<std::string> files;
+    int count = -1;
+    double progress = 0;
+    bool finished = false;
+    bool shown = false;
+    int result = 0;
+    bool cancelled = false;
+};
+
+std::string Noise(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+    {
+        seed = seed * 214013u + 2531011u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+class ContentSyncTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server_.Write("content/a.txt", "new a");
+        server_.Write("content/sub/b.lua", "new b");
+        server_.Write("content/same.txt", "same");
+        server_.Write("content/onlyOnServer.txt", "x");
+        local_.Write("Content/a.txt", "old a");
+        local_.Write("Content/sub/b.lua", "old b");
+        local_.Write("Content/same.txt", "same");
+        local_.Write("Content/onlyLocal.txt", "mine");
+    }
+
+    void Publish()
+    {
+        std::ostringstream out;
+        ASSERT_TRUE(hl::OneShotRuns::Publish(server_ / "content", 1, out));
+    }
+
+    int Sync(int port, RecordingView& view, const std::string& directory = "content")
+    {
+        hl::ServerLine line;
+        EXPECT_TRUE(hl::ParseServerLine(
+            line, "test,127.0.0.1," + std::to_string(port) + ",up,/Content," + directory + ",127.0.0.1,1",
+            local_.Path()));
+        hl::ContentSync::Setup setup{line, local_ / "Content/", clock_, log_,
+                                     [this]
+                                     {
+                                         ++launches_;
+                                         return true;
+                                     }};
+        return hl::ContentSync(setup, view).UpdateThread();
+    }
+
+    TempFolder server_;
+    TempFolder local_;
+    hl::ManualClock clock_;
+    std::ostringstream log_;
+    int launches_ = 0;
+};
+} // namespace
+
+TEST_F(ContentSyncTest, FetchesChangedFilesOnlyAndAdoptsTheServerList)
+{
+    Publish();
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), 0) << log_.str();
+    EXPECT_EQ(local_.Read("Content/a.txt"), "new a");
+    EXPECT_EQ(local_.Read("Content/sub/b.lua"), "new b");
+    EXPECT_FALSE(local_.Exists("Content/onlyOnServer.txt")); // new files come on demand
+    EXPECT_EQ(local_.Read("Content/onlyLocal.txt"), "mine");
+    EXPECT_TRUE(local_.Exists("Content/a.txt.kz"));
+    EXPECT_FALSE(local_.Exists("Content/same.txt.kz"));
+    EXPECT_EQ(local_.Read("Content/filelist.xml"), server_.Read("content/filelist.xml"));
+    EXPECT_EQ(view.count, 2);
+    EXPECT_EQ(view.files, (std::vector<std::string>{"a.txt", "sub/b.lua"}));
+    EXPECT_TRUE(view.shown);
+    EXPECT_TRUE(view.finished);
+    EXPECT_DOUBLE_EQ(view.progress, 1.0);
+    EXPECT_EQ(view.result, 2);
+    EXPECT_EQ(launches_, 1);
+
+    // A second run finds nothing to do: the window never shows.
+    RecordingView again;
+    EXPECT_EQ(Sync(ftp.Port(), again), 0);
+    EXPECT_EQ(again.count, 0);
+    EXPECT_FALSE(again.shown);
+    EXPECT_EQ(again.result, 2);
+    EXPECT_EQ(launches_, 2);
+}
+
+TEST_F(ContentSyncTest, UpToDateContentDownloadsNothing)
+{
+    local_.Write("Content/a.txt", "new a");
+    local_.Write("Content/sub/b.lua", "new b");
+    Publish();
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), 0);
+    EXPECT_EQ(view.count, 0);
+    EXPECT_FALSE(view.shown);
+    EXPECT_FALSE(local_.Exists("Content/a.txt.kz"));
+    EXPECT_EQ(launches_, 1);
+}
+
+TEST_F(ContentSyncTest, PlainFileIsFetchedWhenNoPackedFormExists)
+{
+    std::ostringstream out;
+    hl::OneShotRuns::Publish(server_ / "content", 0, out); // index only, no ".kz"
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), 0) << log_.str();
+    EXPECT_EQ(local_.Read("Content/a.txt"), "new a");
+    EXPECT_FALSE(local_.Exists("Content/a.txt.kz"));
+}
+
+struct Damage
+{
+    const char* name;
+    void (*apply)(TempFolder& server);
+    const char* status;
+};
+
+void PrintTo(const Damage& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+class ContentSyncDamage : public ContentSyncTest, public ::testing::WithParamInterface<Damage>
+{
+};
+
+TEST_P(ContentSyncDamage, FailsAndKeepsTheOldContent)
+{
+    Publish();
+    GetParam().apply(server_);
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), -1);
+    EXPECT_EQ(view.status.back(), GetParam().status);
+    EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
+    EXPECT_EQ(view.result, 0) << "the window stays open";
+    EXPECT_EQ(launches_, 0);
+    EXPECT_NE(local_.Read("Content/filelist.xml"), server_.Read("content/filelist.xml"));
+    for (const char* leftover : {"Content/a.txt.new", "Content/a.txt.inflating", "Content/a.txt.part"})
+        EXPECT_FALSE(local_.Exists(leftover)) << leftover;
+}
+
+const Damage kDamages[] = {
+    {"CorruptPackedFile", [](TempFolder& s) { s.Write("content/a.txt.kz", "not a zlib stream at all"); },
+     "错误: 无法下载a.txt"},
+    {"TruncatedPackedFile", [](TempFolder& s) { s.Write("content/a.txt.kz", s.Read("content/a.txt.kz").substr(0, 6)); },
+     "错误: 无法下载a.txt"},
+    {"DigestMismatch",
+     [](TempFolder& s)
+     {
+         s.Write("content/a.txt", "tampered");
+         hl::ZlibPack::PackToFile(s / "content/a.txt", s / "content/a.txt.kz");
+     },
+     "错误: 无法下载a.txt"},
+    {"MissingFile",
+     [](TempFolder& s)
+     {
+         std::filesystem::remove(s / "content/a.txt");
+         std::filesystem::remove(s / "content/a.txt.kz");
+     },
+     "a.txt文件不存在"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentSyncDamage, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentSyncTest, ServerDyingMidTransferKeepsOldContentAndTheNextRunCompletes)
+{
+    server_.Write("content/big.bin", Noise(600 * 1024, 7));
+    local_.Write("Content/big.bin", "old big");
+    Publish();
+    RecordingView view;
+    {
+        FtpTestServer slow(server_.Path(), 100 * 1024);
+        std::atomic<bool> stop{false};
+        std::thread killer(
+            [&]
+            {
+                // Kill the server once the big file is on its way.
+                for (int i = 0; i < 2000 && !stop; ++i)
+                {
+                    std::error_code error;
+                    const auto size = std::filesystem::file_size(local_ / "Content/big.bin.kz.part", error);
+                    if (!error && size > 100 * 1024)
+                    {
+                        slow.Kill();
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        EXPECT_EQ(Sync(slow.Port(), view), -1) << log_.str() << view.files.size();
+        stop = true;
+        killer.join();
+    }
+    EXPECT_EQ(local_.Read("Content/big.bin"), "old big");
+    EXPECT_EQ(launches_, 0);
+
+    FtpTestServer ftp(server_.Path());
+    RecordingView next;
+    EXPECT_EQ(Sync(ftp.Port(), next), 0) << log_.str();
+    EXPECT_EQ(local_.Read("Content/big.bin"), server_.Read("content/big.bin"));
+    EXPECT_EQ(local_.Read("Content/a.txt"), "new a");
+    EXPECT_FALSE(local_.Exists("Content/big.bin.kz.part"));
+    EXPECT_EQ(launches_, 1);
+}
+
+TEST_F(ContentSyncTest, NoServerOrNoFolderEndsWithOneSoTheCallerStartsTheClient)
+{
+    Publish();
+    RecordingView unreachable;
+    {
+        FtpTestServer gone(server_.Path());
+        const int port = gone.Port();
+        gone.Kill();
+        EXPECT_EQ(Sync(port, unreachable), 0);
+    }
+    EXPECT_EQ(unreachable.status.back(), "无法连接到升级服务器，升级失败。");
+    EXPECT_EQ(unreachable.result, 1);
+
+    FtpTestServer ftp(server_.Path());
+    RecordingView noFolder;
+    EXPECT_EQ(Sync(ftp.Port(), noFolder, "nowhere"), -1);
+    EXPECT_EQ(noFolder.status.back(), "非法的服务器目录，升级失败。");
+    EXPECT_EQ(noFolder.result, 1);
+    EXPECT_EQ(launches_, 0);
+}
+
+TEST_F(ContentSyncTest, CancelStopsAfterTheCurrentFile)
+{
+    Publish();
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    view.cancelled = true;
+    EXPECT_EQ(Sync(ftp.Port(), view), -1);
+    EXPECT_EQ(local_.Read("Content/a.txt"), "new a");
+    EXPECT_EQ(local_.Read("Content/sub/b.lua"), "old b");
+    EXPECT_EQ(view.result, 2);
+    EXPECT_EQ(launches_, 0);
+}

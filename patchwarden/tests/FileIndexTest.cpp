@@ -1,0 +1,111 @@
+#include "patchwarden/FileIndex.h"
+
+#include "patchwarden/tests/TempFolder.h"
+
+#include "platform/MD5.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace
+{
+const char kEmptyMd5[] = "D41D8CD98F00B204E9800998ECF8427E";
+const char kAbcMd5[] = "900150983CD24FB0D6963F7D28E17F72";
+} // namespace
+
+TEST(FileIndex, EmptyFolderHasTheDigestOfNothing)
+{
+    TempFolder dir;
+    hl::FileIndex index;
+    std::ostringstream log;
+    index.BuildFileIndex(dir.Path(), hl::FileIndex::IndexOnly, log);
+    EXPECT_TRUE(index.files.empty());
+    EXPECT_EQ(index.hashCode, kEmptyMd5);
+}
+
+TEST(FileIndex, ListsFilesSortedThenSubfoldersAndLeavesOutExclusions)
+{
+    TempFolder dir;
+    for (const char* name : {"b.txt", "A.txt", "a.txt", "filelist.xml", "sub/filelist.xml", "sub/z/deep.lua",
+                             "sub/.svn/entries", ".svn/x", "old", "keep/old/file", "sub/c.txt"})
+        dir.Write(name, "abc");
+    hl::FileIndex index;
+    index.exclusions = {".svn", "old"};
+    std::ostringstream log;
+    index.BuildFileIndex(dir.Path(), hl::FileIndex::IndexOnly, log);
+    EXPECT_EQ(index.ListFiles(dir.Path(), ".", true),
+              (std::vector<std::string>{"A.txt", "a.txt", "b.txt", "filelist.xml", "sub/c.txt", "sub/filelist.xml",
+                                        "sub/z/deep.lua"}));
+    // The top list is no content file; one in a subfolder is.
+    EXPECT_EQ(index.files.count("filelist.xml"), 0u);
+    EXPECT_EQ(index.files.at("sub/filelist.xml"), kAbcMd5);
+    EXPECT_EQ(index.files.size(), 6u);
+    hl::MD5 overall;
+    for (int i = 0; i < 6; ++i)
+        overall.update(kAbcMd5);
+    std::string expected = overall.hex_digest();
+    for (char& c : expected)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(index.hashCode, expected);
+}
+
+TEST(FileIndex, SavesAndLoadsTheListFormat)
+{
+    TempFolder dir;
+    hl::FileIndex index;
+    index.files = {{"luascripts/DogEvents.lua", kAbcMd5}, {"声音/叫.wav", kEmptyMd5}};
+    index.hashCode = index.OverallDigest();
+    ASSERT_TRUE(index.SaveFileIndex(dir / "filelist.xml"));
+    const std::string text = dir.Read("filelist.xml");
+    EXPECT_NE(text.find("<?xml version=\"1.0\" encoding=\"iso8859\" ?>"), std::string::npos);
+    EXPECT_NE(text.find("<File filename=\"luascripts/DogEvents.lua\" hashCode=\"" + std::string(kAbcMd5) + "\" />"),
+              std::string::npos);
+
+    hl::FileIndex loaded;
+    ASSERT_TRUE(loaded.LoadFileIndex(dir / "filelist.xml"));
+    EXPECT_EQ(loaded.files, index.files);
+    EXPECT_EQ(loaded.hashCode, index.hashCode);
+}
+
+TEST(FileIndex, LoadAcceptsAnyChildNameAndRefusesForeignOrBrokenDocuments)
+{
+    TempFolder dir;
+    dir.Write("other.xml", "<?xml version=\"1.0\" ?><filelist hashCode=\"H\"><Entry filename=\"a\" hashCode=\"1\"/>"
+                           "<Entry filename=\"a\" hashCode=\"2\"/><X filename=\"b\"/></filelist>");
+    hl::FileIndex index;
+    ASSERT_TRUE(index.LoadFileIndex(dir / "other.xml"));
+    EXPECT_EQ(index.files, (std::map<std::string, std::string>{{"a", "2"}, {"b", ""}}));
+
+    dir.Write("foreign.xml", "<?xml version=\"1.0\" ?><Index><File filename=\"a\" hashCode=\"1\"/></Index>");
+    dir.Write("broken.xml", "<FileList><File filename=");
+    for (const char* name : {"foreign.xml", "broken.xml", "absent.xml"})
+    {
+        EXPECT_FALSE(index.LoadFileIndex(dir / name)) << name;
+        EXPECT_EQ(index.files.size(), 2u) << "unchanged after " << name;
+    }
+}
+
+TEST(FileIndex, DiffTakesOnlyFilesPresentOnBothSidesWithAnotherDigest)
+{
+    hl::FileIndex local;
+    hl::FileIndex server;
+    local.files = {{"same", "1"}, {"changed", "1"}, {"onlyLocal", "1"}, {"Case", "1"}};
+    server.files = {{"same", "1"}, {"changed", "2"}, {"onlyServer", "1"}, {"case", "2"}};
+    EXPECT_EQ(hl::FileIndex::DiffFileIndex(local, server), (std::vector<std::string>{"changed"}));
+}
+
+TEST(FileIndex, PackModeDigestsPlainFilesAndPacksAllButTheServerFiles)
+{
+    TempFolder dir;
+    dir.Write("a.txt", "abc");
+    dir.Write("UpdateServer.txt", "line");
+    dir.Write("old.kz", "abc");
+    hl::FileIndex index;
+    std::ostringstream log;
+    index.BuildFileIndex(dir.Path(), hl::FileIndex::IndexAndPack, log);
+    EXPECT_TRUE(dir.Exists("a.txt.kz"));
+    EXPECT_TRUE(dir.Exists("old.kz.kz"));
+    EXPECT_FALSE(dir.Exists("UpdateServer.txt.kz"));
+    EXPECT_EQ(index.files.size(), 3u); // the new packed files are not listed
+    EXPECT_EQ(index.files.at("a.txt"), kAbcMd5);
+}

@@ -1,0 +1,158 @@
+#include "patchwarden/OneShotRuns.h"
+
+#include "patchwarden/DownloadReporter.h"
+#include "patchwarden/FileIndex.h"
+#include "patchwarden/tests/FtpTestServer.h"
+#include "patchwarden/tests/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace
+{
+class OneShotRunsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server_.Write("content/luascripts/toy.lua", "print('toy')");
+        server_.Write("content/particle/风.particle", "particle_system x {}");
+        server_.Write("uploads/.keep", "");
+        std::ostringstream out;
+        ASSERT_TRUE(hl::OneShotRuns::Publish(server_ / "content", 1, out));
+        EXPECT_NE(out.str().find("文件索引 filelist.xml 创建完毕"), std::string::npos);
+    }
+
+    void WriteServerLine(int port, const std::string& remote = "content")
+    {
+        const std::string p = std::to_string(port);
+        root_.Write("UpdateServer.txt", "local,127.0.0.1," + p + ",uploads,/Content," + remote + ",127.0.0.1," + p);
+    }
+
+    hl::OneShotRuns Runs() { return hl::OneShotRuns(hl::RunContext{root_.Path(), clock_, urls_, log_}); }
+
+    TempFolder server_;
+    TempFolder root_;
+    hl::ManualClock clock_;
+    hl::RecordingUrlOpener urls_;
+    std::ostringstream log_;
+};
+
+std::string Progress(const std::string& text, const std::string& title)
+{
+    return hl::DownloadReporter::ProgressUrl(text, title);
+}
+} // namespace
+
+TEST_F(OneShotRunsTest, DownloadFetchesIntoNewFoldersAndReportsProgressThenDone)
+{
+    FtpTestServer ftp(server_.Path());
+    WriteServerLine(ftp.Port());
+    const std::vector<std::string> files{"luascripts/toy.lua", "particle/风.particle"};
+    EXPECT_TRUE(Runs().Download(files)) << log_.str();
+    EXPECT_EQ(root_.Read("Content/luascripts/toy.lua"), "print('toy')");
+    EXPECT_EQ(root_.Read("Content/particle/风.particle"), "particle_system x {}");
+
+    ASSERT_GE(urls_.urls.size(), 4u);
+    EXPECT_EQ(urls_.urls.front(), Progress("资源下载中", "请稍等"));
+    EXPECT_EQ(urls_.urls[urls_.urls.size() - 2], Progress("资源下载:100%", "完成"));
+    EXPECT_EQ(urls_.urls.back(), hl::DownloadReporter::DoneUrl(files));
+    EXPECT_NE(std::find(urls_.urls.begin(), urls_.urls.end(), Progress("资源下载:100%", "请稍等")), urls_.urls.end());
+    EXPECT_FALSE(root_.Exists("Content/filelist_download.xml"));
+}
+
+TEST_F(OneShotRunsTest, DownloadOfAMissingFileFailsAfterFiveTries)
+{
+    FtpTestServer ftp(server_.Path());
+    WriteServerLine(ftp.Port());
+    const std::vector<std::string> files{"luascripts/toy.lua", "nowhere/absent.lua"};
+    EXPECT_FALSE(Runs().Download(files));
+    ASSERT_GE(urls_.urls.size(), 2u);
+    EXPECT_EQ(urls_.urls[urls_.urls.size() - 2], Progress("资源下载失败", "nowhere/absent.lua"));
+    EXPECT_EQ(urls_.urls.back(), "tumblekin://doaction/id=98&file=luascripts/toy.lua%20nowhere/absent.lua%20");
+    EXPECT_EQ(clock_.totalSlept(), 4u * 1000u);
+}
+
+TEST_F(OneShotRunsTest, DownloadWithADamagedFileFailsAndKeepsTheOldCopy)
+{
+    server_.Write("content/luascripts/toy.lua.kz", "garbage");
+    root_.Write("Content/luascripts/toy.lua", "old");
+    FtpTestServer ftp(server_.Path());
+    WriteServerLine(ftp.Port());
+    EXPECT_FALSE(Runs().Download({"luascripts/toy.lua"}));
+    EXPECT_EQ(root_.Read("Content/luascripts/toy.lua"), "old");
+    EXPECT_EQ(urls_.urls.back(), "tumblekin://doaction/id=98&file=luascripts/toy.lua%20");
+}
+
+TEST_F(OneShotRunsTest, DownloadWithoutServerOrFolderOrWithABadNameReportsFailureOnly)
+{
+    {
+        FtpTestServer gone(server_.Path());
+        WriteServerLine(gone.Port());
+    }
+    EXPECT_FALSE(Runs().Download({"luascripts/toy.lua"}));
+    EXPECT_EQ(urls_.urls, (std::vector<std::string>{"tumblekin://doaction/id=98&file=luascripts/toy.lua%20"}));
+
+    FtpTestServer ftp(server_.Path());
+    WriteServerLine(ftp.Port(), "missing-folder");
+    urls_.urls.clear();
+    EXPECT_FALSE(Runs().Download({"luascripts/toy.lua"}));
+    EXPECT_EQ(urls_.urls, (std::vector<std::string>{"tumblekin://doaction/id=98&file=luascripts/toy.lua%20"}));
+
+    urls_.urls.clear();
+    EXPECT_FALSE(Runs().Download({"../escape.lua"}));
+    EXPECT_EQ(urls_.urls, (std::vector<std::string>{"tumblekin://doaction/id=98&file=../escape.lua%20"}));
+    EXPECT_FALSE(std::filesystem::exists(root_.Path() + "/escape.lua"));
+}
+
+TEST_F(OneShotRunsTest, UploadPutsTheFileUnderItsBaseNameWithTheAccountAndDeletesOnRequest)
+{
+    FtpTestServer ftp(server_.Path(), 0, "pet", "wzq");
+    WriteServerLine(ftp.Port());
+    root_.Write("UploadAccount.txt", "pet,wzq\n");
+    root_.Write("Binaries/ husky.dmp", "dump bytes");
+    EXPECT_TRUE(Runs().Upload({"-del", "Binaries/ husky.dmp"})) << log_.str();
+    EXPECT_EQ(server_.Read("uploads/ husky.dmp"), "dump bytes");
+    EXPECT_FALSE(root_.Exists("Binaries/ husky.dmp"));
+
+    root_.Write("logs/a.txt", "log");
+    EXPECT_TRUE(Runs().Upload({"logs/a.txt"}));
+    EXPECT_EQ(server_.Read("uploads/a.txt"), "log");
+    EXPECT_TRUE(root_.Exists("logs/a.txt"));
+}
+
+TEST_F(OneShotRunsTest, UploadThatCannotHappenKeepsTheFile)
+{
+    FtpTestServer ftp(server_.Path(), 0, "pet", "wzq");
+    WriteServerLine(ftp.Port());
+    root_.Write("UploadAccount.txt", "pet,wrong\n");
+    root_.Write("crash.dmp", "dump");
+    EXPECT_FALSE(Runs().Upload({"-del", "crash.dmp"}));
+    EXPECT_TRUE(root_.Exists("crash.dmp"));
+    EXPECT_FALSE(Runs().Upload({"-del"}));
+    EXPECT_FALSE(Runs().Upload({"../outside"}));
+}
+
+TEST_F(OneShotRunsTest, PackThenUnpackRoundTrip)
+{
+    TempFolder publish;
+    publish.Write("a.txt", "alpha");
+    publish.Write("deep/b.bin", std::string(5000, 'b'));
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(publish.Path(), 1, out));
+    hl::FileIndex packedList;
+    ASSERT_TRUE(packedList.LoadFileIndex(publish / "filelist.xml"));
+    EXPECT_EQ(packedList.files.size(), 2u);
+
+    std::filesystem::remove(publish / "a.txt");
+    std::filesystem::remove(publish / "deep/b.bin");
+    ASSERT_TRUE(hl::OneShotRuns::Publish(publish.Path(), 2, out));
+    EXPECT_EQ(publish.Read("a.txt"), "alpha");
+    EXPECT_EQ(publish.Read("deep/b.bin"), std::string(5000, 'b'));
+    hl::FileIndex unpackedList;
+    ASSERT_TRUE(unpackedList.LoadFileIndex(publish / "filelist.xml"));
+    // "/e" lists the files as found: the packed ones, not the plain files made from them.
+    EXPECT_EQ(unpackedList.files.count("a.txt.kz"), 1u);
+    EXPECT_EQ(unpackedList.files.count("a.txt"), 0u);
+}

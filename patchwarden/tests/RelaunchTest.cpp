@@ -1,0 +1,79 @@
+#include "patchwarden/Relaunch.h"
+
+#include "patchwarden/CommandLine.h"
+#include "patchwarden/tests/TempFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+TEST(Relaunch, CopiesItselfAndStartsTheCopyWithAnInheritedPidfd)
+{
+    TempFolder dir;
+    dir.Write("program", "#!/bin/sh\n");
+    dir.Write("update.dat", "hidden copy of an earlier run");
+    hl::RecordingProcessStarter starter;
+    ASSERT_TRUE(hl::Relaunch::RelaunchFromCopy(dir / "program", dir.Path(), {"-direct", "x y"}, starter));
+    EXPECT_EQ(dir.Read("update.dat"), "#!/bin/sh\n");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat((dir / "update.dat").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+
+    ASSERT_EQ(starter.calls.size(), 1u);
+    const auto& call = starter.calls[0];
+    EXPECT_EQ(call.program, dir / "update.dat");
+    EXPECT_EQ(call.workDir, dir.Path());
+    ASSERT_EQ(call.args.size(), 5u);
+    EXPECT_GT(std::stoi(call.args[0]), 2);
+    EXPECT_EQ(call.args[1], dir / "program");
+    EXPECT_EQ(call.args[2], "-direct");
+    EXPECT_EQ(call.args[3], "x y");
+    EXPECT_EQ(call.args[4], hl::CommandLine::kRelaunchMarker);
+    // The second stage sees the handle and path first, then the user's arguments, which the client gets.
+    const hl::CommandLine second = hl::CommandLine::Parse(call.args);
+    EXPECT_EQ(second.run, hl::CommandLine::Run::SecondStage);
+    EXPECT_TRUE(second.direct);
+    EXPECT_EQ(hl::Relaunch::UserArguments(second.passThrough), (std::vector<std::string>{"-direct", "x y"}));
+}
+
+TEST(Relaunch, WaitForParentWaitsForTheProcessBehindThePidfd)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::usleep(300 * 1000);
+        ::_exit(0);
+    }
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    ASSERT_GE(pidfd, 0);
+    const auto start = std::chrono::steady_clock::now();
+    hl::Relaunch::WaitForParent(pidfd);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_EQ(::fcntl(pidfd, F_GETFD), -1); // closed
+    ::waitpid(child, nullptr, 0);
+}
+
+TEST(Relaunch, WaitForParentReturnsAtOnceForNoPidfd)
+{
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int fd : {-1, 0, 2, pipeFds[0], 999})
+        hl::Relaunch::WaitForParent(fd);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NE(::fcntl(pipeFds[0], F_GETFD), -1); // not ours to close
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    EXPECT_EQ(hl::Relaunch::ParentHandle({"12", "/p"}), 12);
+    EXPECT_EQ(hl::Relaunch::ParentHandle({"x"}), -1);
+    EXPECT_EQ(hl::Relaunch::ParentHandle({}), -1);
+}

@@ -1,0 +1,33 @@
+#include "patchwarden/gui/SplashWindow.h"
+
+#include "patchwarden/tests/QtTestApp.h"
+
+#include <QMouseEvent>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+
+TEST(SplashWindow, CyclesItsFramesAndAClickEndsTheWait)
+{
+    App();
+    std::atomic<bool> done{false};
+    hl::SplashWindow splash(false, done);
+    splash.Start();
+    EXPECT_TRUE(splash.isVisible());
+    QTest::qWait(83 * 8 + 200);
+    EXPECT_FALSE(done);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&splash, &press);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(splash.isVisible());
+    const int frame = splash.FrameIndex();
+    QTest::qWait(300);
+    EXPECT_EQ(splash.FrameIndex(), frame) << "hidden: no more frames";
+
+    std::atomic<bool> directDone{false};
+    hl::SplashWindow direct(true, directDone);
+    direct.Start();
+    EXPECT_TRUE(directDone);
+    EXPECT_FALSE(direct.isVisible());
+}
