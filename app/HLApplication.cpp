@@ -3,6 +3,7 @@
 #include "app/CModelessDialogRegistry.h"
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
+#include "app/window/CRasteriserThreads.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OGRE/OgreAnimation.h>
@@ -21,7 +22,14 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace
 {
@@ -124,6 +132,8 @@ bool HLApplication::go()
 
 bool HLApplication::setup()
 {
+    // Too late when the toolkit already opened GL on the display; the entry point does it first.
+    CRasteriserThreads::Limit();
     EnsureToolkit();
     // Our own log manager keeps Ogre.log out of the console; the root uses the one that exists.
     if (!Ogre::LogManager::getSingletonPtr())
@@ -296,10 +306,44 @@ void HLApplication::createFrameListener()
     presenter_ = std::make_unique<CPetFramePresenter>(*petTarget_, *petWindow_, [this] { return !quitRequested_; });
     // Until the client's frame listener paces the frames, the loop leaves the processor a pause of its own.
     presenter_->SetPauseMs(frameListener_ ? 0 : kPlainLoopPauseMs);
+    presenter_->SetFirstFrameHandler([this] { OnFirstFrame(); });
     root_->addFrameListener(presenter_.get());
 }
 
 void HLApplication::destroyScene() {}
+
+void HLApplication::OnFirstFrame()
+{
+    const long ms = ProcessAgeMs();
+    const std::string line = "HLApplication: the pet's first frame is on screen " + std::to_string(ms) +
+                             " ms after the start";
+    Log(line);
+    // On the console too: start-up time is what the user sees first.
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+long HLApplication::ProcessAgeMs()
+{
+    // The kernel counts the process's start in clock ticks since boot.
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i)
+    {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks))
+        return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const long long ticks = sysconf(_SC_CLK_TCK);
+    const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<long>(nowMs - static_cast<long long>(startTicks) * 1000 / ticks);
+}
 
 void HLApplication::CreateModelessDialogs()
 {

@@ -8,6 +8,7 @@
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgrePixelFormat.h>
 #include <OGRE/OgreMesh.h>
 #include <OGRE/OgreRenderTexture.h>
 #include <OGRE/OgreRoot.h>
@@ -152,6 +153,79 @@ TEST_F(scene_HLApplication, RendersThePetOpaqueOnATransparentBackground)
     EXPECT_EQ(frame.size(), QSize(240, 180));
     EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(frame.pixel(PetCentre(*app, frame.size()))), 255);
+}
+
+// The part read back where the scene projects holds every visible pixel of the frame, the same pixels
+// as the engine's own copy of the whole frame, clamped; and the window shows exactly that frame.
+TEST_F(scene_HLApplication, ReadsBackThePetsBoundsOnlyAndMissesNoPixel)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    app->GetRoot()->renderOneFrame();
+    CPetRenderTarget& target = *app->GetPetTarget();
+    QImage engine(640, 480, QImage::Format_ARGB32_Premultiplied);
+    Ogre::PixelBox box(640, 480, 1, Ogre::PF_A8R8G8B8, engine.bits());
+    target.GetRenderTexture()->copyContentsToMemory(box, box);
+    QImage ours;
+    target.ReadBack(ours);
+
+    const QRect bounds = target.VisibleBounds();
+    ASSERT_FALSE(bounds.isEmpty());
+    EXPECT_LT(bounds.width() * bounds.height(), 640 * 480 / 2) << "the pet covers a small part of its window";
+    int visible = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+        {
+            const QRgb e = engine.pixel(x, y);
+            const QRgb o = ours.pixel(x, y);
+            if (qAlpha(e) == 0)
+            {
+                ASSERT_EQ(o, 0u) << x << "," << y;
+                continue;
+            }
+            ++visible;
+            ASSERT_TRUE(bounds.contains(x, y)) << x << "," << y;
+            ASSERT_EQ(qAlpha(o), qAlpha(e)) << x << "," << y;
+            ASSERT_EQ(qRed(o), std::min(qRed(e), qAlpha(e))) << x << "," << y;
+        }
+    EXPECT_GT(visible, 1000);
+    // The presenter ran with the frame: the window shows the same picture.
+    const QImage& shown = app->GetPetWindow()->Frame();
+    ASSERT_EQ(shown.size(), ours.size());
+    EXPECT_EQ(shown, ours);
+}
+
+// While the pet is hidden, frames cost no read-back and no paint: the window is cleared once and stays so.
+TEST_F(scene_HLApplication, HiddenPetCostsNoReadBack)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    app->GetRoot()->renderOneFrame();
+    CPetWindow& window = *app->GetPetWindow();
+    ASSERT_FALSE(window.FrameBox().isEmpty());
+
+    app->GetPackNode()->setVisible(false, true);
+    app->GetRoot()->renderOneFrame(); // clears the pet from the window
+    EXPECT_TRUE(window.FrameBox().isEmpty());
+    EXPECT_TRUE(window.OpaqueRegion().isEmpty());
+    const int reads = app->GetPetTarget()->ReadCount();
+    const int paints = window.PaintCount();
+    const int shapes = window.ShapeCount();
+    for (int i = 0; i < 3; ++i)
+        app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(app->GetPetTarget()->ReadCount(), reads);
+    EXPECT_EQ(window.PaintCount(), paints);
+    EXPECT_EQ(window.ShapeCount(), shapes);
+
+    // A hidden window reads nothing either, even with the pet in the scene.
+    app->GetPackNode()->setVisible(true, true);
+    window.hide();
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(app->GetPetTarget()->ReadCount(), reads);
+    window.show();
+    app->GetRoot()->renderOneFrame();
+    EXPECT_GT(app->GetPetTarget()->ReadCount(), reads);
+    EXPECT_TRUE(window.OpaqueRegion().contains(PetCentre(*app, QSize(640, 480))));
 }
 
 /// One property of the pet window as the X server and the window manager hold it.

@@ -1,12 +1,23 @@
 #include "app/window/CPetRenderTarget.h"
 
+#include "app/window/CPetFrameDelta.h"
+
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreHardwarePixelBuffer.h>
+#include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRenderTexture.h>
+#include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreTextureManager.h>
 #include <OGRE/OgreViewport.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 CPetRenderTarget::CPetRenderTarget(Ogre::Camera* camera, int width, int height)
     : camera_(camera), width_(width), height_(height)
@@ -21,6 +32,7 @@ CPetRenderTarget::~CPetRenderTarget()
 
 void CPetRenderTarget::Create()
 {
+    directRead_ = Ogre::Root::getSingleton().getRenderSystem()->getName() == kGlRenderSystem;
     texture_ = Ogre::TextureManager::getSingleton().createManual(
         kTextureName, Ogre::ResourceGroupManager::INTERNAL_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, width_, height_, 0,
         Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
@@ -61,25 +73,89 @@ void CPetRenderTarget::ReadBack(QImage& image)
 {
     if (image.width() != width_ || image.height() != height_ || image.format() != QImage::Format_ARGB32_Premultiplied)
         image = QImage(width_, height_, QImage::Format_ARGB32_Premultiplied);
-    // PF_A8R8G8B8 is a native-endian 0xAARRGGBB word, the layout of QImage's ARGB32 formats.
-    Ogre::PixelBox box(width_, height_, 1, Ogre::PF_A8R8G8B8, image.bits());
-    box.rowPitch = static_cast<Ogre::uint32>(image.bytesPerLine() / 4);
-    target_->copyContentsToMemory(box, box);
-    // Blending writes alpha as a*a while the colour gets c*a, so a colour can exceed its alpha; clamp it
-    // to keep the image validly premultiplied (otherwise half-transparent edges glow when composited).
-    for (int y = 0; y < height_; ++y)
+    const int stride = static_cast<int>(image.bytesPerLine() / 4);
+    auto* pixels = reinterpret_cast<quint32*>(image.bits());
+    ReadArea(QRect(0, 0, width_, height_), pixels, stride);
+    CPetFrameDelta::ClampAndFindBox(pixels, width_, height_, stride);
+}
+
+void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWords)
+{
+    ++reads_;
+    if (area.isEmpty())
+        return;
+    if (directRead_)
     {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < width_; ++x)
+        // The render texture's frame buffer, read where the pet is. The GL render system renders into
+        // textures upside down, so row 0 of the GL frame buffer is the top row of the picture.
+        Ogre::Root::getSingleton().getRenderSystem()->_setRenderTarget(target_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, strideWords);
+        // GL_BGRA bytes are a native 0xAARRGGBB word on a little-endian machine, QImage's ARGB32 layout.
+        glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        return;
+    }
+    // Another render system: the engine hands out whole frames only.
+    whole_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    // PF_A8R8G8B8 is a native-endian 0xAARRGGBB word, the layout of QImage's ARGB32 formats.
+    Ogre::PixelBox box(width_, height_, 1, Ogre::PF_A8R8G8B8, whole_.data());
+    target_->copyContentsToMemory(box, box);
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * strideWords,
+                    whole_.data() + static_cast<std::ptrdiff_t>(area.y() + y) * width_ + area.x(),
+                    static_cast<std::size_t>(area.width()) * sizeof(quint32));
+}
+
+QRect CPetRenderTarget::VisibleBounds() const
+{
+    Ogre::SceneManager* scene = camera_->getSceneManager();
+    const QRect whole(0, 0, width_, height_);
+    const Ogre::Matrix4& projection = camera_->getProjectionMatrix();
+    const Ogre::Affine3& view = camera_->getViewMatrix(true);
+    float left = std::numeric_limits<float>::max(), top = left;
+    float right = -left, bottom = -left;
+    bool any = false;
+    std::vector<Ogre::SceneNode*> nodes{scene->getRootSceneNode()};
+    while (!nodes.empty())
+    {
+        Ogre::SceneNode* node = nodes.back();
+        nodes.pop_back();
+        for (Ogre::Node* child : node->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
         {
-            const quint32 p = row[x];
-            const quint32 a = p >> 24;
-            if (a == 255)
+            // Cameras and lights draw nothing (a camera's bounds would cover its whole frustum).
+            constexpr Ogre::uint32 kDrawsNothing =
+                Ogre::SceneManager::FRUSTUM_TYPE_MASK | Ogre::SceneManager::LIGHT_TYPE_MASK;
+            if (!object->isVisible() || (object->getTypeFlags() & kDrawsNothing) != 0)
                 continue;
-            const quint32 r = std::min((p >> 16) & 0xFF, a);
-            const quint32 g = std::min((p >> 8) & 0xFF, a);
-            const quint32 b = std::min(p & 0xFF, a);
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            const Ogre::AxisAlignedBox& bounds = object->getWorldBoundingBox(true);
+            if (bounds.isNull())
+                continue;
+            if (bounds.isInfinite())
+                return whole;
+            for (const Ogre::Vector3& corner : bounds.getAllCorners())
+            {
+                const Ogre::Vector3 seen = view * corner;
+                const Ogre::Vector4 clip = projection * Ogre::Vector4(seen.x, seen.y, seen.z, 1.f);
+                if (clip.w <= camera_->getNearClipDistance() * 0.5f)
+                    return whole; // behind or at the camera: its picture can reach anywhere
+                const float x = (clip.x / clip.w + 1.f) * 0.5f * static_cast<float>(width_);
+                const float y = (1.f - clip.y / clip.w) * 0.5f * static_cast<float>(height_);
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                any = true;
+            }
         }
     }
+    if (!any)
+        return QRect();
+    const auto floorPx = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e6f))); };
+    const auto ceilPx = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e6f))); };
+    const QRect projected(QPoint(floorPx(left) - kBoundsMargin, floorPx(top) - kBoundsMargin),
+                          QPoint(ceilPx(right) + kBoundsMargin, ceilPx(bottom) + kBoundsMargin));
+    return projected & whole;
 }

@@ -2,6 +2,9 @@
 #include <OGRE/OgreTexture.h>
 
 #include <QImage>
+#include <QRect>
+
+#include <vector>
 
 namespace Ogre
 {
@@ -16,6 +19,8 @@ class CPetRenderTarget
 {
 public:
     static constexpr const char* kTextureName = "PetWindowTarget";
+    /// Pixels added around the projected bounds: antialiased edges and rounding.
+    static constexpr int kBoundsMargin = 3;
 
     /// Needs an initialised root with a render system.
     CPetRenderTarget(Ogre::Camera* camera, int width, int height);
@@ -28,12 +33,24 @@ public:
     /// Copies the last rendered frame into image (resized as needed) as premultiplied ARGB.
     void ReadBack(QImage& image);
 
+    /// Where the visible objects of the scene land on the target, in pixels (top-left origin), with a margin
+    /// for antialiased edges; the whole target when an object cannot be projected, empty when nothing is
+    /// visible. The pet covers a few percent of its window, so this is all that needs reading back.
+    QRect VisibleBounds() const;
+    /// Copies the area of the last rendered frame as stored (ARGB words, not yet clamped) into pixels,
+    /// strideWords 32-bit words a row. The area lies within the target.
+    void ReadArea(const QRect& area, quint32* pixels, int strideWords);
+    /// Read-backs so far (one per ReadArea or ReadBack).
+    int ReadCount() const { return reads_; }
+
     Ogre::RenderTexture* GetRenderTexture() const { return target_; }
     Ogre::Viewport* GetViewport() const { return viewport_; }
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
 
 private:
+    static constexpr const char* kGlRenderSystem = "OpenGL Rendering Subsystem";
+
     void Create();
     void Destroy();
 
@@ -43,4 +60,7 @@ private:
     Ogre::TexturePtr texture_;
     Ogre::RenderTexture* target_ = nullptr;
     Ogre::Viewport* viewport_ = nullptr;
+    bool directRead_ = false;
+    std::vector<quint32> whole_; // the whole frame, where only whole frames can be read
+    int reads_ = 0;
 };
