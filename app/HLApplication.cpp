@@ -132,9 +132,13 @@ bool HLApplication::go()
 
 bool HLApplication::setup()
 {
+    // Where the start-up goes, in Ogre.log: the pet's first frame is what the user waits for.
+    std::string steps = "HLApplication: set-up steps, ms after the start:";
+    const auto mark = [&steps](const char* step) { steps += std::string(" ") + step + " " + std::to_string(ProcessAgeMs()); };
     // Too late when the toolkit already opened GL on the display; the entry point does it first.
     CRasteriserThreads::Limit();
     EnsureToolkit();
+    mark("toolkit");
     // Our own log manager keeps Ogre.log out of the console; the root uses the one that exists.
     if (!Ogre::LogManager::getSingletonPtr())
     {
@@ -143,21 +147,28 @@ bool HLApplication::setup()
     }
     root_ = std::make_unique<Ogre::Root>(resourcePath_ + "plugins.cfg", resourcePath_ + "ogre.cfg",
                                          resourcePath_ + "Ogre.log");
+    mark("plug-ins");
     setupResources();
     if (!configure())
         return false;
+    mark("window");
     chooseSceneManager();
     createCamera();
     createViewports();
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
     createResourceListener();
     loadResources();
+    mark("resources");
     createScene();
+    mark("scene");
     createFrameListener();
+    mark("frame-listener");
     for (const std::string& name : CareWidgetNames())
         hooks_->CreateCareWidget(*this, name);
     hooks_->LinkPhysics(*this, frameListener_.get());
     CreateModelessDialogs();
+    mark("widgets");
+    Log(steps);
     return true;
 }
 
@@ -315,8 +326,12 @@ void HLApplication::destroyScene() {}
 void HLApplication::OnFirstFrame()
 {
     const long ms = ProcessAgeMs();
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const long cpuMs = static_cast<long>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1000000;
+    // The processor time tells a slow start from a busy machine.
     const std::string line = "HLApplication: the pet's first frame is on screen " + std::to_string(ms) +
-                             " ms after the start";
+                             " ms after the start (" + std::to_string(cpuMs) + " ms of processor time)";
     Log(line);
     // On the console too: start-up time is what the user sees first.
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -40,7 +40,9 @@ void CPetRenderTarget::Create()
     target_->setAutoUpdated(true);
     viewport_ = target_->addViewport(camera_, 0, 0.f, 0.f, 1.f, 1.f);
     viewport_->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 0));
-    viewport_->setClearEveryFrame(true);
+    // Stencil is cleared with depth although nothing uses it: the two share one buffer, and clearing all of
+    // it is a plain fill where depth alone would have to keep the stencil bits of every pixel.
+    viewport_->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
     viewport_->setOverlaysEnabled(false);
     camera_->setAspectRatio(static_cast<Ogre::Real>(viewport_->getActualWidth()) /
                             static_cast<Ogre::Real>(viewport_->getActualHeight()));
