@@ -315,6 +315,7 @@ void HLApplication::createFrameListener()
     if (frameListener_)
         root_->addFrameListener(frameListener_.get());
     presenter_ = std::make_unique<CPetFramePresenter>(*petTarget_, *petWindow_, [this] { return !quitRequested_; });
+    petTarget_->SetPartialFrames(true);
     // Until the client's frame listener paces the frames, the loop leaves the processor a pause of its own.
     presenter_->SetPauseMs(frameListener_ ? 0 : kPlainLoopPauseMs);
     presenter_->SetFirstFrameHandler([this] { OnFirstFrame(); });

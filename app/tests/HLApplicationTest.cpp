@@ -155,44 +155,59 @@ TEST_F(scene_HLApplication, RendersThePetOpaqueOnATransparentBackground)
     EXPECT_EQ(qAlpha(frame.pixel(PetCentre(*app, frame.size()))), 255);
 }
 
-// The part read back where the scene projects holds every visible pixel of the frame, the same pixels
-// as the engine's own copy of the whole frame, clamped; and the window shows exactly that frame.
-TEST_F(scene_HLApplication, ReadsBackThePetsBoundsOnlyAndMissesNoPixel)
+// A frame drawn and read back only where the scene projects holds every pixel a whole frame would: the
+// same pixels as the engine's own copy of a whole frame, clamped; the window shows exactly that; and a pet
+// that moves is drawn whole at its new place with nothing left at the old one.
+TEST_F(scene_HLApplication, PartialFramesMissNoPixelOfThePet)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
-    app->GetRoot()->renderOneFrame();
     CPetRenderTarget& target = *app->GetPetTarget();
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
     QImage engine(640, 480, QImage::Format_ARGB32_Premultiplied);
     Ogre::PixelBox box(640, 480, 1, Ogre::PF_A8R8G8B8, engine.bits());
     target.GetRenderTexture()->copyContentsToMemory(box, box);
-    QImage ours;
-    target.ReadBack(ours);
+    QImage whole;
+    target.ReadBack(whole);
 
-    const QRect bounds = target.VisibleBounds();
-    ASSERT_FALSE(bounds.isEmpty());
-    EXPECT_LT(bounds.width() * bounds.height(), 640 * 480 / 2) << "the pet covers a small part of its window";
+    target.SetPartialFrames(true);
+    app->GetRoot()->renderOneFrame();
+    const QRect area = target.RenderedArea();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_LT(area.width() * area.height(), 640 * 480 / 2) << "the pet covers a small part of its window";
     int visible = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
         {
             const QRgb e = engine.pixel(x, y);
-            const QRgb o = ours.pixel(x, y);
+            const QRgb o = whole.pixel(x, y);
             if (qAlpha(e) == 0)
             {
                 ASSERT_EQ(o, 0u) << x << "," << y;
                 continue;
             }
             ++visible;
-            ASSERT_TRUE(bounds.contains(x, y)) << x << "," << y;
+            ASSERT_TRUE(area.contains(x, y)) << x << "," << y;
             ASSERT_EQ(qAlpha(o), qAlpha(e)) << x << "," << y;
             ASSERT_EQ(qRed(o), std::min(qRed(e), qAlpha(e))) << x << "," << y;
         }
     EXPECT_GT(visible, 1000);
-    // The presenter ran with the frame: the window shows the same picture.
     const QImage& shown = app->GetPetWindow()->Frame();
-    ASSERT_EQ(shown.size(), ours.size());
-    EXPECT_EQ(shown, ours);
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_EQ(shown, whole);
+
+    const QRect before = app->GetPetWindow()->FrameBox();
+    app->GetPackNode()->translate(0.f, 0.f, 0.4f);
+    app->GetRoot()->renderOneFrame();
+    const QRect after = app->GetPetWindow()->FrameBox();
+    EXPECT_NE(after, before);
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
+    QImage moved;
+    target.ReadBack(moved);
+    EXPECT_EQ(app->GetPetWindow()->Frame(), moved) << "partial and whole frames of the moved pet differ";
+    EXPECT_EQ(app->GetPetWindow()->FrameBox(), after);
 }
 
 // While the pet is hidden, frames cost no read-back and no paint: the window is cleared once and stays so.

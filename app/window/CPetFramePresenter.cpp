@@ -30,19 +30,17 @@ void CPetFramePresenter::CarryFrame()
     const QRect whole(0, 0, target_.GetWidth(), target_.GetHeight());
     const bool fresh = window_.EnsureFrameSize(whole.size());
     const QRect oldBox = window_.FrameBox();
-    QRect area = target_.VisibleBounds();
+    // Everything the frame drew lies in this area; the rest of it is transparent.
+    const QRect area = target_.RenderedArea() & whole;
     if (area.isEmpty() && oldBox.isEmpty() && !fresh)
         return; // nothing showed and nothing shows: no read-back, no paint, no shape
-    QRect box = ReadArea(area);
-    // Pixels on the edge of the projected bounds may go on beyond them (an object whose bounds are too
-    // small): read the whole frame once more rather than cut the pet.
+    const QRect box = ReadArea(area);
+    // Pixels on the edge of the drawn area may go on beyond it (an object whose bounds are too small):
+    // the next frames are drawn whole rather than the pet cut for longer.
     if (!box.isEmpty() && area != whole &&
         (box.left() == area.left() || box.top() == area.top() || box.right() == area.right() ||
          box.bottom() == area.bottom()))
-    {
-        area = whole;
-        box = ReadArea(area);
-    }
+        target_.RequestWholeFrames();
     const QRect dirty = CPetFrameDelta::Apply(window_.Frame(), oldBox, box, pixels_.data(), area, area.width());
     if (fresh)
         window_.ShowChange(whole, box);

@@ -12,8 +12,8 @@ class CPetWindow;
 /// Ends every engine frame by carrying the rendered picture to the pet window and pumping the toolkit's
 /// events, the way the engine's loop pumps the window messages; ends the loop once quitting was asked.
 ///
-/// Only the pet's part of the picture travels: the target is read back where the scene's visible objects
-/// project, the pixels are written into the window's own frame where they changed, and the window repaints
+/// Only the pet's part of the picture travels: the target is drawn and read back where the scene's visible
+/// objects project, the pixels are written into the window's own frame where they changed, and the window repaints
 /// that union of the old and the new box alone. A hidden window or a hidden pet costs no read-back.
 class CPetFramePresenter : public Ogre::FrameListener
 {

@@ -44,6 +44,8 @@ void CPetRenderTarget::Create()
     // it is a plain fill where depth alone would have to keep the stencil bits of every pixel.
     viewport_->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
     viewport_->setOverlaysEnabled(false);
+    target_->addListener(this);
+    rendered_ = QRect(0, 0, width_, height_);
     camera_->setAspectRatio(static_cast<Ogre::Real>(viewport_->getActualWidth()) /
                             static_cast<Ogre::Real>(viewport_->getActualHeight()));
 }
@@ -52,6 +54,7 @@ void CPetRenderTarget::Destroy()
 {
     if (!texture_)
         return;
+    target_->removeListener(this);
     target_->removeAllViewports();
     Ogre::TextureManager::getSingleton().remove(texture_);
     texture_.reset();
@@ -78,7 +81,58 @@ void CPetRenderTarget::ReadBack(QImage& image)
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
     auto* pixels = reinterpret_cast<quint32*>(image.bits());
     ReadArea(QRect(0, 0, width_, height_), pixels, stride);
+    // What the last frame did not draw holds older pictures.
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (!rendered_.contains(x, y))
+                pixels[static_cast<std::ptrdiff_t>(y) * stride + x] = 0;
     CPetFrameDelta::ClampAndFindBox(pixels, width_, height_, stride);
+}
+
+void CPetRenderTarget::RequestWholeFrames()
+{
+    // About a second of whole frames: the object that outgrew its bounds may do so again at once.
+    wholeFrames_ = kWholeFramesAfterMiss;
+}
+
+void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
+{
+    const QRect whole(0, 0, width_, height_);
+    if (!partial_ || wholeFrames_ > 0)
+    {
+        wholeFrames_ = std::max(0, wholeFrames_ - 1);
+        rendered_ = whole;
+        return;
+    }
+    // The frame's own positions: the scene graph is brought up to date before the bounds are taken.
+    camera_->getSceneManager()->getRootSceneNode()->_update(true, false);
+    const QRect area = VisibleBounds();
+    rendered_ = area;
+    if (area == whole)
+        return;
+    // Nothing visible: one pixel is drawn (and cleared), nothing else.
+    const QRect drawn = area.isEmpty() ? QRect(0, 0, 1, 1) : area;
+    const Ogre::RealRect full = camera_->getFrustumExtents();
+    const auto at = [](Ogre::Real from, Ogre::Real to, int pixel, int size)
+    { return from + (to - from) * static_cast<Ogre::Real>(pixel) / static_cast<Ogre::Real>(size); };
+    camera_->setFrustumExtents(at(full.left, full.right, drawn.left(), width_),
+                               at(full.left, full.right, drawn.right() + 1, width_),
+                               at(full.top, full.bottom, drawn.top(), height_),
+                               at(full.top, full.bottom, drawn.bottom() + 1, height_));
+    const Ogre::Real w = static_cast<Ogre::Real>(width_);
+    const Ogre::Real h = static_cast<Ogre::Real>(height_);
+    viewport_->setDimensions(static_cast<Ogre::Real>(drawn.x()) / w, static_cast<Ogre::Real>(drawn.y()) / h,
+                             static_cast<Ogre::Real>(drawn.width()) / w, static_cast<Ogre::Real>(drawn.height()) / h);
+    narrowed_ = true;
+}
+
+void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
+{
+    if (!narrowed_)
+        return;
+    narrowed_ = false;
+    camera_->resetFrustumExtents();
+    viewport_->setDimensions(0.f, 0.f, 1.f, 1.f);
 }
 
 void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWords)

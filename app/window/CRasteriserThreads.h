@@ -11,7 +11,9 @@ class CRasteriserThreads
 public:
     /// The variable the rasteriser reads and the value set for it.
     static constexpr const char* kVariable = "LP_NUM_THREADS";
-    static constexpr const char* kSoftwareThreads = "1";
+    /// No worker threads: the rasteriser draws in the thread that renders, which for one small pet costs
+    /// less than handing each frame to another thread and waiting for it.
+    static constexpr const char* kSoftwareThreads = "0";
 
     /// Sets the variable when it is unset and GL on this display will be drawn in software. True when set.
     static bool Limit();
