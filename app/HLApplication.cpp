@@ -134,7 +134,8 @@ bool HLApplication::setup()
 {
     // Where the start-up goes, in Ogre.log: the pet's first frame is what the user waits for.
     std::string steps = "HLApplication: set-up steps, ms after the start:";
-    const auto mark = [&steps](const char* step) { steps += std::string(" ") + step + " " + std::to_string(ProcessAgeMs()); };
+    const auto mark = [&steps](const char* step)
+    { steps += std::string(" ") + step + " " + std::to_string(ProcessAgeMs()); };
     // Too late when the toolkit already opened GL on the display; the entry point does it first.
     CRasteriserThreads::Limit();
     EnsureToolkit();

@@ -131,8 +131,10 @@ TEST_F(scene_CPetWindowFrames, InputRegionCatchesTheMouseOnThePetOnly)
         {centre, true},
         {centre + QPoint(19, 0), true},  // the opaque body's edge
         {centre + QPoint(0, -21), true}, // the faint rim
-        {centre + QPoint(30, 0), false}, {centre + QPoint(15, 17), false}, // beside it, a corner of its box
-        {QPoint(0, 0), false},           {QPoint(239, 179), false},
+        {centre + QPoint(30, 0), false},
+        {centre + QPoint(15, 17), false}, // beside it, a corner of its box
+        {QPoint(0, 0), false},
+        {QPoint(239, 179), false},
     };
     for (const Point& p : points)
         EXPECT_EQ(window_->OpaqueRegion().contains(p.at), p.caught) << p.at.x() << "," << p.at.y();

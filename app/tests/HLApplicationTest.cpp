@@ -8,8 +8,8 @@
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
-#include <OGRE/OgrePixelFormat.h>
 #include <OGRE/OgreMesh.h>
+#include <OGRE/OgrePixelFormat.h>
 #include <OGRE/OgreRenderTexture.h>
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>

@@ -105,8 +105,8 @@ QRect CPetFrameDelta::Apply(QImage& frame, const QRect& oldBox, const QRect& new
             changed |= ClearSpan(row, dirty.left(), dirty.right() + 1);
             continue;
         }
-        const quint32* from = source + static_cast<std::ptrdiff_t>(y - area.top()) * sourceStride +
-                              (newBox.left() - area.left());
+        const quint32* from =
+            source + static_cast<std::ptrdiff_t>(y - area.top()) * sourceStride + (newBox.left() - area.left());
         changed |= ClearSpan(row, dirty.left(), newBox.left());
         changed |= CopySpan(row + newBox.left(), from, newBox.width());
         changed |= ClearSpan(row, newBox.right() + 1, dirty.right() + 1);

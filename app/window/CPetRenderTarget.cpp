@@ -115,10 +115,9 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
     const Ogre::RealRect full = camera_->getFrustumExtents();
     const auto at = [](Ogre::Real from, Ogre::Real to, int pixel, int size)
     { return from + (to - from) * static_cast<Ogre::Real>(pixel) / static_cast<Ogre::Real>(size); };
-    camera_->setFrustumExtents(at(full.left, full.right, drawn.left(), width_),
-                               at(full.left, full.right, drawn.right() + 1, width_),
-                               at(full.top, full.bottom, drawn.top(), height_),
-                               at(full.top, full.bottom, drawn.bottom() + 1, height_));
+    camera_->setFrustumExtents(
+        at(full.left, full.right, drawn.left(), width_), at(full.left, full.right, drawn.right() + 1, width_),
+        at(full.top, full.bottom, drawn.top(), height_), at(full.top, full.bottom, drawn.bottom() + 1, height_));
     const Ogre::Real w = static_cast<Ogre::Real>(width_);
     const Ogre::Real h = static_cast<Ogre::Real>(height_);
     viewport_->setDimensions(static_cast<Ogre::Real>(drawn.x()) / w, static_cast<Ogre::Real>(drawn.y()) / h,
