@@ -210,6 +210,34 @@ TEST_F(scene_HLApplication, PartialFramesMissNoPixelOfThePet)
     EXPECT_EQ(app->GetPetWindow()->FrameBox(), after);
 }
 
+// An object whose bounds are too small shows at the edge of the drawn part: the following frames are drawn
+// whole, so the pet is cut for one frame at most.
+TEST_F(scene_HLApplication, PetOutgrowingItsBoundsIsDrawnWholeNextFrame)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
+    QImage whole;
+    target.ReadBack(whole);
+
+    // A tenth of the real bounds, around the mesh's centre.
+    Ogre::MeshPtr mesh = app->GetDogEntity()->getMesh();
+    const Ogre::AxisAlignedBox real = mesh->getBounds();
+    const Ogre::Vector3 centre = real.getCenter();
+    const Ogre::Vector3 half = real.getHalfSize() * 0.1f;
+    mesh->_setBounds(Ogre::AxisAlignedBox(centre - half, centre + half), false);
+    app->GetDogEntity()->getParentSceneNode()->needUpdate();
+    target.SetPartialFrames(true);
+    app->GetRoot()->renderOneFrame();
+    EXPECT_NE(app->GetPetWindow()->Frame(), whole) << "the first frame is cut to the wrong bounds";
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(target.RenderedArea(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(app->GetPetWindow()->Frame(), whole);
+    mesh->_setBounds(real, false);
+}
+
 // While the pet is hidden, frames cost no read-back and no paint: the window is cleared once and stays so.
 TEST_F(scene_HLApplication, HiddenPetCostsNoReadBack)
 {

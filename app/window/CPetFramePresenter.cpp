@@ -37,9 +37,12 @@ void CPetFramePresenter::CarryFrame()
     const QRect box = ReadArea(area);
     // Pixels on the edge of the drawn area may go on beyond it (an object whose bounds are too small):
     // the next frames are drawn whole rather than the pet cut for longer.
-    if (!box.isEmpty() && area != whole &&
-        (box.left() == area.left() || box.top() == area.top() || box.right() == area.right() ||
-         box.bottom() == area.bottom()))
+    // The window's own edges cut every frame alike and do not count.
+    const bool atInnerEdge = (box.left() == area.left() && area.left() > whole.left()) ||
+                             (box.top() == area.top() && area.top() > whole.top()) ||
+                             (box.right() == area.right() && area.right() < whole.right()) ||
+                             (box.bottom() == area.bottom() && area.bottom() < whole.bottom());
+    if (!box.isEmpty() && atInnerEdge)
         target_.RequestWholeFrames();
     const QRect dirty = CPetFrameDelta::Apply(window_.Frame(), oldBox, box, pixels_.data(), area, area.width());
     if (fresh)
