@@ -3,6 +3,7 @@
 #include "app/CModelessDialogRegistry.h"
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
+#include "app/window/CRasteriserThreads.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OGRE/OgreAnimation.h>
@@ -21,7 +22,14 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace
 {
@@ -125,7 +133,14 @@ bool HLApplication::go()
 
 bool HLApplication::setup()
 {
+    // Where the start-up goes, in Ogre.log: the pet's first frame is what the user waits for.
+    std::string steps = "HLApplication: set-up steps, ms after the start:";
+    const auto mark = [&steps](const char* step)
+    { steps += std::string(" ") + step + " " + std::to_string(ProcessAgeMs()); };
+    // Too late when the toolkit already opened GL on the display; the entry point does it first.
+    CRasteriserThreads::Limit();
     EnsureToolkit();
+    mark("toolkit");
     // Our own log manager keeps Ogre.log out of the console; the root uses the one that exists.
     if (!Ogre::LogManager::getSingletonPtr())
     {
@@ -134,21 +149,28 @@ bool HLApplication::setup()
     }
     root_ = std::make_unique<Ogre::Root>(resourcePath_ + "plugins.cfg", resourcePath_ + "ogre.cfg",
                                          resourcePath_ + "Ogre.log");
+    mark("plug-ins");
     setupResources();
     if (!configure())
         return false;
+    mark("window");
     chooseSceneManager();
     createCamera();
     createViewports();
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
     createResourceListener();
     loadResources();
+    mark("resources");
     createScene();
+    mark("scene");
     createFrameListener();
+    mark("frame-listener");
     for (const std::string& name : CareWidgetNames())
         hooks_->CreateCareWidget(*this, name);
     hooks_->LinkPhysics(*this, frameListener_.get());
     CreateModelessDialogs();
+    mark("widgets");
+    Log(steps);
     return true;
 }
 
@@ -295,12 +317,51 @@ void HLApplication::createFrameListener()
     if (frameListener_)
         root_->addFrameListener(frameListener_.get());
     presenter_ = std::make_unique<CPetFramePresenter>(*petTarget_, *petWindow_, [this] { return !quitRequested_; });
+    petTarget_->SetPartialFrames(true);
     // Until the client's frame listener paces the frames, the loop leaves the processor a pause of its own.
     presenter_->SetPauseMs(frameListener_ ? 0 : kPlainLoopPauseMs);
+    presenter_->SetFirstFrameHandler([this] { OnFirstFrame(); });
     root_->addFrameListener(presenter_.get());
 }
 
 void HLApplication::destroyScene() {}
+
+void HLApplication::OnFirstFrame()
+{
+    const long ms = ProcessAgeMs();
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const long cpuMs = static_cast<long>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1000000;
+    // The processor time tells a slow start from a busy machine.
+    const std::string line = "HLApplication: the pet's first frame is on screen " + std::to_string(ms) +
+                             " ms after the start (" + std::to_string(cpuMs) + " ms of processor time)";
+    Log(line);
+    // On the console too: start-up time is what the user sees first.
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+long HLApplication::ProcessAgeMs()
+{
+    // The kernel counts the process's start in clock ticks since boot.
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i)
+    {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks))
+        return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const long long ticks = sysconf(_SC_CLK_TCK);
+    const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<long>(nowMs - static_cast<long long>(startTicks) * 1000 / ticks);
+}
 
 void HLApplication::CreateModelessDialogs()
 {

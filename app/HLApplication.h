@@ -64,6 +64,9 @@ public:
 
     virtual bool setup();
 
+    /// Milliseconds since this process started (-1 when unknown).
+    static long ProcessAgeMs();
+
 protected:
     virtual bool configure();
     virtual void chooseSceneManager();
@@ -81,6 +84,7 @@ protected:
 
 private:
     void EnsureToolkit();
+    void OnFirstFrame();
     void ApplyRenderSystemOptions(Ogre::RenderSystem& renderSystem);
 
     std::unique_ptr<HLApplicationHooks> hooks_;

@@ -1,5 +1,6 @@
 #include "app/entry/EntryPoint.h"
 #include "app/entry/RunApplication.h"
+#include "app/window/CRasteriserThreads.h"
 #include "platform/Services.h"
 #include "platform/qt/QtMessageBox.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     hl::QtMessageBox messageBox;
     if (HasDisplay())
     {
+        // Before the toolkit's first connection to the display, which may already set up GL.
+        CRasteriserThreads::Limit();
         toolkit = std::make_unique<QApplication>(argc, argv);
         hl::Services services = hl::Services::current();
         services.messageBox = &messageBox;

@@ -7,6 +7,7 @@
 #include "app/window/CPetRenderTarget.h"
 
 #include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneNode.h>
 
 #include <QApplication>
 
@@ -52,6 +53,7 @@ HLApplication& App()
     return *app;
 }
 
+/// state.range(2) != 0: the pet turns a little every frame, so that every frame differs from the last.
 void PetFrame(benchmark::State& state)
 {
     if (!std::getenv("DISPLAY"))
@@ -66,8 +68,13 @@ void PetFrame(benchmark::State& state)
 
     const double cpuStart = ProcessCpuMs();
     const auto wallStart = std::chrono::steady_clock::now();
+    const bool moving = state.range(2) != 0;
     for (auto _ : state)
+    {
+        if (moving)
+            app.GetPackNode()->yaw(Ogre::Degree(3.f));
         app.GetRoot()->renderOneFrame(); // renders, reads back and paints through the presenter
+    }
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     const double frames = static_cast<double>(state.iterations());
@@ -78,5 +85,11 @@ void PetFrame(benchmark::State& state)
     state.counters["core_share_pct"] = 100.0 * cpuMs / (kLoopPauseMs + frameMs);
 }
 
-BENCHMARK(PetFrame)->Args({240, 180})->Args({320, 240})->Args({400, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK(PetFrame)
+    ->Args({240, 180, 0})
+    ->Args({320, 240, 0})
+    ->Args({400, 300, 0})
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Unit(benchmark::kMillisecond);
 } // namespace

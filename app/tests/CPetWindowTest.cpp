@@ -1,11 +1,14 @@
 #include "app/window/CPetWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +40,109 @@ TEST(scene_CPetWindow, RegionFromAlphaKeepsEveryVisiblePixelOnly)
             EXPECT_EQ(region.contains(QPoint(x, y)), qAlpha(frame.pixel(x, y)) != 0) << x << "," << y;
     frame.fill(Qt::transparent);
     EXPECT_TRUE(CPetWindow::RegionFromAlpha(frame).isEmpty());
+}
+
+/// Runs the toolkit's events for that long, or until done says so.
+void Spin(int ms, const std::function<bool()>& done = nullptr)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && !(done && done()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+/// A pet-like picture: an opaque disc with a half-transparent rim on a transparent background.
+QImage Pet(const QSize& size, const QPoint& centre)
+{
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 60));
+    painter.drawEllipse(centre, 22, 22);
+    painter.setBrush(QColor(140, 140, 150));
+    painter.drawEllipse(centre, 20, 20);
+    return frame;
+}
+
+class scene_CPetWindowFrames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Toolkit();
+        window_ = std::make_unique<CPetWindow>(QString::fromUtf8("翻滚仔"), 240, 180);
+        window_->show();
+        Spin(2000, [this] { return window_->PaintCount() > 0; });
+    }
+
+    /// Presents the frame and lets every paint it asked for happen.
+    void Show(const QImage& frame)
+    {
+        const int paints = window_->PaintCount();
+        window_->Present(frame);
+        Spin(500, [&] { return window_->PaintCount() > paints; });
+        Spin(50);
+    }
+
+    std::unique_ptr<CPetWindow> window_;
+};
+
+// A frame that looks like the last one is neither painted nor reshaped.
+TEST_F(scene_CPetWindowFrames, UnchangedFrameIsNotPainted)
+{
+    const QImage frame = Pet(QSize(240, 180), QPoint(120, 100));
+    Show(frame);
+    const int paints = window_->PaintCount();
+    const int shapes = window_->ShapeCount();
+    Show(frame);
+    Show(frame.copy());
+    EXPECT_EQ(window_->PaintCount(), paints);
+    EXPECT_EQ(window_->ShapeCount(), shapes);
+}
+
+// A moving pet repaints the union of where it was and where it is, not the window.
+TEST_F(scene_CPetWindowFrames, MovingPetRepaintsOnlyTheUnionOfItsBoxes)
+{
+    Show(Pet(QSize(240, 180), QPoint(60, 60)));
+    const QRect before = window_->FrameBox();
+    const int paints = window_->PaintCount();
+    Show(Pet(QSize(240, 180), QPoint(80, 70)));
+    const QRect after = window_->FrameBox();
+    ASSERT_GT(window_->PaintCount(), paints);
+    const QRegion painted = window_->LastPaintedRegion();
+    EXPECT_TRUE((before | after).contains(painted.boundingRect())) << painted.boundingRect().x();
+    EXPECT_TRUE(painted.contains(before));
+    EXPECT_TRUE(painted.contains(after));
+    EXPECT_LT(painted.boundingRect().width() * painted.boundingRect().height(), 240 * 180 / 4);
+}
+
+// The mouse goes through the transparent pixels and is caught wherever the pet shows, even faintly.
+TEST_F(scene_CPetWindowFrames, InputRegionCatchesTheMouseOnThePetOnly)
+{
+    const QPoint centre(120, 90);
+    Show(Pet(QSize(240, 180), centre));
+    struct Point
+    {
+        QPoint at;
+        bool caught;
+    };
+    const Point points[] = {
+        {centre, true},
+        {centre + QPoint(19, 0), true},  // the opaque body's edge
+        {centre + QPoint(0, -21), true}, // the faint rim
+        {centre + QPoint(30, 0), false},
+        {centre + QPoint(15, 17), false}, // beside it, a corner of its box
+        {QPoint(0, 0), false},
+        {QPoint(239, 179), false},
+    };
+    for (const Point& p : points)
+        EXPECT_EQ(window_->OpaqueRegion().contains(p.at), p.caught) << p.at.x() << "," << p.at.y();
+    // Gone from the frame, the pet takes no clicks any more.
+    QImage empty(240, 180, QImage::Format_ARGB32_Premultiplied);
+    empty.fill(Qt::transparent);
+    Show(empty);
+    EXPECT_TRUE(window_->OpaqueRegion().isEmpty());
 }
 
 TEST(scene_CPetWindow, InputGoesToTheHandlerAndCloseIsLeftToIt)

@@ -9,6 +9,7 @@
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreMesh.h>
+#include <OGRE/OgrePixelFormat.h>
 #include <OGRE/OgreRenderTexture.h>
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
@@ -152,6 +153,122 @@ TEST_F(scene_HLApplication, RendersThePetOpaqueOnATransparentBackground)
     EXPECT_EQ(frame.size(), QSize(240, 180));
     EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(frame.pixel(PetCentre(*app, frame.size()))), 255);
+}
+
+// A frame drawn and read back only where the scene projects holds every pixel a whole frame would: the
+// same pixels as the engine's own copy of a whole frame, clamped; the window shows exactly that; and a pet
+// that moves is drawn whole at its new place with nothing left at the old one.
+TEST_F(scene_HLApplication, PartialFramesMissNoPixelOfThePet)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
+    QImage engine(640, 480, QImage::Format_ARGB32_Premultiplied);
+    Ogre::PixelBox box(640, 480, 1, Ogre::PF_A8R8G8B8, engine.bits());
+    target.GetRenderTexture()->copyContentsToMemory(box, box);
+    QImage whole;
+    target.ReadBack(whole);
+
+    target.SetPartialFrames(true);
+    app->GetRoot()->renderOneFrame();
+    const QRect area = target.RenderedArea();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_LT(area.width() * area.height(), 640 * 480 / 2) << "the pet covers a small part of its window";
+    int visible = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+        {
+            const QRgb e = engine.pixel(x, y);
+            const QRgb o = whole.pixel(x, y);
+            if (qAlpha(e) == 0)
+            {
+                ASSERT_EQ(o, 0u) << x << "," << y;
+                continue;
+            }
+            ++visible;
+            ASSERT_TRUE(area.contains(x, y)) << x << "," << y;
+            ASSERT_EQ(qAlpha(o), qAlpha(e)) << x << "," << y;
+            ASSERT_EQ(qRed(o), std::min(qRed(e), qAlpha(e))) << x << "," << y;
+        }
+    EXPECT_GT(visible, 1000);
+    const QImage& shown = app->GetPetWindow()->Frame();
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_EQ(shown, whole);
+
+    const QRect before = app->GetPetWindow()->FrameBox();
+    app->GetPackNode()->translate(0.f, 0.f, 0.4f);
+    app->GetRoot()->renderOneFrame();
+    const QRect after = app->GetPetWindow()->FrameBox();
+    EXPECT_NE(after, before);
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
+    QImage moved;
+    target.ReadBack(moved);
+    EXPECT_EQ(app->GetPetWindow()->Frame(), moved) << "partial and whole frames of the moved pet differ";
+    EXPECT_EQ(app->GetPetWindow()->FrameBox(), after);
+}
+
+// An object whose bounds are too small shows at the edge of the drawn part: the following frames are drawn
+// whole, so the pet is cut for one frame at most.
+TEST_F(scene_HLApplication, PetOutgrowingItsBoundsIsDrawnWholeNextFrame)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
+    QImage whole;
+    target.ReadBack(whole);
+
+    // A tenth of the real bounds, around the mesh's centre.
+    Ogre::MeshPtr mesh = app->GetDogEntity()->getMesh();
+    const Ogre::AxisAlignedBox real = mesh->getBounds();
+    const Ogre::Vector3 centre = real.getCenter();
+    const Ogre::Vector3 half = real.getHalfSize() * 0.1f;
+    mesh->_setBounds(Ogre::AxisAlignedBox(centre - half, centre + half), false);
+    app->GetDogEntity()->getParentSceneNode()->needUpdate();
+    target.SetPartialFrames(true);
+    app->GetRoot()->renderOneFrame();
+    EXPECT_NE(app->GetPetWindow()->Frame(), whole) << "the first frame is cut to the wrong bounds";
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(target.RenderedArea(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(app->GetPetWindow()->Frame(), whole);
+    mesh->_setBounds(real, false);
+}
+
+// While the pet is hidden, frames cost no read-back and no paint: the window is cleared once and stays so.
+TEST_F(scene_HLApplication, HiddenPetCostsNoReadBack)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    app->GetRoot()->renderOneFrame();
+    CPetWindow& window = *app->GetPetWindow();
+    ASSERT_FALSE(window.FrameBox().isEmpty());
+
+    app->GetPackNode()->setVisible(false, true);
+    app->GetRoot()->renderOneFrame(); // clears the pet from the window
+    EXPECT_TRUE(window.FrameBox().isEmpty());
+    EXPECT_TRUE(window.OpaqueRegion().isEmpty());
+    const int reads = app->GetPetTarget()->ReadCount();
+    const int paints = window.PaintCount();
+    const int shapes = window.ShapeCount();
+    for (int i = 0; i < 3; ++i)
+        app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(app->GetPetTarget()->ReadCount(), reads);
+    EXPECT_EQ(window.PaintCount(), paints);
+    EXPECT_EQ(window.ShapeCount(), shapes);
+
+    // A hidden window reads nothing either, even with the pet in the scene.
+    app->GetPackNode()->setVisible(true, true);
+    window.hide();
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(app->GetPetTarget()->ReadCount(), reads);
+    window.show();
+    app->GetRoot()->renderOneFrame();
+    EXPECT_GT(app->GetPetTarget()->ReadCount(), reads);
+    EXPECT_TRUE(window.OpaqueRegion().contains(PetCentre(*app, QSize(640, 480))));
 }
 
 /// One property of the pet window as the X server and the window manager hold it.

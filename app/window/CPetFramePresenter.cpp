@@ -1,5 +1,6 @@
 #include "app/window/CPetFramePresenter.h"
 
+#include "app/window/CPetFrameDelta.h"
 #include "app/window/CPetRenderTarget.h"
 #include "app/window/CPetWindow.h"
 #include "platform/Services.h"
@@ -13,9 +14,51 @@ CPetFramePresenter::CPetFramePresenter(CPetRenderTarget& target, CPetWindow& win
 
 void CPetFramePresenter::PresentFrame()
 {
-    target_.ReadBack(frame_);
-    window_.Present(frame_);
+    if (window_.isVisible())
+        CarryFrame();
     QCoreApplication::processEvents();
+    if (firstFrame_ && !window_.FrameBox().isEmpty())
+    {
+        auto handler = std::move(firstFrame_);
+        firstFrame_ = nullptr;
+        handler();
+    }
+}
+
+void CPetFramePresenter::CarryFrame()
+{
+    const QRect whole(0, 0, target_.GetWidth(), target_.GetHeight());
+    const bool fresh = window_.EnsureFrameSize(whole.size());
+    const QRect oldBox = window_.FrameBox();
+    // Everything the frame drew lies in this area; the rest of it is transparent.
+    const QRect area = target_.RenderedArea() & whole;
+    if (area.isEmpty() && oldBox.isEmpty() && !fresh)
+        return; // nothing showed and nothing shows: no read-back, no paint, no shape
+    const QRect box = ReadArea(area);
+    // Pixels on the edge of the drawn area may go on beyond it (an object whose bounds are too small):
+    // the next frames are drawn whole rather than the pet cut for longer.
+    // The window's own edges cut every frame alike and do not count.
+    const bool atInnerEdge = (box.left() == area.left() && area.left() > whole.left()) ||
+                             (box.top() == area.top() && area.top() > whole.top()) ||
+                             (box.right() == area.right() && area.right() < whole.right()) ||
+                             (box.bottom() == area.bottom() && area.bottom() < whole.bottom());
+    if (!box.isEmpty() && atInnerEdge)
+        target_.RequestWholeFrames();
+    const QRect dirty = CPetFrameDelta::Apply(window_.Frame(), oldBox, box, pixels_.data(), area, area.width());
+    if (fresh)
+        window_.ShowChange(whole, box);
+    else if (!dirty.isEmpty())
+        window_.ShowChange(dirty, box);
+}
+
+QRect CPetFramePresenter::ReadArea(const QRect& area)
+{
+    if (area.isEmpty())
+        return QRect();
+    pixels_.resize(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
+    target_.ReadArea(area, pixels_.data(), area.width());
+    return CPetFrameDelta::ClampAndFindBox(pixels_.data(), area.width(), area.height(), area.width())
+        .translated(area.topLeft());
 }
 
 bool CPetFramePresenter::frameEnded(const Ogre::FrameEvent&)

@@ -1,15 +1,20 @@
 #pragma once
 #include <OGRE/OgreFrameListener.h>
 
-#include <QImage>
+#include <QRect>
 
 #include <functional>
+#include <vector>
 
 class CPetRenderTarget;
 class CPetWindow;
 
 /// Ends every engine frame by carrying the rendered picture to the pet window and pumping the toolkit's
 /// events, the way the engine's loop pumps the window messages; ends the loop once quitting was asked.
+///
+/// Only the pet's part of the picture travels: the target is drawn and read back where the scene's visible
+/// objects project, the pixels are written into the window's own frame where they changed, and the window repaints
+/// that union of the old and the new box alone. A hidden window or a hidden pet costs no read-back.
 class CPetFramePresenter : public Ogre::FrameListener
 {
 public:
@@ -18,15 +23,22 @@ public:
 
     /// A pause after each frame while no frame listener paces the loop itself (0: none).
     void SetPauseMs(unsigned ms) { pauseMs_ = ms; }
+    /// Called once, when the first frame that shows the pet has been handed to the window.
+    void SetFirstFrameHandler(std::function<void()> handler) { firstFrame_ = std::move(handler); }
     /// Reads the frame back, shows it and handles the window's pending events.
     void PresentFrame();
 
     bool frameEnded(const Ogre::FrameEvent& event) override;
 
 private:
+    void CarryFrame();
+    /// Reads area back and clamps it; the box of its visible pixels, in target coordinates.
+    QRect ReadArea(const QRect& area);
+
     CPetRenderTarget& target_;
     CPetWindow& window_;
     std::function<bool()> keepRunning_;
+    std::function<void()> firstFrame_;
     unsigned pauseMs_ = 0;
-    QImage frame_;
+    std::vector<quint32> pixels_; // the area read back, row after row
 };

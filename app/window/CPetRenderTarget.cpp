@@ -1,12 +1,23 @@
 #include "app/window/CPetRenderTarget.h"
 
+#include "app/window/CPetFrameDelta.h"
+
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreHardwarePixelBuffer.h>
+#include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRenderTexture.h>
+#include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreTextureManager.h>
 #include <OGRE/OgreViewport.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 CPetRenderTarget::CPetRenderTarget(Ogre::Camera* camera, int width, int height)
     : camera_(camera), width_(width), height_(height)
@@ -21,6 +32,7 @@ CPetRenderTarget::~CPetRenderTarget()
 
 void CPetRenderTarget::Create()
 {
+    directRead_ = Ogre::Root::getSingleton().getRenderSystem()->getName() == kGlRenderSystem;
     texture_ = Ogre::TextureManager::getSingleton().createManual(
         kTextureName, Ogre::ResourceGroupManager::INTERNAL_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, width_, height_, 0,
         Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
@@ -28,8 +40,12 @@ void CPetRenderTarget::Create()
     target_->setAutoUpdated(true);
     viewport_ = target_->addViewport(camera_, 0, 0.f, 0.f, 1.f, 1.f);
     viewport_->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 0));
-    viewport_->setClearEveryFrame(true);
+    // Stencil is cleared with depth although nothing uses it: the two share one buffer, and clearing all of
+    // it is a plain fill where depth alone would have to keep the stencil bits of every pixel.
+    viewport_->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
     viewport_->setOverlaysEnabled(false);
+    target_->addListener(this);
+    rendered_ = QRect(0, 0, width_, height_);
     camera_->setAspectRatio(static_cast<Ogre::Real>(viewport_->getActualWidth()) /
                             static_cast<Ogre::Real>(viewport_->getActualHeight()));
 }
@@ -38,6 +54,7 @@ void CPetRenderTarget::Destroy()
 {
     if (!texture_)
         return;
+    target_->removeListener(this);
     target_->removeAllViewports();
     Ogre::TextureManager::getSingleton().remove(texture_);
     texture_.reset();
@@ -61,25 +78,139 @@ void CPetRenderTarget::ReadBack(QImage& image)
 {
     if (image.width() != width_ || image.height() != height_ || image.format() != QImage::Format_ARGB32_Premultiplied)
         image = QImage(width_, height_, QImage::Format_ARGB32_Premultiplied);
-    // PF_A8R8G8B8 is a native-endian 0xAARRGGBB word, the layout of QImage's ARGB32 formats.
-    Ogre::PixelBox box(width_, height_, 1, Ogre::PF_A8R8G8B8, image.bits());
-    box.rowPitch = static_cast<Ogre::uint32>(image.bytesPerLine() / 4);
-    target_->copyContentsToMemory(box, box);
-    // Blending writes alpha as a*a while the colour gets c*a, so a colour can exceed its alpha; clamp it
-    // to keep the image validly premultiplied (otherwise half-transparent edges glow when composited).
+    const int stride = static_cast<int>(image.bytesPerLine() / 4);
+    auto* pixels = reinterpret_cast<quint32*>(image.bits());
+    ReadArea(QRect(0, 0, width_, height_), pixels, stride);
+    // What the last frame did not draw holds older pictures.
     for (int y = 0; y < height_; ++y)
-    {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
         for (int x = 0; x < width_; ++x)
+            if (!rendered_.contains(x, y))
+                pixels[static_cast<std::ptrdiff_t>(y) * stride + x] = 0;
+    CPetFrameDelta::ClampAndFindBox(pixels, width_, height_, stride);
+}
+
+void CPetRenderTarget::RequestWholeFrames()
+{
+    // About a second of whole frames: the object that outgrew its bounds may do so again at once.
+    wholeFrames_ = kWholeFramesAfterMiss;
+}
+
+void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
+{
+    const QRect whole(0, 0, width_, height_);
+    if (!partial_ || wholeFrames_ > 0)
+    {
+        wholeFrames_ = std::max(0, wholeFrames_ - 1);
+        rendered_ = whole;
+        return;
+    }
+    // The frame's own positions: the scene graph is brought up to date before the bounds are taken.
+    camera_->getSceneManager()->getRootSceneNode()->_update(true, false);
+    const QRect area = VisibleBounds();
+    rendered_ = area;
+    if (area == whole)
+        return;
+    // Nothing visible: one pixel is drawn (and cleared), nothing else.
+    const QRect drawn = area.isEmpty() ? QRect(0, 0, 1, 1) : area;
+    const Ogre::RealRect full = camera_->getFrustumExtents();
+    const auto at = [](Ogre::Real from, Ogre::Real to, int pixel, int size)
+    { return from + (to - from) * static_cast<Ogre::Real>(pixel) / static_cast<Ogre::Real>(size); };
+    camera_->setFrustumExtents(
+        at(full.left, full.right, drawn.left(), width_), at(full.left, full.right, drawn.right() + 1, width_),
+        at(full.top, full.bottom, drawn.top(), height_), at(full.top, full.bottom, drawn.bottom() + 1, height_));
+    const Ogre::Real w = static_cast<Ogre::Real>(width_);
+    const Ogre::Real h = static_cast<Ogre::Real>(height_);
+    viewport_->setDimensions(static_cast<Ogre::Real>(drawn.x()) / w, static_cast<Ogre::Real>(drawn.y()) / h,
+                             static_cast<Ogre::Real>(drawn.width()) / w, static_cast<Ogre::Real>(drawn.height()) / h);
+    narrowed_ = true;
+}
+
+void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
+{
+    if (!narrowed_)
+        return;
+    narrowed_ = false;
+    camera_->resetFrustumExtents();
+    viewport_->setDimensions(0.f, 0.f, 1.f, 1.f);
+}
+
+void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWords)
+{
+    ++reads_;
+    if (area.isEmpty())
+        return;
+    if (directRead_)
+    {
+        // The render texture's frame buffer, read where the pet is. The GL render system renders into
+        // textures upside down, so row 0 of the GL frame buffer is the top row of the picture.
+        Ogre::Root::getSingleton().getRenderSystem()->_setRenderTarget(target_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, strideWords);
+        // GL_BGRA bytes are a native 0xAARRGGBB word on a little-endian machine, QImage's ARGB32 layout.
+        glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        return;
+    }
+    // Another render system: the engine hands out whole frames only.
+    whole_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    // PF_A8R8G8B8 is a native-endian 0xAARRGGBB word, the layout of QImage's ARGB32 formats.
+    Ogre::PixelBox box(width_, height_, 1, Ogre::PF_A8R8G8B8, whole_.data());
+    target_->copyContentsToMemory(box, box);
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * strideWords,
+                    whole_.data() + static_cast<std::ptrdiff_t>(area.y() + y) * width_ + area.x(),
+                    static_cast<std::size_t>(area.width()) * sizeof(quint32));
+}
+
+QRect CPetRenderTarget::VisibleBounds() const
+{
+    Ogre::SceneManager* scene = camera_->getSceneManager();
+    const QRect whole(0, 0, width_, height_);
+    const Ogre::Matrix4& projection = camera_->getProjectionMatrix();
+    const Ogre::Affine3& view = camera_->getViewMatrix(true);
+    float left = std::numeric_limits<float>::max(), top = left;
+    float right = -left, bottom = -left;
+    bool any = false;
+    std::vector<Ogre::SceneNode*> nodes{scene->getRootSceneNode()};
+    while (!nodes.empty())
+    {
+        Ogre::SceneNode* node = nodes.back();
+        nodes.pop_back();
+        for (Ogre::Node* child : node->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
         {
-            const quint32 p = row[x];
-            const quint32 a = p >> 24;
-            if (a == 255)
+            // Cameras and lights draw nothing (a camera's bounds would cover its whole frustum).
+            constexpr Ogre::uint32 kDrawsNothing =
+                Ogre::SceneManager::FRUSTUM_TYPE_MASK | Ogre::SceneManager::LIGHT_TYPE_MASK;
+            if (!object->isVisible() || (object->getTypeFlags() & kDrawsNothing) != 0)
                 continue;
-            const quint32 r = std::min((p >> 16) & 0xFF, a);
-            const quint32 g = std::min((p >> 8) & 0xFF, a);
-            const quint32 b = std::min(p & 0xFF, a);
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            const Ogre::AxisAlignedBox& bounds = object->getWorldBoundingBox(true);
+            if (bounds.isNull())
+                continue;
+            if (bounds.isInfinite())
+                return whole;
+            for (const Ogre::Vector3& corner : bounds.getAllCorners())
+            {
+                const Ogre::Vector3 seen = view * corner;
+                const Ogre::Vector4 clip = projection * Ogre::Vector4(seen.x, seen.y, seen.z, 1.f);
+                if (clip.w <= camera_->getNearClipDistance() * 0.5f)
+                    return whole; // behind or at the camera: its picture can reach anywhere
+                const float x = (clip.x / clip.w + 1.f) * 0.5f * static_cast<float>(width_);
+                const float y = (1.f - clip.y / clip.w) * 0.5f * static_cast<float>(height_);
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                any = true;
+            }
         }
     }
+    if (!any)
+        return QRect();
+    const auto floorPx = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e6f))); };
+    const auto ceilPx = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e6f))); };
+    const QRect projected(QPoint(floorPx(left) - kBoundsMargin, floorPx(top) - kBoundsMargin),
+                          QPoint(ceilPx(right) + kBoundsMargin, ceilPx(bottom) + kBoundsMargin));
+    return projected & whole;
 }

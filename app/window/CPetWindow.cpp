@@ -1,9 +1,11 @@
 #include "app/window/CPetWindow.h"
 
+#include "app/window/CPetFrameDelta.h"
 #include "app/window/CPetInputTranslator.h"
 #include "app/window/CPetWindowX11.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <vector>
@@ -23,22 +25,31 @@ CPetWindow::CPetWindow(const QString& title, int width, int height)
 
 QRegion CPetWindow::RegionFromAlpha(const QImage& frame)
 {
-    // One rectangle per run of visible pixels in a row; QRegion merges them.
-    std::vector<QRect> runs;
     const QImage image =
         frame.format() == QImage::Format_ARGB32_Premultiplied || frame.format() == QImage::Format_ARGB32
             ? frame
             : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y)
+    return RegionFromAlpha(image, image.rect());
+}
+
+QRegion CPetWindow::RegionFromAlpha(const QImage& frame, const QRect& box)
+{
+    // One rectangle per run of visible pixels in a row; QRegion merges them.
+    const QRect inside = box & frame.rect();
+    std::vector<QRect> runs;
+    const uchar* bits = frame.constBits();
+    const qsizetype stride = frame.bytesPerLine();
+    const int end = inside.right() + 1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
     {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        int x = 0;
-        while (x < image.width())
+        const auto* row = reinterpret_cast<const quint32*>(bits + y * stride);
+        int x = inside.left();
+        while (x < end)
         {
-            while (x < image.width() && (row[x] >> 24) == 0)
+            while (x < end && (row[x] >> 24) == 0)
                 ++x;
             const int start = x;
-            while (x < image.width() && (row[x] >> 24) != 0)
+            while (x < end && (row[x] >> 24) != 0)
                 ++x;
             if (x > start)
                 runs.emplace_back(start, y, x - start, 1);
@@ -51,19 +62,44 @@ QRegion CPetWindow::RegionFromAlpha(const QImage& frame)
 
 void CPetWindow::Present(const QImage& frame)
 {
-    frame_ = frame;
-    QRegion opaque = RegionFromAlpha(frame_);
+    const QImage image = frame.format() == QImage::Format_ARGB32_Premultiplied
+                             ? frame
+                             : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool fresh = EnsureFrameSize(image.size());
+    const QRect box = CPetFrameDelta::FindBox(image);
+    const QRect dirty = CPetFrameDelta::Apply(frame_, box_, box, reinterpret_cast<const quint32*>(image.constBits()),
+                                              image.rect(), static_cast<int>(image.bytesPerLine() / 4));
+    if (fresh || !dirty.isEmpty() || !shapeSet_)
+        ShowChange(fresh ? frame_.rect() : dirty, box);
+}
+
+bool CPetWindow::EnsureFrameSize(const QSize& size)
+{
+    if (frame_.size() == size && frame_.format() == QImage::Format_ARGB32_Premultiplied)
+        return false;
+    frame_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    frame_.fill(Qt::transparent);
+    box_ = QRect();
+    return true;
+}
+
+void CPetWindow::ShowChange(const QRect& dirty, const QRect& box)
+{
+    box_ = box;
+    QRegion opaque = RegionFromAlpha(frame_, box_);
     if (!shapeSet_ || opaque != opaque_)
     {
         opaque_ = std::move(opaque);
         ApplyShape(opaque_);
     }
-    update();
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 void CPetWindow::ApplyShape(const QRegion& region)
 {
     shapeSet_ = true;
+    ++shapes_;
     if (!CPetWindowX11::Available())
         return;
     if (CPetWindowX11::IsCompositing())
@@ -100,12 +136,16 @@ bool CPetWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void CPetWindow::paintEvent(QPaintEvent*)
+void CPetWindow::paintEvent(QPaintEvent* event)
 {
+    ++paints_;
+    lastPainted_ = event->region();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (frame_.isNull())
-        painter.fillRect(rect(), Qt::transparent);
-    else
-        painter.drawImage(0, 0, frame_);
+    // The painter is clipped to the event's region: only the part that changed is drawn and pushed.
+    const QRect area = event->rect();
+    if (!frame_.rect().contains(area))
+        painter.fillRect(area, Qt::transparent);
+    if (const QRect source = area & frame_.rect(); !source.isEmpty())
+        painter.drawImage(source.topLeft(), frame_, source);
 }

@@ -11,6 +11,10 @@
 /// entry. It paints the frames the engine renders off screen and hands its input on as window messages.
 /// Fully transparent pixels let the mouse through; without a compositing manager they are cut out of the
 /// window's shape so that no box shows around the pet.
+///
+/// The window owns the frame it shows. The presenter writes each new frame straight into it and tells it
+/// which rectangle changed: only that rectangle is painted, and the input region is rebuilt from the
+/// pet's box alone; a frame that changed nothing costs no paint and no shape.
 class CPetWindow : public QWidget
 {
 public:
@@ -22,13 +26,33 @@ public:
 
     /// The window procedure that takes this window's messages.
     void SetMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
-    /// Shows a rendered frame (premultiplied ARGB) and updates which pixels take the mouse.
+
+    /// Shows a whole rendered frame (premultiplied ARGB): copies what changed into the window's frame.
     void Present(const QImage& frame);
+
+    /// The frame shown, for the presenter to write into (see ShowChange). Visible only inside FrameBox().
+    QImage& Frame() { return frame_; }
+    /// Gives the frame that size, all transparent, when it has another; true when it was made anew.
+    bool EnsureFrameSize(const QSize& size);
+    /// The tight box of the visible pixels of the frame shown (empty: nothing shows).
+    const QRect& FrameBox() const { return box_; }
+    /// The frame's pixels changed within dirty and its visible pixels now lie in box: repaints dirty and
+    /// rebuilds the input region from the box.
+    void ShowChange(const QRect& dirty, const QRect& box);
+
     /// The region of pixels that are not fully transparent in the last frame.
     const QRegion& OpaqueRegion() const { return opaque_; }
 
+    /// Paint events and input shapes so far, and the region the last paint covered (for the frame's
+    /// cost to be seen from outside).
+    int PaintCount() const { return paints_; }
+    int ShapeCount() const { return shapes_; }
+    const QRegion& LastPaintedRegion() const { return lastPainted_; }
+
     /// The pixels whose alpha is not 0, as a region.
     static QRegion RegionFromAlpha(const QImage& frame);
+    /// The same, looking only inside box (everything outside it is known to be transparent).
+    static QRegion RegionFromAlpha(const QImage& frame, const QRect& box);
 
 protected:
     bool event(QEvent* event) override;
@@ -39,7 +63,11 @@ private:
 
     MessageHandler handler_;
     QImage frame_;
+    QRect box_;
     QRegion opaque_;
     bool shapeSet_ = false;
     bool masked_ = false;
+    int paints_ = 0;
+    int shapes_ = 0;
+    QRegion lastPainted_;
 };

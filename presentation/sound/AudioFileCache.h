@@ -27,6 +27,9 @@ public:
     /// Gives a file object back; the last user's return destroys it.
     void CloseFile(PAudioFile* file);
 
+    /// The audio output the files play on.
+    OpenAlOutput& Output() { return *output_; }
+
     /// Streams of that path that hold its file object; 0 when none.
     int UseCount(const std::string& path) const;
 

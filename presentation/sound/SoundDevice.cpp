@@ -10,8 +10,10 @@
 
 namespace
 {
-// A streaming buffer holds half a second; visiting every 20 ms keeps the ring well ahead of the output.
-constexpr std::chrono::milliseconds kWorkerPeriod(20);
+// A streaming ring holds three seconds in half-second buffers; a visit every 50 ms keeps it well ahead.
+constexpr std::chrono::milliseconds kRefillPeriod(50);
+// Whole-file sounds need no feeding: the worker only looks for the moment they have all ended.
+constexpr std::chrono::milliseconds kEndWatchPeriod(250);
 } // namespace
 
 SoundDevice::SoundDevice() : cache_(std::make_unique<AudioFileCache>())
@@ -46,7 +48,7 @@ SoundDevice* SoundDevice::Create(HWND)
 SoundStream* SoundDevice::CreateStream(const std::string& path, bool streaming)
 {
     std::lock_guard<std::mutex> lock(soundLock_);
-    streams_.push_back(std::make_unique<SoundStream>(*cache_, soundLock_, path, streaming));
+    streams_.push_back(std::make_unique<SoundStream>(*cache_, soundLock_, path, streaming, [this] { WakeOutput(); }));
     return streams_.back().get();
 }
 
@@ -56,14 +58,50 @@ std::size_t SoundDevice::StreamCount() const
     return streams_.size();
 }
 
+bool SoundDevice::IsIdle() const
+{
+    std::lock_guard<std::mutex> lock(soundLock_);
+    return cache_->Output().IsPaused();
+}
+
+unsigned long SoundDevice::WorkerPasses() const
+{
+    std::lock_guard<std::mutex> lock(soundLock_);
+    return passes_;
+}
+
+void SoundDevice::WakeOutput()
+{
+    cache_->Output().Resume();
+    woken_ = true;
+    wake_.notify_one();
+}
+
 void SoundDevice::WorkerLoop()
 {
     std::unique_lock<std::mutex> lock(soundLock_);
     while (!stopping_)
     {
+        ++passes_;
+        woken_ = false;
+        bool busy = false;
+        bool feeding = false;
         for (const auto& stream : streams_)
+        {
             stream->Refill();
+            if (stream->IsBusyLocked())
+            {
+                busy = true;
+                feeding |= stream->IsStreaming();
+            }
+        }
         // Waiting gives the lock back, so the render thread never waits on a pass.
-        wake_.wait_for(lock, kWorkerPeriod, [this] { return stopping_; });
+        if (busy)
+        {
+            wake_.wait_for(lock, feeding ? kRefillPeriod : kEndWatchPeriod, [this] { return stopping_; });
+            continue;
+        }
+        cache_->Output().Pause();
+        wake_.wait(lock, [this] { return stopping_ || woken_; });
     }
 }

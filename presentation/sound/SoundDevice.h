@@ -14,6 +14,10 @@ class SoundStream;
 /// The audio output with every sound stream made on it and the worker thread that keeps the streaming
 /// ones fed. The sound lock guards the stream list, the file cache and each stream's buffers; the worker
 /// takes it for one short pass over the list and never keeps it while it waits.
+///
+/// A pet is silent most of the time, so silence costs nothing: once no stream sounds, the worker pauses
+/// the output and sleeps until a stream is played, which wakes both. While sounds play it looks in only as
+/// often as a streaming ring or the end of a sound needs it.
 class SoundDevice
 {
 public:
@@ -33,15 +37,23 @@ public:
 
     /// Streams made so far.
     std::size_t StreamCount() const;
+    /// True while the output is paused because nothing sounds.
+    bool IsIdle() const;
+    /// The worker's passes over the stream list so far (it makes none while idle).
+    unsigned long WorkerPasses() const;
     AudioFileCache& Cache() { return *cache_; }
 
 private:
     void WorkerLoop();
+    /// Runs under the sound lock when a stream starts: the output plays again and the worker watches.
+    void WakeOutput();
 
     std::unique_ptr<AudioFileCache> cache_;
     mutable std::mutex soundLock_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    bool woken_ = false;
+    unsigned long passes_ = 0;
     std::vector<std::unique_ptr<SoundStream>> streams_;
     std::thread worker_;
 };

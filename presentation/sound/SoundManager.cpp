@@ -30,8 +30,10 @@ SoundManager& SoundManager::Instance()
 
 void SoundManager::SetWindow(HWND window)
 {
+    // The output opens with the first sound: a start-up without sound need not wait for it, and a pet
+    // that never barks never wakes it.
     window_ = window;
-    device_ = SoundDevice::Create(window);
+    deviceDue_ = true;
 }
 
 std::string SoundManager::WithSeparator(std::string folder)
@@ -66,6 +68,12 @@ SoundStream* SoundManager::GetSound(const std::string& path)
     const auto found = sounds_.find(path);
     if (found != sounds_.end())
         return found->second;
+    if (!device_ && deviceDue_)
+    {
+        // The first sound opens the output and plays on it.
+        deviceDue_ = false;
+        device_ = SoundDevice::Create(window_);
+    }
     if (!device_)
     {
         // This request plays nothing; the ones after it use the new device.

@@ -23,7 +23,7 @@ public:
 
     static SoundManager& Instance();
 
-    /// Stores the window and makes the sound device; without an output the device stays null.
+    /// Stores the window; the sound device is made with the first sound requested (see GetSound).
     void SetWindow(HWND window);
     /// Stores the folder with a trailing '/' unless it already ends in '/' or '\'.
     void SetContentFolder(std::string folder);
@@ -33,7 +33,8 @@ public:
     /// content folder and stays as it is. A name that would leave its folder gives an empty path.
     std::string ResolveSoundPath(const std::string& name) const;
     /// The stream of a resolved path, made on first request; null without a device (which is then tried
-    /// again) or for a path that would leave the content folder.
+    /// again) or for a path that would leave the content folder. The first request after SetWindow makes
+    /// the device and, when there is an output, plays on it at once.
     SoundStream* GetSound(const std::string& path);
 
     void AddTimedSound(std::string name, float delay, float duration);
@@ -45,6 +46,8 @@ public:
     const std::vector<TimedSound>& TimedSounds() const { return timedSounds_; }
     const std::string& ContentFolder() const { return contentFolder_; }
     const std::string& SoundFolder() const { return soundFolder_; }
+    /// Whether the sound device exists yet.
+    bool HasDevice() const { return device_ != nullptr; }
 
 private:
     static std::string WithSeparator(std::string folder);
@@ -56,4 +59,5 @@ private:
     std::string soundFolder_;
     std::vector<TimedSound> timedSounds_;
     SoundDevice* device_ = nullptr;
+    bool deviceDue_ = false;
 };

@@ -31,8 +31,9 @@ ALenum OutputFormat(const WaveFormat& format)
 }
 } // namespace
 
-SoundStream::SoundStream(AudioFileCache& cache, std::mutex& soundLock, const std::string& path, bool streaming)
-    : cache_(cache), soundLock_(soundLock), streaming_(streaming)
+SoundStream::SoundStream(AudioFileCache& cache, std::mutex& soundLock, const std::string& path, bool streaming,
+                         std::function<void()> wakeOutput)
+    : cache_(cache), soundLock_(soundLock), wakeOutput_(std::move(wakeOutput)), streaming_(streaming)
 {
     file_ = cache_.OpenFile(path);
     if (file_ && !CreateBuffer())
@@ -149,6 +150,8 @@ void SoundStream::Play(bool loop)
     state_ = Playing;
     if (!source_)
         return;
+    if (wakeOutput_)
+        wakeOutput_();
     if (!streaming_)
     {
         alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
@@ -303,6 +306,11 @@ long SoundStream::GetPlayPosition()
 bool SoundStream::IsSounding() const
 {
     std::lock_guard<std::mutex> lock(soundLock_);
+    return IsBusyLocked();
+}
+
+bool SoundStream::IsBusyLocked() const
+{
     return source_ && SourceState() == AL_PLAYING;
 }
 

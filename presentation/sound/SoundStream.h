@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ public:
     static constexpr int kRingSegments = 6;
 
     /// Builds the stream and its first fill. Call it under the sound lock, or before the stream is shared.
-    SoundStream(AudioFileCache& cache, std::mutex& soundLock, const std::string& path, bool streaming);
+    /// wakeOutput runs under the sound lock before a sound starts: it wakes an output that idles.
+    SoundStream(AudioFileCache& cache, std::mutex& soundLock, const std::string& path, bool streaming,
+                std::function<void()> wakeOutput = nullptr);
     ~SoundStream();
     SoundStream(const SoundStream&) = delete;
     SoundStream& operator=(const SoundStream&) = delete;
@@ -48,6 +51,8 @@ public:
     /// Worker step for a playing streaming stream: queues new audio in place of what the output used up.
     /// The caller holds the sound lock.
     void Refill();
+    /// Whether the output is playing this stream now. The caller holds the sound lock.
+    bool IsBusyLocked() const;
 
     int GetState() const { return state_; }
     bool IsLooping() const { return loop_; }
@@ -79,6 +84,7 @@ private:
 
     AudioFileCache& cache_;
     std::mutex& soundLock_;
+    std::function<void()> wakeOutput_;
     PAudioFile* file_ = nullptr;
     const bool streaming_;
     std::atomic<bool> loop_{false};

@@ -78,3 +78,49 @@ TEST(SoundDeviceTest, FinishedSoundsDoNotBlockTheRenderThread)
     stream->Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
 }
+
+// Silence costs nothing: with no sound playing the output is paused and the worker makes no passes; the
+// first play wakes both, and once every sound has ended (a loop only when stopped) the output idles again.
+TEST(SoundDeviceTest, OutputIdlesWhileSilentAndWakesOnPlay)
+{
+    TempSoundFolder folder;
+    const std::string blip = folder.Make("blip.wav", 0.2);
+    const std::string hum = folder.Make("hum.ogg", 0.5);
+    SoundDevice device;
+    const auto waitIdle = [&device]
+    {
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (!device.IsIdle() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        return device.IsIdle();
+    };
+    ASSERT_TRUE(waitIdle());
+    const unsigned long passes = device.WorkerPasses();
+    SoundStream* once = device.CreateStream(blip, false);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(device.WorkerPasses(), passes) << "an idle worker must not poll";
+    EXPECT_TRUE(device.IsIdle()) << "making a stream plays nothing";
+
+    once->Play(false);
+    EXPECT_FALSE(device.IsIdle());
+    EXPECT_TRUE(once->IsSounding());
+    EXPECT_TRUE(waitIdle()) << "a one-shot that ended lets the output idle";
+    EXPECT_FALSE(once->IsSounding());
+
+    // A loop keeps the output awake (and a streaming ring fed) until it stops.
+    SoundStream* loop = device.CreateStream(hum, true);
+    loop->Play(true);
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_FALSE(device.IsIdle());
+    EXPECT_TRUE(loop->IsSounding());
+    loop->Stop();
+    EXPECT_TRUE(waitIdle());
+    // Paused sounds do not keep it awake either, and play on after waking.
+    once->Play(true);
+    once->Pause();
+    EXPECT_TRUE(waitIdle());
+    once->Play(true);
+    EXPECT_FALSE(device.IsIdle());
+    EXPECT_TRUE(once->IsSounding());
+    once->Stop();
+}

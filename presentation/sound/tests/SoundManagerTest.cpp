@@ -113,6 +113,23 @@ TEST_F(SoundManagerTest, FirstRequestWithoutDeviceOnlyMakesTheDevice)
     EXPECT_NE(manager_.GetSound("eat.ogg"), nullptr);
 }
 
+// Setting the window opens no output (start-up does not wait for it); the first sound opens it and plays.
+TEST_F(SoundManagerTest, FirstSoundAfterTheWindowOpensTheOutputAndPlays)
+{
+    TempSoundFolder content;
+    content.Make("Res/sound/bark.wav", 0.2);
+    manager_.SetWindow(1);
+    manager_.SetContentFolder(content.Root());
+    manager_.SetSoundFolder("Res/sound/");
+    EXPECT_FALSE(manager_.HasDevice());
+    SoundStream* stream = manager_.GetSound(manager_.ResolveSoundPath("bark.wav"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(manager_.HasDevice());
+    stream->Play(false);
+    EXPECT_TRUE(stream->IsSounding());
+    stream->Stop();
+}
+
 // A delay of 0.5 s at 0.03 s a frame: 17 frames bring it to 0 or below, the 18th starts the sound.
 TEST_F(SoundManagerTest, DelayedSoundStartsInTheFrameThatFindsItsDelayUsedUp)
 {
