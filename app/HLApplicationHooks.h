@@ -24,6 +24,10 @@ public:
     virtual void CreateCareWidget(HLApplication&, const std::string& /*widgetName*/) {}
     /// Hands the physics scene its engine links, initialises it and creates its frame listener.
     virtual void LinkPhysics(HLApplication&, Ogre::FrameListener* /*owner*/) {}
+    /// Destroys everything of the client that holds scene or window objects (widgets, effects, the particle
+    /// plug-in's objects) and the services lent to singletons, after the pet and the frame listener and
+    /// before the scene manager, the engine root and the pet window.
+    virtual void ReleaseScene(HLApplication&) {}
     /// Releases the network client's connection at teardown.
     virtual void Disconnect() {}
 };
