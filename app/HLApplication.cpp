@@ -96,6 +96,9 @@ HLApplication::~HLApplication()
         root_->removeFrameListener(frameListener_.get());
         frameListener_.reset();
     }
+    // Widgets, effects and the plug-in's objects go while their scene manager is still there.
+    if (root_ && sceneMgr_)
+        hooks_->ReleaseScene(*this);
     if (presenter_)
     {
         root_->removeFrameListener(presenter_.get());

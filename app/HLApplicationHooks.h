@@ -26,6 +26,10 @@ public:
     virtual void LinkPhysics(HLApplication&, Ogre::FrameListener* /*owner*/) {}
     /// Releases the physics scene's engine objects (bodies, walls, its frame listener) before the engine goes.
     virtual void UnlinkPhysics() {}
+    /// Destroys everything of the client that holds scene or window objects (widgets, effects, the particle
+    /// plug-in's objects) and the services lent to singletons, after the pet and the frame listener and
+    /// before the scene manager, the engine root and the pet window.
+    virtual void ReleaseScene(HLApplication&) {}
     /// Releases the network client's connection at teardown.
     virtual void Disconnect() {}
 };

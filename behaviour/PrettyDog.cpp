@@ -11,10 +11,9 @@
 #include "behaviour/GraphAction.h"
 #include "behaviour/IDogWindow.h"
 #include "behaviour/LuaErrorHandler.h"
+#include "behaviour/ScriptBudget.h"
 #include "behaviour/SequenceEntry.h"
 #include "behaviour/scriptLoader.h"
-#include "platform/MessageBox.h"
-#include "platform/Services.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OgreCamera.h>
@@ -103,11 +102,20 @@ bool PrettyDog::CallDogFunction(const std::string& function, const std::function
             *error = e.what();
         return false;
     }
+    const ScriptBudget::Scope scope(L, function);
     const bool ok = lua_pcall(L, arguments, 0, top + 1) == LUA_OK;
-    if (!ok && error != nullptr)
+    if (!ok)
     {
         const char* text = lua_tostring(L, -1);
-        *error = text != nullptr ? text : "";
+        const std::string message = text != nullptr ? text : "";
+        // Errors of most pet calls are dropped by design; a call stopped for running too long is always told.
+        if (ScriptBudget::IsStopped(message))
+        {
+            LogToEngine(function + ": " + message);
+            CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", (function + ": " + message).c_str(), "light red");
+        }
+        if (error != nullptr)
+            *error = message;
     }
     lua_settop(L, top);
     return ok;
@@ -118,10 +126,11 @@ int PrettyDog::Begin()
     std::string error;
     if (CallDogFunction("DogBegin", nullptr, &error))
         return 0;
+    // The pet stays standing with the odds that loaded: a broken greeting is reported, not fatal. A modal box
+    // here would stop the frames before the first one, with nothing on the screen to answer it.
     const std::string text = "HsqState::Begin luabind call_function failed:" + error;
     LogToEngine(text);
-    hl::Services::current().messageBox->show(text, "Luabind call_function failed", hl::MB_OK);
-    scripts_->PostExitRequest();
+    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", text.c_str(), "light red");
     return 0;
 }
 

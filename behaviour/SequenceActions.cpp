@@ -4,6 +4,7 @@
 #include "app/MessageIds.h"
 #include "behaviour/IDogWindow.h"
 #include "behaviour/PrettyDog.h"
+#include "behaviour/ScriptBudget.h"
 #include "behaviour/scriptLoader.h"
 
 #include <OgreQuaternion.h>
@@ -202,6 +203,7 @@ void SequenceActions::RunScript()
         lua_State* L = func.interpreter();
         const int top = lua_gettop(L);
         func.push(L);
+        const ScriptBudget::Scope scope(L, "sequence script");
         if (lua_pcall(L, 0, 0, 0) != LUA_OK)
         {
             const char* error = lua_tostring(L, -1);

@@ -5,6 +5,7 @@
 #include "behaviour/CToy.h"
 #include "behaviour/LuaCompat.h"
 #include "behaviour/LuaErrorHandler.h"
+#include "behaviour/ScriptBudget.h"
 #include "behaviour/ScriptDesktop.h"
 #include "behaviour/ScriptPath.h"
 #include "behaviour/ScriptRegistration.h"
@@ -84,6 +85,7 @@ void scriptLoader::Init()
     OpenLua51Compatibility(L_);
     luabind::open(L_);
     luabind::set_pcall_callback(&LuaErrorHandler);
+    budget_.Install(L_);
     RegisterAllScriptBindings(L_, desktop_.get());
     ListScripts();
 }
@@ -135,9 +137,15 @@ bool scriptLoader::RunScript(const std::string& fileName)
     }
     const int top = lua_gettop(L_);
     const std::string path = folder_ + fileName;
+    const ScriptBudget::Scope scope(L_, fileName);
+    // The interpreter's message names the file and the line; the script is skipped and the next one runs.
     const bool ran = luaL_loadfile(L_, path.c_str()) == LUA_OK && lua_pcall(L_, 0, LUA_MULTRET, 0) == LUA_OK;
     if (!ran)
-        LogToConsole(TopMessage(L_));
+    {
+        const std::string line = "script skipped: " + TopMessage(L_);
+        LogToEngine(line);
+        LogToConsole(line);
+    }
     lua_settop(L_, top);
     return ran;
 }
@@ -165,10 +173,17 @@ bool scriptLoader::ProtectedCall(const std::string& name, const std::function<in
         error = e.what();
         return false;
     }
+    const ScriptBudget::Scope scope(L_, name);
     if (lua_pcall(L_, arguments, results, top + 1) != LUA_OK)
     {
         error = TopMessage(L_);
         lua_settop(L_, top);
+        // A call stopped for running too long is worth a line the user sees, whatever the caller reports.
+        if (ScriptBudget::IsStopped(error))
+        {
+            LogToEngine(name + ": " + error);
+            LogToConsole(name + ": " + error);
+        }
         return false;
     }
     lua_remove(L_, top + 1);

@@ -1,5 +1,6 @@
 #pragma once
 #include "behaviour/LuaTableReader.h"
+#include "behaviour/ScriptBudget.h"
 
 #include <luabind/object.hpp>
 
@@ -92,6 +93,9 @@ public:
     /// Runs a piece of Lua text; an error is printed with PrintScriptError. True when it ran.
     bool DoString(const std::string& text);
 
+    /// The instruction budget of each call into the scripts (ScriptBudget); takes effect at once.
+    void SetInstructionBudget(long instructions) { budget_.SetInstructions(instructions); }
+
 private:
     using ArgumentPusher = std::function<void(lua_State*)>;
 
@@ -117,4 +121,5 @@ private:
     std::string lastFunction_;
     std::string folder_ = "../Content/luascripts/";
     std::unique_ptr<ScriptDesktop> desktop_;
+    ScriptBudget budget_;
 };

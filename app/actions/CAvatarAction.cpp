@@ -108,6 +108,13 @@ CAvatarAction& CAvatarAction::Instance()
     return Loki::SingletonHolder<CAvatarAction>::Instance();
 }
 
+void CAvatarAction::Detach()
+{
+    effects_.reset();
+    petEntity_ = nullptr;
+    scene_ = nullptr;
+}
+
 bool CAvatarAction::Attach(Ogre::SceneManager* scene)
 {
     if (!scene || !scene->hasEntity(kPetEntity) || !scene->hasSceneNode(kPetNode))
@@ -131,6 +138,19 @@ void CAvatarAction::ProcessMessages(CMessageSystem* bus)
 }
 
 void CAvatarAction::Act(int id, const ParamList& params)
+{
+    // The parameters come from URLs, scripts and the server: whatever the engine refuses stays in this message.
+    try
+    {
+        ActOn(id, params);
+    }
+    catch (const std::exception& e)
+    {
+        Post(Msg::ConsoleLine, "avatar message " + std::to_string(id) + " refused: " + e.what(), "light red");
+    }
+}
+
+void CAvatarAction::ActOn(int id, const ParamList& params)
 {
     switch (id)
     {
@@ -322,8 +342,10 @@ void CAvatarAction::CustomEffect(const ParamList& p)
     if (!files.empty() && !PassGate(Msg::PlayEffect, p, files))
         return;
     const bool placed = p.size() > 3;
-    effects_->PlayCustomEffect(p[0], p[1], placed ? p[2] : std::string(),
-                               placed ? static_cast<float>(std::atof(p[3].c_str())) : 0.f);
+    const std::string refused = effects_->PlayCustomEffect(p[0], p[1], placed ? p[2] : std::string(),
+                                                           placed ? static_cast<float>(std::atof(p[3].c_str())) : 0.f);
+    if (!refused.empty())
+        Post(Msg::ConsoleLine, "named effect refused: " + refused, "light red");
 }
 
 void CAvatarAction::EatOrDrink(int id, const ParamList& p)

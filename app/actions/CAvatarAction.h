@@ -37,6 +37,8 @@ public:
     /// Keeps the scene manager, finds "DogMesh" and "DogNode" and creates the three item nodes below it.
     /// Returns false, attaching nothing, when the scene has no pet.
     bool Attach(Ogre::SceneManager* scene);
+    /// Lets go of the scene and the care effects before they are destroyed; messages wait again afterwards.
+    void Detach();
     void SetWindow(HWND window) { petWindow_ = window; }
     HWND GetWindow() const { return petWindow_; }
 
@@ -89,6 +91,7 @@ private:
     void Dirt(const ParamList& p);
     void Bath();
     void Post(int id, const std::string& a, const std::string& b);
+    void ActOn(int id, const ParamList& params);
     CDogActionState& Activity();
 
     Ogre::Entity* petEntity_ = nullptr;

@@ -11,8 +11,11 @@ public:
 
     /// The content files an effect template needs, each followed by a blank; empty when it needs none.
     virtual std::string GetEffectFiles(const std::string& effect) { return {}; }
-    virtual void PlayCustomEffect(const std::string& name, const std::string& effect, const std::string& node, float x)
+    /// Empty when the named effect plays, else why it was refused.
+    virtual std::string PlayCustomEffect(const std::string& name, const std::string& effect, const std::string& node,
+                                         float x)
     {
+        return {};
     }
     virtual void StopCustomEffect() {}
     virtual void CreateEatingEffect() {}

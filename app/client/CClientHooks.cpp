@@ -63,6 +63,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstring>
+
 namespace
 {
 // Counts a timed wear of the item registry down by the frame time.
@@ -106,6 +108,28 @@ class CPhysicsProtocolHost : public CClientProtocolHost
 public:
     void ResetToyBody() override { PhysicsScene::Instance().ResetCurrentBody(); }
 };
+} // namespace
+
+/// The services the hooks hand out by reference. They live from the frame listener's creation until the scene
+/// is released, so nothing that points at them outlives them.
+struct CClientHooks::Services
+{
+    CNetClientHost netHost;
+    CPhysicsProtocolHost protocolHost;
+    CProtocolHandler protocolHandler{CMessageSystem::Instance(), protocolHost, "../Content"};
+    std::unique_ptr<CProtocolInbox> protocolInbox;
+};
+
+namespace
+{
+/// How long the end of the session waits for the settings save.
+constexpr int kSessionEndSaveMs = 3000;
+
+std::unique_ptr<CQtPetWindowHost> PetWindowHost(HLApplication& app)
+{
+    return std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
+                                              [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); });
+}
 } // namespace
 
 CClientHooks::CClientHooks() = default;
@@ -171,40 +195,101 @@ void CClientHooks::DestroyDog()
     dogWindow_.reset();
 }
 
+void CClientHooks::ReleaseScene(HLApplication& /*app*/)
+{
+    // Handlers and singletons first let go of what they were lent: the care effects, the pet's entity and
+    // nodes, the pet window and the frame listener's message queue, which is already gone.
+    CAvatarAction::Instance().Detach();
+    BodyPartPicker::Instance().SetSceneManager(nullptr);
+    CInteractiveAction& interactive = CInteractiveAction::Instance();
+    interactive.SetPet(nullptr);
+    interactive.SetPetWindowHost(nullptr);
+    interactive.SetUi(nullptr);
+    CWindowTopMove::Instance().SetWindow(nullptr);
+    CSystem::Instance().SetMainWindow(0, nullptr, nullptr);
+    // Then the widgets, and with the care widget the particle plug-in's system, its effect manager and every
+    // effect, while the scene manager they belong to is still there.
+    CPetWidgetManager::Instance().DestroyWidgets();
+    // Last the services: nothing may reach them from another thread or a URL once they are gone.
+    if (auto* opener = dynamic_cast<hl::XdgUrlOpener*>(hl::Services::current().urls))
+        opener->tumblekinHook = nullptr;
+    CNetImpl::Instance().SetHost(nullptr);
+    services_.reset();
+}
+
 void CClientHooks::Disconnect()
 {
     CNetImpl::Instance().Disconnect();
 }
 
-#include <cstring>
-
 std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplication& app)
 {
+    services_ = std::make_unique<Services>();
     HLFrameServices services;
     services.jumpServer = CSystem::Instance().GetJumpServer();
-    services.window = std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
-                                                         [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); });
+    services.window = PetWindowHost(app);
     services.animation = std::make_unique<CBlenderAnimation>(CAnimationBlenderWithEffects::Instance());
+    LinkNetwork(app, services);
+    if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
+        services.pet = std::make_unique<PrettyDogFramePet>(*dog);
+    LinkPlugins(services);
 
+    const std::shared_ptr<PetWindowHooks> hooks = MakeWindowHooks(app);
+    LinkProtocol(*hooks, services);
+    const CPetWindowProcedure procedure(hooks);
+    LinkWindowMessages(app, procedure, services);
+    LinkItems(services);
+    LinkWalk(app, services);
+    LinkAvatar(app, hooks->window);
+
+    auto listener = std::make_unique<HLFrameListener>(app.GetRenderWindow(), app.GetPackNode(), std::move(services));
+    listener->Input().GetContext().petWindow = hooks->window;
+    // The arrow keys turn the pet about its own vertical axis.
+    listener->Input().GetContext().turnPet = [&app](float radians)
+    {
+        if (Ogre::SceneNode* node = app.GetDogNode())
+            node->yaw(Ogre::Radian(radians));
+    };
+    listener->Input().SetUi(std::make_unique<CQtPetInputUi>(*app.GetPetWindow()));
+    // A pet set down on a window top walks between that window's ends.
+    listener->Input().GetContext().onSetDown = [](const RECT& window)
+    {
+        CWindowTopMove& walk = CWindowTopMove::Instance();
+        walk.SetLeftEdge(static_cast<int>(window.left));
+        walk.SetRightEdge(static_cast<int>(window.right));
+        walk.ResetTurns();
+    };
+
+    LinkInteractive(app, hooks->window);
+    RegisterHandlers();
+    return listener;
+}
+
+void CClientHooks::LinkNetwork(HLApplication& app, HLFrameServices& services)
+{
     // The frame loop watches the pet server session and restores it. Nothing connects at start-up: the
     // login dialog's login thread makes the first connection, and with NOCONNECT (settings `offline`)
     // the first frame shows no login dialog and every network call refuses.
-    static CNetClientHost netHost; // outlives the render loop, the only place the client calls its host
     CNetImpl& net = CNetImpl::Instance();
-    net.SetHost(&netHost);
+    net.SetHost(&services_->netHost);
     services.network = std::make_unique<CNetFrameLink>(net);
     // The dialogs: the first frame shows the login dialog, the close asks the exit question.
     CClientDialogs& dialogs = JoinDialogs(app);
     services.ui = std::make_unique<CFrameUi>(dialogs);
-    netHost.SetDialogs(&dialogs);
-    if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
-        services.pet = std::make_unique<PrettyDogFramePet>(*dog);
+    services_->netHost.SetDialogs(&dialogs);
+}
+
+void CClientHooks::LinkPlugins(HLFrameServices& services)
+{
     // The plug-in libraries of the install root's "plugin" folder, loaded once; the frame listener drives them
     // and, when it goes, deletes them and frees their libraries.
     auto plugins = std::make_unique<CPluginHost>(&CMessageSystem::Instance());
     plugins->Load(CSystem::Instance().GetWorkDirectory() + "/plugin");
     services.plugins = std::move(plugins);
+}
 
+std::shared_ptr<PetWindowHooks> CClientHooks::MakeWindowHooks(HLApplication& app)
+{
     auto hooks = std::make_shared<PetWindowHooks>();
     hooks->window = static_cast<HWND>(app.GetPetWindow()->winId());
     hooks->downloadServer = CSystem::Instance().GetJumpServer();
@@ -212,22 +297,34 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     // The physics world sees every message first while a toy body or a soap bubble exists.
     hooks->physics = [window = hooks->window](UINT m, WPARAM w, LPARAM l)
     { NxOgreFrameListener::ProcessMessage(PhysicsScene::Instance().GetFrameListener(), window, m, w, l); };
-    hooks->exitDialog = [&dialogs] { return dialogs.RunExitDialog(); };
+    CClientDialogs* dialogs = dialogs_.get();
+    hooks->exitDialog = [dialogs] { return dialogs->RunExitDialog(); };
+    // The end of the session ends the process at once, but what the user changed is saved first.
+    hooks->saveSettings = [] { SaveSettingsWithin(kSessionEndSaveMs); };
+    return hooks;
+}
+
+void CClientHooks::LinkProtocol(PetWindowHooks& hooks, HLFrameServices& services)
+{
     // URL-protocol commands: from other programs as WM_COPYDATA, and the client's own "tumblekin://" links
     // in-process, queued from whatever thread opened them and handled on the render thread each frame.
-    static CPhysicsProtocolHost protocolHost;
-    protocolHost.loginThroughDialog = [&dialogs](const std::string& name, const std::string& password)
-    { dialogs.LoginAs(name, password); };
+    CClientDialogs* dialogs = dialogs_.get();
+    services_->protocolHost.loginThroughDialog = [dialogs](const std::string& name, const std::string& password)
+    { dialogs->LoginAs(name, password); };
     // The particle editors join the modeless dialogs; URL action 16 "edit" shows the first.
     ParticleEditors::Join();
-    static CProtocolHandler protocolHandler(CMessageSystem::Instance(), protocolHost, "../Content");
-    hooks->protocol = [](HWND window, const std::string& text) { protocolHandler.HandlDogProtocal(window, text); };
-    static CProtocolInbox protocolInbox(hooks->window, hooks->protocol);
+    CProtocolHandler* handler = &services_->protocolHandler;
+    hooks.protocol = [handler](HWND window, const std::string& text) { handler->HandlDogProtocal(window, text); };
+    services_->protocolInbox = std::make_unique<CProtocolInbox>(hooks.window, hooks.protocol);
+    CProtocolInbox* inbox = services_->protocolInbox.get();
     if (auto* opener = dynamic_cast<hl::XdgUrlOpener*>(hl::Services::current().urls))
-        opener->tumblekinHook = [](const std::string& url) { return protocolInbox.Post(url); };
-    services.services.push_back(protocolInbox.FrameService());
-    const CPetWindowProcedure procedure(hooks);
+        opener->tumblekinHook = [inbox](const std::string& url) { return inbox->Post(url); };
+    services.services.push_back(inbox->FrameService());
+}
 
+void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProcedure& procedure,
+                                      HLFrameServices& services)
+{
     // Messages for the pet window, from our own threads and from other programs, reach its procedure
     // on the render thread first thing each frame.
     auto messages = std::make_unique<CMainWindowMessages>(kPetWindowClass, procedure);
@@ -247,8 +344,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
         std::make_unique<CSessionEndWatch>([queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
     // The window's moves and the cursor resting on it, which the toolkit does not report as such.
     services.services.push_back(std::make_unique<CPetWindowWatch>(
-        std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
-                                           [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); }),
+        PetWindowHost(app),
         [](std::uint32_t now)
         {
             HLFrameListener* frame = HLFrameListener::Current();
@@ -257,15 +353,20 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
         procedure));
     services.services.push_back(std::make_unique<CFullScreenDetector>(
         std::make_unique<CX11FullScreenQuery>(), [queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
+}
 
+void CClientHooks::LinkItems(HLFrameServices& services)
+{
     // The wearable items the scripts declare, with their timed wear counted down every frame.
     CItemRegistry::Instance().Build(scriptLoader::Instance());
     services.services.push_back(std::make_unique<CItemTimer>());
+}
 
+void CClientHooks::LinkWalk(HLApplication& app, HLFrameServices& services)
+{
     // The walk along a window top the pet was set down on: it follows the feet, the scripts move the pet.
     CWindowTopMove& walk = CWindowTopMove::Instance();
-    walk.SetWindow(std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
-                                                      [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); }));
+    walk.SetWindow(PetWindowHost(app));
     CWindowTopMove::Context walkContext;
     walkContext.callScript = [](const std::string& function)
     {
@@ -288,42 +389,30 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     // The statistics log lives in Binaries; its user filter and upload names read the logged-in user.
     CStatisticSystem::Instance().SetFolder(CSystem::Instance().GetWorkDirectory() + "/Binaries");
     CStatisticSystem::Instance().SetUserRecord([] { return CNetImpl::Instance().GetPetUser(); });
+}
 
+void CClientHooks::LinkAvatar(HLApplication& app, HWND window)
+{
     // The avatar handler runs first in every dispatch. The body-part picker asks it, through the bus, to hang
     // the part meshes on the pet's bones; the care-effect widget hands it the care
     // and particle effects when it is created.
     CAvatarAction& avatar = CAvatarAction::Instance();
     avatar.Attach(app.GetSceneManager());
-    avatar.SetWindow(hooks->window);
+    avatar.SetWindow(window);
     avatar.SetItems(std::make_unique<CAvatarRegistryItems>());
     avatar.SetDownloadGate(std::make_unique<CBusDownloadGate>(CMessageSystem::Instance()));
     BodyPartPicker& picker = BodyPartPicker::Instance();
     picker.SetSceneManager(app.GetSceneManager());
     picker.SetWindowSize([] { return CSystemSetting::Instance().windowSize; });
     CMessageSystem::Instance().AddHandler(&avatar);
+}
 
-    auto listener = std::make_unique<HLFrameListener>(app.GetRenderWindow(), app.GetPackNode(), std::move(services));
-    listener->Input().GetContext().petWindow = hooks->window;
-    // The arrow keys turn the pet about its own vertical axis.
-    listener->Input().GetContext().turnPet = [&app](float radians)
-    {
-        if (Ogre::SceneNode* node = app.GetDogNode())
-            node->yaw(Ogre::Radian(radians));
-    };
-    listener->Input().SetUi(std::make_unique<CQtPetInputUi>(*app.GetPetWindow()));
-    // A pet set down on a window top walks between that window's ends.
-    listener->Input().GetContext().onSetDown = [](const RECT& window)
-    {
-        CWindowTopMove& walk = CWindowTopMove::Instance();
-        walk.SetLeftEdge(static_cast<int>(window.left));
-        walk.SetRightEdge(static_cast<int>(window.right));
-        walk.ResetTurns();
-    };
-
+void CClientHooks::LinkInteractive(HLApplication& app, HWND window)
+{
+    CNetImpl& net = CNetImpl::Instance();
     CInteractiveAction& interactive = CInteractiveAction::Instance();
-    interactive.SetWindow(hooks->window);
-    interactive.SetPetWindowHost(std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(), [&app](int w, int h)
-                                                                    { app.GetPetTarget()->Resize(w, h); }));
+    interactive.SetWindow(window);
+    interactive.SetPetWindowHost(PetWindowHost(app));
     interactive.SetLoginCheck([&net] { return net.IsLoggedIn(); });
     interactive.SetJumpContext(
         [&net]
@@ -340,12 +429,17 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
                                                              dogWindow_.get(), app.GetCamera()));
-    CMessageSystem& bus = CMessageSystem::Instance();
     // Content files that may be missing are fetched through the file handler.
-    interactive.SetDownloadGate(std::make_unique<CBusDownloadGate>(bus));
-    bus.SetFrameHandler(&interactive);
+    interactive.SetDownloadGate(std::make_unique<CBusDownloadGate>(CMessageSystem::Instance()));
+    CMessageSystem::Instance().SetFrameHandler(&interactive);
+}
 
-    // The dispatch order: CAvatarAction (registered above, first), then these four; the frame handler last.
+void CClientHooks::RegisterHandlers()
+{
+    // The dispatch order: CAvatarAction (registered by LinkAvatar, first), then these four; the frame handler
+    // last.
+    CMessageSystem& bus = CMessageSystem::Instance();
+    CNetImpl& net = CNetImpl::Instance();
     CFileAction::Instance().SetInstallRoot(CSystem::Instance().GetWorkDirectory());
     CToyAction::Instance().SetPetRecord([&net] { return net.GetPetDog(); });
     bus.AddHandler(&CNetAction::Instance());
@@ -355,7 +449,6 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     bus.AddHandler(&CHelpAction::Instance());
     bus.AddHandler(&CFileAction::Instance());
     bus.AddHandler(&CToyAction::Instance());
-    return listener;
 }
 
 void CClientHooks::LinkPhysics(HLApplication& app, Ogre::FrameListener* /*owner*/)

@@ -6,6 +6,7 @@
 #include "behaviour/EvCallScript.h"
 #include "behaviour/PrettyDog.h"
 #include "behaviour/PrettyDogHolder.h"
+#include "behaviour/ScriptBudget.h"
 #include "behaviour/scriptLoader.h"
 
 #include <exception>
@@ -64,6 +65,7 @@ bool CNetClientHost::CallUpdateDog(PetDog* record, std::string& error)
     {
         // Wrapping the pet fails when its class is not bound in this interpreter; that is a script error too.
         const luabind::object pet(L, dog);
+        const ScriptBudget::Scope scope(L, "update_dog");
         return NetScriptCalls::CallUpdateDog(L, pet, record, error);
     }
     catch (const std::exception& e)

@@ -108,8 +108,11 @@ std::optional<LRESULT> CPetWindowProcedure::OnQueryEndSession(const hl::WindowMe
 {
     if (frame)
         frame->RequestExit();
-    // The session is going away: no frame, no logout and no settings save follow. The process ends at once,
-    // without running the destructors of objects other threads (the network library's) still use.
+    // The session is going away: no frame and no logout follow, only the settings are saved (bounded in
+    // time, so what the user changed survives). The process then ends at once, without running the
+    // destructors of objects other threads (the network library's) still use.
+    if (hooks_->saveSettings)
+        hooks_->saveSettings();
     if (hooks_->endProcess)
         hooks_->endProcess(1);
     else

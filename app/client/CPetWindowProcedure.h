@@ -36,6 +36,8 @@ struct PetWindowHooks
     std::function<int()> exitDialog;
     /// Calls a script function with nil as its argument.
     std::function<void(const std::string&)> callScript;
+    /// Saves the settings before the session's end ends the process; it must return in bounded time.
+    std::function<void()> saveSettings;
     /// Ends the process at once with the code (the session is ending). Without it: std::exit.
     std::function<void(int)> endProcess;
     /// Where the graphics-error downloads live: scheme, host and port without a trailing '/'.

@@ -10,8 +10,13 @@
 #include "platform/Services.h"
 #include "platform/WindowMessage.h"
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <exception>
+#include <future>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -74,17 +79,34 @@ int LoadSettings(const std::string& arguments)
     // A path the file system cannot take is refused whole rather than cut into another path.
     if (path.size() >= PATH_MAX)
         path.clear();
-    settings.LoadConfigFile(path);
+    // A missing or damaged file leaves the defaults; one that cannot be a settings file at all is told.
+    if (settings.LoadConfigFile(path) != 0 && !settings.LastError().empty())
+        std::fprintf(stderr, "Hearthling: settings not loaded: %s\n", settings.LastError().c_str());
     settings.ParseCommandLine(arguments);
     SetCrashUserName(settings.currentAccount.name);
     return 0;
 }
 
-void SaveSettings()
+bool SaveSettings()
 {
     CSystemSetting& settings = CSystemSetting::Instance();
-    settings.SaveConfigFile(std::string());
+    const bool saved = settings.SaveConfigFile(std::string()) == 0;
+    if (!saved)
+        std::fprintf(stderr, "Hearthling: settings not saved: %s\n", settings.LastError().c_str());
     SetCrashUserName(settings.currentAccount.name);
+    return saved;
+}
+
+bool SaveSettingsWithin(int timeoutMs)
+{
+    // The thread is left behind when the file system hangs; the process ends right after this anyway.
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> saved = done->get_future();
+    std::thread([done] { done->set_value(SaveSettings()); }).detach();
+    if (saved.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready)
+        return saved.get();
+    std::fprintf(stderr, "Hearthling: settings not saved: the save took longer than %d ms\n", timeoutMs);
+    return false;
 }
 
 int HearthlingMain(const std::string& programPath, const std::vector<std::string>& args,

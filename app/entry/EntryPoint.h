@@ -19,8 +19,12 @@ int HearthlingMain(const std::string& programPath, const std::vector<std::string
 
 /// Reads the SETTING switch, loads the settings file and applies the switches. Always 0.
 int LoadSettings(const std::string& arguments);
-/// Saves the settings to their file and refreshes the crash user name.
-void SaveSettings();
+/// Saves the settings to their file and refreshes the crash user name. A failed save is written to the
+/// standard error stream with its reason; false then.
+bool SaveSettings();
+/// SaveSettings on a thread of its own, waited for at most `timeoutMs`: for the end of the session, when the
+/// process must end soon whatever the file system does. False when it failed or did not finish in time.
+bool SaveSettingsWithin(int timeoutMs);
 
 /// The arguments joined by blanks, as the one command-line string the switches are found in.
 std::string JoinCommandLine(const std::vector<std::string>& args);

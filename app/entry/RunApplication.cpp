@@ -23,8 +23,12 @@ int RunApplication(const std::string& /*arguments*/)
     }
     catch (const Ogre::Exception& e)
     {
+        // The pet could not be shown (a missing or damaged mesh, material, configuration): the run failed, and
+        // the exit status says so as well as the box.
+        std::fprintf(stderr, "Hearthling: the pet cannot be shown: %s\n", e.getFullDescription().c_str());
         hl::Services::current().messageBox->show(e.getFullDescription(), "An exception has occured!",
                                                  hl::MB_TASKMODAL | hl::MB_ICONERROR);
+        return 1;
     }
     return 0;
 }

@@ -374,7 +374,13 @@ void CNetImpl::PumpConnectionEvents()
     RunDueMessages();
     int code = 0;
     if (link.codes && link.codes->Pop(code))
+    {
+        // What broke the link (a malformed frame is a protocol error of the server) is worth a line of its own.
+        const std::string reason = link.codes->TakeReason();
+        if (!reason.empty())
+            Log("pet server link closed: " + reason, "light red");
         HandleConnectionCode(code);
+    }
 }
 
 void CNetImpl::RunQueuedWork()

@@ -8,8 +8,10 @@
 
 #include <loki/Singleton.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -32,28 +34,53 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try
+    {
+        // A read error below the stream (EIO, EISDIR) is thrown by the stream buffer, not flagged.
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
     return !in.bad();
 }
 
 /// Writes the whole file beside the target and renames it over, so a failed save never leaves half a file.
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
+/// On failure `reason` says which step failed and why.
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason)
 {
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
+    {
+        reason = "cannot create " + temp + ": " + std::strerror(errno);
         return false;
+    }
     std::size_t done = 0;
     while (done < bytes.size())
     {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0)
+        {
+            reason = "cannot write " + temp + ": " + std::strerror(n < 0 ? errno : ENOSPC);
             break;
+        }
         done += static_cast<std::size_t>(n);
     }
-    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    bool ok = done == bytes.size();
+    if (ok && ::fsync(fd) != 0)
+    {
+        reason = "cannot write " + temp + ": " + std::strerror(errno);
+        ok = false;
+    }
     ::close(fd);
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0)
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
+    {
+        reason = "cannot replace " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
     {
         std::remove(temp.c_str());
         return false;
@@ -134,8 +161,20 @@ int CSystemSetting::LoadConfigFile(const std::string& path)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const std::string file = ResolvePath(path);
+    lastError_.clear();
     if (file.empty())
         return kFailed;
+    // Only a regular file is read: a folder makes the stream throw, a pipe or a device could block for ever.
+    struct stat info
+    {
+    };
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        lastError_ = file + ": not a regular file, the default settings are used";
+        PostLine(28, lastError_.c_str(), "light red");
+        noConfigFile = true;
+        return kFailed;
+    }
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(file, bytes))
     {
@@ -175,12 +214,20 @@ int CSystemSetting::SaveConfigFile(const std::string& path)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const std::string file = ResolvePath(path);
+    lastError_.clear();
     if (file.empty())
+    {
+        lastError_ = "no settings file";
         return kFailed;
+    }
     KeepUnreadableFile();
     currentAccount.ScramblePassword();
-    if (!WriteFileAtomically(file, SettingsArchive::ToDisk(SettingsArchive::Encode(*this))))
+    std::string reason;
+    if (!WriteFileAtomically(file, SettingsArchive::ToDisk(SettingsArchive::Encode(*this)), reason))
+    {
+        lastError_ = file + ": " + reason;
         return kFailed;
+    }
     return 0;
 }
 

@@ -25,6 +25,8 @@ public:
     /// 0 on success, kFailed on failure. An empty path means configPath; a non-empty one replaces it.
     int LoadConfigFile(const std::string& path);
     int SaveConfigFile(const std::string& path);
+    /// Why the last LoadConfigFile or SaveConfigFile failed ("<path>: <reason>"); empty after a success.
+    const std::string& LastError() const { return lastError_; }
     void ParseCommandLine(const std::string& commandLine);
     void ApplySizePreset(int preset);
     bool IsDoNotDisturb() const { return doNotDisturb != 0; }
@@ -66,6 +68,7 @@ private:
 
     std::string workDirectory_;
     std::string unreadablePath_;
+    std::string lastError_;
     std::recursive_mutex mutex_;
 };
 

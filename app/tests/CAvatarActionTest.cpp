@@ -1,6 +1,7 @@
 #include "app/tests/AvatarSceneFixture.h"
 
 #include <OgreBone.h>
+#include <OgreException.h>
 #include <OgreSubEntity.h>
 #include <OgreTagPoint.h>
 
@@ -70,10 +71,16 @@ public:
     void StopExcretionEffect(int kind, bool) override { log_.push_back("StopExcretion " + std::to_string(kind)); }
     void HideExcrement(bool hide) override { log_.push_back(hide ? "HideExcrement" : "ShowExcrement"); }
     void ShowBathDialog() override { log_.push_back("BathDialog"); }
-    void PlayCustomEffect(const std::string& name, const std::string& effect, const std::string& node, float x) override
+    std::string PlayCustomEffect(const std::string& name, const std::string& effect, const std::string& node,
+                                 float x) override
     {
         log_.push_back("Custom " + name + " " + effect + " " + node + " " + std::to_string(int(x)));
+        if (customThrows_)
+            OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "no such node", "FakeEffects");
+        return customRefusal_;
     }
+    std::string customRefusal_;
+    bool customThrows_ = false;
 
 private:
     std::vector<std::string>& log_;
@@ -340,6 +347,22 @@ TEST_F(CAvatarActionTest, NamedEffectsPlayAtOnceWhenTheyNeedNoFiles)
     Send(49, {"stars", "Stars", "ignored"});
     Send(50, {});
     EXPECT_EQ(log, (std::vector<std::string>{"Custom halo Halo DogNode 3", "Custom stars Stars  0"}));
+}
+
+TEST_F(CAvatarActionTest, RefusedNamedEffectsAreToldAndNoEngineErrorLeavesTheHandler)
+{
+    UseFakes();
+    auto owned = std::make_unique<RecordingEffects>(log);
+    RecordingEffects* effects = owned.get();
+    avatar->SetCareEffects(std::move(owned));
+    effects->customRefusal_ = "no scene node \"c\"";
+    Send(49, {"a", "b", "c", "1"});
+    EXPECT_EQ(Queued(28).back(), (ParamList{"named effect refused: no scene node \"c\"", "light red"}));
+    effects->customThrows_ = true;
+    EXPECT_NO_THROW(Send(49, {"a", "b", "Bip02 Head", "1"}));
+    ASSERT_FALSE(Queued(28).empty());
+    EXPECT_NE(Queued(28).back().at(0).find("avatar message 49 refused: "), std::string::npos);
+    EXPECT_NE(Queued(28).back().at(0).find("no such node"), std::string::npos);
 }
 } // namespace avatartest
 

@@ -167,6 +167,15 @@ TEST_F(input_CPetWindowProcedure, SessionEndRunsTheCloseSequenceAndEndsAtOnce)
     EXPECT_THAT(exitCodes_, ElementsAre(1));
 }
 
+TEST_F(input_CPetWindowProcedure, SessionEndSavesTheSettingsBeforeTheProcessEnds)
+{
+    std::vector<std::string> steps;
+    hooks_->saveSettings = [&steps] { steps.push_back("save"); };
+    hooks_->endProcess = [&steps](int code) { steps.push_back("end " + std::to_string(code)); };
+    Send(WM_QUERYENDSESSION);
+    EXPECT_THAT(steps, ElementsAre("save", "end 1"));
+}
+
 TEST_F(input_CPetWindowProcedure, ApplicationMessagesFromOtherProgramsAndThreads)
 {
     Send(WM_USER + 101);

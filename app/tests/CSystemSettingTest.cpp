@@ -265,6 +265,29 @@ TEST_F(SettingsFile, MissingFileSetsNoConfigFileAndTheSaveCreatesIt)
     EXPECT_EQ(noPath.SaveConfigFile(dir + "/missing-folder/x.cfg"), CSystemSetting::kFailed);
 }
 
+TEST_F(SettingsFile, PathThatIsNoRegularFileLeavesTheDefaultsAndFailedSavesSayWhy)
+{
+    const std::string folder = dir + "/folder.cfg";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    CSystemSetting s(dir);
+    s.sizePreset = 0;
+    EXPECT_EQ(s.LoadConfigFile(folder), CSystemSetting::kFailed);
+    EXPECT_NE(s.LastError().find("not a regular file"), std::string::npos) << s.LastError();
+    EXPECT_EQ(s.sizePreset, 0);
+    const auto lines = Posted(28);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().at(0).find(folder), std::string::npos);
+
+    // The save names the file and what the system said.
+    EXPECT_EQ(s.SaveConfigFile(""), CSystemSetting::kFailed);
+    EXPECT_NE(s.LastError().find(folder), std::string::npos) << s.LastError();
+    EXPECT_NE(s.LastError().find("Is a directory"), std::string::npos) << s.LastError();
+    EXPECT_EQ(s.SaveConfigFile(dir + "/missing-folder/x.cfg"), CSystemSetting::kFailed);
+    EXPECT_NE(s.LastError().find("No such file or directory"), std::string::npos) << s.LastError();
+    EXPECT_EQ(s.SaveConfigFile(dir + "/fine.cfg"), 0);
+    EXPECT_TRUE(s.LastError().empty());
+}
+
 TEST(SettingsSizePreset, UnknownPresetKeepsTheWindowSize)
 {
     CSystemSetting s("/x");

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/HLApplication.h"
 
+#include <OGRE/OgreRoot.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,10 @@ public:
     void DestroyDog() override { journal_->push_back("DestroyDog"); }
     void CreateCareWidget(HLApplication&, const std::string& name) override { journal_->push_back("widget " + name); }
     void LinkPhysics(HLApplication&, Ogre::FrameListener*) override { journal_->push_back("LinkPhysics"); }
+    void ReleaseScene(HLApplication&) override
+    {
+        journal_->push_back(Ogre::Root::getSingletonPtr() ? "ReleaseScene (engine up)" : "ReleaseScene (engine gone)");
+    }
     void Disconnect() override { journal_->push_back("Disconnect"); }
 
 private:

@@ -107,8 +107,11 @@ TEST_F(scene_HLApplication, SetsUpTheSceneCameraAndNeighbours)
     EXPECT_EQ(*journal_, (std::vector<std::string>{"CreateDog", "widget ParticleEffectManager",
                                                    "widget FoamParticleEffectManager", "LinkPhysics"}));
     app.reset();
+    // The client's scene objects go while the engine is still up; the network link last.
+    ASSERT_GE(journal_->size(), 3u);
     EXPECT_EQ(journal_->back(), "Disconnect");
-    EXPECT_EQ((*journal_)[journal_->size() - 2], "DestroyDog");
+    EXPECT_EQ((*journal_)[journal_->size() - 2], "ReleaseScene (engine up)");
+    EXPECT_EQ((*journal_)[journal_->size() - 3], "DestroyDog");
 }
 
 /// Where the middle of the pet shows in a frame of that size.
@@ -388,7 +391,7 @@ TEST_F(scene_HLApplication, HalfDoneSetupTearsDownWhatWasBuilt)
         EXPECT_NE(app->GetDogEntity(), nullptr);
     }
     std::filesystem::rename(root_ / "Content" / "goupen.away", root_ / "Content" / "goupen.mesh");
-    EXPECT_EQ(*journal_, (std::vector<std::string>{"Disconnect"}));
+    EXPECT_EQ(*journal_, (std::vector<std::string>{"ReleaseScene (engine up)", "Disconnect"}));
 }
 
 /// The generated install root's Binaries, as a temporary copy whose configuration names only the plug-ins that

@@ -1,3 +1,4 @@
+#include "app/MessageIds.h"
 #include "behaviour/DogStateNames.h"
 #include "behaviour/DogTransit.h"
 #include "behaviour/GraphAction.h"
@@ -176,14 +177,30 @@ TEST_F(PrettyDogTest, ScriptEventsFromOtherThreadsArriveOnTheNextTick)
     EXPECT_TRUE(Posted(29).empty()); // the failing event function is dropped silently
 }
 
-TEST_F(PrettyDogTest, BeginFailureIsShownAndAsksToClose)
+TEST_F(PrettyDogTest, BeginFailureIsToldOnTheConsoleAndThePetStays)
 {
     StartDog("function DogBegin(dog) error('no start') end");
-    ASSERT_EQ(1u, boxes.boxes.size());
-    EXPECT_EQ("Luabind call_function failed", boxes.boxes[0].caption);
-    EXPECT_NE(std::string::npos, boxes.boxes[0].text.find("HsqState::Begin luabind call_function failed:"));
-    EXPECT_NE(std::string::npos, boxes.boxes[0].text.find("no start"));
-    EXPECT_EQ(1, exitRequests);
+    // No modal box (it would hold the frames before the first one) and no exit request: the pet stands.
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(0, exitRequests);
+    const auto lines = Posted(Msg::ConsoleLine);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].at(0).find("HsqState::Begin luabind call_function failed:"));
+    EXPECT_NE(std::string::npos, lines[0].at(0).find("no start"));
+}
+
+TEST_F(PrettyDogTest, EndlessPetCallIsStoppedAndNamed)
+{
+    StartDog("function event_spin(dog) while true do end end");
+    host.SetInstructionBudget(100000);
+    Posted(Msg::ConsoleLine);
+    dog->CallScript("event_spin");
+    const auto lines = Posted(Msg::ConsoleLine);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].at(0).find("script stopped: event_spin ran more than 100000 instructions"));
+    // The pet goes on: the next call runs with a full budget.
+    host.DoString("ran = 1");
+    EXPECT_EQ("1", Eval("ran"));
 }
 
 TEST_F(PrettyDogTest, BowlStatesSetOutTheBowlAndEndTheActivity)

@@ -1,5 +1,6 @@
 #include "particlefx/QuorParticleSystem.h"
 #include "particlefx/QuorInteractiveFoamParticleSystem.h"
+#include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/tests/ParticleTestRoot.h"
 #include "particlefx/tests/ScratchPath.h"
 
@@ -52,6 +53,29 @@ TEST_F(SystemTest, SingletonIsRegisteredForTheLifeOfTheObject)
         EXPECT_TRUE(system.frameEnded(evt));
         EXPECT_TRUE(system.frameStarted(evt));
     }
+    EXPECT_EQ(nullptr, Quor::QuorParticleSystem::getSingletonPtr());
+}
+
+TEST_F(SystemTest, DestroyingTheSystemBeforeItsSceneTakesEveryEffectWithIt)
+{
+    loadSampleContent();
+    const auto particleSystems = [this]
+    {
+        int count = 0;
+        auto it = mScene->getMovableObjectIterator("ParticleSystem");
+        for (; it.hasMoreElements(); it.moveNext())
+            ++count;
+        return count;
+    };
+    {
+        Quor::QuorParticleSystem system(mScene);
+        for (Quor::EffectTemplate effect : {Quor::Aureola, Quor::FlashStar, Quor::DrinkingBead})
+            ASSERT_NE(nullptr, system.getParticleEffectManager()->createEffect(effect, Quor::BuiltIn));
+        EXPECT_GT(particleSystems(), 0);
+    }
+    // The client tears its particle system down before the scene manager: nothing of it may be left behind
+    // for the scene manager's own destruction (or a static destructor) to trip over.
+    EXPECT_EQ(0, particleSystems());
     EXPECT_EQ(nullptr, Quor::QuorParticleSystem::getSingletonPtr());
 }
 

@@ -231,7 +231,7 @@ void TlsLink::Fail(const std::string& why)
     outbox_.clear();
     FailWaiters();
     if (wasOpen)
-        codes_->Push(ConnectionCodeQueue::kLost);
+        codes_->Push(ConnectionCodeQueue::kLost, why);
 }
 
 void TlsLink::FailWaiters()

@@ -14,10 +14,13 @@ std::string CCareEffects::GetEffectFiles(const std::string& effect)
     return text;
 }
 
-void CCareEffects::PlayCustomEffect(const std::string& name, const std::string& effect, const std::string& node,
-                                    float x)
+std::string CCareEffects::PlayCustomEffect(const std::string& name, const std::string& effect, const std::string& node,
+                                           float x)
 {
-    widget_.PlayCustomEffect(name, effect, node, static_cast<int>(x));
+    // x comes from outside: a value no int can hold (or not a number) is refused, not converted.
+    if (!(x > -1e6f && x < 1e6f))
+        return "position out of range";
+    return widget_.PlayCustomEffect(name, effect, node, static_cast<int>(x));
 }
 
 void CCareEffects::StopCustomEffect()

@@ -11,8 +11,8 @@ public:
     explicit CCareEffects(ParticleEffectManager& widget) : widget_(widget) {}
 
     std::string GetEffectFiles(const std::string& effect) override;
-    void PlayCustomEffect(const std::string& name, const std::string& effect, const std::string& node,
-                          float x) override;
+    std::string PlayCustomEffect(const std::string& name, const std::string& effect, const std::string& node,
+                                 float x) override;
     void StopCustomEffect() override;
     void CreateEatingEffect() override;
     void CreateDrinkingEffect() override;

@@ -14,6 +14,7 @@
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreMath.h>
+#include <OGRE/OgreParticleSystemManager.h>
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
@@ -334,23 +335,41 @@ void ParticleEffectManager::ReloadEffect(const std::string& name)
         entry->effect->reload();
 }
 
-void ParticleEffectManager::PlayCustomEffect(const std::string& effectName, const std::string& templateName,
-                                             const std::string& parentNode, int x)
+std::string ParticleEffectManager::PlayCustomEffect(const std::string& effectName, const std::string& templateName,
+                                                    const std::string& parentNode, int x)
 {
+    // The names come from outside (URL commands, scripts): what the scene does not hold is refused here, and
+    // whatever else the engine refuses stays inside this call.
+    Ogre::SceneManager* scene = GetSceneManager();
+    if (!Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName))
+        return "no particle template \"" + templateName + "\"";
+    if (!parentNode.empty() && !scene->hasSceneNode(parentNode))
+        return "no scene node \"" + parentNode + "\"";
+    const bool ownName = customEffect_ && customEffect_->getName() == effectName;
+    if (!effectName.empty() && scene->hasParticleSystem(effectName) && !ownName)
+        return "the name \"" + effectName + "\" is taken";
     Quor::QuorParticleSystem* system = Quor::QuorParticleSystem::getSingletonPtr();
     if (!customEffect_ && system)
         customEffect_ = system->getParticleEffectManager()->createEffect(Quor::DrinkingBead, Quor::Plain);
     if (!customEffect_)
-        return;
-    customEffect_->Stop();
-    customEffect_->load(effectName, templateName);
-    customEffect_->Create();
-    Ogre::SceneNode* parent =
-        parentNode.empty() ? GetSceneManager()->getRootSceneNode() : GetSceneManager()->getSceneNode(parentNode);
-    Ogre::SceneNode* holder = parent->createChildSceneNode();
-    customEffect_->setParentSceneNode(holder);
-    holder->setPosition(static_cast<float>(x), 0.f, 0.f);
-    customEffect_->Play();
+        return "no particle system";
+    try
+    {
+        customEffect_->Stop();
+        customEffect_->load(effectName, templateName);
+        customEffect_->Create();
+        Ogre::SceneNode* parent = parentNode.empty() ? scene->getRootSceneNode() : scene->getSceneNode(parentNode);
+        Ogre::SceneNode* holder = parent->createChildSceneNode();
+        customEffect_->setParentSceneNode(holder);
+        holder->setPosition(static_cast<float>(x), 0.f, 0.f);
+        customEffect_->Play();
+    }
+    catch (const Ogre::Exception& e)
+    {
+        customEffect_->Stop();
+        return e.getDescription();
+    }
+    return std::string();
 }
 
 void ParticleEffectManager::StopCustomEffect()

@@ -57,8 +57,10 @@ public:
     void ReloadEffect(const std::string& name);
     void ReloadBathEffect() { ReloadEffect("Bath"); }
 
-    void PlayCustomEffect(const std::string& effectName, const std::string& templateName, const std::string& parentNode,
-                          int x);
+    /// The freely named effect: empty when it plays, else why it was refused (an unknown template or parent
+    /// node, a name another particle system holds, or the engine's refusal).
+    std::string PlayCustomEffect(const std::string& effectName, const std::string& templateName,
+                                 const std::string& parentNode, int x);
     void StopCustomEffect();
 
     void GetEffectFiles(std::vector<std::string>& files, const std::string& item) const;

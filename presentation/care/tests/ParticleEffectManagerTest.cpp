@@ -206,6 +206,32 @@ TEST_F(CareEffects, BathDialogFollowsThePosture)
     EXPECT_EQ((std::vector<bool>{false, true, false}), bathDialog);
 }
 
+TEST_F(CareEffects, CustomEffectRefusesWhatTheSceneDoesNotHold)
+{
+    const size_t children = scene->getRootSceneNode()->numChildren();
+    const struct
+    {
+        const char* name;
+        const char* effect;
+        const char* node;
+        const char* reason;
+    } cases[] = {
+        {"a", "b", "", "no particle template \"b\""},
+        {"a", "Quor/Customize/YellowAureola", "c", "no scene node \"c\""},
+        {"a", "Quor/Customize/YellowAureola", "Bip02 Head", "no scene node \"Bip02 Head\""},
+        {"a", "dog_hsq", "DogNode", "no particle template \"dog_hsq\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(care->PlayCustomEffect(c.name, c.effect, c.node, 1), c.reason) << c.effect << " " << c.node;
+    // A name another particle system of the scene holds is refused before the engine would throw.
+    scene->createParticleSystem("Taken", "Quor/Customize/YellowAureola");
+    EXPECT_EQ(care->PlayCustomEffect("Taken", "Quor/Customize/YellowAureola", "", 1), "the name \"Taken\" is taken");
+    EXPECT_EQ(children, scene->getRootSceneNode()->numChildren());
+    // The widget is still usable afterwards.
+    EXPECT_EQ(care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "DogNode", 2), "");
+    EXPECT_EQ(care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "DogNode", 3), "");
+}
+
 TEST_F(CareEffects, CustomEffectMovesToANewChildOnEveryCall)
 {
     const size_t children = scene->getRootSceneNode()->numChildren();

@@ -1,0 +1,73 @@
+// Closing the assembled client through the doors other programs and the session use: it says goodbye, exits 0
+// and leaves no crash report, offline and logged in to the pet server.
+#include "app/tests/assembled/AssembledClient.h"
+#include "app/tests/assembled/AssembledPetServer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+constexpr int kExitWaitMs = 40000;
+
+TEST(HearthlingCloseTest, OfflineClientClosesCleanlyOnUserCloseMessage)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+
+/// The close doors: WM_USER+100 (another program), WM_CLOSE (the window manager).
+class HearthlingLoggedInCloseTest : public testing::TestWithParam<UINT>
+{
+};
+
+TEST_P(HearthlingLoggedInCloseTest, LoggedInClientClosesCleanly)
+{
+    AssembledPetServer server;
+    AssembledClient::Options options;
+    options.server = &server;
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    // The pet record the server pushed at registration reaches the scripts before the close.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(client.Post(GetParam()));
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten()) << client.Log();
+    EXPECT_EQ(client.Log().find("pure virtual"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, HearthlingLoggedInCloseTest, testing::Values(WM_USER + 100, WM_CLOSE));
+
+TEST(HearthlingCloseTest, SessionEndSavesTheSettingsBeforeTheProcessEnds)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_FALSE(std::filesystem::exists(client.SettingsFile()));
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    client.Signal(SIGTERM);
+    const AssembledClient::Exit exit = client.WaitForExit(10000);
+    ASSERT_TRUE(exit.ended) << client.Log();
+    EXPECT_FALSE(exit.signaled) << exit.Describe();
+    EXPECT_TRUE(std::filesystem::exists(client.SettingsFile())) << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+} // namespace
