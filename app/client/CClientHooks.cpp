@@ -425,7 +425,7 @@ void CClientHooks::LinkInteractive(HLApplication& app, HWND window)
             context.password.assign(user.passwordDigest, strnlen(user.passwordDigest, sizeof user.passwordDigest));
             return context;
         });
-    interactive.SetUi(std::make_unique<CInteractiveUi>(&dialogs));
+    interactive.SetUi(std::make_unique<CInteractiveUi>(dialogs_.get()));
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
                                                              dogWindow_.get(), app.GetCamera()));
