@@ -3,6 +3,7 @@
 #include "app/CModelessDialogRegistry.h"
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
+#include "content/HuskyScale.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OGRE/OgreAnimation.h>
@@ -268,6 +269,7 @@ void HLApplication::createScene()
 
     dogNode_ = packNode_->createChildSceneNode("DogNode", Ogre::Vector3(0.f, -0.9f, 0.6f));
     dogNode_->setInheritScale(true);
+    dogNode_->setScale(Ogre::Vector3(kHuskySceneScale));
     dogNode_->attachObject(dogEntity_);
 
     for (const PropNode& prop : kProps)

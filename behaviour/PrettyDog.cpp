@@ -27,7 +27,6 @@
 #include <luabind/luabind.hpp>
 
 #include <cmath>
-#include <iostream>
 #include <typeinfo>
 
 namespace
@@ -151,7 +150,11 @@ void PrettyDog::Tick(float seconds)
 
 void PrettyDog::unconsumed_event(const boost::statechart::event_base& event)
 {
-    std::cout << "Event was not consumed! [" << boost::core::demangle(typeid(event).name()) << "]" << std::endl;
+    // Every script event arrives here (no state consumes one): a note for a detailed engine log, never the
+    // terminal.
+    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
+        log->logMessage("Event was not consumed! [" + boost::core::demangle(typeid(event).name()) + "]",
+                        Ogre::LML_TRIVIAL);
     if (const auto* call = dynamic_cast<const EvCallScript*>(&event))
         CallDogFunction(call->Function, nullptr);
 }
@@ -200,6 +203,31 @@ void PrettyDog::MoveToScreen(const Ogre::Vector2& position)
 {
     if (window_ != nullptr)
         window_->MoveTo(static_cast<int>(position.x), static_cast<int>(position.y));
+}
+
+void PrettyDog::PushPetRecord(lua_State* L) const
+{
+    if (links_.pushPetRecord)
+        links_.pushPetRecord(L);
+    else
+        lua_pushnil(L);
+}
+
+void PrettyDog::MoveScreenBy(const Ogre::Vector2& move)
+{
+    if (window_ == nullptr)
+        return;
+    int x = 0, y = 0, width = 0, height = 0;
+    window_->GetRect(x, y, width, height);
+    // A drag or a set-down since our last move: the old fraction belongs to a position that is gone.
+    if (x != lastScreenX_ || y != lastScreenY_)
+        screenFraction_ = Ogre::Vector2::ZERO;
+    const Ogre::Vector2 exact = Ogre::Vector2(static_cast<float>(x), static_cast<float>(y)) + screenFraction_ + move;
+    // Rounding to the nearest pixel treats both directions alike; cutting toward zero drifts to one side.
+    lastScreenX_ = static_cast<int>(std::floor(exact.x + 0.5f));
+    lastScreenY_ = static_cast<int>(std::floor(exact.y + 0.5f));
+    screenFraction_ = exact - Ogre::Vector2(static_cast<float>(lastScreenX_), static_cast<float>(lastScreenY_));
+    window_->MoveTo(lastScreenX_, lastScreenY_);
 }
 
 Ogre::Vector2 PrettyDog::GetScreenPos() const

@@ -11,7 +11,8 @@ target_link_libraries(hl_assembled_harness PUBLIC hl_platform hl_urlhandler teth
 hl_add_gtest(assembled_client_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingCloseTest.cpp
-    LIBS hl_assembled_harness
+        ${CMAKE_CURRENT_LIST_DIR}/AssembledFaultsTest.cpp
+    LIBS hl_assembled_harness PkgConfig::X11
     LABELS assembled
     PREFIX "assembled.")
 # The program, its plug-in and the generated content make up the install root the tests copy.
