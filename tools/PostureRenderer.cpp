@@ -25,7 +25,7 @@
 
 PostureRenderer::PostureRenderer(const std::string& contentDir, const std::string& pluginDir, unsigned width,
                                  unsigned height, View view)
-    : mWidth(width), mHeight(height)
+    : mContentDir(contentDir), mWidth(width), mHeight(height)
 {
     mLogs = std::make_unique<Ogre::LogManager>();
     mLogs->createLog("render-postures.log", true, false, true);
@@ -43,7 +43,7 @@ PostureRenderer::PostureRenderer(const std::string& contentDir, const std::strin
     mRoot->createRenderWindow("render-postures", 1, 1, false, &hidden);
 
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
-    for (const char* folder : {"model", "material", "particle"})
+    for (const char* folder : {"model", "material"})
         groups.addResourceLocation(contentDir + "/" + folder, "FileSystem");
     groups.initialiseAllResourceGroups();
 
@@ -63,8 +63,10 @@ PostureRenderer::PostureRenderer(const std::string& contentDir, const std::strin
     mShadow = mScene->createEntity("ShadowMesh", "Shadow.mesh");
     shadow->attachObject(mShadow);
 
-    // A closer look than the client's camera: from the pet's right side, a little in front and above.
-    const Ogre::Vector3 centre(0, -0.58f, 0.22f);
+    // A closer look than the client's camera: from the pet's right side, a little in front and above, as far
+    // away as the pet is large.
+    const float scale = kHuskySceneScale;
+    const Ogre::Vector3 centre = Ogre::Vector3(0, -0.9f, 0.6f) + scale * Ogre::Vector3(0, 0.32f, -0.38f);
     mCamera = mScene->createCamera("PlayerCam");
     mCamera->setNearClipDistance(0.1f);
     Ogre::SceneNode* camNode = mScene->getRootSceneNode()->createChildSceneNode();
@@ -76,7 +78,7 @@ PostureRenderer::PostureRenderer(const std::string& contentDir, const std::strin
     }
     else
     {
-        camNode->setPosition(centre + Ogre::Vector3(1.65f, 0.35f, -0.45f));
+        camNode->setPosition(centre + scale * Ogre::Vector3(1.65f, 0.35f, -0.45f));
         camNode->lookAt(centre, Ogre::Node::TS_WORLD);
     }
 
@@ -116,7 +118,13 @@ Ogre::Image PostureRenderer::Render(const std::string& animation, float time, co
 Ogre::Image PostureRenderer::RenderEffect(int effectTemplate, int style, float seconds, bool withPet)
 {
     if (!mParticles)
+    {
+        // The plug-in's emitter and affector types first: the particle templates name them.
         mParticles = std::make_unique<Quor::QuorParticleSystem>(mScene);
+        auto& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(mContentDir + "/particle", "FileSystem", "QuorParticles");
+        groups.initialiseResourceGroup("QuorParticles");
+    }
     Quor::QuorParticleEffectManager* manager = mParticles->getParticleEffectManager();
     Quor::QuorParticleEffect*& effect = mEffects[effectTemplate];
     if (!effect)
@@ -127,6 +135,8 @@ Ogre::Image PostureRenderer::RenderEffect(int effectTemplate, int style, float s
         effect->setParentSceneNode(mDogNode);
     }
     constexpr float kFrame = 1.f / 30.f;
+    // Particles live only in frames that draw them: every frame of the effect renders the picture.
+    mTarget->setAutoUpdated(true);
     // Whatever an earlier call left flying dies out first.
     for (int i = 0; i < 90; ++i)
         mRoot->renderOneFrame(kFrame);
@@ -134,12 +144,12 @@ Ogre::Image PostureRenderer::RenderEffect(int effectTemplate, int style, float s
         halo->setCurrentStyle(static_cast<Quor::QuorParticleEffectAureola::ColourStyle>(style));
     mDog->setVisible(withPet);
     mShadow->setVisible(withPet);
-    manager->_playParticleEffect(effect->getName());
+    effect->Play();
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
         mRoot->renderOneFrame(kFrame);
-    mTarget->update();
+    mTarget->setAutoUpdated(false);
     Ogre::Image image = ReadBack();
-    manager->_stopParticleEffect(effect->getName());
+    effect->Stop();
     mDog->setVisible(true);
     mShadow->setVisible(true);
     return image;

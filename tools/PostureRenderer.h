@@ -72,6 +72,7 @@ private:
     std::unique_ptr<Quor::QuorParticleSystem> mParticles;
     std::map<int, Quor::QuorParticleEffect*> mEffects;
     Ogre::RenderTexture* mTarget = nullptr;
+    std::string mContentDir;
     unsigned mWidth;
     unsigned mHeight;
 };

@@ -211,9 +211,9 @@ TEST_F(scene_HLApplication, PetWindowHasItsClassTitleSizeAndStaysOnTop)
     ASSERT_TRUE(WaitFor([&] { return Has(AtomNames(display, window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000))
         << "no window manager put the pet window above the others";
     // Neither a taskbar button nor a place in the task switcher: the pet is no application window.
-    const std::vector<std::string> states = AtomNames(display, window, "_NET_WM_STATE");
-    EXPECT_TRUE(Has(states, "_NET_WM_STATE_SKIP_TASKBAR"));
-    EXPECT_TRUE(Has(states, "_NET_WM_STATE_SKIP_PAGER"));
+    const std::vector<std::string> skip = AtomNames(display, window, "_NET_WM_STATE");
+    EXPECT_TRUE(Has(skip, "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(Has(skip, "_NET_WM_STATE_SKIP_PAGER"));
     XClassHint hint;
     ASSERT_TRUE(XGetClassHint(display, window, &hint));
     EXPECT_STREQ(hint.res_class, "TumblekinOgreD3D9Wnd");

@@ -137,22 +137,13 @@ protected:
 TEST_F(DogContentTest, LivesTenThousandFramesThroughManyStates)
 {
     // Now and then the user clicks the pet somewhere, as the input handlers would report it.
-    const char* const clicks[] = {"event_nose",
-                                  "event_head",
-                                  "event_left_ear",
-                                  "event_right_ear",
-                                  "event_back",
-                                  "event_left_front_foot",
-                                  "event_tail2",
-                                  "event_neck",
-                                  "doubleClickPet",
-                                  "event_belly",
-                                  "event_right_front_foot",
-                                  "touchPet",
-                                  "event_OverBorder",
-                                  "event_left_back_foot",
-                                  "event_TouchBorder",
-                                  "event_right_back_foot"};
+    const char* const clicks[] = {"event_nose",        "event_head",           "event_left_ear",
+                                  "event_right_ear",   "event_back",           "event_left_front_foot",
+                                  "event_tail2",       "event_neck",
+
+                                  "doubleClickPet",    "event_belly",          "event_right_front_foot",
+                                  "touchPet",          "event_OverBorder",     "event_left_back_foot",
+                                  "event_TouchBorder", "event_right_back_foot"};
     std::set<std::string> visited;
     for (int frame = 0; frame < 10000; ++frame)
     {

@@ -65,8 +65,8 @@ local function pick(choices)
     return choices[CRandom(1, #choices)]
 end
 
--- What a click on each body part plays, by posture: a gesture the user can see at a glance, played
--- twice, with a sound where one fits. After the reaction the dog rests in the posture's base state.
+-- What a click on each body part plays, by posture: a gesture the user can see at a glance, with a sound
+-- where one fits. After the reaction the dog rests in the posture's base state.
 local tailReaction = { Stand = { "c_Stand_Tail", "tct_Stand_TailScreech" }, Sit = "tct_Stand_TailScreech",
     Grovel = "tct_Grovel_Look", Supine = "c_Grovel_Click_head1" }
 
@@ -110,13 +110,13 @@ local clickSounds = {
 
 local restOf = { Stand = "c_Stand", Sit = "c_Sit", Grovel = "c_Grovel", Supine = "c_Grovel" }
 
--- The first entry of a reaction: the gesture twice, and the voice a moment after it starts.
+-- The first entry of a reaction: the gesture, and the voice a moment after it starts.
 local function reactionEntry(part, reaction)
     local extra = nil
     if clickSounds[part] ~= nil then
         extra = { sound = { name = clickSounds[part], delay = 0.2 } }
     end
-    return entry(reaction, { times = 2 }, extra)
+    return entry(reaction, { times = 1 }, extra)
 end
 
 local function reactToClick(part)

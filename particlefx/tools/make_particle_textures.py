@@ -79,7 +79,7 @@ def halo(u, v, d):
 
 def star(u, v, d):
     # A four-pointed twinkle with a small round core: the arms reach the edges, the corners stay empty.
-    arms = max(0.0, 1 - abs(u) / 0.09) * max(0.0, 1 - abs(v)) ** 1.5 + max(0.0, 1 - abs(v) / 0.09) * max(
+    arms = max(0.0, 1 - abs(u) / 0.14) * max(0.0, 1 - abs(v)) ** 1.5 + max(0.0, 1 - abs(v) / 0.14) * max(
         0.0, 1 - abs(u)) ** 1.5
     core = max(0.0, 1 - d / 0.3) ** 2
     return (1.0, 1.0, 0.85, min(1.0, arms + core))
