@@ -26,6 +26,7 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -217,17 +218,32 @@ void PrettyDog::MoveScreenBy(const Ogre::Vector2& move)
 {
     if (window_ == nullptr)
         return;
+    constexpr std::size_t kRemembered = 4;
     int x = 0, y = 0, width = 0, height = 0;
     window_->GetRect(x, y, width, height);
-    // A drag or a set-down since our last move: the old fraction belongs to a position that is gone.
-    if (x != lastScreenX_ || y != lastScreenY_)
+    // Where the window is, as far as our moves go: the window system confirms a move only a frame or two
+    // later, and a step taken from a place it still reports would be lost. A place none of our moves set
+    // means a drag or a set-down: the moves start from there and the old fraction is dropped.
+    const bool ours = std::find(screenMoves_.begin(), screenMoves_.end(), std::make_pair(x, y)) != screenMoves_.end();
+    if (ours)
+    {
+        x = screenMoves_.front().first;
+        y = screenMoves_.front().second;
+    }
+    else
+    {
+        screenMoves_.clear();
         screenFraction_ = Ogre::Vector2::ZERO;
+    }
     const Ogre::Vector2 exact = Ogre::Vector2(static_cast<float>(x), static_cast<float>(y)) + screenFraction_ + move;
     // Rounding to the nearest pixel treats both directions alike; cutting toward zero drifts to one side.
-    lastScreenX_ = static_cast<int>(std::floor(exact.x + 0.5f));
-    lastScreenY_ = static_cast<int>(std::floor(exact.y + 0.5f));
-    screenFraction_ = exact - Ogre::Vector2(static_cast<float>(lastScreenX_), static_cast<float>(lastScreenY_));
-    window_->MoveTo(lastScreenX_, lastScreenY_);
+    const int nextX = static_cast<int>(std::floor(exact.x + 0.5f));
+    const int nextY = static_cast<int>(std::floor(exact.y + 0.5f));
+    screenFraction_ = exact - Ogre::Vector2(static_cast<float>(nextX), static_cast<float>(nextY));
+    screenMoves_.emplace_front(nextX, nextY);
+    if (screenMoves_.size() > kRemembered)
+        screenMoves_.pop_back();
+    window_->MoveTo(nextX, nextY);
 }
 
 Ogre::Vector2 PrettyDog::GetScreenPos() const

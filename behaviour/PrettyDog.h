@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace Ogre
 {
@@ -60,7 +61,8 @@ struct PrettyDog : boost::statechart::state_machine<PrettyDog, DogStateHost>
     void MoveToScreen(const Ogre::Vector2& position);
     Ogre::Vector2 GetScreenPos() const;
     /// Moves the window by `move` pixels. Windows move by whole pixels: the fraction left over is kept and
-    /// added to the next move, unless something else moved the window in between.
+    /// added to the next move, unless something else moved the window in between. Moves add up from where
+    /// the last one put the window, also while the window system still reports an earlier place.
     void MoveScreenBy(const Ogre::Vector2& move);
     void SetStateOdds(StateTransitOdds odds);
     void ClearStateOdds();
@@ -141,8 +143,8 @@ private:
     bool sequenceFinished_ = false;
     std::string animationName_;
     Ogre::Vector2 screenFraction_ = Ogre::Vector2::ZERO;
-    int lastScreenX_ = 0;
-    int lastScreenY_ = 0;
+    /// The window positions the screen moves set, newest first; the window reports a move a frame or two late.
+    std::deque<std::pair<int, int>> screenMoves_;
 
     DogLinks links_;
     CAnimationBlenderWithEffects* blender_;

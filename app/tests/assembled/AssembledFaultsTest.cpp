@@ -28,7 +28,8 @@ namespace
 constexpr int kWaitMs = 20000;
 
 // Reports with a prefix of its own what the client hands the scripts. Short free-mode states, so that
-// `tick_random_end` comes soon; the first sequence walks the window right and back the same length.
+// `tick_random_end` comes soon; the first sequence walks the window slowly right and back the same length,
+// a fraction of a pixel a frame.
 const char* const kFixtureScript = R"(
 local function report(text)
     print("FAULTS " .. text)
@@ -56,9 +57,10 @@ function DogBegin(dog)
     list:PushEvent({ state = { name = "c_Stand", duration = 1 } })
     list:PushEvent({ state = { name = "c_Stand", duration = 0.3 }, script = { func = at("from") } })
     list:PushEvent({ state = { name = "c_Stand_Walk", duration = 2 },
-        screen = { dest = Vector2(150, 0), duration = 2 } })
+        screen = { dest = Vector2(30, 0), duration = 2 } })
+    list:PushEvent({ state = { name = "c_Stand", duration = 0.3 }, script = { func = at("mid") } })
     list:PushEvent({ state = { name = "c_Stand_Walk", duration = 2 },
-        screen = { dest = Vector2(-150, 0), duration = 2 } })
+        screen = { dest = Vector2(-30, 0), duration = 2 } })
     list:PushEvent({ state = { name = "c_Stand", duration = 0.3 }, script = { func = at("to") } })
     list:SetPriority(1)
     dog:PlaySequence(list)
@@ -186,10 +188,15 @@ TEST_F(AssembledFaults, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetRecor
     if (IsSkipped())
         return;
     ASSERT_TRUE(client->WaitForLog("FAULTS walk to", kWaitMs)) << client->Log();
-    int from = 0, to = 0;
+    int from = 0, mid = 0, to = 0;
     ASSERT_TRUE(WalkPosition(client->Log(), "from", from)) << client->Log();
+    ASSERT_TRUE(WalkPosition(client->Log(), "mid", mid)) << client->Log();
     ASSERT_TRUE(WalkPosition(client->Log(), "to", to)) << client->Log();
-    EXPECT_NEAR(from, to, 1) << "the walk right and the walk left of the same length drift apart";
+    // Cut toward zero, a step of less than a pixel to the right never moved the window, and one to the left
+    // moved it a whole pixel: some sixty pixels apart. The frames of the two walks differ in length on a busy
+    // machine, and a walk ends with its state's last cycle: a few pixels apart.
+    EXPECT_GT(mid - from, 10) << "the slow walk right went nowhere\n" << client->Log();
+    EXPECT_NEAR(from, to, 12) << "the walk right and the walk left of the same length drift apart\n" << client->Log();
     ASSERT_TRUE(client->WaitForLog("FAULTS tick_random_end", kWaitMs)) << client->Log();
     EXPECT_TRUE(client->WaitForLog("FAULTS tick_random_end pet userdata", 2000)) << client->Log();
 }
