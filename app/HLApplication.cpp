@@ -4,6 +4,7 @@
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
 #include "app/window/CRasteriserThreads.h"
+#include "content/HuskyScale.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OGRE/OgreAnimation.h>
@@ -294,6 +295,7 @@ void HLApplication::createScene()
 
     dogNode_ = packNode_->createChildSceneNode("DogNode", Ogre::Vector3(0.f, -0.9f, 0.6f));
     dogNode_->setInheritScale(true);
+    dogNode_->setScale(Ogre::Vector3(kHuskySceneScale));
     dogNode_->attachObject(dogEntity_);
 
     for (const PropNode& prop : kProps)

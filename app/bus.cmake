@@ -2,6 +2,7 @@
 add_library(hl_app_bus STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/BaseAction.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CMessageSystem.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/util/AudioLibraryLogs.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/util/CConsole.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/util/CMouseCommand.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/util/DesktopEntry.cpp
@@ -13,4 +14,4 @@ add_library(hl_app_bus STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/util/X11Session.cpp
 )
 target_include_directories(hl_app_bus PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(hl_app_bus PUBLIC hl::loki Threads::Threads PRIVATE PkgConfig::X11)
+target_link_libraries(hl_app_bus PUBLIC hl::loki Threads::Threads PRIVATE PkgConfig::X11 ${CMAKE_DL_LIBS})

@@ -1,5 +1,6 @@
 #include "app/entry/EntryPoint.h"
 #include "app/entry/RunApplication.h"
+#include "app/util/AudioLibraryLogs.h"
 #include "app/window/CRasteriserThreads.h"
 #include "platform/Services.h"
 #include "platform/qt/QtMessageBox.h"
@@ -20,6 +21,8 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
+    // Before anything loads OpenAL Soft (the toolkit's multimedia included).
+    QuietAudioLibraryLogs();
     const std::string program = argv[0];
     std::vector<std::string> args(argv + 1, argv + argc);
 

@@ -223,9 +223,9 @@ void DogStateCore::UpdateFree()
     dog_.SetTimeRemainder(data_.Elapsed, AnimationLength());
     const std::string animation = data_.Animation != nullptr ? data_.Animation->getAnimationName() : name_;
     dog_.CallDogFunction("tick_random_end",
-                         [&animation](lua_State* L)
+                         [this, &animation](lua_State* L)
                          {
-                             lua_pushnil(L); // the network client's pet record is not linked into the behaviour
+                             dog_.PushPetRecord(L);
                              lua_pushlstring(L, animation.data(), animation.size());
                              return 2;
                          });

@@ -25,8 +25,8 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <typeinfo>
 
 namespace
@@ -160,7 +160,11 @@ void PrettyDog::Tick(float seconds)
 
 void PrettyDog::unconsumed_event(const boost::statechart::event_base& event)
 {
-    std::cout << "Event was not consumed! [" << boost::core::demangle(typeid(event).name()) << "]" << std::endl;
+    // Every script event arrives here (no state consumes one): a note for a detailed engine log, never the
+    // terminal.
+    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
+        log->logMessage("Event was not consumed! [" + boost::core::demangle(typeid(event).name()) + "]",
+                        Ogre::LML_TRIVIAL);
     if (const auto* call = dynamic_cast<const EvCallScript*>(&event))
         CallDogFunction(call->Function, nullptr);
 }
@@ -209,6 +213,46 @@ void PrettyDog::MoveToScreen(const Ogre::Vector2& position)
 {
     if (window_ != nullptr)
         window_->MoveTo(static_cast<int>(position.x), static_cast<int>(position.y));
+}
+
+void PrettyDog::PushPetRecord(lua_State* L) const
+{
+    if (links_.pushPetRecord)
+        links_.pushPetRecord(L);
+    else
+        lua_pushnil(L);
+}
+
+void PrettyDog::MoveScreenBy(const Ogre::Vector2& move)
+{
+    if (window_ == nullptr)
+        return;
+    constexpr std::size_t kRemembered = 4;
+    int x = 0, y = 0, width = 0, height = 0;
+    window_->GetRect(x, y, width, height);
+    // Where the window is, as far as our moves go: the window system confirms a move only a frame or two
+    // later, and a step taken from a place it still reports would be lost. A place none of our moves set
+    // means a drag or a set-down: the moves start from there and the old fraction is dropped.
+    const bool ours = std::find(screenMoves_.begin(), screenMoves_.end(), std::make_pair(x, y)) != screenMoves_.end();
+    if (ours)
+    {
+        x = screenMoves_.front().first;
+        y = screenMoves_.front().second;
+    }
+    else
+    {
+        screenMoves_.clear();
+        screenFraction_ = Ogre::Vector2::ZERO;
+    }
+    const Ogre::Vector2 exact = Ogre::Vector2(static_cast<float>(x), static_cast<float>(y)) + screenFraction_ + move;
+    // Rounding to the nearest pixel treats both directions alike; cutting toward zero drifts to one side.
+    const int nextX = static_cast<int>(std::floor(exact.x + 0.5f));
+    const int nextY = static_cast<int>(std::floor(exact.y + 0.5f));
+    screenFraction_ = exact - Ogre::Vector2(static_cast<float>(nextX), static_cast<float>(nextY));
+    screenMoves_.emplace_front(nextX, nextY);
+    if (screenMoves_.size() > kRemembered)
+        screenMoves_.pop_back();
+    window_->MoveTo(nextX, nextY);
 }
 
 Ogre::Vector2 PrettyDog::GetScreenPos() const

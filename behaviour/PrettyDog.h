@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace Ogre
 {
@@ -59,6 +60,10 @@ struct PrettyDog : boost::statechart::state_machine<PrettyDog, DogStateHost>
     void PlaySequence(const SequenceList& list);
     void MoveToScreen(const Ogre::Vector2& position);
     Ogre::Vector2 GetScreenPos() const;
+    /// Moves the window by `move` pixels. Windows move by whole pixels: the fraction left over is kept and
+    /// added to the next move, unless something else moved the window in between. Moves add up from where
+    /// the last one put the window, also while the window system still reports an earlier place.
+    void MoveScreenBy(const Ogre::Vector2& move);
     void SetStateOdds(StateTransitOdds odds);
     void ClearStateOdds();
     Ogre::Vector2 GetWindowPosition() const { return GetScreenPos(); }
@@ -115,6 +120,8 @@ struct PrettyDog : boost::statechart::state_machine<PrettyDog, DogStateHost>
     CDogActionState& Activity() const { return *activity_; }
     IDogWindow* Window() const { return window_; }
     void StopCareEffect(int kind) const;
+    /// Pushes the pet's status record (nil without a network client) for the scripts.
+    void PushPetRecord(lua_State* L) const;
 
     /// Told of every state entered (true) and left (false), the transit state included; for tests
     /// and diagnostics.
@@ -135,6 +142,9 @@ private:
     SequenceList sequence_;
     bool sequenceFinished_ = false;
     std::string animationName_;
+    Ogre::Vector2 screenFraction_ = Ogre::Vector2::ZERO;
+    /// The window positions the screen moves set, newest first; the window reports a move a frame or two late.
+    std::deque<std::pair<int, int>> screenMoves_;
 
     DogLinks links_;
     CAnimationBlenderWithEffects* blender_;

@@ -24,6 +24,8 @@ Ogre::Vector2 RootWindowSize()
 }
 } // namespace
 
+X11ScriptDesktop::X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize) : screenSize_(std::move(screenSize)) {}
+
 Ogre::Vector2 X11ScriptDesktop::DesktopWindowSize()
 {
     return RootWindowSize();
@@ -31,6 +33,8 @@ Ogre::Vector2 X11ScriptDesktop::DesktopWindowSize()
 
 Ogre::Vector2 X11ScriptDesktop::ScreenSize()
 {
+    if (screenSize_)
+        return screenSize_();
     return RootWindowSize();
 }
 

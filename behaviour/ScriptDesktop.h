@@ -1,6 +1,8 @@
 #pragma once
 #include <OgreVector.h>
 
+#include <functional>
+
 /// What the script host needs of the desktop and of the pet's main window. The client may install
 /// its own; tests install a recording fake.
 class ScriptDesktop
@@ -19,7 +21,14 @@ public:
 class X11ScriptDesktop : public ScriptDesktop
 {
 public:
+    /// `screenSize` answers ScreenSize (the client passes the same source its window moves check against,
+    /// so that scripts and the sequence player agree on more than one monitor); unset, the X root window.
+    explicit X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize = {});
+
     Ogre::Vector2 DesktopWindowSize() override;
     Ogre::Vector2 ScreenSize() override;
     void PostExitRequest() override;
+
+private:
+    std::function<Ogre::Vector2()> screenSize_;
 };

@@ -151,7 +151,7 @@ void SequenceActions::MoveScreen(float seconds)
         RefuseMove();
         return;
     }
-    dog_.MoveToScreen(next);
+    dog_.MoveScreenBy(move);
     SequenceEntry::SetNumber(screen, "duration", remaining - seconds);
     screen["dest"] = dest - step;
 }

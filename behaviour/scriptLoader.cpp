@@ -254,14 +254,18 @@ void scriptLoader::LoadStateTransitOdds(StateTransitOdds& odds)
 {
     int top = 0;
     std::string error;
-    const auto push = [&odds](lua_State* L)
+    // The scripts fill a fresh table: a reload must not keep the odds of states it no longer names, and a
+    // failing reload keeps the old odds whole.
+    StateTransitOdds fresh;
+    const auto push = [&fresh](lua_State* L)
     {
-        PushPointer(L, &odds);
+        PushPointer(L, &fresh);
         return 1;
     };
     if (ProtectedCall("LoadStateTransitOdds", push, 0, top, error))
     {
         lua_settop(L_, top);
+        odds = std::move(fresh);
         return;
     }
     const std::string text = " scriptLoader.h luabind call_function failed:" + error + kLuabindErrorDescription;

@@ -85,7 +85,6 @@ void BodyPartPicker::PickPart(std::string& part, float x, float y) const
     if (!scene_ || !windowSize_)
         return;
     const auto [width, height] = windowSize_();
-    bus_.Post(Msg::ConsoleLine, "%d%s", width, "light red");
     if (width <= 0 || height <= 0)
         return;
     try

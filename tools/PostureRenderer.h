@@ -3,8 +3,11 @@
 #include <OgreImage.h>
 #include <OgreRoot.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Ogre
 {
@@ -13,7 +16,14 @@ class Entity;
 class LogManager;
 class RenderTexture;
 class SceneManager;
+class SceneNode;
 } // namespace Ogre
+
+namespace Quor
+{
+class QuorParticleEffect;
+class QuorParticleSystem;
+} // namespace Quor
 
 // Renders the husky of the generated content, like the client's scene (white ambient light,
 // fully transparent background), with OGRE's GL render system into an alpha render texture.
@@ -38,15 +48,31 @@ public:
     // One frame of the animation at the time, with the coat material; RGBA bytes, straight alpha.
     Ogre::Image Render(const std::string& animation, float time, const std::string& coat = "dog_hsq");
 
+    // One frame of a built-in effect of the particle plug-in (`Quor::EffectTemplate`), played on the pet's
+    // node and run for `seconds` of frames of 1/30 s; `style` is the halo's colour (0 yellow, 1 silver). The
+    // pet is drawn too when `withPet` is set. RGBA bytes, straight alpha. The effect stops afterwards, and
+    // the next call of the same effect waits until its particles died out.
+    Ogre::Image RenderEffect(int effectTemplate, int style, float seconds, bool withPet);
+
+    // Every animation of the pet with its length in seconds.
+    std::vector<std::pair<std::string, float>> Animations() const;
+
     static void SavePng(Ogre::Image image, const std::string& path);
 
 private:
+    Ogre::Image ReadBack();
+
     std::unique_ptr<Ogre::LogManager> mLogs;
     std::unique_ptr<Ogre::Root> mRoot;
     Ogre::SceneManager* mScene = nullptr;
     Ogre::Camera* mCamera = nullptr;
     Ogre::Entity* mDog = nullptr;
+    Ogre::Entity* mShadow = nullptr;
+    Ogre::SceneNode* mDogNode = nullptr;
+    std::unique_ptr<Quor::QuorParticleSystem> mParticles;
+    std::map<int, Quor::QuorParticleEffect*> mEffects;
     Ogre::RenderTexture* mTarget = nullptr;
+    std::string mContentDir;
     unsigned mWidth;
     unsigned mHeight;
 };

@@ -2,6 +2,8 @@
 // animation:seconds arguments, pictures of those frames instead (to look at an animation).
 #include "tools/PostureRenderer.h"
 
+#include "particlefx/QuorParticlePrerequisites.h"
+
 #include <iostream>
 #include <string>
 #include <utility>
@@ -40,6 +42,29 @@ int main(int argc, char** argv)
         for (const char* coat : coats)
             PostureRenderer::SavePng(renderer.Render("c_Sit", 0.4f, coat),
                                      std::string(argv[3]) + "/husky-coat-" + coat + ".png");
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "render-postures: " << e.what() << "\n";
+        return 1;
+    }
+    // One engine at a time: the pet window's view comes after the close look is gone.
+    try
+    {
+        // The clean pet's effects as the pet window shows them: the halo in both colours, the flash stars.
+        PostureRenderer window(argv[1], argv[2], 400, 300, PostureRenderer::View::Client);
+        const struct
+        {
+            const char* name;
+            Quor::EffectTemplate effect;
+            int style;
+            float seconds;
+        } effects[] = {{"halo-yellow", Quor::Aureola, 0, 0.3f},
+                       {"halo-silver", Quor::Aureola, 1, 0.3f},
+                       {"flash-stars", Quor::FlashStar, 0, 2.6f}};
+        for (const auto& e : effects)
+            PostureRenderer::SavePng(window.RenderEffect(e.effect, e.style, e.seconds, true),
+                                     std::string(argv[3]) + "/effect-" + e.name + ".png");
     }
     catch (const std::exception& e)
     {

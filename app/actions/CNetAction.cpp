@@ -4,6 +4,7 @@
 #include "app/MessageIds.h"
 #include "app/net/CNetImpl.h"
 #include "app/net/PetMessage.h"
+#include "app/util/TextUtil.h"
 
 #include <loki/Singleton.h>
 
@@ -64,12 +65,13 @@ void CNetAction::Act(int id, const ParamList& params)
 
 void CNetAction::SendText(const std::string& text, int type)
 {
-    // The record is large (64 KiB); it lives on the heap. Texts longer than the field are cut.
+    // The record is large (64 KiB); it lives on the heap. Texts longer than the field are cut, never
+    // inside a character: the server would otherwise get a broken last character.
     auto message = std::make_unique<PetMessage>();
     message->type = static_cast<std::uint8_t>(type);
-    const std::size_t length = std::min(text.size(), sizeof message->title - 1);
-    std::memcpy(message->title, text.data(), length);
-    message->title[length] = '\0';
+    const std::string cut = CutUtf8(text, sizeof message->title - 1);
+    std::memcpy(message->title, cut.data(), cut.size());
+    message->title[cut.size()] = '\0';
     if (link_.sendText)
         link_.sendText(*message);
     else

@@ -8,6 +8,7 @@
 #include "behaviour/PrettyDog.h"
 #include "behaviour/PrettyDogFramePet.h"
 #include "behaviour/PrettyDogHolder.h"
+#include "behaviour/ScriptDesktop.h"
 #include "behaviour/ScriptRegistration.h"
 
 #include "app/CMessageSystem.h"
@@ -57,11 +58,13 @@
 #include "presentation/CAnimationBlenderWithEffects.h"
 #include "presentation/care/CCareEffects.h"
 #include "presentation/care/ParticleEffectManager.h"
+#include "presentation/sound/SoundManager.h"
 
 #include <OGRE/OgreSceneNode.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <luabind/luabind.hpp>
 
 #include <cstring>
 
@@ -72,6 +75,13 @@ class CItemTimer : public IFrameService
 {
 public:
     void Update(const Ogre::FrameEvent& event) override { CItemRegistry::Instance().Update(event.timeSinceLastFrame); }
+};
+
+// The sound manager's timed sounds: started and stopped by the frame time.
+class CSoundTimer : public IFrameService
+{
+public:
+    void Update(const Ogre::FrameEvent& event) override { SoundManager::Instance().Update(event.timeSinceLastFrame); }
 };
 
 // The item registry as the avatar handler sees it.
@@ -145,6 +155,13 @@ void CClientHooks::CreateDog(HLApplication& app)
             width = screen ? screen->geometry().width() : 0;
             height = screen ? screen->geometry().height() : 0;
         });
+    // Scripts measure the screen where the sequence player checks its edges.
+    scriptLoader::Instance().SetDesktop(std::make_unique<X11ScriptDesktop>(
+        []
+        {
+            return Ogre::Vector2(static_cast<float>(CSystem::Instance().GetScreenWidth()),
+                                 static_cast<float>(CSystem::Instance().GetScreenHeight()));
+        }));
     // The pet records live with the network client; the script host registers them with the rest.
     SetPetRecordRegistration(RegisterPetRecords);
     dogWindow_ = std::make_unique<CDogWindow>(*app.GetPetWindow());
@@ -156,6 +173,7 @@ void CClientHooks::CreateDog(HLApplication& app)
                 CPetWidgetManager::Instance().FindWidget(ParticleEffectManager::kWidgetName)))
             care->StopEffect(kind);
     };
+    links.pushPetRecord = [](lua_State* L) { luabind::object(L, CNetImpl::Instance().GetPetDog()).push(L); };
     PrettyDog& dog = PrettyDogHolder::Instance().CreateDog(std::move(links));
     dog.Init(app.GetDogEntity(), app.GetDogNode(), dogWindow_.get(), app.GetCamera());
     dog.initiate();
@@ -357,6 +375,8 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
 
 void CClientHooks::LinkItems(HLFrameServices& services)
 {
+    // Timed sounds (sequence entries, the blender's sound keys, URL commands) start and stop by the frame time.
+    services.services.push_back(std::make_unique<CSoundTimer>());
     // The wearable items the scripts declare, with their timed wear counted down every frame.
     CItemRegistry::Instance().Build(scriptLoader::Instance());
     services.services.push_back(std::make_unique<CItemTimer>());

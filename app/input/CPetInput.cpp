@@ -321,7 +321,9 @@ void CPetInput::OnMouseLeave()
     hoverArmed_ = false;
     if (atBorder_)
         hoverPosted_ = false;
-    if (caught_)
+    // While the drag holds the capture the button-up releases the pet; the pointer leaving the window's
+    // shape (the pet moves under it while carried) does not.
+    if (caught_ && !dragging_)
     {
         Post(Msg::ReleasePet);
         caught_ = false;

@@ -118,7 +118,6 @@ void CNetImpl::Queue(std::function<void()> work)
 
 int CNetImpl::Connect(const std::string& server, unsigned short port)
 {
-    bus_.Post(Msg::ConsoleLine, "%d%s", connectionState_.load(), "light red");
     if (connectionState_ == kLoggedIn)
         return 0;
     {

@@ -8,6 +8,7 @@
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
 #include "app/util/CConsole.h"
+#include "app/walk/CStatisticSystem.h"
 #include "behaviour/EvCallScript.h"
 #include "behaviour/PrettyDog.h"
 #include "behaviour/PrettyDogHolder.h"
@@ -110,14 +111,17 @@ void CClientProtocolHost::SetConnectionState(int state)
     CNetImpl::Instance().SetConnectionState(state);
 }
 
-void CClientProtocolHost::WriteStatistics(const std::string&)
+void CClientProtocolHost::WriteStatistics(const std::string& text)
 {
-    Unavailable("statistics log");
+    if (!CStatisticSystem::Instance().WriteLine(text))
+        CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", "statistics log cannot be written", "light red");
 }
 
-void CClientProtocolHost::UploadStatistics(const StatisticsFilter&)
+void CClientProtocolHost::UploadStatistics(const StatisticsFilter& f)
 {
-    Unavailable("statistics upload");
+    CStatisticSystem& log = CStatisticSystem::Instance();
+    if (log.MatchesUser(f.idMin, f.idMax, f.modulo, f.remainder, f.gender, f.name))
+        log.UploadLog();
 }
 
 void CClientProtocolHost::ResetToyBody()

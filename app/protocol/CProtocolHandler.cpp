@@ -142,9 +142,14 @@ void CProtocolHandler::HandlDogProtocal(HWND window, const std::string& text)
     const ProtocolCommand command = ProtocolCommand::Parse(text);
     if (command.kind == ProtocolCommand::Event)
     {
+        // Pages close the name with a slash and a quote; a link typed or opened without the quote ends at the
+        // slash, and dropping two characters would cut its last letter.
         const std::string function = "event_" + command.eventName;
+        const std::string asWritten = "event_" + command.eventNameAsWritten;
         if (host_.IsScriptFunction(function))
             host_.RaiseScriptEvent(function);
+        else if (!command.eventNameAsWritten.empty() && host_.IsScriptFunction(asWritten))
+            host_.RaiseScriptEvent(asWritten);
         else
             Log("script event refused: " + function, "light red");
     }

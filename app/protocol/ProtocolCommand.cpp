@@ -25,6 +25,7 @@ ProtocolCommand ProtocolCommand::Parse(const std::string& raw)
         {
             command.kind = Event;
             command.eventName = value.substr(0, value.size() - kEventTail);
+            command.eventNameAsWritten = value.substr(0, value.find_first_of("/ "));
         }
         return command;
     }

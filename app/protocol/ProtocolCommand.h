@@ -15,6 +15,9 @@ struct ProtocolCommand
     Kind kind = None;
     /// The event name without its two closing characters (Event only).
     std::string eventName;
+    /// The event name as a link written without a closing quote gives it: the text after "EVENT/" up to its
+    /// next '/' or blank (Event only). "EVENT/close/" gives "close" where eventName is "clos".
+    std::string eventNameAsWritten;
     /// The decimal action id, 0 for non-numeric text (Action only).
     int actionId = 0;
     /// Everything after the first '&' of the whole text; empty when there is none (Action only).

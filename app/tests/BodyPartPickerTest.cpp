@@ -74,7 +74,7 @@ TEST_F(BodyPartPickerTest, OneMissingPartEntityEmptiesEveryPick)
     EXPECT_EQ(part, "");
 }
 
-TEST_F(BodyPartPickerTest, UsesTheConfiguredWindowSizeAndLogsItsWidth)
+TEST_F(BodyPartPickerTest, UsesTheConfiguredWindowSizeAndLogsNothing)
 {
     const auto [x, y] = ScreenPointOf("Bone04_zuoer.mesh");
     // The same pixel in a window twice as wide lies elsewhere in the view.
@@ -82,9 +82,8 @@ TEST_F(BodyPartPickerTest, UsesTheConfiguredWindowSizeAndLogsItsWidth)
     std::string part;
     picker->PickPart(part, x, y);
     EXPECT_NE(part, "left_ear");
-    const std::vector<ParamList> lines = Queued(28);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), (ParamList{std::to_string(2 * kWidth), "light red"}));
+    // A click is no occasion for a console line.
+    EXPECT_TRUE(Queued(28).empty());
 }
 
 TEST_F(BodyPartPickerTest, WithoutSceneOrWindowSizeNothingIsPicked)

@@ -53,6 +53,20 @@ TEST_F(CNetActionTest, LongTextIsCutToTheRecordsField)
     EXPECT_EQ(texts_[0], std::string(255, 'x'));
 }
 
+TEST_F(CNetActionTest, LongTextIsCutAtACharacterBoundary)
+{
+    // 254 ASCII bytes then three-byte characters: the first of them would end at byte 257.
+    const std::string chinese = "\xE7\xBF\xBB\xE6\xBB\x9A";
+    const std::string text = std::string(254, 'x') + chinese;
+    bus_.Post(58, "%s", text.c_str());
+    bus_.Post(59, "%s%s%s", "12", std::string(249, 'y').c_str(), chinese.c_str());
+    action_.ProcessMessages(&bus_);
+    ASSERT_EQ(texts_.size(), 2u);
+    EXPECT_EQ(texts_[0], std::string(254, 'x'));
+    // "12 " + 249 + " " makes 253 bytes; one character of three no longer fits.
+    EXPECT_EQ(texts_[1], "12 " + std::string(249, 'y') + " ");
+}
+
 TEST_F(CNetActionTest, TakesItsRangeAndLeavesTheRest)
 {
     for (int id = 56; id <= 63; ++id)

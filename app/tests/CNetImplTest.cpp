@@ -30,6 +30,9 @@ TEST_F(CNetImplLogin, GuardsRefuseWithoutContactingTheServer)
     std::string password = "secret";
     EXPECT_EQ(net->Login("husky", password, true), 1) << "no session channel yet";
     ASSERT_EQ(net->Connect(settings->server, settings->port), 0);
+    // A connect is no occasion for a console line with the connection state.
+    for (const std::string& line : LogLines())
+        EXPECT_FALSE(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) << line;
     std::string empty;
     EXPECT_EQ(net->Login("husky", empty, true), CNetImpl::kFailed);
     EXPECT_EQ(net->Login("", password, true), CNetImpl::kFailed);

@@ -223,10 +223,16 @@ TEST_F(input_CPetInput, LeavingTheEdgeAndHoveringThere)
     EXPECT_EQ(Input().GetBorderSide(), 0);
 }
 
-TEST_F(input_CPetInput, LeaveWhileCaughtLetsThePetGo)
+TEST_F(input_CPetInput, LeaveDuringTheDragKeepsThePetHeldUntilTheButtonGoesUp)
 {
+    // The pet's outline moves under the cursor while it is carried: the pointer leaving the shaped window
+    // is no release, or the pet would never stay in its held pose.
     DragBy(12);
     Input().OnMouseLeave();
+    EXPECT_EQ(Count(kReleased), 0);
+    EXPECT_TRUE(Input().IsCaught());
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, 70, 50);
+    Mouse(WM_LBUTTONUP, 0, 70, 50);
     EXPECT_EQ(Count(kReleased), 1);
     EXPECT_FALSE(Input().IsCaught());
 }

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include <OGRE/OgreFrameListener.h>
 #include <unistd.h>
 
@@ -28,8 +30,12 @@ class RecordingHost : public IProtocolHost
 public:
     bool IsScriptFunction(const std::string& name) override
     {
+        if (!scriptEvents.empty())
+            return scriptEvents.count(name) > 0;
         return name.rfind("event_", 0) == 0 || name == "dog_sit";
     }
+    /// When set, the only script functions there are.
+    std::set<std::string> scriptEvents;
     void RaiseScriptEvent(const std::string& f) override { calls.push_back("event " + f); }
     void CallScript(const std::string& f, const std::string* p) override
     {
@@ -230,6 +236,15 @@ TEST_F(protocol_CProtocolHandler, RaisesScriptEventsOnlyForScriptFunctions)
     Run("tumblekin://doAction/id=5&luaFun=os.execute&param=rm");
     Run("tumblekin://doAction/id=5&luaFun=print");
     EXPECT_THAT(host_.calls, IsEmpty());
+}
+
+TEST_F(protocol_CProtocolHandler, EventLinksWithoutAClosingQuoteReachTheirScriptEvent)
+{
+    // What a link opened by the URL handler delivers: the name closed by its slash alone.
+    host_.scriptEvents = {"event_TouchBorder", "event_OverBorder", "event_close"};
+    for (const char* name : {"TouchBorder", "OverBorder", "close"})
+        Run(std::string("tumblekin://EVENT/") + name + "/");
+    EXPECT_THAT(host_.calls, ElementsAre("event event_TouchBorder", "event event_OverBorder", "event event_close"));
 }
 
 TEST_F(protocol_CProtocolHandler, RefusesPagesThatAreNotWebPages)

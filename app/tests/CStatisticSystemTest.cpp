@@ -89,6 +89,17 @@ TEST_F(CStatisticSystemTest, WritesAppendOrTruncateAndAreDroppedWhileClosed)
     EXPECT_EQ("", ReadFile(folder / "log.txt"));
 }
 
+TEST_F(CStatisticSystemTest, WriteLineOpensTheDefaultLogThenUploadsIt)
+{
+    ASSERT_TRUE(log.WriteLine("clicked"));
+    ASSERT_TRUE(log.WriteLine("fed"));
+    EXPECT_EQ("clicked\nfed\n", ReadFile(folder / CStatisticSystem::kDefaultLog));
+    EXPECT_TRUE(log.UploadLog());
+    ParamList params;
+    EXPECT_TRUE(bus.FindMessage(CStatisticSystem::kUploadMessage, params));
+    EXPECT_EQ("", ReadFile(folder / CStatisticSystem::kDefaultLog));
+}
+
 TEST_F(CStatisticSystemTest, PathsOutsideTheFolderAreRefused)
 {
     for (const char* path : {"", "/tmp/log.txt", "../log.txt", "logs/../../log.txt", "..\\log.txt"})

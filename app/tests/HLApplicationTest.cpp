@@ -4,6 +4,7 @@
 #include "app/tests/HLApplicationFixture.h"
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
+#include "content/HuskyScale.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OGRE/OgreCamera.h>
@@ -54,7 +55,14 @@ struct NodeRow
 const NodeRow kNodeTable[] = {
     {"DogPackNode", nullptr, {0, 0, 0}, {1, 1, 1}, false, nullptr, nullptr, false},
     {"DogLookatNode", "DogPackNode", {0, 0, 0}, {1, 1, 1}, true, nullptr, nullptr, false},
-    {"DogNode", "DogPackNode", {0, -0.9f, 0.6f}, {1, 1, 1}, true, "DogMesh", "dog_hsq.mesh", true},
+    {"DogNode",
+     "DogPackNode",
+     {0, -0.9f, 0.6f},
+     Ogre::Vector3(kHuskySceneScale),
+     true,
+     "DogMesh",
+     "dog_hsq.mesh",
+     true},
     {"ShadowNode", "DogNode", {0, -0.02f, -0.3f}, {0.135f, 1, 0.135f}, true, "ShadowMesh", "Shadow.mesh", true},
     {"BowlNode", "DogNode", {0, 0, -1.11f}, {0.018f, 0.018f, 0.018f}, true, "BowlMesh", "goupen.mesh", false},
 };
@@ -330,6 +338,10 @@ TEST_F(scene_HLApplication, PetWindowHasItsClassTitleSizeAndStaysOnTop)
 
     ASSERT_TRUE(WaitFor([&] { return Has(AtomNames(display, window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000))
         << "no window manager put the pet window above the others";
+    // Neither a taskbar button nor a place in the task switcher: the pet is no application window.
+    const std::vector<std::string> skip = AtomNames(display, window, "_NET_WM_STATE");
+    EXPECT_TRUE(Has(skip, "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(Has(skip, "_NET_WM_STATE_SKIP_PAGER"));
     XClassHint hint;
     ASSERT_TRUE(XGetClassHint(display, window, &hint));
     EXPECT_STREQ(hint.res_class, "TumblekinOgreD3D9Wnd");
@@ -410,9 +422,14 @@ std::filesystem::path InstalledBinaries(const std::filesystem::path& scratch)
     while (std::getline(plugins, line))
     {
         if (line.rfind("PluginFolder=", 0) == 0)
-            folder = line.substr(13);
-        if (line.rfind("Plugin=", 0) == 0 &&
-            !std::filesystem::exists(std::filesystem::path(folder) / (line.substr(7) + ".so")))
+        {
+            // The engine takes a relative plug-in folder from the file's own folder: the copy names it whole.
+            folder = (bin / line.substr(13)).lexically_normal().string();
+            line = "PluginFolder=" + folder;
+        }
+        const std::string name = line.rfind("Plugin=", 0) == 0 ? line.substr(7) : std::string();
+        if (!name.empty() && !std::filesystem::exists(std::filesystem::path(folder) / name) &&
+            !std::filesystem::exists(std::filesystem::path(folder) / (name + ".so")))
         {
             pluginMissing = true; // a plug-in another part of the build has not produced yet
             continue;

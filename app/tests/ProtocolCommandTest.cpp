@@ -53,4 +53,12 @@ TEST(protocol_ProtocolCommand, ParsesTheTableOfCommands)
         EXPECT_EQ(command.params, c.params) << c.text;
     }
 }
+
+TEST(protocol_ProtocolCommand, KeepsTheEventNameAsALinkWritesIt)
+{
+    EXPECT_EQ(ProtocolCommand::Parse("tumblekin://EVENT/close/").eventNameAsWritten, "close");
+    EXPECT_EQ(ProtocolCommand::Parse("\"tumblekin://EVENT/Eat/\"").eventNameAsWritten, "Eat");
+    EXPECT_EQ(ProtocolCommand::Parse("tumblekin://EVENT/Sleep/x").eventNameAsWritten, "Sleep");
+    EXPECT_EQ(ProtocolCommand::Parse("tumblekin://EVENT/Run&doAction/id=3").eventNameAsWritten, "Run");
+}
 } // namespace

@@ -101,6 +101,22 @@ TEST(TextUtil, AnsiToWideDecodesUtf8AndDropsTheMark)
     EXPECT_EQ(AnsiToWide(nullptr, -1), L"");
 }
 
+TEST(TextUtil, CutUtf8KeepsWholeCharacters)
+{
+    const std::string han = "\xE7\xBF\xBB"; // one character, three bytes
+    const struct
+    {
+        std::string text;
+        std::size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"abc", 5, "abc"},           {"abc", 3, "abc"},   {"ab" + han, 4, "ab"}, {"ab" + han, 3, "ab"},
+        {"ab" + han, 5, "ab" + han}, {han + han, 5, han}, {han, 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutUtf8(c.text, c.limit), c.expected) << c.limit;
+}
+
 class FolderFixture : public ::testing::Test
 {
 protected:

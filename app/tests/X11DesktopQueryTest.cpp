@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 // After GoogleTest: Xlib defines macros (None, Bool) that clash with its names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace
@@ -42,6 +43,36 @@ TEST(X11DesktopQuery, SeesAMappedWindowAndTheCursor)
     XSync(display, False);
     // A vanished window is an answer of false, not the end of the process.
     EXPECT_FALSE(query.WindowRect(window, rect));
+    XCloseDisplay(display);
+}
+
+// The window manager's title bar and borders belong to the window as the user sees it: its top is the
+// top of the title bar.
+TEST(X11DesktopQuery, RectanglesIncludeTheFrameTheWindowManagerDraws)
+{
+    Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 300, 200, 600, 400, 0, 0, 0);
+    // Out of reach of a window manager another test may run on this display: the frame is ours to state.
+    XSetWindowAttributes unmanaged;
+    unmanaged.override_redirect = True;
+    XChangeWindowAttributes(display, window, CWOverrideRedirect, &unmanaged);
+    // What a window manager writes on a window it decorates: left, right, top, bottom.
+    const long extents[4] = {4, 5, 22, 6};
+    XChangeProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    X11DesktopQuery query;
+    RECT rect;
+    ASSERT_TRUE(query.WindowRect(window, rect));
+    EXPECT_EQ(rect.left, 300 - 4);
+    EXPECT_EQ(rect.top, 200 - 22);
+    EXPECT_EQ(rect.right, 300 + 600 + 5);
+    EXPECT_EQ(rect.bottom, 200 + 400 + 6);
+    XDestroyWindow(display, window);
     XCloseDisplay(display);
 }
 } // namespace

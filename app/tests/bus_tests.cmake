@@ -1,6 +1,7 @@
 # Tests of the message bus and the utilities.
 hl_add_gtest(bus_tests
     SOURCES
+        ${CMAKE_CURRENT_SOURCE_DIR}/AudioLibraryLogsTest.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/CMessageSystemTest.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/CConsoleTest.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/CMouseCommandTest.cpp
@@ -9,7 +10,7 @@ hl_add_gtest(bus_tests
         ${CMAKE_CURRENT_SOURCE_DIR}/RectUtilTest.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/TextUtilTest.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/X11DesktopQueryTest.cpp
-    LIBS hl_app_bus PkgConfig::X11
+    LIBS hl_app_bus PkgConfig::X11 ${CMAKE_DL_LIBS}
     LABELS bus
 )
 

@@ -1,5 +1,7 @@
 #include "app/util/DesktopWindows.h"
 
+#include "app/util/TextUtil.h"
+
 #include <climits>
 
 namespace
@@ -26,12 +28,7 @@ bool TopEdgeCovered(const std::vector<DesktopWindowInfo>& windows, std::size_t i
 void CutTitle(std::string& title)
 {
     constexpr std::size_t kLimit = 255;
-    if (title.size() <= kLimit)
-        return;
-    std::size_t cut = kLimit;
-    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80)
-        --cut;
-    title.resize(cut);
+    title = CutUtf8(title, kLimit);
 }
 
 DesktopWindowInfo NoWindow()

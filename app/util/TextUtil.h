@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ std::string TextAfterLast(const std::string& text, char c);
 std::string TextBeforeLast(const std::string& text, char c);
 /// The last component of a path written with '/' or '\'.
 std::string FileNameFromPath(const std::string& path);
+
+/// The longest prefix of text of at most maxBytes bytes that does not end inside a UTF-8 character.
+std::string CutUtf8(const std::string& text, std::size_t maxBytes);
 
 /// Converts text of the system code page (UTF-8) to wide text; a leading byte-order mark is dropped.
 /// A negative length reads up to the terminating NUL. Invalid bytes become U+FFFD.

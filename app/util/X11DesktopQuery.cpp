@@ -69,6 +69,23 @@ std::string WindowTitle(Display* display, Window window)
     return title;
 }
 
+// The frame the window manager draws around a window (left, right, top, bottom), or none.
+void AddFrameExtents(Display* display, Window window, RECT& rect)
+{
+    const Atom atom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (atom == None)
+        return;
+    const std::vector<unsigned long> extents = X11Session::ReadList(display, window, atom, XA_CARDINAL, 4);
+    if (extents.size() != 4)
+        return;
+    rect.left -= static_cast<long>(extents[0]);
+    rect.right += static_cast<long>(extents[1]);
+    rect.top -= static_cast<long>(extents[2]);
+    rect.bottom += static_cast<long>(extents[3]);
+}
+
+// The window's rectangle on the screen as the user sees it: with the title bar and borders the window
+// manager draws, like a window rectangle that includes its frame.
 bool ScreenRect(Display* display, Window window, RECT& rect, bool* viewable)
 {
     XWindowAttributes attributes;
@@ -82,6 +99,7 @@ bool ScreenRect(Display* display, Window window, RECT& rect, bool* viewable)
     rect.top = y;
     rect.right = x + attributes.width;
     rect.bottom = y + attributes.height;
+    AddFrameExtents(display, window, rect);
     if (viewable)
         *viewable = attributes.map_state == IsViewable && attributes.c_class == InputOutput;
     return true;

@@ -78,6 +78,15 @@ void CStatisticSystem::Write(const std::string& text)
         log_ << text;
 }
 
+bool CStatisticSystem::WriteLine(const std::string& text)
+{
+    if (!log_.is_open() && !Open(kDefaultLog, false))
+        return false;
+    log_ << text << '\n';
+    log_.flush();
+    return static_cast<bool>(log_);
+}
+
 PetUser CStatisticSystem::CurrentUser() const
 {
     const PetUser* user = user_ ? user_() : nullptr;

@@ -43,6 +43,11 @@ public:
     void Close();
     /// Appends the text; dropped while the log is not open.
     void Write(const std::string& text);
+    /// The log the URL command writes to when nothing opened another: appended to, kept across starts.
+    static constexpr const char* kDefaultLog = "statistics.log";
+    /// Appends the text and a line end, opening the default log first when no log is open (nothing opens
+    /// one at start-up, and a command's text must not be lost). False when no log could be opened.
+    bool WriteLine(const std::string& text);
     bool IsOpen() const { return log_.is_open(); }
     const std::string& GetPath() const { return path_; }
 

@@ -21,6 +21,7 @@ CPetWindow::CPetWindow(const QString& title, int width, int height)
     resize(width, height);
     winId(); // the native window exists from here on, so its class can be set before it is mapped
     CPetWindowX11::SetClassName(*this, kClassName);
+    CPetWindowX11::SkipTaskbarAndPager(*this);
 }
 
 QRegion CPetWindow::RegionFromAlpha(const QImage& frame)

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -33,6 +34,20 @@ void CPetWindowX11::SetClassName(QWidget& widget, const std::string& className)
     hint.res_name = name.data();
     hint.res_class = name.data();
     XSetClassHint(display, static_cast<Window>(widget.winId()), &hint);
+    XFlush(display);
+}
+
+void CPetWindowX11::SkipTaskbarAndPager(QWidget& widget)
+{
+    Display* display = XDisplay();
+    if (!display)
+        return;
+    // Written on the unmapped window, where the window manager reads it when it maps it; the toolkit adds
+    // its own states (above) to what it finds there.
+    const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                           XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
+    XChangeProperty(display, static_cast<Window>(widget.winId()), XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
     XFlush(display);
 }
 

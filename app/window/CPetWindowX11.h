@@ -15,6 +15,9 @@ public:
     static bool Available();
     /// Sets WM_CLASS (instance and class) of the widget's native window; call before it is shown.
     static void SetClassName(QWidget& widget, const std::string& className);
+    /// Keeps the window out of the taskbar and the task switcher (_NET_WM_STATE_SKIP_TASKBAR, _SKIP_PAGER);
+    /// call before it is shown.
+    static void SkipTaskbarAndPager(QWidget& widget);
     /// True when a compositing manager owns the screen's _NET_WM_CM selection (per-pixel alpha shows).
     static bool IsCompositing();
     /// Makes only the region take mouse input; the rest of the window passes clicks through.

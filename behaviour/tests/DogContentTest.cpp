@@ -1,3 +1,4 @@
+#include "app/MessageIds.h"
 #include "behaviour/CActionCacheMap.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/CTransitPath.h"
@@ -108,8 +109,10 @@ protected:
     {
         dog->Tick(dt);
         blender.AddTime(dt);
-        behaviourtest::DrainMessages();
+        for (ActionMessage& m : behaviourtest::DrainMessages())
+            posted.push_back(std::move(m));
     }
+    std::vector<ActionMessage> posted;
 
     std::filesystem::path content;
     hl::LcgRandom seeded{20240611};
@@ -134,21 +137,13 @@ protected:
 TEST_F(DogContentTest, LivesTenThousandFramesThroughManyStates)
 {
     // Now and then the user clicks the pet somewhere, as the input handlers would report it.
-    const char* const clicks[] = {"event_nose",
-                                  "event_head",
-                                  "event_left_ear",
-                                  "event_right_ear",
-                                  "event_back",
-                                  "event_left_front_foot",
-                                  "event_tail",
-                                  "doubleClickPet",
-                                  "event_belly",
-                                  "event_right_front_foot",
-                                  "touchPet",
-                                  "event_OverBorder",
-                                  "event_left_back_foot",
-                                  "event_TouchBorder",
-                                  "event_right_back_foot"};
+    const char* const clicks[] = {"event_nose",        "event_head",           "event_left_ear",
+                                  "event_right_ear",   "event_back",           "event_left_front_foot",
+                                  "event_tail2",       "event_neck",
+
+                                  "doubleClickPet",    "event_belly",          "event_right_front_foot",
+                                  "touchPet",          "event_OverBorder",     "event_left_back_foot",
+                                  "event_TouchBorder", "event_right_back_foot"};
     std::set<std::string> visited;
     for (int frame = 0; frame < 10000; ++frame)
     {
@@ -162,6 +157,40 @@ TEST_F(DogContentTest, LivesTenThousandFramesThroughManyStates)
     EXPECT_GE(visited.size(), 30u) << visited.size() << " states visited";
     EXPECT_TRUE(notPlayed.empty()) << *notPlayed.begin();
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DogContentTest, EveryBodyPartClickPlaysAReactionAndTheHeadBarks)
+{
+    const char* const parts[] = {"nose",
+                                 "head",
+                                 "left_ear",
+                                 "right_ear",
+                                 "back",
+                                 "belly",
+                                 "left_front_foot",
+                                 "right_front_foot",
+                                 "left_back_foot",
+                                 "right_back_foot",
+                                 "tail1",
+                                 "tail2",
+                                 "tail3",
+                                 "neck"};
+    for (const char* part : parts)
+    {
+        SCOPED_TRACE(part);
+        posted.clear();
+        dog->EndSequence();
+        dog->CallScript(std::string("event_") + part);
+        ASSERT_EQ(PrettyDog::SequenceMode, dog->GetMode()) << "no reaction";
+        for (int frame = 0; frame < 150; ++frame)
+            Frame(1.0f / 30.0f);
+        bool barked = false;
+        for (const ActionMessage& m : posted)
+            barked = barked || (m.id == Msg::TimedSound && !m.params.empty() && m.params[0] == "bark.wav");
+        if (std::string(part) == "head")
+            EXPECT_TRUE(barked) << "a click on the head is heard";
+    }
+    EXPECT_TRUE(notPlayed.empty());
 }
 
 TEST_F(DogContentTest, AScriptSequenceReachesItsTargetThroughTransitions)

@@ -4,6 +4,7 @@
 
 #include <OgreAnimationState.h>
 #include <gmock/gmock.h>
+#include <lua.hpp>
 
 #include <fstream>
 
@@ -128,6 +129,28 @@ TEST_F(DogSequenceTest, FreeModeEndsAfterTheOddsDurationAtTheCycleEnd)
     Run("function tick_random_end() error('ignored') end");
     EXPECT_TRUE(TickUntilState("c_Stand", 30));
     EXPECT_TRUE(Posted(29).empty());
+}
+
+TEST_F(DogSequenceTest, TickRandomEndGetsThePetRecord)
+{
+    for (const bool withRecord : {false, true})
+    {
+        SCOPED_TRACE(withRecord);
+        petRecord = nullptr;
+        if (withRecord)
+            petRecord = [](lua_State* L)
+            {
+                lua_newtable(L);
+                lua_pushinteger(L, 42);
+                lua_setfield(L, -2, "hunger");
+            };
+        StartDog("function tick_random_end(dog, pet, name) lastPet = pet and pet.hunger or 'nil' end");
+        DogTransit::TransitByName(*dog, "c_Stand_Walk");
+        Tick(0.0f);
+        for (int i = 0; i < 40 && Eval("lastPet") == "nil" && CurrentName() == "c_Stand_Walk"; ++i)
+            Tick(0.1f);
+        EXPECT_EQ(withRecord ? "42" : "nil", Eval("lastPet"));
+    }
 }
 
 TEST_F(DogSequenceTest, AMismatchedEntryIsRepairedOnceWithItsLogLine)
@@ -277,6 +300,30 @@ TEST_F(DogSequenceTest, ScreenMovesAreScaledAndRefusedAtTheEdges)
             EXPECT_EQ("nil", Eval("current[1].screen"));
         world.dogNode->setPosition(Ogre::Vector3::ZERO);
     }
+}
+
+TEST_F(DogSequenceTest, ScreenWalksKeepTheFractionOfAPixel)
+{
+    // Half a pixel a tick or so: cut toward zero, the walk right never moved and the walk left did.
+    StartDog();
+    std::vector<int> ends;
+    for (const char* dest : {"Vector2(300, 0)", "Vector2(-300, 0)"})
+    {
+        SCOPED_TRACE(dest);
+        DogTransit::TransitByName(*dog, "c_Stand");
+        Tick(0.0f);
+        Play(std::string("{ state = { name = 'c_Stand_Walk', duration = 3 }, screen = { dest = ") + dest +
+                 ", duration = 3 } }",
+             2 + static_cast<int>(ends.size()));
+        ASSERT_TRUE(TickUntilState("c_Stand_Walk"));
+        const int start = window.x;
+        for (int i = 0; i < 400 && CurrentName() == "c_Stand_Walk"; ++i)
+            Tick(0.03f);
+        EXPECT_NE(start, window.x);
+        ends.push_back(window.x);
+    }
+    EXPECT_GT(ends[0], 500);
+    EXPECT_EQ(500, ends[1]);
 }
 
 TEST_F(DogSequenceTest, CameraMovesToItsDestination)

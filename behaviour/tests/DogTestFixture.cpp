@@ -128,6 +128,7 @@ void DogFixture::StartDog(const std::string& extraLua)
     links.cache = &cache;
     links.activity = &activity;
     links.stopCareEffect = [this](int kind) { stoppedEffects.push_back(kind); };
+    links.pushPetRecord = petRecord;
     dog = std::make_unique<PrettyDog>(links);
     dog->SetStateObserver([this](const std::string& name, bool entered)
                           { states.events.push_back((entered ? "+" : "-") + name); });

@@ -115,6 +115,8 @@ protected:
     CDogActionState activity;
     FakeDogWindow window;
     std::vector<int> stoppedEffects;
+    /// What the dog hands `tick_random_end` as the pet record; unset: nil.
+    std::function<void(lua_State*)> petRecord;
     std::unique_ptr<PrettyDog> dog;
     StateLog states;
     std::vector<ActionMessage> messages;

@@ -173,7 +173,7 @@ TEST_F(PrettyDogTest, ScriptEventsFromOtherThreadsArriveOnTheNextTick)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ("1", Eval("pinged"));
     EXPECT_EQ("true", Eval("pingDog == gDog"));
-    EXPECT_NE(std::string::npos, out.find("Event was not consumed! [EvCallScript]"));
+    EXPECT_EQ("", out) << "nothing of a script event reaches the terminal";
     EXPECT_TRUE(Posted(29).empty()); // the failing event function is dropped silently
 }
 

@@ -150,6 +150,22 @@ TEST_F(OddsScriptTest, ScriptsFillTheOddsTable)
     EXPECT_EQ(0, exitRequests);
 }
 
+TEST_F(OddsScriptTest, AReloadReplacesTheOddsAndAFailingOneKeepsThem)
+{
+    EXPECT_EQ(1, host.RunAllScripts());
+    StateTransitOdds odds;
+    host.LoadStateTransitOdds(odds);
+    // The reloaded scripts know only c_Sit now, with another duration.
+    Run("function LoadStateTransitOdds(odds) odds:InsertState('c_Sit', 9.0) end");
+    host.LoadStateTransitOdds(odds);
+    ASSERT_EQ(1u, odds.States.size());
+    EXPECT_FLOAT_EQ(9.0f, odds.States.at("c_Sit").Duration);
+    Run("function LoadStateTransitOdds(odds) odds:InsertState('c_Grovel', 1.0) error('broken') end");
+    EXPECT_THROW(host.LoadStateTransitOdds(odds), ScriptCallError);
+    ASSERT_EQ(1u, odds.States.size());
+    EXPECT_EQ(1u, odds.States.count("c_Sit"));
+}
+
 TEST_F(ScriptCallTest, CallFunctionPassesTheDogAndRemembersTheLastFunction)
 {
     Define(kFunctions);

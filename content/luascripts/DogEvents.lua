@@ -65,13 +65,18 @@ local function pick(choices)
     return choices[CRandom(1, #choices)]
 end
 
--- What a click on each body part plays, by posture. After the reaction the dog rests in
--- the posture's base state for a moment.
+-- What a click on each body part plays, by posture: a gesture the user can see at a glance, with a sound
+-- where one fits. After the reaction the dog rests in the posture's base state.
+local tailReaction = { Stand = { "c_Stand_Tail", "tct_Stand_TailScreech" }, Sit = "tct_Stand_TailScreech",
+    Grovel = "tct_Grovel_Look", Supine = "c_Grovel_Click_head1" }
+
 local clickReactions = {
     nose = { Stand = "c_Stand_Click_Sneezea", Sit = { "c_Sit_Click_Sneezea", "c_Sit_Sneeze2" },
         Grovel = "c_Grovel_Click_Sneezea", Supine = "c_Grovel_Click_Sneezea" },
-    head = { Stand = { "c_Stand_Click_head1", "c_Stand_Click_head2" },
-        Sit = { "c_Sit_Click_head1", "c_Sit_Click_head2" }, Grovel = "c_Grovel_Click_head1",
+    head = { Stand = { "c_Stand_Click_head2", "c_Stand_TrunHead_Screech" },
+        Sit = { "c_Sit_Click_head2", "c_Sit_Click_head1" }, Grovel = "c_Grovel_Click_head1",
+        Supine = "c_Grovel_Click_head1" },
+    neck = { Stand = "c_Stand_Click_head1", Sit = "c_Sit_Click_head1", Grovel = "c_Grovel_Click_head1",
         Supine = "c_Grovel_Click_head1" },
     left_ear = { Stand = "c_Stand_LeftEar", Sit = "c_Sit_Click_LeftEar", Grovel = "c_Grovel_Click_LeftEar",
         Supine = "c_Grovel_Click_LeftEar" },
@@ -92,11 +97,27 @@ local clickReactions = {
         Supine = "c_Supine" },
     right_back_foot = { Stand = "c_Stand_RightBackFoot", Sit = "c_Sit_Click_head1", Grovel = "tct_Grovel_Look",
         Supine = "c_Supine" },
-    tail = { Stand = { "c_Stand_Tail", "tct_Stand_TailScreech" }, Sit = "tct_Stand_TailScreech",
-        Grovel = "tct_Grovel_Look", Supine = "c_Grovel_Click_head1" },
+    tail1 = tailReaction,
+    tail2 = tailReaction,
+    tail3 = tailReaction,
+}
+
+-- The voice of a reaction, by body part; the other parts react silently.
+local clickSounds = {
+    nose = "yip.wav", head = "bark.wav", neck = "yip.wav", left_ear = "yip.wav", right_ear = "yip.wav",
+    belly = "yip.wav", tail1 = "bark.wav", tail2 = "bark.wav", tail3 = "bark.wav",
 }
 
 local restOf = { Stand = "c_Stand", Sit = "c_Sit", Grovel = "c_Grovel", Supine = "c_Grovel" }
+
+-- The first entry of a reaction: the gesture, and the voice a moment after it starts.
+local function reactionEntry(part, reaction)
+    local extra = nil
+    if clickSounds[part] ~= nil then
+        extra = { sound = { name = clickSounds[part], delay = 0.2 } }
+    end
+    return entry(reaction, { times = 1 }, extra)
+end
 
 local function reactToClick(part)
     local dog = dogOf(nil)
@@ -105,7 +126,7 @@ local function reactToClick(part)
     end
     local reaction = pick(clickReactions[part][postureOf(dog)])
     local rest = restOf[PostureOfAction(reaction)] or "c_Stand"
-    play(dog, PRIORITY_REACTION, { once(reaction), entry(rest, 2) })
+    play(dog, PRIORITY_REACTION, { reactionEntry(part, reaction), entry(rest, 2) })
 end
 
 for part in pairs(clickReactions) do

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -109,4 +110,34 @@ TEST(contentClientView, ThePetStaysInsideTheClientWindowInEveryPostureAndTrick)
         EXPECT_TRUE(c.borderClear) << animation;
         EXPECT_GT(c.opaque, 100u) << animation;
     }
+}
+
+TEST(contentClientView, TheStandingPetIsLargeWithItsFeetOnTheFootLine)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    // The largest window preset: 400 x 300, whose foot line of the window-top walk lies at y 210.
+    constexpr unsigned kWidth = 400, kHeight = 300;
+    constexpr int kFootLine = 210;
+    PostureRenderer client(DistDir() + "/Content", HL_OGRE_PLUGIN_DIR, kWidth, kHeight, PostureRenderer::View::Client);
+    const Ogre::Image image = client.Render("c_Stand", 0.3f);
+    int top = kHeight, bottom = -1;
+    const unsigned char* px = image.getData();
+    for (unsigned y = 0; y < kHeight; ++y)
+        for (unsigned x = 0; x < kWidth; ++x)
+            if (px[(y * kWidth + x) * 4 + 3] == 255)
+            {
+                top = std::min(top, static_cast<int>(y));
+                bottom = std::max(bottom, static_cast<int>(y));
+            }
+    ASSERT_GE(bottom, 0) << "no pet drawn";
+    EXPECT_GE(bottom - top + 1, 110);
+    EXPECT_LE(bottom - top + 1, 130);
+    EXPECT_NEAR(bottom, kFootLine, 10);
+
+    // Whatever the pet plays, all of it stays inside the window.
+    for (const auto& [animation, length] : client.Animations())
+        for (float share : {0.0f, 0.25f, 0.5f, 0.75f, 0.95f})
+            EXPECT_TRUE(Measure(client.Render(animation, share * length)).borderClear)
+                << animation << " at " << share * length << " s";
 }

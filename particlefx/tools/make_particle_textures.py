@@ -33,6 +33,9 @@ def draw(shade):
             v = (y + 0.5) / SIZE * 2 - 1
             r, g, b, a = shade(u, v, math.hypot(u, v))
             clamp = lambda c: max(0, min(255, int(round(c * 255))))
+            # A fully transparent pixel carries no colour: whatever blends it must show nothing there.
+            if clamp(a) == 0:
+                r = g = b = 0.0
             row.append((clamp(r), clamp(g), clamp(b), clamp(a)))
         pixels.append(row)
     return pixels
@@ -75,9 +78,10 @@ def halo(u, v, d):
 
 
 def star(u, v, d):
-    # A four-pointed twinkle with a round core.
-    arms = max(0.0, 1 - abs(u) / 0.06) * max(0.0, 1 - abs(v)) + max(0.0, 1 - abs(v) / 0.06) * max(0.0, 1 - abs(u))
-    core = max(0.0, 1 - d / 0.35) ** 2
+    # A four-pointed twinkle with a small round core: the arms reach the edges, the corners stay empty.
+    arms = max(0.0, 1 - abs(u) / 0.14) * max(0.0, 1 - abs(v)) ** 1.5 + max(0.0, 1 - abs(v) / 0.14) * max(
+        0.0, 1 - abs(u)) ** 1.5
+    core = max(0.0, 1 - d / 0.3) ** 2
     return (1.0, 1.0, 0.85, min(1.0, arms + core))
 
 

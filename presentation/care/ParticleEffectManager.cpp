@@ -13,6 +13,7 @@
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreMath.h>
 #include <OGRE/OgreParticleSystemManager.h>
 #include <OGRE/OgreRoot.h>
@@ -105,6 +106,15 @@ Ogre::SceneNode* ParticleEffectManager::Node(const std::string& name) const
     return GetSceneManager()->hasSceneNode(name) ? GetSceneManager()->getSceneNode(name) : nullptr;
 }
 
+Ogre::SceneNode* ParticleEffectManager::PetNode() const
+{
+    // The props hang on the pet: a scene without it gets none, and the care operations then find no entry.
+    Ogre::SceneNode* pet = Node("DogNode");
+    if (!pet && Ogre::LogManager::getSingletonPtr())
+        Ogre::LogManager::getSingleton().logMessage("ParticleEffectManager: no \"DogNode\", care props not created");
+    return pet;
+}
+
 void ParticleEffectManager::CreateCareNode(const std::string& name, const Ogre::Vector3& position, int effectTemplate)
 {
     Quor::QuorParticleSystem* system = Quor::QuorParticleSystem::getSingletonPtr();
@@ -112,7 +122,12 @@ void ParticleEffectManager::CreateCareNode(const std::string& name, const Ogre::
         return;
     Ogre::SceneNode* node = Node(name);
     if (!node)
-        node = Node("DogNode")->createChildSceneNode(name, position);
+    {
+        Ogre::SceneNode* pet = PetNode();
+        if (!pet)
+            return;
+        node = pet->createChildSceneNode(name, position);
+    }
     Quor::QuorParticleEffect* effect = system->getParticleEffectManager()->createEffect(
         static_cast<Quor::EffectTemplate>(effectTemplate), Quor::BuiltIn);
     if (!effect)
@@ -123,9 +138,10 @@ void ParticleEffectManager::CreateCareNode(const std::string& name, const Ogre::
 
 void ParticleEffectManager::CreateBowl(const CareBowl& bowl)
 {
-    if (FindCareEffect(effects_, bowl.effect))
+    Ogre::SceneNode* pet = PetNode();
+    if (FindCareEffect(effects_, bowl.effect) || !pet || Node(bowl.node))
         return;
-    Ogre::SceneNode* contents = Node("DogNode")->createChildSceneNode(bowl.node, kBowlHome);
+    Ogre::SceneNode* contents = pet->createChildSceneNode(bowl.node, kBowlHome);
     CareProps::AttachMesh(GetSceneManager(), contents, bowl.entity, bowl.mesh);
     contents->setScale(kBowlScale);
     contents->setVisible(false);

@@ -91,6 +91,8 @@ private:
     void EndBath();
     void StopBowl(const CareBowl& bowl);
     Ogre::SceneNode* Node(const std::string& name) const;
+    /// "DogNode", or null (logged) when the scene has no pet.
+    Ogre::SceneNode* PetNode() const;
     void SetBowlVisible(bool visible) const;
 
     CareLinks links_;

@@ -15,7 +15,8 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingReconnectTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingScriptTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingStartupTest.cpp
-    LIBS hl_assembled_harness
+        ${CMAKE_CURRENT_LIST_DIR}/AssembledFaultsTest.cpp
+    LIBS hl_assembled_harness PkgConfig::X11
     LABELS assembled
     PREFIX "assembled.")
 # The program, its plug-in and the generated content make up the install root the tests copy.

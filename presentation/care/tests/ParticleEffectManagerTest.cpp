@@ -72,6 +72,26 @@ TEST_F(CareEffects, EachKindStartsAndStopsItsEffectAndProps)
     EXPECT_FALSE(care->IsDrinking());
 }
 
+TEST_F(CareEffects, ASceneWithoutThePetGetsNoPropsAndNothingPlays)
+{
+    Ogre::SceneManager* empty = root->createSceneManager();
+    CareLinks links;
+    links.bus = &bus;
+    links.activity = &activity;
+    links.widgets = &widgets;
+    links.readEffectFiles = [](ScriptStrings2D&) { return false; };
+    ParticleEffectManager lonely(empty, empty->createCamera("PlayerCam"), links);
+    lonely.CreateEatingEffect();
+    lonely.CreateDrinkingEffect();
+    lonely.CreateShakingEffect();
+    for (int kind : {kCareEating, kCareDrinking, kCareShaking})
+        lonely.PlayEffect(kind);
+    EXPECT_FALSE(lonely.IsEating());
+    EXPECT_FALSE(lonely.IsDrinking());
+    for (const char* node : {"ShiWu", "ShuiMian", "Shaking"})
+        EXPECT_FALSE(empty->hasSceneNode(node)) << node;
+}
+
 TEST_F(CareEffects, PropsAreBuiltOnceAndNothingPlaysBeforeThem)
 {
     care->PlayEffect(kCareEating);
