@@ -273,6 +273,7 @@ TEST_F(HearthlingDesktopTest, OnlineStartShowsTheLoginDialogAndTheExitDialogKeep
     x.Click(exit->topLeft() + QPoint(73 + 31, 135 + 10));
     const std::optional<int> status = Ended(60000);
     ASSERT_TRUE(status.has_value()) << "the client did not end";
+    EXPECT_EQ(*status, 0) << "a logged-in close ends cleanly";
     CSystemSetting saved(folder.Path());
     ASSERT_EQ(saved.LoadConfigFile(configPath), 0);
     EXPECT_TRUE(saved.skipExitDialog);

@@ -53,7 +53,8 @@ TEST_P(HearthlingLoggedInCloseTest, LoggedInClientClosesCleanly)
     EXPECT_EQ(client.Log().find("pure virtual"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Doors, HearthlingLoggedInCloseTest, testing::Values(WM_USER + 100, WM_CLOSE));
+// WM_CLOSE asks the exit question first; HearthlingDesktopTest answers it and checks the same clean end.
+INSTANTIATE_TEST_SUITE_P(Doors, HearthlingLoggedInCloseTest, testing::Values(WM_USER + 100));
 
 TEST(HearthlingCloseTest, SessionEndSavesTheSettingsBeforeTheProcessEnds)
 {
