@@ -27,6 +27,8 @@
 #include "app/client/CNetFrameLink.h"
 #include "app/client/CPetWindowProcedure.h"
 #include "app/client/CPhysicsClientLink.h"
+#include "app/client/CToyRegistryLink.h"
+#include "app/client/CToyWindowsLink.h"
 #include "app/entry/EntryPoint.h"
 #include "app/frame/CBlenderAnimation.h"
 #include "app/frame/CFullScreenDetector.h"
@@ -51,6 +53,7 @@
 #include "behaviour/scriptLoader.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
+#include "physics/toys/CToySystem.h"
 #include "platform/Services.h"
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
@@ -186,6 +189,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     auto plugins = std::make_unique<CPluginHost>(&CMessageSystem::Instance());
     plugins->Load(CSystem::Instance().GetWorkDirectory() + "/plugin");
     services.plugins = std::move(plugins);
+    services.toys = std::make_unique<CToyRegistryLink>();
 
     auto hooks = std::make_shared<PetWindowHooks>();
     hooks->window = static_cast<HWND>(app.GetPetWindow()->winId());
@@ -351,9 +355,18 @@ void CClientHooks::LinkPhysics(HLApplication& app, Ogre::FrameListener* /*owner*
     // Without a physics engine this posts the graphics error 3024 (wParam 3) and builds nothing.
     physics.Initialize();
     physics.CreateFrameListener(owner);
+
+    // The toys come after the world and the pet's scripts (their table "toy" is read now).
+    CToySystem& toys = CToySystem::Instance();
+    toys.SetWindows(std::make_unique<CToyWindowsLink>());
+    toys.SetSceneManager(app.GetSceneManager());
+    toys.CreateToys();
+    CToyAction::Instance().SetToySystem(std::make_unique<CToyRegistryLink>());
 }
 
 void CClientHooks::UnlinkPhysics()
 {
+    // A game still running gives its body back before the world goes.
+    CToySystem::Instance().StopToy();
     PhysicsScene::Instance().Shutdown();
 }
