@@ -287,3 +287,69 @@ TEST_F(FetchGameScriptTest, APushedCubeTiresThePet)
     EXPECT_FALSE(system->IsPlaying());
 }
 } // namespace
+
+namespace
+{
+TEST_F(FetchGameScriptTest, ScriptsReachTheToyThroughItsClass)
+{
+    ASSERT_TRUE(host.DoString(R"(
+        function probe_start(t)
+            local s = t.StartPos
+            t.TargetPos = Vector3(s.x, s.y, s.z - 2)  -- walk two units ahead first
+            t.TurningTotalTime = 0.5
+        end
+        function probe_selectAction(t)
+            if probed then return end
+            probed = true
+            local pet = t:GetDogPosition()
+            t:UpdateDir()
+            probeToyDistance = t:GetDistanceLength()
+            probeFlat = t:GetProjectionDistanceLength()
+            t:CalculateTurningAngle(pet)
+            probeNoTurn = t:GetTurnDir()
+            t:CalculateTurningAngle(Vector3(pet.x + 3, pet.y, pet.z))
+            probeTurn = t:GetTurnDir()
+            probeDot = t:GetDirToyDotResult()
+            probeAnimation = t:GetAnimationName()
+            probeMouse = t:GetMouseMoveFlag()
+            t:SetToyPos(Vector3(-1, -0.9, 0.6))
+            probeToyX = t:GetToyPos().x
+            t:Trace(true, "light green")
+            t:ResetOnceTurningTime()
+        end
+    )"));
+    world->params["Type"] = 0.0f;
+    system->StartToy("toy", "probe", 100, 100);
+    ASSERT_TRUE(system->IsPlaying());
+    EXPECT_EQ(0, toy->GetTurnPhase()); // the target differs from home: the pet walks first
+    EXPECT_FLOAT_EQ(0.5f, toy->TurningTotalTime);
+    const Ogre::Vector3 target = toy->TargetPos;
+    for (int i = 0; i < 200 && toy->GetTurnPhase() != 1; ++i)
+        system->Update(1.0f / 30.0f);
+    EXPECT_LT(pet->getPosition().distance(target), 0.31f);
+    for (int i = 0; i < 60; ++i)
+        system->Update(1.0f / 30.0f); // turned back home: "_selectAction" runs
+    lua_State* L = host.GetLuaState();
+    const auto number = [L](const char* name)
+    {
+        lua_getglobal(L, name);
+        const double value = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return value;
+    };
+    EXPECT_GT(number("probeToyDistance"), 0.0);
+    EXPECT_NEAR(number("probeToyDistance"), number("probeFlat"), 1e-4); // the toy is at the pet's height
+    // The pet faces home (+z) after its turn back: three units along +x lie on its left.
+    EXPECT_EQ(0, number("probeNoTurn"));
+    EXPECT_EQ(1, number("probeTurn"));
+    EXPECT_EQ(0, number("probeMouse"));
+    EXPECT_FLOAT_EQ(-1.0f, static_cast<float>(number("probeToyX")));
+    // The script's own lines go to the program's bus, as the script host's do.
+    CMessageSystem& global = CMessageSystem::Instance();
+    bool traced = false;
+    ParamList params;
+    while (global.QueueLength() > 0)
+        traced = (global.PopFront(params) == Msg::ConsoleLine && params.at(0) == "true") || traced;
+    EXPECT_TRUE(traced);
+}
+} // namespace
