@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
 namespace
 {
 constexpr int kExitWaitMs = 40000;
@@ -27,6 +32,12 @@ TEST(HearthlingToyTest, BallGameStartsEndsAndTheClientStaysUp)
 
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
     ASSERT_TRUE(client.WaitForLog("toy test: ball started", kGameWaitMs)) << client.Log();
+    // HL_TOY_SCREENSHOT=<file.png> keeps a picture of the pet waiting for the throw (the README's picture).
+    if (const char* shot = std::getenv("HL_TOY_SCREENSHOT"))
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_EQ(0, std::system(("import -window root '" + std::string(shot) + "'").c_str()));
+    }
     // A second start while the ball plays is ignored.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=cube"));
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24")); // tire: home within 8 s, then the stop
