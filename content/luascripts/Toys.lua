@@ -5,7 +5,10 @@ toy = {
     {"ball", "model/ball.mesh"},
     {"flydisk", "model/flydisk.mesh"},
     {"cube", "model/cube.mesh"},
+    {"car", "model/car.mesh"},
 }
+
+-- The car (type word "car") is driven with the game pad; the pet chases it until it is tired.
 
 -- Seconds the pet plays with a toy it brought home before the game ends.
 toyPlaySeconds = 3
@@ -52,3 +55,4 @@ end
 fetchHooks("ball", false)
 fetchHooks("flydisk", false)
 fetchHooks("cube", true)
+fetchHooks("car", true)

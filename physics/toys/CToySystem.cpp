@@ -3,6 +3,7 @@
 #include "app/CMessageSystem.h"
 #include "app/MessageIds.h"
 #include "behaviour/CDogActionState.h"
+#include "physics/toys/CCar.h"
 #include "physics/toys/CFetchToy.h"
 #include "physics/toys/CPhysicsToyWorld.h"
 
@@ -19,7 +20,8 @@ constexpr int kConsoleBottomGap = 40;
 
 CToySystem::CToySystem(std::unique_ptr<IToyWorld> world_, CMessageSystem* bus_, CDogActionState* activity_)
     : world(std::move(world_)), bus(bus_ ? bus_ : &CMessageSystem::Instance()),
-      activity(activity_ ? activity_ : &CDogActionState::Instance()), windows(std::make_unique<IToyWindows>())
+      activity(activity_ ? activity_ : &CDogActionState::Instance()), windows(std::make_unique<IToyWindows>()),
+      gamePad(std::make_unique<IGamePad>())
 {
     LoadToyFiles();
 }
@@ -43,6 +45,11 @@ void CToySystem::SetWindows(std::unique_ptr<IToyWindows> windows_)
     windows = windows_ ? std::move(windows_) : std::make_unique<IToyWindows>();
 }
 
+void CToySystem::SetGamePad(std::unique_ptr<IGamePad> pad)
+{
+    gamePad = pad ? std::move(pad) : std::make_unique<IGamePad>();
+}
+
 void CToySystem::SetSceneManager(Ogre::SceneManager* manager)
 {
     sceneManager = manager;
@@ -51,9 +58,10 @@ void CToySystem::SetSceneManager(Ogre::SceneManager* manager)
 
 void CToySystem::CreateToys()
 {
-    // The other kinds ("dragonFly", "helicopter", "car", "spiralToy", "rope", "vase", "Balloon") follow
-    // in this order once they exist; an unknown type word is refused at the start.
+    // The other kinds ("dragonFly", "helicopter" before "car"; "spiralToy", "rope", "vase", "Balloon"
+    // after it) take their places in this order once they exist; an unknown type word is refused.
     Add("toy", std::make_unique<CFetchToy>(*this));
+    Add("car", std::make_unique<CCar>(*this));
 }
 
 bool CToySystem::Add(const std::string& type, std::unique_ptr<CToyBasic> toy)

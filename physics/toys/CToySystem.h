@@ -1,5 +1,6 @@
 #pragma once
 #include "physics/toys/CToyBasic.h"
+#include "physics/toys/IGamePad.h"
 #include "physics/toys/IToyWindows.h"
 #include "physics/toys/IToyWorld.h"
 
@@ -48,6 +49,9 @@ public:
     static CToySystem& Instance();
 
     void SetWindows(std::unique_ptr<IToyWindows> windows);
+    void SetGamePad(std::unique_ptr<IGamePad> pad);
+    IToyWindows& Windows() { return *windows; }
+    IGamePad& GamePad() { return *gamePad; }
     /// Stores the scene manager and finds the pet node "DogNode" through it.
     void SetSceneManager(Ogre::SceneManager* manager);
     /// The pet node without a scene manager (tests, or a client that already holds it).
@@ -91,6 +95,7 @@ private:
     CMessageSystem* bus;
     CDogActionState* activity;
     std::unique_ptr<IToyWindows> windows;
+    std::unique_ptr<IGamePad> gamePad;
     std::map<std::string, std::unique_ptr<CToyBasic>> toys;
     std::vector<std::string> typeOrder;
     std::string currentType;

@@ -15,7 +15,7 @@ namespace
 constexpr int kExitWaitMs = 40000;
 constexpr int kGameWaitMs = 20000;
 
-TEST(HearthlingToyTest, BallGameStartsEndsAndTheClientStaysUp)
+TEST(HearthlingToyTest, BallAndCarGamesStartEndAndTheClientStaysUp)
 {
     AssembledClient client;
     if (!client.Usable())
@@ -25,7 +25,9 @@ TEST(HearthlingToyTest, BallGameStartsEndsAndTheClientStaysUp)
                      "local start = ball_start\n"
                      "function ball_start(t) start(t) t:Trace('toy test: ball started', 'light green') end\n"
                      "local stop = ball_stop\n"
-                     "function ball_stop(t) stop(t) t:Trace('toy test: ball stopped', 'light green') end\n");
+                     "function ball_stop(t) stop(t) t:Trace('toy test: ball stopped', 'light green') end\n"
+                     "local car = car_start\n"
+                     "function car_start(t) car(t) t:Trace('toy test: car started', 'light green') end\n");
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
@@ -49,6 +51,16 @@ TEST(HearthlingToyTest, BallGameStartsEndsAndTheClientStaysUp)
     ASSERT_TRUE(client.WaitForLog("toy refused: nosuchtoy", kGameWaitMs)) << client.Log();
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
     ASSERT_TRUE(client.WaitForCount("toy test: ball started", 2, kGameWaitMs)) << client.Log();
+
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
+    ASSERT_TRUE(client.WaitForCount("toy test: ball stopped", 2, kGameWaitMs)) << client.Log();
+
+    // The car: started, tired through its URL command, and the pet is free again afterwards.
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=car&script=car"));
+    ASSERT_TRUE(client.WaitForLog("toy test: car started", kGameWaitMs)) << client.Log();
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
+    ASSERT_TRUE(client.WaitForCount("toy test: ball started", 3, kGameWaitMs)) << client.Log();
 
     EXPECT_TRUE(client.Running());
     ASSERT_TRUE(client.Close()); // the close sequence stops the running ball
