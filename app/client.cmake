@@ -12,6 +12,8 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetFrameLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CPetWindowProcedure.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CPhysicsClientLink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CToyRegistryLink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CToyWindowsLink.cpp
 )
 target_include_directories(hl_app_client PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_client PUBLIC hl_app_scene hl_app_frame hl_app_core hl_platform Qt6::Widgets)
@@ -35,3 +37,5 @@ target_link_libraries(hl_app_client PUBLIC hl_particleeditor)
 target_link_libraries(hl_app_client PUBLIC hl_physics)
 # The skinned dialogs: login, settings, exit, about, message box and login notice.
 target_link_libraries(hl_app_client PUBLIC hl_ui)
+# The toys: their registry replaces the toy handler's do-nothing one and runs in the frame loop.
+target_link_libraries(hl_app_client PUBLIC hl_physics_toys)

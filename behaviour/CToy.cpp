@@ -15,6 +15,48 @@ bool CToy::Turning(float)
     return true;
 }
 
+bool CToy::TurningKeepTuringSpeed(float dt)
+{
+    return Turning(dt);
+}
+
+void CToy::CalculateTurningAngle(const Ogre::Vector3&) {}
+
+int CToy::GetTurnDir() const
+{
+    return 0;
+}
+
+float CToy::GetDirToyDotResult() const
+{
+    return 0.0f;
+}
+
+void CToy::SetToyScale(const Ogre::Vector3&) {}
+
+void CToy::UpdateDir()
+{
+    UpdateDir(GetToyPosition());
+}
+
+void CToy::UpdateDir(const Ogre::Vector3& point)
+{
+    const Ogre::Vector3 pet = GetDogPosition();
+    Direction = Ogre::Vector3(point.x, pet.y, point.z) - pet;
+    Distance = point - pet;
+}
+
+void CToy::Get() {}
+
+void CToy::Release() {}
+
+void CToy::ResetOnceTurningTime() {}
+
+int CToy::GetMouseMoveFlag() const
+{
+    return 0;
+}
+
 std::string CToy::GetAnimationName() const
 {
     return std::string();
@@ -68,6 +110,7 @@ int RegisterCToy(lua_State* L)
     luabind::module(
         L)[luabind::class_<T>("CToy")
                .def("PlayAnimation", &T::PlayAnimation)
+               .def_readwrite("PickUpTime", &T::PickUpTime)
                .def_readwrite("Energy", &T::Energy)
                .def_readwrite("Familarity", &T::Familarity)
                .def_readwrite("Distance", &T::Distance)
@@ -75,18 +118,43 @@ int RegisterCToy(lua_State* L)
                .def_readwrite("DeltaTime", &T::DeltaTime)
                .def_readwrite("PickUpRange", &T::PickUpRange)
                .def_readwrite("PlayRange", &T::PlayRange)
+               .def_readwrite("LostRange", &T::LostRange)
+               .def_readwrite("HitRange", &T::HitRange)
                .def_readwrite("TargetPos", &T::TargetPos)
+               .def_readwrite("PickGapTime", &T::PickGapTime)
+               .def_readwrite("NormalSpeed", &T::NormalSpeed)
+               .def_readwrite("FarSpeed", &T::FarSpeed)
+               .def_readwrite("NearRange", &T::NearRange)
+               .def_readwrite("StrengthY", &T::StrengthY)
+               .def_readwrite("StrengthX", &T::StrengthX)
+               .def_readwrite("TurningTotalTime", &T::TurningTotalTime)
+               .def_readwrite("TurnSpeed", &T::TurnSpeed)
+               .def_readwrite("StartPos", &T::StartPos)
                .def_readwrite("ToyPos", &T::ToyPos)
                .def("Report", static_cast<void (T::*)(float) const>(&T::Report))
                .def("Report", static_cast<void (T::*)(const std::string&) const>(&T::Report))
                .def("Trace", static_cast<void (T::*)(float, const std::string&) const>(&T::Trace))
                .def("Trace", static_cast<void (T::*)(const std::string&, const std::string&) const>(&T::Trace))
                .def("Trace", static_cast<void (T::*)(bool, const std::string&) const>(&T::Trace))
+               .def("GetDistanceLength", &T::GetDistanceLength)
+               .def("GetProjectionDistanceLength", &T::GetProjectionDistanceLength)
                .def("MoveForward", &T::MoveForward)
                .def("GetAnimationName", &T::GetAnimationName)
+               .def("UpdateDir", static_cast<void (T::*)()>(&T::UpdateDir))
+               .def("UpdateDir", static_cast<void (T::*)(const Ogre::Vector3&)>(&T::UpdateDir))
                .def("GetDogPosition", &T::GetDogPosition)
                .def("GetToyPosition", &T::GetToyPosition)
+               .def("CalculateTurningAngle", &T::CalculateTurningAngle)
+               .def("TurningKeepTuringSpeed", &T::TurningKeepTuringSpeed)
+               .def("Turning", &T::Turning)
+               .def("GetTurnDir", &T::GetTurnDir)
+               .def("GetDirToyDotResult", &T::GetDirToyDotResult)
+               .def("Release", &T::Release)
+               .def("Get", &T::Get)
+               .def("ResetOnceTurningTime", &T::ResetOnceTurningTime)
+               .def("GetMouseMoveFlag", &T::GetMouseMoveFlag)
+               .def("SetToyScale", &T::SetToyScale)
                .def("SetToyPos", &T::SetToyPos)
-               .def("Turning", &T::Turning)];
+               .def("GetToyPos", &T::GetToyPos)];
     return 0;
 }

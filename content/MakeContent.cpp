@@ -57,6 +57,7 @@ void WriteContent(const std::filesystem::path& content)
     SaveMesh(models, "ball.mesh", ToyMeshes::BuildBall);
     SaveMesh(models, "flydisk.mesh", ToyMeshes::BuildDisk);
     SaveMesh(models, "cube.mesh", ToyMeshes::BuildCube);
+    SaveMesh(models, "car.mesh", ToyMeshes::BuildCar);
     ToyMeshes::WriteMaterials(materials);
 }
 } // namespace

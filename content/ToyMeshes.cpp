@@ -104,6 +104,24 @@ void ToyMeshes::BuildCube(Ogre::Mesh& mesh)
     Finish(mesh, g, "cube", "toy_body");
 }
 
+void ToyMeshes::BuildCar(Ogre::Mesh& mesh)
+{
+    GeometryBuilder g;
+    const auto body = g.AddBox(Vector3(-0.25f, 0.04f, -0.12f), Vector3(0.25f, 0.14f, 0.12f));
+    Paint(g, body, [](const Vector3&) { return ColourValue(0.85f, 0.1f, 0.1f); });
+    const auto cabin = g.AddBox(Vector3(-0.08f, 0.14f, -0.1f), Vector3(0.15f, 0.23f, 0.1f));
+    Paint(g, cabin,
+          [](const Vector3& p)
+          { return p.x < -0.07f ? ColourValue(0.6f, 0.8f, 0.95f) : ColourValue(0.85f, 0.1f, 0.1f); });
+    for (const float x : {-0.16f, 0.16f})
+        for (const float z : {-0.13f, 0.13f})
+        {
+            const auto wheel = g.AddBox(Vector3(x - 0.05f, 0.0f, z - 0.02f), Vector3(x + 0.05f, 0.1f, z + 0.02f));
+            Paint(g, wheel, [](const Vector3&) { return ColourValue(0.1f, 0.1f, 0.1f); });
+        }
+    Finish(mesh, g, "car", "toy_body");
+}
+
 void ToyMeshes::WriteMaterials(const std::string& folder)
 {
     std::ofstream out(folder + "/toys.material", std::ios::binary);

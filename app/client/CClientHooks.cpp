@@ -28,6 +28,8 @@
 #include "app/client/CNetFrameLink.h"
 #include "app/client/CPetWindowProcedure.h"
 #include "app/client/CPhysicsClientLink.h"
+#include "app/client/CToyRegistryLink.h"
+#include "app/client/CToyWindowsLink.h"
 #include "app/entry/EntryPoint.h"
 #include "app/frame/CBlenderAnimation.h"
 #include "app/frame/CFullScreenDetector.h"
@@ -53,6 +55,7 @@
 #include "particleeditor/ParticleEditors.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
+#include "physics/toys/CToySystem.h"
 #include "platform/Services.h"
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
@@ -251,6 +254,8 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         services.pet = std::make_unique<PrettyDogFramePet>(*dog);
     LinkPlugins(services);
+    // The toy registry takes the pet's frame while a toy holds it.
+    services.toys = std::make_unique<CToyRegistryLink>();
 
     const std::shared_ptr<PetWindowHooks> hooks = MakeWindowHooks(app);
     LinkProtocol(*hooks, services);
@@ -487,9 +492,18 @@ void CClientHooks::LinkPhysics(HLApplication& app, Ogre::FrameListener* /*owner*
     // Without a physics engine this posts the graphics error 3024 (wParam 3) and builds nothing.
     physics.Initialize();
     physics.CreateFrameListener(owner);
+
+    // The toys come after the world and the pet's scripts (their table "toy" is read now).
+    CToySystem& toys = CToySystem::Instance();
+    toys.SetWindows(std::make_unique<CToyWindowsLink>());
+    toys.SetSceneManager(app.GetSceneManager());
+    toys.CreateToys();
+    CToyAction::Instance().SetToySystem(std::make_unique<CToyRegistryLink>());
 }
 
 void CClientHooks::UnlinkPhysics()
 {
+    // A game still running gives its body back before the world goes.
+    CToySystem::Instance().StopToy();
     PhysicsScene::Instance().Shutdown();
 }

@@ -1,0 +1,151 @@
+#include "physics/toys/CPhysicsToyWorld.h"
+
+#include "behaviour/scriptLoader.h"
+#include "physics/NxLuaData.h"
+#include "physics/PhysicsScene.h"
+#include "presentation/CAnimationBlender.h"
+#include "presentation/CAnimationBlenderWithEffects.h"
+
+#include <OgreBone.h>
+#include <OgreEntity.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSkeletonInstance.h>
+
+CPhysicsToyWorld::CPhysicsToyWorld(PhysicsScene* physics, NxLuaData* parameters, CAnimationBlenderWithEffects* blender,
+                                   scriptLoader* scripts)
+    : physics_(physics), parameters_(parameters), blender_(blender), scripts_(scripts)
+{
+}
+
+PhysicsScene& CPhysicsToyWorld::physics()
+{
+    return physics_ ? *physics_ : PhysicsScene::Instance();
+}
+
+NxLuaData& CPhysicsToyWorld::parameters()
+{
+    return parameters_ ? *parameters_ : NxLuaData::Instance();
+}
+
+CAnimationBlenderWithEffects& CPhysicsToyWorld::blender()
+{
+    return blender_ ? *blender_ : CAnimationBlenderWithEffects::Instance();
+}
+
+scriptLoader& CPhysicsToyWorld::scripts()
+{
+    return scripts_ ? *scripts_ : scriptLoader::Instance();
+}
+
+void CPhysicsToyWorld::LoadParameters(const std::string& name)
+{
+    parameters().Load(name);
+}
+
+float CPhysicsToyWorld::GetParameter(const std::string& key)
+{
+    return parameters().GetReal(key);
+}
+
+bool CPhysicsToyWorld::MeshExists(const std::string& mesh)
+{
+    return Ogre::ResourceGroupManager::getSingletonPtr() != nullptr &&
+           Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh);
+}
+
+bool CPhysicsToyWorld::CreateBody(int type, const std::string& name)
+{
+    return physics().CreateBody(type, "toy", name) != nullptr;
+}
+
+void CPhysicsToyWorld::ResetCurrentBody()
+{
+    physics().ResetCurrentBody();
+}
+
+void CPhysicsToyWorld::SetCurrentToy(CToy* toy, const std::string& className)
+{
+    physics().SetCurrentToy(toy, className);
+}
+
+Ogre::SceneNode* CPhysicsToyWorld::GetBodyNode()
+{
+    return physics().GetBodyNode();
+}
+
+bool CPhysicsToyWorld::IsNotBallOrDisk()
+{
+    return physics().IsNotBallOrDisk();
+}
+
+bool CPhysicsToyWorld::IsThrown()
+{
+    return physics().IsThrown();
+}
+
+void CPhysicsToyWorld::SetProxyActive(bool active)
+{
+    physics().SetProxyActive(active);
+}
+
+void CPhysicsToyWorld::PushBody(const Ogre::Vector3& direction)
+{
+    physics().PushBody(direction);
+}
+
+void CPhysicsToyWorld::SetBodyPosition(const Ogre::Vector3& position)
+{
+    physics().SetBodyPosition(position);
+}
+
+void CPhysicsToyWorld::LaunchBody()
+{
+    physics().LaunchBody();
+}
+
+void CPhysicsToyWorld::ClearCurrentToy()
+{
+    physics().ClearCurrentToy();
+}
+
+int CPhysicsToyWorld::GetMouseState()
+{
+    return physics().GetMouseState();
+}
+
+bool CPhysicsToyWorld::BlendPet(const std::string& animation, float time, bool loop)
+{
+    return blender().BlendWithEffects(animation, CAnimationBlender::BlendHoldSource, time, loop, -1.0f, false);
+}
+
+std::string CPhysicsToyWorld::GetPetAnimation()
+{
+    return blender().GetAnimationName();
+}
+
+bool CPhysicsToyWorld::GetDogBonePosition(Ogre::Vector3& out, const std::string& bone)
+{
+    Ogre::SceneNode* pet = physics().GetPetNode();
+    Ogre::SceneManager* manager = pet ? pet->getCreator() : nullptr;
+    if (!manager || !manager->hasEntity("DogMesh"))
+        return false;
+    Ogre::Entity* entity = manager->getEntity("DogMesh");
+    Ogre::SkeletonInstance* skeleton = entity->getSkeleton();
+    if (!skeleton || !skeleton->hasBone(bone))
+        return false;
+    out = skeleton->getBone(bone)->_getDerivedPosition();
+    return true;
+}
+
+int CPhysicsToyWorld::CallHook(const std::string& function, CToy* toy)
+{
+    return scripts().CallToyFunction(function, toy);
+}
+
+std::vector<std::vector<std::string>> CPhysicsToyWorld::ReadToyTable()
+{
+    ScriptStrings2D rows;
+    scripts().GetTable2D("toy", rows);
+    return rows;
+}
