@@ -1,6 +1,9 @@
 # hl_app_client: joins the subsystems to the 3D application (frame listener services, window messages).
 add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientInteractiveUi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientMenus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientPetInputUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
@@ -27,3 +30,5 @@ target_link_libraries(hl_app_client PUBLIC hl_app_plugins)
 target_link_libraries(hl_app_client PUBLIC hl_app_walk)
 # The care-effect widget, created among the 3D widgets and handed to the avatar handler.
 target_link_libraries(hl_app_client PUBLIC hl_care)
+# The menu commands, the pet's menus and the tray icon.
+target_link_libraries(hl_app_client PUBLIC hl_app_menu hl_ui_menu hl_ui_tray)

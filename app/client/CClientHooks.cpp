@@ -20,6 +20,9 @@
 #include "app/actions/CItemRegistry.h"
 #include "app/actions/CNetAction.h"
 #include "app/actions/CToyAction.h"
+#include "app/client/CClientInteractiveUi.h"
+#include "app/client/CClientMenus.h"
+#include "app/client/CClientPetInputUi.h"
 #include "app/client/CFrameUi.h"
 #include "app/client/CLoginThread.h"
 #include "app/client/CMainWindowMessages.h"
@@ -206,6 +209,21 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
         });
     app.SetMessageHandler(procedure);
     services.services.push_back(std::move(messages));
+    // The pet's menus, the tray icon and the menu commands; they go with the frame listener.
+    auto menus = std::make_unique<CClientMenus>(
+        net, settings, CMessageSystem::Instance(), *app.GetPetWindow(),
+        [queue](UINT m, WPARAM w, LPARAM l) { return queue->Post(m, w, l); }, CSystem::Instance().GetJumpServer());
+    hooks->menuCommand = [](unsigned id)
+    {
+        if (CClientMenus* current = CClientMenus::Current())
+            current->OnMenuCommand(id);
+    };
+    hooks->trayNotification = [](WPARAM id, LPARAM message)
+    {
+        if (CClientMenus* current = CClientMenus::Current())
+            current->OnTrayNotification(id, message);
+    };
+    services.services.push_back(std::move(menus));
     // The session's end arrives as SIGTERM; the frame loop turns it into WM_QUERYENDSESSION.
     CSessionEndWatch::InstallSignalHandler();
     services.services.push_back(
@@ -275,7 +293,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
         if (Ogre::SceneNode* node = app.GetDogNode())
             node->yaw(Ogre::Radian(radians));
     };
-    listener->Input().SetUi(std::make_unique<CQtPetInputUi>(*app.GetPetWindow()));
+    listener->Input().SetUi(std::make_unique<CClientPetInputUi>(*app.GetPetWindow()));
     // A pet set down on a window top walks between that window's ends.
     listener->Input().GetContext().onSetDown = [](const RECT& window)
     {
@@ -301,7 +319,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
             context.password.assign(user.passwordDigest, strnlen(user.passwordDigest, sizeof user.passwordDigest));
             return context;
         });
-    interactive.SetUi(std::make_unique<CInteractiveUi>());
+    interactive.SetUi(std::make_unique<CClientInteractiveUi>());
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
                                                              dogWindow_.get(), app.GetCamera()));

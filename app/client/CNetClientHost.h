@@ -1,7 +1,7 @@
 #pragma once
 #include "app/net/INetClientHost.h"
 
-/// The running client's side of the network client: the pet and its scripts. The tray icon, the login
+/// The running client's side of the network client: the pet, its scripts and the tray icon. The login
 /// dialog, the tip window and the user guide are not part of this client yet; their calls do nothing.
 /// Every call comes from the render thread.
 class CNetClientHost : public INetClientHost

@@ -1,0 +1,9 @@
+#pragma once
+#include "app/client/CInteractiveUi.h"
+
+/// The interactive handler's view with the client's tray balloon.
+class CClientInteractiveUi : public CInteractiveUi
+{
+public:
+    void ShowTrayBalloon(const std::string& text, const std::string& title) override;
+};
