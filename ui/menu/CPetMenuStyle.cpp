@@ -113,8 +113,10 @@ QSize CPetMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     const QFontMetrics metrics(font);
     const int extra = G::ExtraSpacing(metrics.horizontalAdvance(QLatin1Char('\t')), metrics.horizontalAdvance('x'));
     const G::Position position = G::PositionOf(std::max(index, 0), int(menu->actions().size()));
-    return QSize(G::ItemWidth(metrics.horizontalAdvance(item->text), extra, kCheckMarkWidth),
-                 G::ItemHeight(QFontMetrics(item->font).height(), position, false));
+    // The system adds the check-mark room (less one) and the skin's 6 pixels past the item to the measured
+    // width; the toolkit adds nothing, so they are added here.
+    const int measured = G::ItemWidth(metrics.horizontalAdvance(item->text), extra, kCheckMarkWidth);
+    return QSize(measured + kCheckMarkWidth - 1 + 6, G::ItemHeight(QFontMetrics(item->font).height(), position, false));
 }
 
 void CPetMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

@@ -254,8 +254,9 @@ QRect CSystemTray::FallbackNotifyRect(const QRect& workArea)
 
 QRect CSystemTray::TrayNotifyRect() const
 {
+    // An icon docked by XEmbed reports its place inside the tray host's window, not on the screen.
     const QRect geometry = icon_->geometry();
-    if (geometry.isValid() && !geometry.isEmpty())
+    if (geometry.isValid() && !geometry.isEmpty() && geometry.topLeft() != QPoint(0, 0))
         return geometry;
     QScreen* screen = QGuiApplication::primaryScreen();
     return FallbackNotifyRect(screen ? screen->availableGeometry() : QRect(0, 0, 800, 600));
