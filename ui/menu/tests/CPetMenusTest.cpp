@@ -22,8 +22,9 @@ QApplication& App()
     static char name[] = "ui_menu_tests";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the toolkit's teardown at exit would outlive the objects it still refers to.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 /// The menu as one line: "text=id" per item, "-" per separator, "text[...]" per sub-menu, "*" after a

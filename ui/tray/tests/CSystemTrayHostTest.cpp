@@ -57,10 +57,16 @@ protected:
         static char name[] = "ui_tray_host_tests";
         static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "xcb");
-        static QApplication app(argc, argv);
-        host_.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32",
-                               "--transparent", "false", "--tint", "0x404040", "--SetDockType", "true"});
-        ASSERT_TRUE(host_.waitForStarted(5000));
+        static QApplication* app = new QApplication(argc, argv); // never destroyed, as the toolkit needs
+        (void)app;
+        // Another test of the run may already hold the display's tray; then the icon docks there.
+        ownHost_ = !QSystemTrayIcon::isSystemTrayAvailable();
+        if (ownHost_)
+        {
+            host_.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32",
+                                   "--transparent", "false", "--tint", "0x404040", "--SetDockType", "true"});
+            ASSERT_TRUE(host_.waitForStarted(5000));
+        }
         ASSERT_TRUE(WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
     }
     void TearDown() override
@@ -76,6 +82,7 @@ protected:
     static QString QStandardPathsFind(const char* program);
 
     QProcess host_;
+    bool ownHost_ = false;
 };
 
 QString TrayHost::QStandardPathsFind(const char* program)
@@ -135,6 +142,8 @@ TEST_F(TrayHost, IconDocksItsMenuOpensAndTheCommandReachesTheClient)
 TEST_F(TrayHost, IconComesBackWhenTheTrayHostRestarts)
 {
     CPetMenus menus;
+    if (!ownHost_)
+        GTEST_SKIP() << "the tray host belongs to another test";
     CSystemTray tray(CSystemTray::Host{}, menus);
     ASSERT_EQ(tray.Create("翻滚仔", 2091, false), 1);
     ASSERT_TRUE(WaitFor([&] { return tray.Icon().geometry().width() > 0; }, 10000));

@@ -23,8 +23,9 @@ QApplication& App()
     static char* argv[] = {name, nullptr};
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the toolkit's teardown at exit would outlive the objects it still refers to.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 void Pump(int ms)
