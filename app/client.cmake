@@ -2,6 +2,9 @@
 add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientInteractiveUi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientMenus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientPetInputUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
@@ -39,3 +42,5 @@ target_link_libraries(hl_app_client PUBLIC hl_physics)
 target_link_libraries(hl_app_client PUBLIC hl_ui)
 # The toys: their registry replaces the toy handler's do-nothing one and runs in the frame loop.
 target_link_libraries(hl_app_client PUBLIC hl_physics_toys)
+# The menu commands, the pet's menus and the tray icon.
+target_link_libraries(hl_app_client PUBLIC hl_app_menu hl_ui_menu hl_ui_tray)

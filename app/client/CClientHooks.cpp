@@ -22,6 +22,9 @@
 #include "app/actions/CNetAction.h"
 #include "app/actions/CToyAction.h"
 #include "app/client/CClientDialogs.h"
+#include "app/client/CClientInteractiveUi.h"
+#include "app/client/CClientMenus.h"
+#include "app/client/CClientPetInputUi.h"
 #include "app/client/CFrameUi.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
@@ -273,7 +276,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
         if (Ogre::SceneNode* node = app.GetDogNode())
             node->yaw(Ogre::Radian(radians));
     };
-    listener->Input().SetUi(std::make_unique<CQtPetInputUi>(*app.GetPetWindow()));
+    listener->Input().SetUi(std::make_unique<CClientPetInputUi>(*app.GetPetWindow()));
     // A pet set down on a window top walks between that window's ends.
     listener->Input().GetContext().onSetDown = [](const RECT& window)
     {
@@ -322,6 +325,17 @@ std::shared_ptr<PetWindowHooks> CClientHooks::MakeWindowHooks(HLApplication& app
     { NxOgreFrameListener::ProcessMessage(PhysicsScene::Instance().GetFrameListener(), window, m, w, l); };
     CClientDialogs* dialogs = dialogs_.get();
     hooks->exitDialog = [dialogs] { return dialogs->RunExitDialog(); };
+    // Menu commands and the tray icon's notices reach the menus while they exist.
+    hooks->menuCommand = [](unsigned id)
+    {
+        if (CClientMenus* current = CClientMenus::Current())
+            current->OnMenuCommand(id);
+    };
+    hooks->trayNotification = [](WPARAM id, LPARAM message)
+    {
+        if (CClientMenus* current = CClientMenus::Current())
+            current->OnTrayNotification(id, message);
+    };
     // The end of the session ends the process at once, but what the user changed is saved first.
     hooks->saveSettings = [] { SaveSettingsWithin(kSessionEndSaveMs); };
     return hooks;
@@ -361,6 +375,12 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
         });
     app.SetMessageHandler(procedure);
     services.services.push_back(std::move(messages));
+    // The pet's menus, the tray icon and the menu commands; they go with the frame listener.
+    auto menus = std::make_unique<CClientMenus>(
+        CNetImpl::Instance(), CSystemSetting::Instance(), CMessageSystem::Instance(), *app.GetPetWindow(),
+        [queue](UINT m, WPARAM w, LPARAM l) { return queue->Post(m, w, l); }, CSystem::Instance().GetJumpServer());
+    menus->SetDialogs(dialogs_.get());
+    services.services.push_back(std::move(menus));
     // The session's end arrives as SIGTERM; the frame loop turns it into WM_QUERYENDSESSION.
     CSessionEndWatch::InstallSignalHandler();
     services.services.push_back(
@@ -450,7 +470,7 @@ void CClientHooks::LinkInteractive(HLApplication& app, HWND window)
             context.password.assign(user.passwordDigest, strnlen(user.passwordDigest, sizeof user.passwordDigest));
             return context;
         });
-    interactive.SetUi(std::make_unique<CInteractiveUi>(dialogs_.get()));
+    interactive.SetUi(std::make_unique<CClientInteractiveUi>(dialogs_.get()));
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
                                                              dogWindow_.get(), app.GetCamera()));

@@ -1,6 +1,7 @@
 #include "app/client/CNetClientHost.h"
 
 #include "app/client/CClientDialogs.h"
+#include "app/client/CClientMenus.h"
 
 #include "app/net/NetScriptCalls.h"
 #include "behaviour/EvCallScript.h"
@@ -11,15 +12,36 @@
 
 #include <exception>
 
-void CNetClientHost::SetTrayIconList(const std::vector<int>&) {}
+// The tray takes calls from any thread and carries them out on the render thread.
+void CNetClientHost::SetTrayIconList(const std::vector<int>& icons)
+{
+    if (CClientMenus* menus = CClientMenus::Current())
+        menus->Tray().SetIconList(icons);
+}
 
-void CNetClientHost::AnimateTray(int, int) {}
+void CNetClientHost::AnimateTray(int intervalMs, int durationSeconds)
+{
+    if (CClientMenus* menus = CClientMenus::Current())
+        menus->Tray().Animate(intervalMs, durationSeconds);
+}
 
-void CNetClientHost::StopTrayAnimation() {}
+void CNetClientHost::StopTrayAnimation()
+{
+    if (CClientMenus* menus = CClientMenus::Current())
+        menus->Tray().StopAnimation();
+}
 
-void CNetClientHost::SetTrayIcon(int) {}
+void CNetClientHost::SetTrayIcon(int icon)
+{
+    if (CClientMenus* menus = CClientMenus::Current())
+        menus->Tray().SetIconFromResource(icon);
+}
 
-void CNetClientHost::SetTooltipText(const std::string&) {}
+void CNetClientHost::SetTooltipText(const std::string& text)
+{
+    if (CClientMenus* menus = CClientMenus::Current())
+        menus->Tray().SetTooltipText(text);
+}
 
 void CNetClientHost::StopGuideTask() {}
 

@@ -1,0 +1,183 @@
+#include "app/client/CClientMenus.h"
+
+#include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
+#include "app/client/CClientDialogs.h"
+#include "app/frame/HLFrameListener.h"
+#include "app/net/CNetImpl.h"
+#include "app/net/PetDog.h"
+#include "app/settings/CSystemSetting.h"
+#include "platform/MessageBox.h"
+#include "platform/Services.h"
+#include "platform/UrlOpener.h"
+#include "ui/menu/CPetMenuFlash.h"
+
+#include <QMenu>
+#include <QWidget>
+#include <atomic>
+
+namespace
+{
+constexpr const char* kTooltip = "翻滚仔";
+constexpr int kStartIcon = 2092;
+std::atomic<CClientMenus*> gCurrent{nullptr};
+} // namespace
+
+CClientMenus* CClientMenus::Current()
+{
+    return gCurrent.load();
+}
+
+CClientMenus::CClientMenus(CNetImpl& net, CSystemSetting& settings, CMessageSystem& bus, QWidget& petWindow,
+                           PostToWindow post, std::string jumpServer)
+    : net_(net), settings_(settings), bus_(bus), petWindow_(petWindow), post_(std::move(post)),
+      dispatcher_(*this, *this, settings, bus, std::move(jumpServer))
+{
+    dispatcher_.SetFlashCommandSource([this] { return menus_.Flash().Command(); });
+    CSystemTray::Host host;
+    host.isLoggedIn = [this] { return net_.IsLoggedIn(); };
+    host.raiseLogin = [this] { bus_.PostNoParams(Msg::RaiseLogin); };
+    host.postCommand = [this](unsigned id) { post_(WM_COMMAND, id, 0); };
+    host.checks = [this] { return Checks(); };
+    // The icon's clicks reach the pet window's procedure like every other message of the window.
+    host.notify = [this](WPARAM id, LPARAM message)
+    { post_(CSystemTray::kCallbackMessage, id, static_cast<LPARAM>(message)); };
+    tray_ = std::make_unique<CSystemTray>(std::move(host), menus_);
+    tray_->Create(kTooltip, kStartIcon, false);
+    gCurrent = this;
+}
+
+CClientMenus::~CClientMenus()
+{
+    gCurrent = nullptr;
+}
+
+CPetMenus::Checks CClientMenus::Checks() const
+{
+    CPetMenus::Checks checks;
+    checks.pauseGrowth = settings_.pauseGrowth;
+    checks.doNotDisturb = settings_.doNotDisturb;
+    checks.autoMode = settings_.autoMode;
+    return checks;
+}
+
+void CClientMenus::ShowPetMenu(int x, int y, int menuId)
+{
+    std::unique_ptr<QMenu> menu = menus_.Build(menuId, Checks());
+    if (!menu)
+        return;
+    const int command = menus_.Exec(*menu, petWindow_.mapToGlobal(QPoint(x, y)));
+    if (command != 0)
+        post_(WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+bool CClientMenus::IsLoggedIn()
+{
+    return net_.IsLoggedIn();
+}
+
+int CClientMenus::ConnectionState()
+{
+    return net_.GetConnectionState();
+}
+
+void CClientMenus::SendPetAction(int code)
+{
+    net_.SendPetAction(code);
+}
+
+void CClientMenus::SelectTrayIcon()
+{
+    net_.SelectTrayIcon();
+}
+
+bool CClientMenus::PetWorking()
+{
+    return net_.GetPetDog()->StatusFlag(PetDog::kWorkingFlag) == '1';
+}
+
+bool CClientMenus::HasFrame()
+{
+    return HLFrameListener::Current() != nullptr;
+}
+
+void CClientMenus::PlaceOnDesktop()
+{
+    if (HLFrameListener* frame = HLFrameListener::Current())
+        frame->PlaceOnDesktop();
+}
+
+void CClientMenus::SetTopmost(bool topmost)
+{
+    if (HLFrameListener* frame = HLFrameListener::Current())
+        frame->SetTopmost(topmost);
+}
+
+void CClientMenus::CancelDrag()
+{
+    if (HLFrameListener* frame = HLFrameListener::Current())
+        frame->Input().CancelDrag();
+}
+
+void CClientMenus::RequestExit()
+{
+    if (HLFrameListener* frame = HLFrameListener::Current())
+        frame->RequestExit();
+}
+
+void CClientMenus::OpenInBrowser(const std::string& url)
+{
+    if (hl::IUrlOpener* urls = hl::Services::current().urls)
+        urls->open(url);
+}
+
+void CClientMenus::Unavailable(const char* what)
+{
+    bus_.Post(Msg::ConsoleLine, "%s%s", (std::string(what) + " is not available").c_str(), "yellow");
+}
+
+bool CClientMenus::LoginNotify()
+{
+    if (dialogs_)
+        return dialogs_->RunLoginNotice() == 1;
+    Unavailable("the login notice");
+    return false;
+}
+
+void CClientMenus::ShowSetup()
+{
+    if (dialogs_)
+        return dialogs_->ShowSettings();
+    Unavailable("the options dialog");
+}
+
+void CClientMenus::ShowAbout()
+{
+    if (dialogs_)
+        return dialogs_->RunAbout();
+    Unavailable("the about box");
+}
+
+int CClientMenus::ShowExit()
+{
+    if (dialogs_)
+        return dialogs_->RunExitDialog();
+    // Without the exit dialog the close goes ahead, as closing the pet window does.
+    Unavailable("the exit dialog");
+    return 1;
+}
+
+void CClientMenus::ShowLoginFromTray()
+{
+    if (dialogs_)
+        return dialogs_->RaiseLoginDialog();
+    Unavailable("the login dialog");
+}
+
+bool CClientMenus::ShowMessage(const std::string& text, int mode)
+{
+    hl::IMessageBox* box = hl::Services::current().messageBox;
+    if (!box)
+        return false;
+    return box->show(text, "", mode == 1 ? hl::MB_OKCANCEL : hl::MB_OK) == hl::IDOK;
+}

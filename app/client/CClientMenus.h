@@ -1,0 +1,89 @@
+#pragma once
+#include "app/frame/IFrameService.h"
+#include "app/menu/CMenuCommandDispatcher.h"
+#include "app/menu/IMenuCommandHost.h"
+#include "app/menu/IMenuDialogs.h"
+#include "platform/WinTypes.h"
+#include "ui/menu/CPetMenus.h"
+#include "ui/tray/CSystemTray.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CClientDialogs;
+class CMessageSystem;
+class CNetImpl;
+class CSystemSetting;
+class QWidget;
+
+/// The client's menus: the pet's right-click menu, the tray icon with its menu, and the menu commands,
+/// joined to the network client, the settings, the frame listener and the pet window's message queue.
+/// Lives among the frame services, so the icon and the menus go with the frame listener, before the
+/// toolkit.
+class CClientMenus : public IFrameService, private IMenuCommandHost, private IMenuDialogs
+{
+public:
+    using PostToWindow = std::function<bool(UINT, WPARAM, LPARAM)>;
+
+    /// Everything given outlives this object; `post` queues a message for the pet window's procedure.
+    CClientMenus(CNetImpl& net, CSystemSetting& settings, CMessageSystem& bus, QWidget& petWindow, PostToWindow post,
+                 std::string jumpServer);
+    ~CClientMenus() override;
+
+    void Update(const Ogre::FrameEvent&) override {}
+    /// The dialogs the commands open (may be null: then they are logged as not available); they outlive this.
+    void SetDialogs(CClientDialogs* dialogs) { dialogs_ = dialogs; }
+
+    /// A WM_COMMAND's id reaching the pet window.
+    void OnMenuCommand(unsigned id) { dispatcher_.OnMenuCommand(id); }
+    /// WM_APP+10 reaching the pet window.
+    void OnTrayNotification(WPARAM iconId, LPARAM message) { tray_->OnTrayNotification(iconId, message); }
+    /// The right-click menu at a point of the pet window; the chosen command is posted to the window.
+    void ShowPetMenu(int x, int y, int menuId);
+
+    /// The one that runs, or null (before the frame listener and after it went). Any thread may ask.
+    static CClientMenus* Current();
+
+    CSystemTray& Tray() { return *tray_; }
+    CPetMenus& Menus() { return menus_; }
+
+private:
+    bool IsLoggedIn() override;
+    int ConnectionState() override;
+    void SendPetAction(int code) override;
+    void SelectTrayIcon() override;
+    bool PetWorking() override;
+    bool GuideRunning() override { return false; }
+    void GuideSetMenuCommand(int) override {}
+    int GuideFilterInput(int) override { return 0; }
+    void GuideStop() override {}
+    bool PetBathing() override { return false; }
+    bool HasFrame() override;
+    void PlaceOnDesktop() override;
+    void SetTopmost(bool topmost) override;
+    void CancelDrag() override;
+    void RequestExit() override;
+    void OpenInBrowser(const std::string& url) override;
+
+    bool LoginNotify() override;
+    void ShowSetup() override;
+    void ShowAbout() override;
+    int ShowExit() override;
+    void ShowLoginFromTray() override;
+    bool ShowMessage(const std::string& text, int mode) override;
+
+    void Unavailable(const char* what);
+
+    CClientDialogs* dialogs_ = nullptr;
+    CPetMenus::Checks Checks() const;
+
+    CNetImpl& net_;
+    CSystemSetting& settings_;
+    CMessageSystem& bus_;
+    QWidget& petWindow_;
+    PostToWindow post_;
+    CPetMenus menus_;
+    CMenuCommandDispatcher dispatcher_;
+    std::unique_ptr<CSystemTray> tray_;
+};

@@ -1,0 +1,88 @@
+#pragma once
+#include "platform/WinTypes.h"
+#include "ui/menu/CPetMenus.h"
+#include "ui/tray/CTrayModel.h"
+
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSystemTrayIcon;
+class QTimer;
+
+/// The client's notification-area icon: its picture, tooltip, animation and balloon, its menu and what its
+/// clicks do. It lives on the render thread, which owns the toolkit; a call from any other thread is queued
+/// to the render thread and answers 1. While no tray host runs, changes are kept and the icon is added as
+/// soon as one appears (also when a host ends and another starts).
+class CSystemTray
+{
+public:
+    static constexpr unsigned kIconId = 2009;
+    static constexpr UINT kCallbackMessage = WM_APP + 10;
+    static constexpr int kHostPollMs = 2000;
+
+    /// What the icon's clicks reach.
+    struct Host
+    {
+        std::function<bool()> isLoggedIn;
+        /// Bus message 21: bring up the login dialog.
+        std::function<void()> raiseLogin;
+        /// A WM_COMMAND with this id to the pet window.
+        std::function<void(unsigned)> postCommand;
+        /// The status popup at the cursor (true) or hidden (false).
+        std::function<void(bool)> showStatus;
+        /// The settings that check the menu items.
+        std::function<CPetMenus::Checks()> checks;
+        /// Where the icon's notifications go (the pet window's procedure); without it, straight to
+        /// OnTrayNotification.
+        std::function<void(WPARAM, LPARAM)> notify;
+        /// Seconds of the calendar clock (animation length).
+        std::function<std::int64_t()> nowSeconds;
+    };
+
+    /// On the render thread, after the toolkit started. `menus` outlives the tray.
+    CSystemTray(Host host, CPetMenus& menus);
+    ~CSystemTray();
+
+    /// Adds the icon with its tooltip and picture; 0 when no tray host took it (it is added when one comes).
+    int Create(const std::string& tooltip, int icon, bool hidden);
+    int SetIconFromResource(int icon);
+    int SetIconList(const std::vector<int>& icons);
+    int Animate(int intervalMs, int seconds);
+    int StopAnimation();
+    int SetTooltipText(const std::string& text);
+    int ShowBalloon(const std::string& text, const std::string& title, unsigned flags, unsigned seconds);
+
+    /// A notification of the icon: 0 when it is not this icon's, else acts on the mouse message and gives 1.
+    LRESULT OnTrayNotification(WPARAM iconId, LPARAM mouseMessage);
+    /// The tray menu at the cursor; the chosen command goes to the pet window.
+    void ShowContextMenu();
+    /// Polls the tray host: adds the icon again when a host appeared, forgets it when the host went.
+    void CheckTrayHost();
+
+    const CTrayModel& Model() const { return model_; }
+    QSystemTrayIcon& Icon() { return *icon_; }
+    /// The rectangle of the notification area: the icon's, else a 150 by 30 corner of the work area.
+    QRect TrayNotifyRect() const;
+    static QRect FallbackNotifyRect(const QRect& workArea);
+
+private:
+    bool OnOwnThread() const;
+    /// Runs `call` on the render thread: now when already there, else queued.
+    int OnRenderThread(std::function<int()> call);
+    void ShowIconNow();
+    void AddIcon();
+
+    Host host_;
+    CPetMenus& menus_;
+    CTrayModel model_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<QTimer> animationTimer_;
+    std::unique_ptr<QTimer> hostWatch_;
+    bool created_ = false;
+    bool menuOpen_ = false;
+};

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The assembled client under the test's X display, with openbox, a compositor and a real tray host (trayer):
+# a right click on the pet opens the pet menu at the cursor; the tray icon docks; its menu's exit command
+# reaches the client, which then ends. Usage: client_menus_test.sh DIST_DIR [SCREENSHOT_DIR]
+set -uo pipefail
+dist=$1
+shots=${2:-}
+for tool in trayer xdotool openbox xcompmgr; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: no display"; exit 77; }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+wait_for() { # seconds command...
+    local limit=$1; shift
+    for _ in $(seq 1 $((limit * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+
+openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+xcompmgr >/dev/null 2>&1 & pids+=($!)
+trayer --edge bottom --align right --widthtype request --height 32 --transparent false --tint 0x404040 \
+    --SetDockType true >/dev/null 2>&1 & pids+=($!)
+wait_for 10 xdotool search --class trayer || fail "no tray host"
+
+export TUMBLEKIN_RUNTIME_DIR=$work/run HOME=$work/home
+mkdir -p "$HOME"
+marker=$(cat "$dist/Binaries/launch-marker.txt")
+(cd "$dist/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) & client=$!
+pids+=($client)
+wait_for 60 xdotool search --classname TumblekinOgreD3D9Wnd || fail "no pet window"
+sleep 3
+pet=$(xdotool search --classname TumblekinOgreD3D9Wnd | head -1)
+client_windows() { # visible windows of the client other than the pet window
+    for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+        [ "$w" = "$pet" ] && continue
+        xprop -id "$w" WM_CLASS 2>/dev/null | grep -qE 'Hearthling|TumblekinOgreD3D9Wnd' && echo "$w"
+    done
+}
+
+before=$(client_windows)
+new_window() { client_windows | grep -vxF "$before" | tail -1; }
+
+# Right click on the pet. It moves, so a point on its body is looked up just before each try.
+menu=""
+for attempt in 1 2 3 4 5; do
+    eval "$(xdotool getwindowgeometry --shell "$pet")"
+    import -window root "$work/screen.png"
+    bg=$(convert "$work/screen.png" -format "%[pixel:p{0,0}]" info:)
+    read -r px py < <(convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fuzz 8% \
+        -fill black -opaque "$bg" -fill white +opaque black -morphology Erode Disk:5 txt:- |
+        awk -F"[,: ]+" '/#FFFFFF/ { n++; sx += $1; sy += $2; x[n] = $1; y[n] = $2 }
+            END { if (n) { cx = sx / n; cy = sy / n; for (i = 1; i <= n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2;
+                  if (best == "" || d < best) { best = d; b = i } } print x[b], y[b] } }')
+    [ -n "${px:-}" ] || { sleep 1; continue; }
+    cx=$((X + px)); cy=$((Y + py))
+    xdotool mousemove "$cx" "$cy" click 3
+    sleep 1.5
+    menu=$(new_window)
+    [ -n "$menu" ] && break
+    xdotool key Escape # the desktop's menu: the pet had moved away
+    sleep 1
+done
+[ -n "$menu" ] || { tail -20 "$work/client.log"; fail "no pet menu after 5 tries"; }
+echo "pet menu after $attempt tries, clicked at $cx,$cy"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+[ "$X" -le $((cx + 3)) ] && [ "$((X + WIDTH))" -ge $((cx - 3)) ] && [ "$Y" -le $((cy + 3)) ] &&
+    [ "$((Y + HEIGHT))" -ge $((cy - 3)) ] || fail "pet menu at $X,$Y ${WIDTH}x$HEIGHT, not at the cursor $cx,$cy"
+[ -n "$shots" ] && import -window root "$shots/tray-pet-menu.png"
+xdotool key Escape
+sleep 0.5
+
+# The tray icon: its menu from a right click, then the last item (exit) by keyboard.
+icon=""
+for w in $before; do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -le 48 ] && icon=$w
+done
+[ -n "$icon" ] || fail "no icon in the tray"
+xdotool mousemove --window "$icon" 11 11 click 3
+sleep 1
+[ -n "$shots" ] && import -window root "$shots/tray-client-menu.png"
+xdotool key Up Return
+for _ in $(seq 1 300); do
+    kill -0 "$client" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$client" 2>/dev/null && fail "the exit command did not end the client"
+wait "$client"; status=$?
+[ "$status" -eq 0 ] || fail "client ended with $status: $(tail -5 "$work/client.log")"
+grep -q "exit dialog is not available" "$work/client.log" || echo "note: no console line for the exit dialog"
+echo PASS
