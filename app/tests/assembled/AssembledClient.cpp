@@ -1,0 +1,515 @@
+#include "app/tests/assembled/AssembledClient.h"
+
+#include "app/tests/assembled/AssembledPetServer.h"
+#include "platform/WindowMessage.h"
+#include "platform/urlhandler/UrlPayload.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace
+{
+constexpr const char* kWindowClass = "TumblekinOgreD3D9Wnd";
+constexpr int kPollMs = 50;
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+/// A fresh folder of our own under the system's temporary folder.
+fs::path MakeWorkFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "hl-assembled-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+/// One connection to a UNIX stream socket; -1 when nobody listens.
+int Connect(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+/// The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
+std::string TitleOf(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data)
+    {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    if (title.empty())
+    {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name)
+        {
+            title = name;
+            XFree(name);
+        }
+    }
+    return title;
+}
+
+/// Every window under the root with its title, depth first (reparenting window managers nest them).
+void CollectWindows(Display* display, Window parent, std::vector<std::pair<Window, std::string>>& out, int depth)
+{
+    Window root = 0, parentOut = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (depth > 3 || !XQueryTree(display, parent, &root, &parentOut, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        out.emplace_back(children[i], TitleOf(display, children[i]));
+        CollectWindows(display, children[i], out, depth + 1);
+    }
+    if (children)
+        XFree(children);
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+std::vector<std::string> AssembledClient::WindowTitles()
+{
+    std::vector<std::string> titles;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return titles;
+    XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
+    std::vector<std::pair<Window, std::string>> windows;
+    CollectWindows(display, DefaultRootWindow(display), windows, 0);
+    for (const auto& [window, title] : windows)
+        if (!title.empty())
+            titles.push_back(title);
+    XCloseDisplay(display);
+    XSetErrorHandler(previous);
+    return titles;
+}
+
+bool AssembledClient::CloseWindowTitled(const std::string& title, int timeoutMs)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    bool closed = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!closed && std::chrono::steady_clock::now() < end)
+    {
+        std::vector<std::pair<Window, std::string>> windows;
+        CollectWindows(display, DefaultRootWindow(display), windows, 0);
+        for (const auto& [window, name] : windows)
+        {
+            if (name != title)
+                continue;
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, window, False, NoEventMask, &event);
+            closed = true;
+        }
+        XFlush(display);
+        if (!closed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    XCloseDisplay(display);
+    XSetErrorHandler(previous);
+    return closed;
+}
+
+std::string AssembledClient::Exit::Describe() const
+{
+    if (!ended)
+        return "still running";
+    if (signaled)
+        return "ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    return "exit status " + std::to_string(code);
+}
+
+AssembledClient::AssembledClient() : AssembledClient(Options()) {}
+
+AssembledClient::AssembledClient(Options options) : options_(std::move(options))
+{
+    const char* dist = std::getenv("HL_DIST_DIR");
+    if (!std::getenv("DISPLAY"))
+        skipReason_ = "no X display (run under xvfb-run)";
+    else if (!dist || !fs::exists(fs::path(dist) / "Binaries" / "Hearthling"))
+        skipReason_ = "no laid-out install root with Binaries/Hearthling (HL_DIST_DIR)";
+    if (!Usable())
+        return;
+    dist_ = dist;
+    work_ = MakeWorkFolder();
+    if (work_.empty())
+    {
+        skipReason_ = "no temporary folder";
+        return;
+    }
+    // The copy leaves out the stand-in's private folder of scripts/run and any settings file of a local run.
+    fs::create_directories(Root());
+    for (const fs::directory_entry& entry : fs::directory_iterator(dist_))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == "standin" || name == "hearthling.cfg")
+            continue;
+        fs::copy(entry.path(), Root() / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    // Left-overs of an earlier run of the original tree are not this run's reports.
+    fs::remove(Binaries() / "ERRORLOG.TXT");
+    fs::remove(Binaries() / "CRASH.DMP");
+    fs::remove(Binaries() / "Ogre.log");
+    fs::create_directory(RuntimeDir());
+    fs::permissions(RuntimeDir(), fs::perms::owner_all, fs::perm_options::replace);
+    if (options_.settingsFile.empty())
+        options_.settingsFile = "hearthling.cfg";
+    if (fs::path(options_.settingsFile).is_relative())
+        options_.settingsFile = (work_ / options_.settingsFile).string();
+}
+
+AssembledClient::~AssembledClient()
+{
+    if (pid_ > 0 && !exit_.ended)
+    {
+        ::kill(pid_, SIGKILL);
+        Reap(true);
+    }
+    if (work_.empty())
+        return;
+    if (std::getenv("HL_KEEP_ASSEMBLED"))
+    {
+        std::cerr << "assembled client kept in " << work_ << "\n";
+        return;
+    }
+    std::error_code ignored;
+    fs::remove_all(work_, ignored);
+}
+
+void AssembledClient::AddScript(const std::string& name, const std::string& text)
+{
+    WriteFile("Content/luascripts/" + name, text);
+}
+
+void AssembledClient::WriteFile(const std::string& relativePath, const std::string& bytes)
+{
+    const fs::path path = Root() / relativePath;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> AssembledClient::Arguments() const
+{
+    std::vector<std::string> args = {"./Hearthling", Trimmed(ReadWhole(Binaries() / "launch-marker.txt")),
+                                     "SETTING:" + options_.settingsFile};
+    if (const AssembledPetServer* server = options_.server)
+    {
+        args.push_back("IP:127.0.0.1");
+        args.push_back("PORT:" + std::to_string(server->Port()));
+        args.push_back("USER:" + server->UserName());
+        args.push_back("PASSWORD:" + server->Digest());
+        args.push_back("AUTOLOGIN:1");
+    }
+    else
+    {
+        args.push_back("NOCONNECT:1");
+    }
+    args.insert(args.end(), options_.args.begin(), options_.args.end());
+    return args;
+}
+
+std::vector<std::string> AssembledClient::Environment() const
+{
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e)
+    {
+        const std::string entry = *e;
+        const std::size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    env["TUMBLEKIN_RUNTIME_DIR"] = RuntimeDir().string();
+    env["ALSOFT_DRIVERS"] = "null";
+    env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--no-sandbox";
+    // Autostart entries and other desktop files stay inside the test's folder.
+    env["XDG_CONFIG_HOME"] = (work_ / "config").string();
+    env["XDG_DATA_HOME"] = (work_ / "data").string();
+    if (options_.server)
+        env["TUMBLEKIN_NET_CA_FILE"] = options_.server->CaFile();
+    for (const auto& [key, value] : options_.env)
+        env[key] = value;
+    std::vector<std::string> list;
+    for (const auto& [key, value] : env)
+        list.push_back(key + "=" + value);
+    return list;
+}
+
+bool AssembledClient::Start()
+{
+    if (!Usable() || pid_ > 0)
+        return false;
+    const std::vector<std::string> args = Arguments();
+    const std::vector<std::string> env = Environment();
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::string binaries = Binaries().string();
+    const std::string logPath = (work_ / "client.log").string();
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (log < 0 || devNull < 0)
+        return false;
+    // Between fork and exec only async-signal-safe calls: the test process may run threads (a pet server).
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::setpgid(0, 0);
+        if (::chdir(binaries.c_str()) != 0 || ::dup2(devNull, 0) < 0 || ::dup2(log, 1) < 0 || ::dup2(log, 2) < 0)
+            ::_exit(127);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(log);
+    ::close(devNull);
+    if (pid < 0)
+        return false;
+    pid_ = pid;
+    exit_ = Exit();
+    return true;
+}
+
+std::string AssembledClient::SocketPath() const
+{
+    return (RuntimeDir() / (std::string("wnd-") + kWindowClass + ".sock")).string();
+}
+
+bool AssembledClient::WaitForWindow(int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const int fd = Connect(SocketPath());
+        if (fd >= 0)
+        {
+            ::close(fd);
+            return true;
+        }
+        if (!Running())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return false;
+}
+
+bool AssembledClient::SendRaw(const std::vector<std::uint8_t>& bytes)
+{
+    const int fd = Connect(SocketPath());
+    if (fd < 0)
+        return false;
+    const bool sent = WriteAll(fd, bytes);
+    ::close(fd);
+    return sent;
+}
+
+bool AssembledClient::Post(UINT message, WPARAM wParam, LPARAM lParam, const std::vector<std::uint8_t>& data)
+{
+    hl::WindowMessage m;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.data = data;
+    return SendRaw(hl::EncodeWindowMessage(m, false));
+}
+
+bool AssembledClient::PostUrl(const std::string& url)
+{
+    return Post(WM_COPYDATA, 0, 0, hl::UrlPayload::build(url));
+}
+
+bool AssembledClient::ShowConsole()
+{
+    return PostUrl("tumblekin://doaction/id=97&open=1");
+}
+
+bool AssembledClient::Close()
+{
+    return Post(WM_USER + 100);
+}
+
+void AssembledClient::Signal(int signal)
+{
+    if (pid_ > 0 && !exit_.ended)
+        ::kill(pid_, signal);
+}
+
+void AssembledClient::Reap(bool wait)
+{
+    if (pid_ <= 0 || exit_.ended)
+        return;
+    int status = 0;
+    const pid_t done = ::waitpid(pid_, &status, wait ? 0 : WNOHANG);
+    if (done != pid_)
+        return;
+    exit_.ended = true;
+    exit_.signaled = WIFSIGNALED(status);
+    exit_.signal = exit_.signaled ? WTERMSIG(status) : 0;
+    exit_.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool AssembledClient::Running()
+{
+    Reap(false);
+    return pid_ > 0 && !exit_.ended;
+}
+
+AssembledClient::Exit AssembledClient::WaitForExit(int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    return exit_;
+}
+
+std::string AssembledClient::Log() const
+{
+    return ReadWhole(work_ / "client.log") + ReadWhole(Binaries() / "Ogre.log");
+}
+
+bool AssembledClient::WaitForLog(const std::string& text, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        if (Log().find(text) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= end || !Running())
+            return Log().find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+int AssembledClient::CountInLog(const std::string& text) const
+{
+    const std::string log = Log();
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+bool AssembledClient::WaitForCount(const std::string& text, int count, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        if (CountInLog(text) >= count)
+            return true;
+        if (std::chrono::steady_clock::now() >= end || !Running())
+            return CountInLog(text) >= count;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+bool AssembledClient::CrashReportWritten() const
+{
+    return fs::exists(Binaries() / "ERRORLOG.TXT") || fs::exists(Binaries() / "CRASH.DMP");
+}
+
+long AssembledClient::CpuMs() const
+{
+    if (pid_ <= 0)
+        return -1;
+    const std::string stat = ReadWhole("/proc/" + std::to_string(pid_) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    // Fields from the state on: state is field 3, utime 14 and stime 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+    {
+        if (i == 14)
+            utime = std::atol(field.c_str());
+        if (i == 15)
+            stime = std::atol(field.c_str());
+    }
+    return (utime + stime) * 1000 / ::sysconf(_SC_CLK_TCK);
+}

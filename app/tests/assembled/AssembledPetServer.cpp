@@ -1,0 +1,38 @@
+#include "app/tests/assembled/AssembledPetServer.h"
+
+#include "platform/MD5.h"
+
+namespace
+{
+std::string Md5Hex(const std::string& text)
+{
+    hl::MD5 md5;
+    md5.update(text);
+    return md5.hex_digest();
+}
+} // namespace
+
+AssembledPetServer::AssembledPetServer()
+{
+    account_.name = "husky";
+    account_.digest = Md5Hex(Md5Hex("assembled-client-test"));
+    account_.userId = 1;
+    account_.petName = "Snow";
+    PetServerStandin::Options options;
+    options.certFile = certificate_.CertFile();
+    options.keyFile = certificate_.KeyFile();
+    options.accounts = {account_};
+    options.pushPetOnRegister = true;
+    server_ = std::make_unique<PetServerStandin>(options);
+    server_->Start();
+}
+
+AssembledPetServer::~AssembledPetServer()
+{
+    server_->Stop();
+}
+
+bool AssembledPetServer::WaitForLogin(int timeoutMs) const
+{
+    return PetServerStandin::WaitFor([this] { return server_->Logins() > 0 && server_->Registered() > 0; }, timeoutMs);
+}
