@@ -164,6 +164,9 @@ void CClientHooks::DestroyDog()
 {
     PrettyDogHolder::Instance().DestroyDog();
     dogWindow_.reset();
+    // The widgets, and with them the particle plug-in's system and every effect, go while the scene
+    // manager they belong to is still there (this runs before the engine shuts down).
+    CPetWidgetManager::Instance().DestroyWidgets();
 }
 
 void CClientHooks::Disconnect()

@@ -11,6 +11,7 @@ target_link_libraries(hl_assembled_harness PUBLIC hl_platform hl_urlhandler teth
 hl_add_gtest(assembled_client_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingCloseTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingBathTest.cpp
     LIBS hl_assembled_harness
     LABELS assembled
     PREFIX "assembled.")
