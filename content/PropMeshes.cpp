@@ -90,6 +90,13 @@ const std::vector<PropMeshes::CareProp>& PropMeshes::CareProps()
            ColourValue(0.18f, 0.18f, 0.22f),
            0.0f},
           {{{1.6f, 36.0f}, {1.6f, 60.0f}, {1.2f, 61.0f}, {0.1f, 61.0f}}, 8, steel * 0.9f, steel * 0.9f, 0.0f}}},
+        // The soap bar, a rounded pink cake (scaled 0.07 on its node).
+        {"yuhua.mesh",
+         {{{{0.0005f, -0.2f}, {0.5f, -0.2f}, {0.6f, -0.1f}, {0.6f, 0.1f}, {0.5f, 0.2f}, {0.0005f, 0.2f}},
+           16,
+           ColourValue(0.95f, 0.62f, 0.72f),
+           ColourValue(1.0f, 0.8f, 0.86f),
+           0.0f}}},
         {"dabian.mesh",
          {{{{0.0005f, -0.3f},
             {0.02f, -0.3f},

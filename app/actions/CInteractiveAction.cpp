@@ -110,7 +110,11 @@ void CInteractiveAction::Act(int id, const ParamList& p)
     case Msg::TimedSound:
         return AddTimedSound(p);
     case Msg::StopTimedSounds:
-        Sound().StopTimedSounds();
+        // With a sound's name only that sound's timed entries go (a wash that was stopped by hand).
+        if (!p.empty())
+            Sound().DropTimedSounds(p[0]);
+        else
+            Sound().StopTimedSounds();
         return;
     case Msg::TrayBalloon:
         return ShowBalloon(p);

@@ -50,6 +50,7 @@
 #include "app/protocol/CProtocolInbox.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
+#include "app/util/IDesktopQuery.h"
 #include "app/walk/CStatisticSystem.h"
 #include "app/walk/CWindowTopMove.h"
 #include "app/walk/CWindowTopWalkService.h"
@@ -63,6 +64,7 @@
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 #include "presentation/care/CCareEffects.h"
+#include "presentation/care/FoamParticleEffectManager.h"
 #include "presentation/care/ParticleEffectManager.h"
 #include "presentation/sound/SoundManager.h"
 
@@ -188,10 +190,30 @@ void CClientHooks::CreateDog(HLApplication& app)
 
 void CClientHooks::CreateCareWidget(HLApplication& app, const std::string& widgetName)
 {
-    // The bath widget is not part of the client yet; the care widget starts a bath without it.
+    if (widgetName == FoamParticleEffectManager::kWidgetName)
+    {
+        // The bath widget, after the care widget: the care widget hands each bath over to it.
+        CPetWidgetManager::Instance().AddWidget(
+            std::make_unique<FoamParticleEffectManager>(app.GetSceneManager(), app.GetCamera()));
+        return;
+    }
     if (widgetName != ParticleEffectManager::kWidgetName)
         return;
-    auto care = std::make_unique<ParticleEffectManager>(app.GetSceneManager(), app.GetCamera());
+    CareLinks links;
+    // The washing tools follow the point on the pet under the cursor, measured against the pet window.
+    links.cursorFraction = [](HWND window, float& x, float& y)
+    {
+        POINT cursor{};
+        RECT rect{};
+        IDesktopQuery& desktop = IDesktopQuery::Current();
+        if (!desktop.CursorPosition(cursor) || !desktop.WindowRect(window, rect) || rect.right <= rect.left ||
+            rect.bottom <= rect.top)
+            return false;
+        x = static_cast<float>(cursor.x - rect.left) / static_cast<float>(rect.right - rect.left);
+        y = static_cast<float>(cursor.y - rect.top) / static_cast<float>(rect.bottom - rect.top);
+        return true;
+    };
+    auto care = std::make_unique<ParticleEffectManager>(app.GetSceneManager(), app.GetCamera(), std::move(links));
     CAvatarAction::Instance().SetCareEffects(std::make_unique<CCareEffects>(*care));
     CPetWidgetManager::Instance().AddWidget(std::move(care));
 }

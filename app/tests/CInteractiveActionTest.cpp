@@ -1,5 +1,6 @@
 #include "app/actions/CInteractiveAction.h"
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/tests/InputFixture.h"
 #include "presentation/sound/SoundManager.h"
@@ -277,5 +278,22 @@ TEST_F(input_CInteractiveAction, TimedSoundsNeedALoggedInUnmutedClient)
     ASSERT_EQ(sound_.TimedSounds().size(), 1u);
     EXPECT_FLOAT_EQ(sound_.TimedSounds()[0].delay, 1.5f);
     EXPECT_FLOAT_EQ(sound_.TimedSounds()[0].duration, -1.0f);
+}
+
+// Stopping timed sounds without a name keeps the queue; with a sound's name its entries are dropped, so an old
+// wash loop cannot stop a later wash.
+TEST_F(input_CInteractiveAction, StopTimedSoundsWithANameDropsOnlyThatSound)
+{
+    loggedIn_ = true;
+    bus_.Post(Msg::TimedSound, "%s%f%f", "Wash_bath.wav", 0.0, 200.0);
+    bus_.Post(Msg::TimedSound, "%s%f%f", "purr.wav", 1.0, -1.0);
+    Dispatch();
+    bus_.PostNoParams(Msg::StopTimedSounds);
+    Dispatch();
+    EXPECT_EQ(sound_.TimedSounds().size(), 2u);
+    bus_.Post(Msg::StopTimedSounds, "%s", "Wash_bath.wav");
+    Dispatch();
+    ASSERT_EQ(sound_.TimedSounds().size(), 1u);
+    EXPECT_EQ(sound_.TimedSounds()[0].name, "purr.wav");
 }
 } // namespace

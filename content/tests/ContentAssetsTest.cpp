@@ -120,7 +120,7 @@ TEST_F(contentAssets, PropsAndPickMeshesLoadNearTheirBones)
 TEST_F(contentAssets, CarePropsExistWithGeometry)
 {
     // Food, water, shower head and excrement: the care effects leave their nodes empty without them.
-    for (const char* prop : {"shiwu.mesh", "shui.mesh", "pentou.mesh", "dabian.mesh"})
+    for (const char* prop : {"shiwu.mesh", "shui.mesh", "pentou.mesh", "yuhua.mesh", "dabian.mesh"})
     {
         Ogre::MeshPtr mesh = content->Load(prop);
         ASSERT_GT(mesh->getNumSubMeshes(), 0u) << prop;

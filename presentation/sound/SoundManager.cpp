@@ -7,6 +7,8 @@
 
 #include <loki/Singleton.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kPlayOnce = 0;
@@ -141,4 +143,11 @@ void SoundManager::StopTimedSounds()
 {
     for (const TimedSound& sound : timedSounds_)
         PostSoundControl(sound.name, kStop);
+}
+
+void SoundManager::DropTimedSounds(const std::string& name)
+{
+    timedSounds_.erase(std::remove_if(timedSounds_.begin(), timedSounds_.end(),
+                                      [&name](const TimedSound& sound) { return sound.name == name; }),
+                       timedSounds_.end());
 }

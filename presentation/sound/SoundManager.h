@@ -42,6 +42,8 @@ public:
     void Update(float seconds);
     /// Posts a stop for every queued timed sound; the queue keeps them.
     void StopTimedSounds();
+    /// Forgets the timed entries of that sound, so they can no longer start or stop it later.
+    void DropTimedSounds(const std::string& name);
 
     const std::vector<TimedSound>& TimedSounds() const { return timedSounds_; }
     const std::string& ContentFolder() const { return contentFolder_; }

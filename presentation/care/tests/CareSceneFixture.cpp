@@ -98,7 +98,7 @@ void CareScene::SetUp()
     Ogre::SceneNode* dog = scene->getRootSceneNode()->createChildSceneNode("DogNode");
     pet = scene->createEntity("DogMesh", "care_pet.mesh");
     dog->attachObject(pet);
-    for (const char* prop : {"goupen.mesh", "shiwu.mesh", "shui.mesh", "pentou.mesh", "dabian.mesh"})
+    for (const char* prop : {"goupen.mesh", "shiwu.mesh", "shui.mesh", "pentou.mesh", "yuhua.mesh", "dabian.mesh"})
         MakePropMesh(scene, prop);
     Ogre::SceneNode* bowl = dog->createChildSceneNode("BowlNode");
     bowl->attachObject(scene->createEntity("BowlMesh", "goupen.mesh"));

@@ -183,6 +183,22 @@ TEST_F(SoundManagerTest, StopTimedSoundsKeepsTheQueue)
     EXPECT_EQ(TakeSoundControls(), (std::vector<Posted>{{"later.wav", 0}}));
 }
 
+// Dropping a sound's timed entries leaves the others: a stopped wash loop cannot stop a later wash when
+// its time would have run out.
+TEST_F(SoundManagerTest, DropTimedSoundsForgetsOnlyThatSound)
+{
+    manager_.AddTimedSound("Wash_bath.wav", 0.0f, 0.3f);
+    manager_.AddTimedSound("bark.wav", 0.2f, -1.0f);
+    manager_.Update(0.1f);
+    TakeSoundControls();
+    manager_.DropTimedSounds("Wash_bath.wav");
+    ASSERT_EQ(manager_.TimedSounds().size(), 1u);
+    EXPECT_EQ(manager_.TimedSounds()[0].name, "bark.wav");
+    for (int i = 0; i < 6; ++i)
+        manager_.Update(0.1f);
+    EXPECT_EQ(TakeSoundControls(), (std::vector<Posted>{{"bark.wav", 0}}));
+}
+
 // The whole way round: a timed loop on a real stream plays for its time and then stops, when the posted
 // messages are carried out the way the interactive handler does.
 TEST_F(SoundManagerTest, TimedLoopPlaysAndStopsARealStream)
