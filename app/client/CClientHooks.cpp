@@ -384,6 +384,9 @@ void CClientHooks::LinkProtocol(PetWindowHooks& hooks, HLFrameServices& services
 void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProcedure& procedure,
                                       HLFrameServices& services)
 {
+    // The session's end arrives as SIGTERM; the frame loop turns it into WM_QUERYENDSESSION. The handler is in
+    // place before the window can be found, so a session that ends at once still saves.
+    CSessionEndWatch::InstallSignalHandler();
     // Messages for the pet window, from our own threads and from other programs, reach its procedure
     // on the render thread first thing each frame.
     auto messages = std::make_unique<CMainWindowMessages>(kPetWindowClass, procedure);
@@ -403,8 +406,6 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
         [queue](UINT m, WPARAM w, LPARAM l) { return queue->Post(m, w, l); }, CSystem::Instance().GetJumpServer());
     menus->SetDialogs(dialogs_.get());
     services.services.push_back(std::move(menus));
-    // The session's end arrives as SIGTERM; the frame loop turns it into WM_QUERYENDSESSION.
-    CSessionEndWatch::InstallSignalHandler();
     services.services.push_back(
         std::make_unique<CSessionEndWatch>([queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
     // The window's moves and the cursor resting on it, which the toolkit does not report as such.
