@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The assembled client under the test's X display, with openbox, a compositor and a real tray host (trayer):
-# a right click on the pet opens the pet menu at the cursor; the tray icon docks; its menu's exit command
-# reaches the client, which then ends. Usage: client_menus_test.sh DIST_DIR [SCREENSHOT_DIR]
+# a right click on the pet opens the pet menu at the cursor; the tray icon docks; its menu's exit command,
+# answered in the exit dialog, reaches the client, which then ends. Usage: client_menus_test.sh DIST_DIR [SCREENSHOT_DIR]
 set -uo pipefail
 dist=$1
 shots=${2:-}
@@ -88,6 +88,17 @@ xdotool mousemove --window "$icon" 11 11 click 3
 sleep 1
 [ -n "$shots" ] && import -window root "$shots/tray-client-menu.png"
 xdotool key Up Return
+# The exit command asks the exit question first: its OK button ends the client.
+for _ in $(seq 1 50); do
+    sleep 0.2
+    for w in $(client_windows); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        if [ "$WIDTH" -eq 330 ] && [ "$HEIGHT" -eq 173 ]; then
+            xdotool mousemove $((X + 104)) $((Y + 145)) click 1
+            break 2
+        fi
+    done
+done
 for _ in $(seq 1 300); do
     kill -0 "$client" 2>/dev/null || break
     sleep 0.1
@@ -95,5 +106,4 @@ done
 kill -0 "$client" 2>/dev/null && fail "the exit command did not end the client"
 wait "$client"; status=$?
 [ "$status" -eq 0 ] || fail "client ended with $status: $(tail -5 "$work/client.log")"
-grep -q "exit dialog is not available" "$work/client.log" || echo "note: no console line for the exit dialog"
 echo PASS
