@@ -6,6 +6,7 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractiveUi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CLoggingGuideWindows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CLoginThread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CMainWindowMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetClientHost.cpp
@@ -35,3 +36,5 @@ target_link_libraries(hl_app_client PUBLIC hl_particleeditor)
 target_link_libraries(hl_app_client PUBLIC hl_physics)
 # The skinned dialogs: login, settings, exit, about, message box and login notice.
 target_link_libraries(hl_app_client PUBLIC hl_ui)
+# The user guide and its task system, fed by the network client and stepped by the frame loop.
+target_link_libraries(hl_app_client PUBLIC hl_ui_guide)

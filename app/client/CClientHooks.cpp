@@ -22,6 +22,7 @@
 #include "app/actions/CToyAction.h"
 #include "app/client/CClientDialogs.h"
 #include "app/client/CFrameUi.h"
+#include "app/client/CLoggingGuideWindows.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
 #include "app/client/CNetFrameLink.h"
@@ -57,6 +58,7 @@
 #include "presentation/CAnimationBlenderWithEffects.h"
 #include "presentation/care/CCareEffects.h"
 #include "presentation/care/ParticleEffectManager.h"
+#include "ui/guide/CPetUserGuide.h"
 
 #include <OGRE/OgreSceneNode.h>
 #include <QGuiApplication>
@@ -105,6 +107,17 @@ class CPhysicsProtocolHost : public CClientProtocolHost
 {
 public:
     void ResetToyBody() override { PhysicsScene::Instance().ResetCurrentBody(); }
+};
+// The frame loop's view of the user guide, which lives as long as the network client's host.
+class CGuideFrameLink : public IFrameGuide
+{
+public:
+    explicit CGuideFrameLink(CPetUserGuide& guide) : guide_(guide) {}
+    bool IsRunning() override { return guide_.IsRunning(); }
+    void UpdateTasks() override { guide_.UpdateTasks(); }
+
+private:
+    CPetUserGuide& guide_;
 };
 } // namespace
 
@@ -197,6 +210,11 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     CClientDialogs& dialogs = JoinDialogs(app);
     services.ui = std::make_unique<CFrameUi>(dialogs);
     netHost.SetDialogs(&dialogs);
+    // The user guide: tasks from the server, stepped by the frame loop while a user is logged in.
+    static CLoggingGuideWindows guideWindows(CMessageSystem::Instance());
+    static CPetUserGuide guide(guideWindows, CMessageSystem::Instance());
+    netHost.SetGuide(&guide);
+    services.guide = std::make_unique<CGuideFrameLink>(guide);
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         services.pet = std::make_unique<PrettyDogFramePet>(*dog);
     // The plug-in libraries of the install root's "plugin" folder, loaded once; the frame listener drives them
