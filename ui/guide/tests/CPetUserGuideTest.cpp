@@ -45,6 +45,11 @@ struct WaitCase
     int message;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.step;
+}
+
 class GuideWaitStep : public GuideFixture, public ::testing::WithParamInterface<WaitCase>
 {
 };
@@ -81,6 +86,11 @@ struct FilterCase
     int awaitedInput; // 0: no input matches
     const char* flashCall;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.step;
+}
 
 class GuideFlashStep : public GuideFixture, public ::testing::WithParamInterface<FilterCase>
 {
@@ -211,11 +221,11 @@ TEST_F(GuideFixture, StopBeforeAnyTaskTouchesNoFrameAndAWrongTextWarnsButKeepsTh
 TEST_F(GuideFixture, TasksFromAnotherThreadTakeEffectOnlyOnTheFrameThread)
 {
     guide.SetUserId(1);
-    std::atomic<bool> stop{false};
+    std::atomic<bool> networkDone{false};
     std::thread network(
         [&]
         {
-            for (int i = 0; i < 300 && !stop; ++i)
+            for (int i = 0; i < 300; ++i)
             {
                 guide.QueueBeginTask(5, "T" + std::to_string(i),
                                      i % 7 == 0 ? "task = 3" : "task = { 'FlashShortcut(\"主食\")', 'Finish()' }");
@@ -224,9 +234,11 @@ TEST_F(GuideFixture, TasksFromAnotherThreadTakeEffectOnlyOnTheFrameThread)
                     guide.QueueStop();
                 std::this_thread::yield();
             }
+            networkDone = true;
         });
     const auto frameThread = std::this_thread::get_id();
-    for (int frame = 0; frame < 2000; ++frame)
+    // The frame loop runs while the network thread hands work over, and a little longer.
+    for (int frame = 0; frame < 200 || !networkDone; ++frame)
     {
         const size_t before = StepsLeft();
         // Between the frame thread's own calls nothing changes the task list.
@@ -234,7 +246,6 @@ TEST_F(GuideFixture, TasksFromAnotherThreadTakeEffectOnlyOnTheFrameThread)
         EXPECT_EQ(StepsLeft(), before);
         Frame();
     }
-    stop = true;
     network.join();
     for (int frame = 0; frame < 10; ++frame)
         Frame();

@@ -47,6 +47,11 @@ struct ParseCase
     std::vector<std::pair<std::string, int>> params; // text, kind
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.entry;
+}
+
 class TaskEntryParse : public ::testing::TestWithParam<ParseCase>
 {
 };
@@ -109,6 +114,11 @@ struct HostileCase
     const char* text;
     const char* errorPart; // in the error kept for the log
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class HostileTaskText : public ::testing::TestWithParam<HostileCase>
 {
