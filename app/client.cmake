@@ -4,6 +4,7 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CGuideHighlightFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractiveUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CLoggingGuideWindows.cpp

@@ -22,6 +22,7 @@
 #include "app/actions/CToyAction.h"
 #include "app/client/CClientDialogs.h"
 #include "app/client/CFrameUi.h"
+#include "app/client/CGuideHighlightFrame.h"
 #include "app/client/CLoggingGuideWindows.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
@@ -108,16 +109,19 @@ class CPhysicsProtocolHost : public CClientProtocolHost
 public:
     void ResetToyBody() override { PhysicsScene::Instance().ResetCurrentBody(); }
 };
-// The frame loop's view of the user guide, which lives as long as the network client's host.
+// The frame loop's view of the user guide, which lives as long as the network client's host. The guide's
+// highlight frame is an engine object: it goes with the frame loop, before the engine does.
 class CGuideFrameLink : public IFrameGuide
 {
 public:
-    explicit CGuideFrameLink(CPetUserGuide& guide) : guide_(guide) {}
+    CGuideFrameLink(CPetUserGuide& guide, CLoggingGuideWindows& windows) : guide_(guide), windows_(windows) {}
+    ~CGuideFrameLink() override { windows_.SetHighlightFrame(nullptr); }
     bool IsRunning() override { return guide_.IsRunning(); }
     void UpdateTasks() override { guide_.UpdateTasks(); }
 
 private:
     CPetUserGuide& guide_;
+    CLoggingGuideWindows& windows_;
 };
 } // namespace
 
@@ -212,9 +216,12 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     netHost.SetDialogs(&dialogs);
     // The user guide: tasks from the server, stepped by the frame loop while a user is logged in.
     static CLoggingGuideWindows guideWindows(CMessageSystem::Instance());
+    if (app.GetSceneManager() && app.GetPackNode())
+        guideWindows.SetHighlightFrame(
+            std::make_unique<CGuideHighlightFrame>(*app.GetSceneManager(), *app.GetPackNode()));
     static CPetUserGuide guide(guideWindows, CMessageSystem::Instance());
     netHost.SetGuide(&guide);
-    services.guide = std::make_unique<CGuideFrameLink>(guide);
+    services.guide = std::make_unique<CGuideFrameLink>(guide, guideWindows);
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         services.pet = std::make_unique<PrettyDogFramePet>(*dog);
     // The plug-in libraries of the install root's "plugin" folder, loaded once; the frame listener drives them

@@ -2,6 +2,16 @@
 
 #include "app/CMessageSystem.h"
 #include "app/MessageIds.h"
+#include "app/client/CGuideHighlightFrame.h"
+
+CLoggingGuideWindows::CLoggingGuideWindows(CMessageSystem& bus) : bus_(bus) {}
+
+CLoggingGuideWindows::~CLoggingGuideWindows() = default;
+
+void CLoggingGuideWindows::SetHighlightFrame(std::unique_ptr<CGuideHighlightFrame> frame)
+{
+    frame_ = std::move(frame);
+}
 
 void CLoggingGuideWindows::Log(const std::string& line)
 {
@@ -56,11 +66,15 @@ void CLoggingGuideWindows::SetMenuHighlight(const std::string& name, bool on)
 void CLoggingGuideWindows::BuildHighlightFrame()
 {
     Log("highlight frame built");
+    if (frame_)
+        frame_->Build();
 }
 
 void CLoggingGuideWindows::ShowHighlightFrame(bool shown)
 {
     Log(shown ? "highlight frame shown" : "highlight frame hidden");
+    if (frame_)
+        frame_->Show(shown);
 }
 
 void CLoggingGuideWindows::ShowWarning(const std::string& caption, const std::string& text)

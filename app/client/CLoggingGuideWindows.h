@@ -1,15 +1,22 @@
 #pragma once
 #include "ui/guide/IGuideWindows.h"
 
+#include <memory>
+
+class CGuideHighlightFrame;
 class CMessageSystem;
 
 /// The guide's windows until the ask bubble, the shaped message window, the shortcut bar and the menu's
 /// highlighted item join the client: each call is written to the debug console, and warnings go to the bus
-/// as warning reports, both on the frame thread.
+/// as warning reports, both on the frame thread. The highlight frame around the pet is drawn for real when
+/// one is given.
 class CLoggingGuideWindows : public IGuideWindows
 {
 public:
-    explicit CLoggingGuideWindows(CMessageSystem& bus) : bus_(bus) {}
+    explicit CLoggingGuideWindows(CMessageSystem& bus);
+    ~CLoggingGuideWindows() override;
+
+    void SetHighlightFrame(std::unique_ptr<CGuideHighlightFrame> frame);
 
     void PlaceAskAbovePet() override;
     void PlacePopupsAbovePet() override;
@@ -29,4 +36,5 @@ private:
     void Log(const std::string& line);
 
     CMessageSystem& bus_;
+    std::unique_ptr<CGuideHighlightFrame> frame_;
 };
