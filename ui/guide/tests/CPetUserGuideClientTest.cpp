@@ -131,6 +131,11 @@ TEST_F(CPetUserGuideClientTest, TaskFromTheServerRunsAndIsReportedCompleted)
     server->PushMessages({GuideMessage(PetMessage::kGuideTask, "First steps",
                                        "task = { 'Start()', 'ShowRectangle2D()', \"ShowMessage('<p>hi</p>')\", "
                                        "'PetURLEnd()', 'HideRectangle2D()', \"Finish('<p>done</p>')\" }")});
+    // Two seconds pass between server messages; the task then shows its frame and waits for the page end.
+    usleep(5000000);
+    EXPECT_FALSE(Reported("12 ")) << "the task did not wait for its page";
+    if (const char* shots = std::getenv("HL_SCREENSHOT_DIR"))
+        std::system(("import -window root '" + std::string(shots) + "/guide-highlight-frame.png'").c_str());
     server->PushMessages({GuideMessage(PetMessage::kGuideUrlEnded, "", "")});
     EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 First steps"); }, 60000))
         << "no completion report";
