@@ -4,6 +4,8 @@
 #include "app/MessageIds.h"
 #include "ui/guide/IGuideWindows.h"
 
+#include <cctype>
+
 namespace
 {
 // Task reports to the server: the message's type, then the user id and the task's title.
@@ -14,6 +16,19 @@ constexpr const char* kTaskAbandoned = "13";
 const std::string* FirstArgument(const std::vector<Param>& params)
 {
     return params.empty() ? nullptr : &params.front().text;
+}
+
+// The main-menu browser shows web pages only: an http or https address, or a page name without a scheme.
+// Anything else a task names (file:, javascript:, a protocol handler) is not opened.
+bool IsWebPage(const std::string& url)
+{
+    std::string lower;
+    for (char c : url.substr(0, 8))
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0)
+        return true;
+    const size_t colon = url.find(':');
+    return colon == std::string::npos || url.find_first_of("/?#") < colon;
 }
 } // namespace
 
@@ -220,6 +235,11 @@ bool CPetUserGuide::ShowURL(std::vector<Param>& params)
     const std::string* url = FirstArgument(params);
     if (url == nullptr)
         return true;
+    if (!IsWebPage(*url))
+    {
+        bus_.Post(Msg::ConsoleLine, "%s%s", ("guide: page refused: " + *url).c_str(), "light red");
+        return true;
+    }
     pageShown_ = true;
     // The main menu opens it; the account is added only to pages of the configured jump-link server.
     bus_.Post(Msg::JumpUrl, "%s", url->c_str());

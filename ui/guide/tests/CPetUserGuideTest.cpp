@@ -144,6 +144,45 @@ TEST_F(GuideFixture, UrlEndedCompletesAFlashStepWithoutAClickAndBeforeATaskStart
     EXPECT_TRUE(windows.Saw("Highlight::off"));
 }
 
+// ---- Pages a task opens -------------------------------------------------------------------------------------
+
+struct PageCase
+{
+    const char* url;
+    bool opened;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os)
+{
+    *os << c.url;
+}
+
+class GuidePage : public GuideFixture, public ::testing::WithParamInterface<PageCase>
+{
+};
+
+// The account is added to the page later, and only for the jump-link server; here only web pages pass.
+TEST_P(GuidePage, OnlyWebPagesReachTheMainMenu)
+{
+    Begin(std::string("\"ShowURL('") + GetParam().url + "')\"");
+    Frame();
+    EXPECT_EQ(StepsLeft(), 0u);
+    ParamList params;
+    EXPECT_EQ(bus.FindMessage(Msg::JumpUrl, params), GetParam().opened);
+    EXPECT_EQ(windows.Saw("ShowMainMenu"), GetParam().opened);
+    EXPECT_EQ(guide.IsPageShown(), GetParam().opened);
+    if (GetParam().opened)
+        EXPECT_EQ(params, ParamList{GetParam().url});
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, GuidePage,
+                         ::testing::Values(PageCase{"http://jump.example/feed.html", true},
+                                           PageCase{"HTTPS://other.example/a?b=c", true},
+                                           PageCase{"guide/feed.html", true}, PageCase{"feed.html?x=a:b", true},
+                                           PageCase{"file:///etc/passwd", false},
+                                           PageCase{"javascript:history.back", false},
+                                           PageCase{"tumblekin://doaction/id=14", false}));
+
 // ---- A whole task, its report and abandoning one ------------------------------------------------------------
 
 TEST_F(GuideFixture, TaskRunsFromStartToFinishAndIsReportedCompleted)
