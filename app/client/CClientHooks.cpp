@@ -59,6 +59,7 @@
 #include "presentation/CAnimationBlenderWithEffects.h"
 #include "presentation/care/CCareEffects.h"
 #include "presentation/care/ParticleEffectManager.h"
+#include "ui/CMessageDlg.h"
 #include "ui/guide/CPetUserGuide.h"
 
 #include <OGRE/OgreSceneNode.h>
@@ -122,6 +123,22 @@ public:
 private:
     CPetUserGuide& guide_;
     CLoggingGuideWindows& windows_;
+};
+// The pet window's input with the question that leaves a running guide task (Escape or Q).
+class CGuideInputUi : public CQtPetInputUi
+{
+public:
+    CGuideInputUi(QWidget& window, CPetUserGuide& guide) : CQtPetInputUi(window), guide_(guide) {}
+    void AskAbortGuide() override
+    {
+        CMessageDlg question;
+        question.Show("", "您正在学习操作翻滚仔,是否放弃此次任务？", 1);
+        if (question.Confirmed())
+            guide_.Abort();
+    }
+
+private:
+    CPetUserGuide& guide_;
 };
 } // namespace
 
@@ -335,7 +352,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
         if (Ogre::SceneNode* node = app.GetDogNode())
             node->yaw(Ogre::Radian(radians));
     };
-    listener->Input().SetUi(std::make_unique<CQtPetInputUi>(*app.GetPetWindow()));
+    listener->Input().SetUi(std::make_unique<CGuideInputUi>(*app.GetPetWindow(), guide));
     // A pet set down on a window top walks between that window's ends.
     listener->Input().GetContext().onSetDown = [](const RECT& window)
     {
