@@ -7,8 +7,10 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientPetInputUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CGuideHighlightFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractiveUi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CLoggingGuideWindows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CLoginThread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CMainWindowMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetClientHost.cpp
@@ -44,3 +46,5 @@ target_link_libraries(hl_app_client PUBLIC hl_ui)
 target_link_libraries(hl_app_client PUBLIC hl_physics_toys)
 # The menu commands, the pet's menus and the tray icon.
 target_link_libraries(hl_app_client PUBLIC hl_app_menu hl_ui_menu hl_ui_tray)
+# The user guide and its task system, fed by the network client and stepped by the frame loop.
+target_link_libraries(hl_app_client PUBLIC hl_ui_guide)

@@ -26,6 +26,8 @@
 #include "app/client/CClientMenus.h"
 #include "app/client/CClientPetInputUi.h"
 #include "app/client/CFrameUi.h"
+#include "app/client/CGuideHighlightFrame.h"
+#include "app/client/CLoggingGuideWindows.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
 #include "app/client/CNetFrameLink.h"
@@ -67,6 +69,8 @@
 #include "presentation/care/FoamParticleEffectManager.h"
 #include "presentation/care/ParticleEffectManager.h"
 #include "presentation/sound/SoundManager.h"
+#include "ui/CMessageDlg.h"
+#include "ui/guide/CPetUserGuide.h"
 
 #include <OGRE/OgreSceneNode.h>
 #include <QGuiApplication>
@@ -126,6 +130,36 @@ class CPhysicsProtocolHost : public CClientProtocolHost
 public:
     void ResetToyBody() override { PhysicsScene::Instance().ResetCurrentBody(); }
 };
+// The frame loop's view of the user guide, which lives as long as the network client's host. The guide's
+// highlight frame is an engine object: it goes with the frame loop, before the engine does.
+class CGuideFrameLink : public IFrameGuide
+{
+public:
+    CGuideFrameLink(CPetUserGuide& guide, CLoggingGuideWindows& windows) : guide_(guide), windows_(windows) {}
+    ~CGuideFrameLink() override { windows_.SetHighlightFrame(nullptr); }
+    bool IsRunning() override { return guide_.IsRunning(); }
+    void UpdateTasks() override { guide_.UpdateTasks(); }
+
+private:
+    CPetUserGuide& guide_;
+    CLoggingGuideWindows& windows_;
+};
+// The pet window's input with the question that leaves a running guide task (Escape or Q).
+class CGuideInputUi : public CClientPetInputUi
+{
+public:
+    CGuideInputUi(QWidget& window, CPetUserGuide& guide) : CClientPetInputUi(window), guide_(guide) {}
+    void AskAbortGuide() override
+    {
+        CMessageDlg question;
+        question.Show("", "您正在学习操作翻滚仔,是否放弃此次任务？", 1);
+        if (question.Confirmed())
+            guide_.Abort();
+    }
+
+private:
+    CPetUserGuide& guide_;
+};
 } // namespace
 
 /// The services the hooks hand out by reference. They live from the frame listener's creation until the scene
@@ -136,6 +170,9 @@ struct CClientHooks::Services
     CPhysicsProtocolHost protocolHost;
     CProtocolHandler protocolHandler{CMessageSystem::Instance(), protocolHost, "../Content"};
     std::unique_ptr<CProtocolInbox> protocolInbox;
+    /// The guide's windows and the guide itself; the guide goes first.
+    std::unique_ptr<CLoggingGuideWindows> guideWindows;
+    std::unique_ptr<CPetUserGuide> guide;
 };
 
 namespace
@@ -298,7 +335,7 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
         if (Ogre::SceneNode* node = app.GetDogNode())
             node->yaw(Ogre::Radian(radians));
     };
-    listener->Input().SetUi(std::make_unique<CClientPetInputUi>(*app.GetPetWindow()));
+    listener->Input().SetUi(std::make_unique<CGuideInputUi>(*app.GetPetWindow(), *services_->guide));
     // A pet set down on a window top walks between that window's ends.
     listener->Input().GetContext().onSetDown = [](const RECT& window)
     {
@@ -325,6 +362,14 @@ void CClientHooks::LinkNetwork(HLApplication& app, HLFrameServices& services)
     CClientDialogs& dialogs = JoinDialogs(app);
     services.ui = std::make_unique<CFrameUi>(dialogs);
     services_->netHost.SetDialogs(&dialogs);
+    // The user guide: tasks from the server, stepped by the frame loop while a user is logged in.
+    services_->guideWindows = std::make_unique<CLoggingGuideWindows>(CMessageSystem::Instance());
+    if (app.GetSceneManager() && app.GetPackNode())
+        services_->guideWindows->SetHighlightFrame(
+            std::make_unique<CGuideHighlightFrame>(*app.GetSceneManager(), *app.GetPackNode()));
+    services_->guide = std::make_unique<CPetUserGuide>(*services_->guideWindows, CMessageSystem::Instance());
+    services_->netHost.SetGuide(services_->guide.get());
+    services.guide = std::make_unique<CGuideFrameLink>(*services_->guide, *services_->guideWindows);
 }
 
 void CClientHooks::LinkPlugins(HLFrameServices& services)

@@ -2,6 +2,7 @@
 
 #include "app/client/CClientDialogs.h"
 #include "app/client/CClientMenus.h"
+#include "ui/guide/CPetUserGuide.h"
 
 #include "app/net/NetScriptCalls.h"
 #include "behaviour/EvCallScript.h"
@@ -43,11 +44,25 @@ void CNetClientHost::SetTooltipText(const std::string& text)
         menus->Tray().SetTooltipText(text);
 }
 
-void CNetClientHost::StopGuideTask() {}
+// The guide takes its work in through a queue that the frame thread empties, so the order of the server's
+// messages is kept and no task list changes off that thread.
+void CNetClientHost::StopGuideTask()
+{
+    if (guide_)
+        guide_->QueueStop();
+}
 
-void CNetClientHost::BeginGuideTask(int, const std::string&, const std::string&) {}
+void CNetClientHost::BeginGuideTask(int userId, const std::string& title, const std::string& luaText)
+{
+    if (guide_)
+        guide_->QueueBeginTask(userId, title, luaText);
+}
 
-void CNetClientHost::SetGuideUrlEnded() {}
+void CNetClientHost::SetGuideUrlEnded()
+{
+    if (guide_)
+        guide_->QueueUrlEnded();
+}
 
 void CNetClientHost::ShowTip(const std::string&, const std::string&, int, int) {}
 

@@ -2,15 +2,18 @@
 #include "app/net/INetClientHost.h"
 
 class CClientDialogs;
+class CPetUserGuide;
 
-/// The running client's side of the network client: the pet and its scripts, the login dialog and the tray
-/// icon. The tip window and the user guide are not part of this client yet; their calls do nothing.
+/// The running client's side of the network client: the pet and its scripts, the login dialog, the tray icon
+/// and the user guide. The tip window is not part of this client yet; its calls do nothing.
 /// Every call comes from the render thread.
 class CNetClientHost : public INetClientHost
 {
 public:
     /// The dialogs (null: none) outlive the render loop that calls this host.
     void SetDialogs(CClientDialogs* dialogs) { dialogs_ = dialogs; }
+    /// The user guide (null: none); it outlives the render loop too.
+    void SetGuide(CPetUserGuide* guide) { guide_ = guide; }
 
     void SetTrayIconList(const std::vector<int>& icons) override;
     void AnimateTray(int intervalMs, int durationSeconds) override;
@@ -34,4 +37,5 @@ public:
 
 private:
     CClientDialogs* dialogs_ = nullptr;
+    CPetUserGuide* guide_ = nullptr;
 };

@@ -1,12 +1,15 @@
 // pet-server-standin: the stand-in pet server as a program, for local runs of the client.
 //   pet-server-standin --port N --accounts FILE --cert F --key F
 // Faults on demand are read from standard input, one per line: "drop", "refuse CODE", "lose on|off",
-// "malformed", "quit".
+// "malformed", "quit". Guide tasks: "task FILE [TITLE]" sends the Lua text of FILE as a guide task,
+// "urlend" reports its page's action as done, "texts" prints the texts the clients sent (their task reports).
 #include "platform/tetherline/standin/PetServerStandin.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -16,6 +19,29 @@ int Usage()
 {
     std::cerr << "usage: pet-server-standin --port N --accounts FILE --cert F --key F\n";
     return 2;
+}
+
+PetMessage GuideMessage(std::uint8_t type, const std::string& title, const std::string& body)
+{
+    PetMessage m;
+    m.type = type;
+    std::strncpy(m.title, title.c_str(), sizeof m.title - 1);
+    std::strncpy(m.body, body.c_str(), sizeof m.body - 1);
+    return m;
+}
+
+void SendTask(PetServerStandin& server, const std::string& file, std::istream& rest)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+    {
+        std::cerr << "cannot read " << file << "\n";
+        return;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string title;
+    std::getline(rest >> std::ws, title);
+    server.PushMessages({GuideMessage(PetMessage::kGuideTask, title.empty() ? file : title, text)});
 }
 
 void RunCommands(PetServerStandin& server)
@@ -34,6 +60,13 @@ void RunCommands(PetServerStandin& server)
             server.SetLoginRefusal(std::atoi(value.c_str()));
         else if (command == "lose")
             server.SetLoseHeartbeats(value == "on");
+        else if (command == "task")
+            SendTask(server, value, words);
+        else if (command == "urlend")
+            server.PushMessages({GuideMessage(PetMessage::kGuideUrlEnded, "", "")});
+        else if (command == "texts")
+            for (const std::string& text : server.Texts())
+                std::cout << "text: " << text << std::endl;
         else if (command == "malformed")
             server.SendMalformed(PetServerStandin::Malformed::UnknownKind);
         else if (!command.empty())

@@ -1,0 +1,320 @@
+#include "ui/guide/CPetUserGuide.h"
+
+#include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
+#include "ui/guide/tests/FakeGuideWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace
+{
+class GuideFixture : public ::testing::Test
+{
+protected:
+    void Begin(const std::string& steps) { guide.BeginTask("Feed", "task = { " + steps + " }"); }
+    void Frame()
+    {
+        if (guide.IsRunning())
+            guide.UpdateTasks();
+    }
+    size_t StepsLeft() { return guide.Tasks().GetTaskList().size(); }
+    ParamList Posted(int id)
+    {
+        ParamList params;
+        EXPECT_TRUE(bus.FindMessage(id, params)) << "message " << id << " not posted";
+        return params;
+    }
+
+    CMessageSystem bus;
+    FakeGuideWindows windows;
+    CPetUserGuide guide{windows, bus};
+};
+} // namespace
+
+// ---- The steps that wait for the user to do something with the pet -----------------------------------------
+
+struct WaitCase
+{
+    const char* step;
+    int message;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.step;
+}
+
+class GuideWaitStep : public GuideFixture, public ::testing::WithParamInterface<WaitCase>
+{
+};
+
+TEST_P(GuideWaitStep, WaitsForItsMessageAndLeavesItToItsHandler)
+{
+    Begin(std::string("'") + GetParam().step + "()'");
+    bus.PostNoParams(Msg::JumpUrl); // some other message
+    Frame();
+    Frame();
+    EXPECT_EQ(StepsLeft(), 1u);
+    bus.PostNoParams(GetParam().message);
+    Frame();
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_TRUE(bus.HasMessage(GetParam().message));
+    EXPECT_TRUE(guide.IsRunning()); // no Finish: the guide keeps running until stopped
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, GuideWaitStep,
+    ::testing::Values(WaitCase{"PetDoubleClick", Msg::DoubleClickPet}, WaitCase{"PetTouchDog", Msg::TouchPet},
+                      WaitCase{"PetCatchDog", Msg::CatchPet}, WaitCase{"PetReleaseDog", Msg::ReleasePet},
+                      WaitCase{"PetTouchBorder", Msg::TouchBorder}, WaitCase{"PetLeaveBorder", Msg::LeaveBorder},
+                      WaitCase{"PetOverBorder", Msg::OverBorder}, WaitCase{"RButtonClick", Msg::RightButtonDown},
+                      WaitCase{"ShowShortcut", Msg::ShowShortcutBar}));
+
+// ---- Flashing a shortcut button or a menu item and the input filter ----------------------------------------
+
+struct FilterCase
+{
+    const char* step;
+    int menuCommandId; // the highlighted item's command, when the step flashes a menu item
+    int wrongInput;
+    int awaitedInput; // 0: no input matches
+    const char* flashCall;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.step;
+}
+
+class GuideFlashStep : public GuideFixture, public ::testing::WithParamInterface<FilterCase>
+{
+};
+
+TEST_P(GuideFlashStep, OnlyTheAwaitedInputEndsTheStepOnTheNextFrame)
+{
+    const FilterCase& c = GetParam();
+    EXPECT_EQ(guide.FilterInput(c.wrongInput, 0, 0), CPetUserGuide::kNotRunning);
+    Begin(std::string("\"") + c.step + "\"");
+    guide.SetMenuCommandId(c.menuCommandId);
+    Frame();
+    Frame(); // flashing once, not again every frame
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), c.flashCall), 1);
+    EXPECT_EQ(guide.FilterInput(c.wrongInput, 0, 0), CPetUserGuide::kOtherInput);
+    Frame();
+    EXPECT_EQ(StepsLeft(), 1u);
+    if (c.awaitedInput == 0)
+        return;
+    EXPECT_EQ(guide.FilterInput(c.awaitedInput, 0, 0), CPetUserGuide::kAwaitedInput);
+    EXPECT_EQ(guide.GetAwaitMode(), CPetUserGuide::kAwaitNothing);
+    EXPECT_EQ(StepsLeft(), 1u);
+    Frame();
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_TRUE(guide.GetFlashName().empty());
+    // Still running: further input is swallowed.
+    EXPECT_EQ(guide.FilterInput(c.awaitedInput, 0, 0), CPetUserGuide::kOtherInput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, GuideFlashStep,
+    ::testing::Values(FilterCase{"FlashShortcut('主食')", 0, 2020, 2019, "Flash:主食:on"},
+                      FilterCase{"FlashShortcut('健康 ')", 0, 2019, 2022, "Flash:健康 :on"},
+                      // Written bare, the health button's trailing blank is lost and no button matches.
+                      FilterCase{"FlashShortcut(健康 )", 0, 2022, 0, "Flash:健康:on"},
+                      FilterCase{"FlashMainMenu('喂食')", 40010, 40011, 40010, "Highlight:喂食:on"}));
+
+TEST_F(GuideFixture, UrlEndedCompletesAFlashStepWithoutAClickAndBeforeATaskStarts)
+{
+    guide.SetUrlEnded(true);
+    Begin("\"PetURLEnd()\", \"FlashMainMenu('喂食')\"");
+    Frame();
+    EXPECT_EQ(StepsLeft(), 1u);
+    Frame();
+    Frame();
+    guide.QueueUrlEnded(); // server message: the page's action is done
+    Frame();
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_FALSE(windows.Saw("Highlight::off")); // the highlight stays until the guide stops
+    guide.Stop();
+    EXPECT_TRUE(windows.Saw("Highlight::off"));
+}
+
+// ---- Pages a task opens -------------------------------------------------------------------------------------
+
+struct PageCase
+{
+    const char* url;
+    bool opened;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os)
+{
+    *os << c.url;
+}
+
+class GuidePage : public GuideFixture, public ::testing::WithParamInterface<PageCase>
+{
+};
+
+// The account is added to the page later, and only for the jump-link server; here only web pages pass.
+TEST_P(GuidePage, OnlyWebPagesReachTheMainMenu)
+{
+    Begin(std::string("\"ShowURL('") + GetParam().url + "')\"");
+    Frame();
+    EXPECT_EQ(StepsLeft(), 0u);
+    ParamList params;
+    EXPECT_EQ(bus.FindMessage(Msg::JumpUrl, params), GetParam().opened);
+    EXPECT_EQ(windows.Saw("ShowMainMenu"), GetParam().opened);
+    EXPECT_EQ(guide.IsPageShown(), GetParam().opened);
+    if (GetParam().opened)
+        EXPECT_EQ(params, ParamList{GetParam().url});
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, GuidePage,
+                         ::testing::Values(PageCase{"http://jump.example/feed.html", true},
+                                           PageCase{"HTTPS://other.example/a?b=c", true},
+                                           PageCase{"guide/feed.html", true}, PageCase{"feed.html?x=a:b", true},
+                                           PageCase{"file:///etc/passwd", false},
+                                           PageCase{"javascript:history.back", false},
+                                           PageCase{"tumblekin://doaction/id=14", false}));
+
+// ---- A whole task, its report and abandoning one ------------------------------------------------------------
+
+TEST_F(GuideFixture, TaskRunsFromStartToFinishAndIsReportedCompleted)
+{
+    guide.SetUserId(42);
+    Begin("'Start()', 'ShowRectangle2D()', \"ShowURL('http://jump.example/feed')\", 'PetURLEnd()', "
+          "\"ShowMessage('<p>ok</p>')\", 'WaitMessageDlg()', 'HideRectangle2D()', \"Finish('<p>done</p>')\"");
+    EXPECT_TRUE(windows.Saw("BuildFrame"));
+    EXPECT_TRUE(windows.Saw("PlaceAsk"));
+    windows.askAnimating = true;
+    Frame();
+    EXPECT_TRUE(windows.Saw("ShowAsk"));
+    Frame();
+    EXPECT_EQ(StepsLeft(), 8u); // the bubble is still up
+    windows.askAnimating = false;
+    Frame();
+    Frame();
+    EXPECT_TRUE(windows.Saw("Frame:on"));
+    Frame();
+    EXPECT_EQ(Posted(Msg::JumpUrl), ParamList{"http://jump.example/feed"});
+    EXPECT_TRUE(guide.IsPageShown());
+    EXPECT_TRUE(windows.Saw("ShowMainMenu") && windows.Saw("HideShortcut"));
+    Frame();
+    EXPECT_EQ(StepsLeft(), 5u);
+    guide.QueueUrlEnded();
+    Frame();
+    EXPECT_FALSE(guide.IsPageShown());
+    Frame();
+    EXPECT_TRUE(windows.Saw("Message:<p>ok</p>"));
+    Frame();
+    EXPECT_EQ(StepsLeft(), 3u);
+    guide.SetMessageClosed(true);
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_TRUE(windows.Saw("Message:<p>done</p>"));
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"12", "42", "Feed"}));
+    EXPECT_FALSE(guide.IsRunning());
+    EXPECT_EQ(StepsLeft(), 0u);
+}
+
+TEST_F(GuideFixture, AbortReportsAbandonedAndTheNextStartDoesNotShowTheBubbleAgain)
+{
+    guide.SetUserId(7);
+    Begin("'Start()', 'PetDoubleClick()'");
+    Frame();
+    guide.BeginTask("Other", "task = { 'Finish()' }"); // a second task while one runs is dropped
+    EXPECT_EQ(StepsLeft(), 2u);
+    guide.Abort();
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"13", "7", "Feed"}));
+    EXPECT_FALSE(guide.IsRunning());
+    EXPECT_EQ(guide.FilterInput(2019, 0, 0), CPetUserGuide::kNotRunning);
+
+    windows.calls.clear();
+    Begin("'Start()'");
+    Frame();
+    EXPECT_FALSE(windows.Saw("ShowAsk"));
+    EXPECT_FALSE(windows.Saw("BuildFrame")); // built once
+    EXPECT_EQ(StepsLeft(), 0u);
+}
+
+TEST_F(GuideFixture, StopBeforeAnyTaskTouchesNoFrameAndAWrongTextWarnsButKeepsTheGuideRunning)
+{
+    guide.Stop();
+    EXPECT_FALSE(windows.Saw("Frame:off"));
+    guide.BeginTask("Bad", "task = 'Start()'");
+    EXPECT_TRUE(windows.Saw("Warning:WARNING:Lua Script is wrong!"));
+    EXPECT_TRUE(guide.IsRunning()); // the user leaves it with Abort
+    Begin("'Start()'");
+    EXPECT_EQ(StepsLeft(), 0u);
+}
+
+// ---- Work handed over from the network thread ---------------------------------------------------------------
+
+TEST_F(GuideFixture, TasksFromAnotherThreadTakeEffectOnlyOnTheFrameThread)
+{
+    guide.SetUserId(1);
+    std::atomic<bool> networkDone{false};
+    std::thread network(
+        [&]
+        {
+            for (int i = 0; i < 300; ++i)
+            {
+                guide.QueueBeginTask(5, "T" + std::to_string(i),
+                                     i % 7 == 0 ? "task = 3" : "task = { 'FlashShortcut(\"主食\")', 'Finish()' }");
+                guide.QueueUrlEnded();
+                if (i % 5 == 0)
+                    guide.QueueStop();
+                std::this_thread::yield();
+            }
+            networkDone = true;
+        });
+    const auto frameThread = std::this_thread::get_id();
+    // The frame loop runs while the network thread hands work over, and a little longer.
+    for (int frame = 0; frame < 200 || !networkDone; ++frame)
+    {
+        const size_t before = StepsLeft();
+        // Between the frame thread's own calls nothing changes the task list.
+        std::this_thread::yield();
+        EXPECT_EQ(StepsLeft(), before);
+        Frame();
+    }
+    network.join();
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_EQ(windows.threads, (std::set<std::thread::id>{frameThread}));
+    EXPECT_TRUE(bus.HasMessage(Msg::SendTypedText)); // some tasks ran to their end
+    ParamList report;
+    bus.FindMessage(Msg::SendTypedText, report);
+    EXPECT_EQ(report.at(1), "5");
+}
+
+TEST_F(GuideFixture, SampleTaskRunsToItsEnd)
+{
+    std::ifstream in(HL_SAMPLE_TASK);
+    ASSERT_TRUE(in) << HL_SAMPLE_TASK;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    guide.SetUserId(3);
+    guide.BeginTask("First steps", text);
+    ASSERT_EQ(StepsLeft(), 9u);
+    // The user does what each step asks, a few frames apart.
+    for (int frame = 0; frame < 40 && guide.IsRunning(); ++frame)
+    {
+        Frame();
+        if (frame == 5)
+            bus.PostNoParams(Msg::DoubleClickPet);
+        if (frame == 10)
+            bus.PostNoParams(Msg::ShowShortcutBar);
+        if (frame == 15)
+            EXPECT_EQ(guide.FilterInput(2019, 0, 0), CPetUserGuide::kAwaitedInput);
+    }
+    EXPECT_FALSE(guide.IsRunning());
+    EXPECT_FALSE(windows.Saw("Warning:WARNING:Lua Script is wrong!"));
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"12", "3", "First steps"}));
+}
