@@ -1,5 +1,6 @@
 # hl_app_client: joins the subsystems to the 3D application (frame listener services, window messages).
 add_library(hl_app_client STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientBrowsers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
@@ -35,3 +36,5 @@ target_link_libraries(hl_app_client PUBLIC hl_particleeditor)
 target_link_libraries(hl_app_client PUBLIC hl_physics)
 # The skinned dialogs: login, settings, exit, about, message box and login notice.
 target_link_libraries(hl_app_client PUBLIC hl_ui)
+# The main menu and tip windows (the web engine itself is a module loaded with the first page).
+target_link_libraries(hl_app_client PUBLIC hl_ui_browser)

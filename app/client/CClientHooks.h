@@ -1,6 +1,7 @@
 #pragma once
 #include "app/HLApplicationHooks.h"
 
+class CClientBrowsers;
 class CClientDialogs;
 class CDogWindow;
 class CMainWindowMessages;
@@ -28,4 +29,6 @@ private:
     std::unique_ptr<CDogWindow> dogWindow_;
     /// The login, settings, exit, about and notice dialogs.
     std::unique_ptr<CClientDialogs> dialogs_;
+    /// The main menu and the tip window.
+    std::unique_ptr<CClientBrowsers> browsers_;
 };

@@ -1,5 +1,6 @@
 #include "app/client/CNetClientHost.h"
 
+#include "app/client/CClientBrowsers.h"
 #include "app/client/CClientDialogs.h"
 
 #include "app/net/NetScriptCalls.h"
@@ -26,7 +27,11 @@ void CNetClientHost::BeginGuideTask(int, const std::string&, const std::string&)
 
 void CNetClientHost::SetGuideUrlEnded() {}
 
-void CNetClientHost::ShowTip(const std::string&, const std::string&, int, int) {}
+void CNetClientHost::ShowTip(const std::string& title, const std::string& html, int displayMs, int slideMs)
+{
+    if (CClientBrowsers* browsers = CClientBrowsers::Current())
+        browsers->ShowTip(title, html, displayMs, slideMs);
+}
 
 bool CNetClientHost::IsLoginDialogVisible()
 {

@@ -3,8 +3,9 @@
 
 class CClientDialogs;
 
-/// The running client's side of the network client: the pet and its scripts, and the login dialog. The tray
-/// icon, the tip window and the user guide are not part of this client yet; their calls do nothing.
+/// The running client's side of the network client: the pet and its scripts, and the login dialog. The tip
+/// window takes the server's messages; the tray icon and the user guide are not part of this client yet:
+/// their calls do nothing.
 /// Every call comes from the render thread.
 class CNetClientHost : public INetClientHost
 {
