@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include <GL/glx.h>
+
 #include <cstdlib>
 #include <unistd.h>
 
@@ -27,6 +29,17 @@ CreateBrowserPaneFn LoadFactory(const BrowserPaneConfig& config)
     return factory;
 }
 } // namespace
+
+GlContextKeeper::GlContextKeeper()
+    : display_(glXGetCurrentDisplay()), drawable_(glXGetCurrentDrawable()), context_(glXGetCurrentContext())
+{
+}
+
+GlContextKeeper::~GlContextKeeper()
+{
+    if (context_ && glXGetCurrentContext() != static_cast<GLXContext>(context_))
+        glXMakeCurrent(static_cast<Display*>(display_), drawable_, static_cast<GLXContext>(context_));
+}
 
 namespace BrowserModule
 {

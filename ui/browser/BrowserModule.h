@@ -7,6 +7,22 @@
 
 class QWidget;
 
+/// Puts back the GL context that was current when it was made: the pages' engine makes its own current
+/// while it starts and draws, and the pet's engine goes on drawing in its own.
+class GlContextKeeper
+{
+public:
+    GlContextKeeper();
+    ~GlContextKeeper();
+    GlContextKeeper(const GlContextKeeper&) = delete;
+    GlContextKeeper& operator=(const GlContextKeeper&) = delete;
+
+private:
+    void* display_;
+    unsigned long drawable_;
+    void* context_;
+};
+
 /// Loads the browser module (and with it the web engine) on the first pane and makes panes from it. The
 /// client starts without the web engine; only a page that opens brings it in.
 namespace BrowserModule
