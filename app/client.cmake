@@ -1,5 +1,6 @@
 # hl_app_client: joins the subsystems to the 3D application (frame listener services, window messages).
 add_library(hl_app_client STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientBrowsers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientInteractiveUi.cpp
@@ -48,3 +49,5 @@ target_link_libraries(hl_app_client PUBLIC hl_physics_toys)
 target_link_libraries(hl_app_client PUBLIC hl_app_menu hl_ui_menu hl_ui_tray)
 # The user guide and its task system, fed by the network client and stepped by the frame loop.
 target_link_libraries(hl_app_client PUBLIC hl_ui_guide)
+# The main menu and tip windows (the web engine itself is a module loaded with the first page).
+target_link_libraries(hl_app_client PUBLIC hl_ui_browser)

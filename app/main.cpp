@@ -33,6 +33,9 @@ int main(int argc, char** argv)
     {
         // Before the toolkit's first connection to the display, which may already set up GL.
         CRasteriserThreads::Limit();
+        // The web pages' engine, loaded with the first page, shares GL contexts with the toolkit: that must be
+        // said before the toolkit exists.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         toolkit = std::make_unique<QApplication>(argc, argv);
         hl::Services services = hl::Services::current();
         services.messageBox = &messageBox;

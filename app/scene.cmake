@@ -13,7 +13,7 @@ add_library(hl_app_scene STATIC
 target_include_directories(hl_app_scene PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_scene PUBLIC OgreMain Qt6::Widgets hl_platform hl::loki PkgConfig::X11)
 # The pet's part of the frame is read straight from the render texture's GL frame buffer.
-find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-target_link_libraries(hl_app_scene PRIVATE OpenGL::GL)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+target_link_libraries(hl_app_scene PRIVATE OpenGL::GL OpenGL::GLX)
 # The blender lives with the presentation, which is added after the application core.
 target_link_libraries(hl_app_scene PUBLIC hl_presentation)

@@ -21,6 +21,7 @@
 #include "app/actions/CItemRegistry.h"
 #include "app/actions/CNetAction.h"
 #include "app/actions/CToyAction.h"
+#include "app/client/CClientBrowsers.h"
 #include "app/client/CClientDialogs.h"
 #include "app/client/CClientInteractiveUi.h"
 #include "app/client/CClientMenus.h"
@@ -129,6 +130,21 @@ class CPhysicsProtocolHost : public CClientProtocolHost
 {
 public:
     void ResetToyBody() override { PhysicsScene::Instance().ResetCurrentBody(); }
+    void HideMainMenu() override
+    {
+        if (CClientBrowsers* browsers = CClientBrowsers::Current())
+            browsers->HideMainMenu();
+    }
+    void BringMainMenuToFront() override
+    {
+        if (CClientBrowsers* browsers = CClientBrowsers::Current())
+            browsers->BringMainMenuToFront();
+    }
+    void SlideOutTip() override
+    {
+        if (CClientBrowsers* browsers = CClientBrowsers::Current())
+            browsers->StartTipSlideOut();
+    }
 };
 // The frame loop's view of the user guide, which lives as long as the network client's host. The guide's
 // highlight frame is an engine object: it goes with the frame loop, before the engine does.
@@ -269,6 +285,14 @@ CClientDialogs& CClientHooks::JoinDialogs(HLApplication& app)
     petWindow.postCommand = [](unsigned command)
     { return CSystem::Instance().PostToMainWindow(WM_COMMAND, command, 0); };
     dialogs_->Register(std::move(petWindow));
+    // The main menu and the tip window. Their pages' "tumblekin://" links go through the URL opener, which
+    // hands the client's own links to the protocol inbox in-process.
+    browsers_ = std::make_unique<CClientBrowsers>(CSystem::Instance().GetJumpServer(), "../Content",
+                                                  [](const std::string& url)
+                                                  {
+                                                      if (hl::IUrlOpener* urls = hl::Services::current().urls)
+                                                          urls->open(url);
+                                                  });
     return *dialogs_;
 }
 

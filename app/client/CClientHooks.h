@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CClientBrowsers;
 class CClientDialogs;
 class CDogWindow;
 class CNetImpl;
@@ -51,5 +52,7 @@ private:
     std::unique_ptr<CDogWindow> dogWindow_;
     /// The login, settings, exit, about and notice dialogs.
     std::unique_ptr<CClientDialogs> dialogs_;
+    /// The main menu and the tip window.
+    std::unique_ptr<CClientBrowsers> browsers_;
     std::unique_ptr<Services> services_;
 };

@@ -1,5 +1,6 @@
 #include "app/client/CFrameUi.h"
 
+#include "app/client/CClientBrowsers.h"
 #include "app/client/CClientDialogs.h"
 
 CFrameUi::CFrameUi(CClientDialogs& dialogs) : dialogs_(dialogs) {}
@@ -11,7 +12,11 @@ void CFrameUi::ShowLoginDialog()
     dialogs_.ShowLoginDialog();
 }
 
-void CFrameUi::HideMainMenu() {}
+void CFrameUi::HideMainMenu()
+{
+    if (CClientBrowsers* browsers = CClientBrowsers::Current())
+        browsers->HideMainMenu();
+}
 
 void CFrameUi::HideLoginToTray()
 {

@@ -1,5 +1,6 @@
 #include "app/client/CInteractiveUi.h"
 
+#include "app/client/CClientBrowsers.h"
 #include "app/client/CClientDialogs.h"
 
 #include "app/walk/CWindowTopMove.h"
@@ -13,4 +14,16 @@ void CInteractiveUi::RaiseLoginDialog()
 {
     if (dialogs_)
         dialogs_->RaiseLoginDialog();
+}
+
+void CInteractiveUi::SlideTipIn()
+{
+    if (CClientBrowsers* browsers = CClientBrowsers::Current())
+        browsers->StartTipSlideIn();
+}
+
+void CInteractiveUi::NavigateMainMenu(const std::string& url, bool toFront)
+{
+    if (CClientBrowsers* browsers = CClientBrowsers::Current())
+        browsers->NavigateMainMenu(url, toFront);
 }

@@ -3,9 +3,9 @@
 
 class CClientDialogs;
 
-/// The interactive handler's view of the dialogs and the desktop. The login dialog comes up for message 21;
-/// the other dialogs and the tray are not part of the client yet: their calls do nothing; the window-top
-/// walk starts.
+/// The interactive handler's view of the dialogs and the desktop. The login dialog comes up for message 21,
+/// the main menu opens its pages for message 20 and the tip slides in for message 19; the shortcut bar and
+/// the tray are not part of the client yet: their calls do nothing; the window-top walk starts.
 class CInteractiveUi : public IInteractiveUi
 {
 public:
@@ -13,8 +13,8 @@ public:
     explicit CInteractiveUi(CClientDialogs* dialogs = nullptr) : dialogs_(dialogs) {}
 
     void ShowShortcutBar(bool) override {}
-    void SlideTipIn() override {}
-    void NavigateMainMenu(const std::string&, bool) override {}
+    void SlideTipIn() override;
+    void NavigateMainMenu(const std::string& url, bool toFront) override;
     void RaiseLoginDialog() override;
     void ShowTrayBalloon(const std::string&, const std::string&) override {}
     void StartWindowTopWalk() override;

@@ -1,5 +1,6 @@
 #include "app/client/CNetClientHost.h"
 
+#include "app/client/CClientBrowsers.h"
 #include "app/client/CClientDialogs.h"
 #include "app/client/CClientMenus.h"
 #include "ui/guide/CPetUserGuide.h"
@@ -64,7 +65,11 @@ void CNetClientHost::SetGuideUrlEnded()
         guide_->QueueUrlEnded();
 }
 
-void CNetClientHost::ShowTip(const std::string&, const std::string&, int, int) {}
+void CNetClientHost::ShowTip(const std::string& title, const std::string& html, int displayMs, int slideMs)
+{
+    if (CClientBrowsers* browsers = CClientBrowsers::Current())
+        browsers->ShowTip(title, html, displayMs, slideMs);
+}
 
 bool CNetClientHost::IsLoginDialogVisible()
 {

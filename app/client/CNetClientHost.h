@@ -4,8 +4,8 @@
 class CClientDialogs;
 class CPetUserGuide;
 
-/// The running client's side of the network client: the pet and its scripts, the login dialog, the tray icon
-/// and the user guide. The tip window is not part of this client yet; its calls do nothing.
+/// The running client's side of the network client: the pet and its scripts, the login dialog, the tip
+/// window, the tray icon and the user guide.
 /// Every call comes from the render thread.
 class CNetClientHost : public INetClientHost
 {

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <GL/glx.h>
+
 CPetFramePresenter::CPetFramePresenter(CPetRenderTarget& target, CPetWindow& window, std::function<bool()> keepRunning)
     : target_(target), window_(window), keepRunning_(std::move(keepRunning))
 {
@@ -16,7 +18,14 @@ void CPetFramePresenter::PresentFrame()
 {
     if (window_.isVisible())
         CarryFrame();
+    // Windows that draw with GL themselves (the web pages) may leave their own context current; the engine
+    // goes on drawing in the one it had.
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    const GLXContext context = glXGetCurrentContext();
     QCoreApplication::processEvents();
+    if (context && glXGetCurrentContext() != context)
+        glXMakeCurrent(display, drawable, context);
     if (firstFrame_ && !window_.FrameBox().isEmpty())
     {
         auto handler = std::move(firstFrame_);

@@ -1,0 +1,121 @@
+#pragma once
+#include "ui/browser/IBrowserPane.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace browsertest
+{
+inline QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "ui_browser_web_tests";
+    static char* argv[] = {name, nullptr};
+    ::setenv("TUMBLEKIN_BROWSER_MODULE", HL_BROWSER_MODULE, 1);
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+/// Runs the event loop until done() holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done())
+    {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+inline QString DistDir()
+{
+    return QString::fromLocal8Bit(std::getenv("HL_DIST_DIR"));
+}
+
+/// The jump-link stand-in on a free port, serving our own pages; stopped with the object.
+class JumpServer
+{
+public:
+    JumpServer()
+    {
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(HL_JUMPLINK_STANDIN), QStringLiteral("--port"), QStringLiteral("0"),
+                        QStringLiteral("--pages"), DistDir() + QStringLiteral("/Content/pages"),
+                        QStringLiteral("--lifetime"), QStringLiteral("300")});
+        WaitFor(
+            [this]
+            {
+                process_.waitForReadyRead(50);
+                output_ += QString::fromUtf8(process_.readAllStandardOutput());
+                return output_.contains(QLatin1Char('\n')) || process_.state() == QProcess::NotRunning;
+            },
+            10000);
+        const int at = output_.indexOf(QStringLiteral("127.0.0.1:"));
+        if (at >= 0)
+            port_ = output_.mid(at + 10).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    }
+    ~JumpServer()
+    {
+        process_.write("quit\n");
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+    }
+    int Port() const { return port_; }
+    QString Origin(const char* host = "127.0.0.1") const
+    {
+        return QStringLiteral("http://%1:%2").arg(QLatin1String(host)).arg(port_);
+    }
+
+private:
+    QProcess process_;
+    QString output_;
+    int port_ = 0;
+};
+
+/// What the panes hand to the client.
+struct Recorder
+{
+    std::vector<std::string> commands;
+    std::vector<std::string> logs;
+    BrowserPaneConfig Config(const QString& origin)
+    {
+        BrowserPaneConfig config;
+        config.jumpServer = QUrl(origin);
+        config.contentRoot = DistDir() + QStringLiteral("/Content");
+        config.errorPage = DistDir() + QStringLiteral("/Content/TestWebs/error.html");
+        config.command = [this](const std::string& c) { commands.push_back(c); };
+        config.log = [this](const std::string& l, const char*) { logs.push_back(l); };
+        return config;
+    }
+};
+
+inline QWebEngineView* ViewOf(IBrowserPane* pane)
+{
+    return pane ? qobject_cast<QWebEngineView*>(pane->Widget()) : nullptr;
+}
+
+inline void Click(IBrowserPane* pane, const char* elementId)
+{
+    ViewOf(pane)->page()->runJavaScript(
+        QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(elementId)));
+}
+
+inline void SaveShot(QWidget& window, const char* name)
+{
+    if (const char* dir = std::getenv("HL_SCREENSHOT_DIR"))
+        window.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+} // namespace browsertest

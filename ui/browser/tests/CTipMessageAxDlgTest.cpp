@@ -1,0 +1,67 @@
+#include "ui/browser/CTipMessageAxDlg.h"
+
+#include "ui/browser/tests/BrowserTestSupport.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace browsertest;
+
+namespace
+{
+TEST(CTipMessageAxDlg, SlidesInAboveTheBottomRightCornerAndTheNextTipFollowsTheSlideOut)
+{
+    App();
+    JumpServer server;
+    Recorder recorder;
+    QElapsedTimer clock;
+    clock.start();
+    CTipMessageAxDlg::Context context;
+    context.browser = recorder.Config(server.Origin());
+    context.now = [&clock] { return static_cast<std::uint32_t>(clock.elapsed()); };
+    context.doNotDisturb = [] { return false; };
+    const ScreenRect desktop{0, 0, 1280, 800};
+    context.desktop = [desktop] { return desktop; };
+    context.workArea = [] { return ScreenRect{0, 0, 1280, 760}; };
+    CTipMessageAxDlg tip(std::move(context));
+
+    tip.ShowTip(QStringLiteral("新消息"),
+                QStringLiteral("<html><body style='background:#fdf3d6;font:13px sans-serif'>"
+                               "<p>狗狗饿了，快去喂它吧！</p><a id='away' href='tumblekin://doAction/id=28'>知道了</a>"
+                               "</body></html>"),
+                0, 400);
+    tip.ShowTip(QStringLiteral("第二条"), QStringLiteral("<p>second</p>"), 0, 400);
+    EXPECT_EQ(tip.Queue().Pending(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return tip.Queue().CurrentPhase() == CTipQueue::Phase::Shown; }, 10000));
+    EXPECT_TRUE(tip.isVisible());
+    // Fully above the 40-pixel panel at the bottom, 10 pixels from the right edge.
+    EXPECT_EQ(tip.geometry().bottom() + 1, 760);
+    EXPECT_EQ(tip.geometry().right() + 1, 1270);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            bool loaded = false;
+            ViewOf(tip.Pane())
+                ->page()
+                ->toPlainText([&loaded](const QString& text) { loaded = text.contains(QStringLiteral("知道了")); });
+            WaitFor([] { return false; }, 100);
+            return loaded;
+        },
+        15000));
+    WaitFor([] { return false; }, 500); // let it paint
+    SaveShot(tip, "browser-tip.png");
+
+    // The body's link speaks with the server's voice: its command reaches the client.
+    Click(tip.Pane(), "away");
+    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty(); }, 10000));
+    EXPECT_NE(recorder.commands.front().find("id=28"), std::string::npos);
+
+    tip.StartSlideOut();
+    ASSERT_TRUE(WaitFor([&] { return tip.Queue().Title() == "第二条" && tip.isVisible(); }, 10000));
+    EXPECT_EQ(tip.Queue().Pending(), 0u);
+    tip.OnClose();
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_FALSE(tip.Queue().Busy());
+}
+} // namespace

@@ -1,0 +1,75 @@
+#!/bin/bash
+# The assembled client under X: it starts without the web engine; URL action 2 opens the main menu on our own
+# menu page from the jump-link stand-in; a click on the page's "close" link reaches the client as a command
+# and puts the menu away. Prints the client's RSS before any page and with the page open (and the web
+# engine's helper processes').
+# usage: ClientMainMenu.sh <dist dir> <source dir> [screenshot file]      (needs DISPLAY)
+set -euo pipefail
+dist=$1
+source=$2
+shot=${3:-}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "ClientMainMenu: $*" >&2
+    for f in "$work"/*.log; do echo "--- $f" >&2; tail -n 20 "$f" >&2; done
+    exit 1
+}
+wait_for() {
+    local limit=$(($1 * 10))
+    shift
+    for _ in $(seq 1 "$limit"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+[ -n "${DISPLAY:-}" ] || fail "no X display"
+
+mkfifo "$work/jump.in"
+/usr/bin/python3 "$source/tools/jumplink-standin/jumplink_standin.py" --port 0 --pages "$dist/Content/pages" \
+    --lifetime 300 <"$work/jump.in" >"$work/jump.log" 2>&1 &
+pids+=($!)
+exec 5>"$work/jump.in"
+wait_for 20 grep -q "^listening on 127.0.0.1:" "$work/jump.log" || fail "no jump-link stand-in"
+jump=http://127.0.0.1:$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/jump.log")
+
+export TUMBLEKIN_RUNTIME_DIR=$work/rt
+export TUMBLEKIN_JUMP_SERVER=$jump
+marker=$(cat "$dist/Binaries/launch-marker.txt")
+(cd "$dist/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) &
+client=$!
+pids+=($client)
+wait_for 120 test -S "$TUMBLEKIN_RUNTIME_DIR/wnd-TumblekinOgreD3D9Wnd.sock" || fail "the client's window never opened"
+sleep 5
+! grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine was loaded at start"
+before=$(rss_kib "$client")
+
+"$dist/Binaries/tumblekin-url" "tumblekin://doAction/id=2&url=$jump/1000/?" || fail "the URL did not reach the client"
+wait_for 60 xdotool search --onlyvisible --name "翻滚仔-菜单" || fail "the main menu did not show"
+wait_for 30 grep -q "request /1000/" "$work/jump.log" || fail "the menu page was not asked for"
+sleep 4
+grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine is not in the client"
+after=$(rss_kib "$client")
+helpers=0
+for pid in $(pgrep -f QtWebEngineProcess || true); do
+    if grep -q "^PPid:.*\b$client\b" "/proc/$pid/status" 2>/dev/null || pstree -p "$client" 2>/dev/null | grep -q "($pid)"; then
+        helpers=$((helpers + $(rss_kib "$pid")))
+    fi
+done
+echo "client RSS before any page: $((before / 1024)) MiB; with the main menu open: $((after / 1024)) MiB;" \
+    "web helper processes: $((helpers / 1024)) MiB"
+
+window=$(xdotool search --onlyvisible --name "翻滚仔-菜单" | head -n 1)
+[ -z "$shot" ] || import -window root -crop "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')+$(xdotool getwindowgeometry "$window" | awk -F'[ ,]+' '/Position/ {print $3"+"$4}')" "$shot" || true
+# The page's "关闭" link at the foot sends "tumblekin://doAction/id=1": the client hides its menu.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 80)) $((Y + 263)) click 1
+wait_for 20 bash -c '! xdotool search --onlyvisible --name "翻滚仔-菜单"' || fail "the page's command did not reach the client"
+echo "the page's link reached the client"
