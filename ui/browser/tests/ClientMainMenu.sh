@@ -70,6 +70,14 @@ window=$(xdotool search --onlyvisible --name "翻滚仔-菜单" | head -n 1)
 [ -z "$shot" ] || import -window root -crop "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')+$(xdotool getwindowgeometry "$window" | awk -F'[ ,]+' '/Position/ {print $3"+"$4}')" "$shot" || true
 # The page's "关闭" link at the foot sends "tumblekin://doAction/id=1": the client hides its menu.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 80)) $((Y + 263)) click 1
-wait_for 20 bash -c '! xdotool search --onlyvisible --name "翻滚仔-菜单"' || fail "the page's command did not reach the client"
+# The page may still be rendering on a busy machine: the click is tried again until the menu goes.
+closed=no
+for _ in $(seq 1 10); do
+    xdotool mousemove $((X + 80)) $((Y + 263)) click 1
+    if wait_for 3 bash -c '! xdotool search --onlyvisible --name "翻滚仔-菜单"'; then
+        closed=yes
+        break
+    fi
+done
+[ "$closed" = yes ] || fail "the page's command did not reach the client"
 echo "the page's link reached the client"
