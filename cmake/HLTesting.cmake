@@ -1,10 +1,16 @@
-# hl_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [PREFIX <text>])
+# hl_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [PREFIX <text>] [DESKTOP])
 # One GoogleTest executable, registered with CTest test by test (names start with PREFIX when given).
+# DESKTOP: the tests start window managers, read or move the pointer, or look at every window of the shared
+# test display, so they never run beside each other (the "x-desktop" lock).
 enable_testing()
 include(GoogleTest)
 
 function(hl_add_gtest name)
-    cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
+    set(desktop_lock)
+    if(ARG_DESKTOP)
+        set(desktop_lock RESOURCE_LOCK x-desktop)
+    endif()
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES COMPILE_DEFINITIONS
         "HL_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";HL_TEST_DIST_DIR=\"${HL_DIST_DIR}\"")
@@ -14,7 +20,7 @@ function(hl_add_gtest name)
         TEST_PREFIX "${ARG_PREFIX}"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
+        PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}" ${desktop_lock})
 endfunction()
 
 # hl_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CTest.

@@ -12,6 +12,7 @@ hl_add_gtest(bus_tests
         ${CMAKE_CURRENT_SOURCE_DIR}/X11DesktopQueryTest.cpp
     LIBS hl_app_bus PkgConfig::X11 ${CMAKE_DL_LIBS}
     LABELS bus
+    DESKTOP
 )
 
 hl_add_benchmark(bus_benchmark

@@ -6,5 +6,6 @@ hl_add_gtest(client_physics_tests
             ${CMAKE_CURRENT_LIST_DIR}/TestInstallRoot.cpp
             ${CMAKE_SOURCE_DIR}/presentation/tests/TestSkeletalMesh.cpp
     LIBS hl_app_client hl_app_scene PkgConfig::X11
-    LABELS scene display)
+    LABELS scene display
+    DESKTOP)
 target_compile_definitions(client_physics_tests PRIVATE HL_OGRE_PLUGIN_DIR="${HL_OGRE_PLUGIN_DIR}")

@@ -20,5 +20,6 @@ hl_add_gtest(frame_display_tests
             ${CMAKE_CURRENT_LIST_DIR}/CX11FullScreenQueryTest.cpp
             ${frame_fixture_sources}
     LIBS hl_app_frame hl_app_scene Qt6::Widgets PkgConfig::X11
-    LABELS frame display)
+    LABELS frame display
+    DESKTOP)
 target_compile_definitions(frame_display_tests PRIVATE HL_OGRE_PLUGIN_DIR="${HL_OGRE_PLUGIN_DIR}")

@@ -15,7 +15,8 @@ hl_add_gtest(scene_app_tests
             ${CMAKE_CURRENT_LIST_DIR}/TestInstallRoot.cpp
             ${CMAKE_SOURCE_DIR}/presentation/tests/TestSkeletalMesh.cpp
     LIBS hl_app_scene PkgConfig::X11
-    LABELS scene display)
+    LABELS scene display
+    DESKTOP)
 target_compile_definitions(scene_app_tests PRIVATE HL_OGRE_PLUGIN_DIR="${HL_OGRE_PLUGIN_DIR}")
 
 # One pet frame (render, read-back, paint) at each size preset; built, run by hand under xvfb-run.

@@ -20,6 +20,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBathTest.cpp
     LIBS hl_assembled_harness PkgConfig::X11
     LABELS assembled
+    DESKTOP
     PREFIX "assembled.")
 # The program, its plug-in and the generated content make up the install root the tests copy.
 add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_content)
