@@ -14,4 +14,4 @@ add_library(hl_app_bus STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/util/X11Session.cpp
 )
 target_include_directories(hl_app_bus PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(hl_app_bus PUBLIC hl::loki Threads::Threads PRIVATE PkgConfig::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(hl_app_bus PUBLIC hl_platform hl::loki Threads::Threads PRIVATE PkgConfig::X11 ${CMAKE_DL_LIBS})

@@ -1,5 +1,7 @@
 #include "renewhand/RenewhandCommandLine.h"
 
+#include "platform/Utf8.h"
+
 #include <cstdlib>
 
 std::optional<RenewhandCommandLine> RenewhandCommandLine::Parse(const std::vector<std::string>& args)
@@ -7,16 +9,7 @@ std::optional<RenewhandCommandLine> RenewhandCommandLine::Parse(const std::vecto
     if (args.empty() || args[0].empty())
         return std::nullopt;
     RenewhandCommandLine line;
-    std::string version = args[0];
-    if (version.size() > kMaxVersionBytes)
-    {
-        std::size_t cut = kMaxVersionBytes;
-        // Never split a UTF-8 sequence: back up over continuation bytes.
-        while (cut > 0 && (static_cast<unsigned char>(version[cut]) & 0xC0) == 0x80)
-            --cut;
-        version.resize(cut);
-    }
-    line.currentVersion = version;
+    line.currentVersion = hl::CutUtf8(args[0], kMaxVersionBytes);
     if (args.size() > 1)
     {
         const unsigned long long index = std::strtoull(args[1].c_str(), nullptr, 10);

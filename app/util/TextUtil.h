@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Utf8.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -31,7 +33,7 @@ std::string TextBeforeLast(const std::string& text, char c);
 std::string FileNameFromPath(const std::string& path);
 
 /// The longest prefix of text of at most maxBytes bytes that does not end inside a UTF-8 character.
-std::string CutUtf8(const std::string& text, std::size_t maxBytes);
+using hl::CutUtf8;
 
 /// Converts text of the system code page (UTF-8) to wide text; a leading byte-order mark is dropped.
 /// A negative length reads up to the terminating NUL. Invalid bytes become U+FFFD.

@@ -1,5 +1,7 @@
 #include "platform/updater/ServerLine.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -73,13 +75,7 @@ bool ParseServerLine(ServerLine& record, const std::string& line, const std::str
 
 std::string CutLine(const std::string& line, std::size_t lineBytes)
 {
-    if (line.size() <= lineBytes)
-        return line;
-    std::size_t cut = lineBytes;
-    // Step back over continuation bytes so no character is split.
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-        --cut;
-    return line.substr(0, cut);
+    return CutUtf8(line, lineBytes);
 }
 
 bool ReadServerFile(ServerLine& record, const std::string& fileName, const std::string& currentDirectory)

@@ -4,7 +4,7 @@
 #include "ui/menu/CPetMenuFlash.h"
 #include "ui/menu/CPetMenuStyle.h"
 #include "ui/menu/PetMenuGeometry.h"
-#include "ui/menu/Utf8Text.h"
+#include "platform/Utf8.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -52,7 +52,7 @@ void AddItems(QMenu& menu, const std::vector<Item>& items, bool separated, QStyl
         if (separated && !first)
             menu.addSeparator();
         first = false;
-        const QString text = QString::fromStdString(Utf8Text::Cut(item.text, PetMenuGeometry::kTextMaxBytes));
+        const QString text = QString::fromStdString(hl::CutUtf8(item.text, PetMenuGeometry::kTextMaxBytes));
         if (item.children.empty())
         {
             menu.addAction(text)->setData(item.command);

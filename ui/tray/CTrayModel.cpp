@@ -1,10 +1,10 @@
 #include "ui/tray/CTrayModel.h"
 
-#include "ui/menu/Utf8Text.h"
+#include "platform/Utf8.h"
 
 void CTrayModel::Create(const std::string& tooltip, int icon, bool hidden)
 {
-    tooltip_ = Utf8Text::Cut(tooltip, kTooltipBytes);
+    tooltip_ = hl::CutUtf8(tooltip, kTooltipBytes);
     icon_ = icon;
     userHidden_ = hidden;
     hidden_ = removed_ = true;
@@ -31,14 +31,14 @@ bool CTrayModel::SetIcon(int icon)
 
 bool CTrayModel::SetTooltip(const std::string& text)
 {
-    tooltip_ = Utf8Text::Cut(text, kTooltipBytes);
+    tooltip_ = hl::CutUtf8(text, kTooltipBytes);
     return !hidden_;
 }
 
 void CTrayModel::SetBalloon(const std::string& text, const std::string& title, unsigned seconds)
 {
-    balloonText_ = Utf8Text::Cut(text, kBalloonTextBytes);
-    balloonTitle_ = Utf8Text::Cut(title, kBalloonTitleBytes);
+    balloonText_ = hl::CutUtf8(text, kBalloonTextBytes);
+    balloonTitle_ = hl::CutUtf8(title, kBalloonTitleBytes);
     balloonMs_ = seconds * 1000;
 }
 

@@ -1,4 +1,4 @@
-#include "ui/menu/Utf8Text.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ class Utf8Cut : public ::testing::TestWithParam<CutCase>
 
 TEST_P(Utf8Cut, KeepsWholeCharactersOnly)
 {
-    EXPECT_EQ(Utf8Text::Cut(GetParam().text, GetParam().limit), GetParam().expected);
+    EXPECT_EQ(hl::CutUtf8(GetParam().text, GetParam().limit), GetParam().expected);
 }
 
 // "主菜单" is three characters of three bytes each; "é" two bytes; "😀" four.
@@ -29,6 +29,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Utf8Cut,
 
 TEST(Utf8CutLong, KeepsTheFirst99BytesOfALongAsciiText)
 {
-    EXPECT_EQ(Utf8Text::Cut(std::string(120, 'x'), 99), std::string(99, 'x'));
+    EXPECT_EQ(hl::CutUtf8(std::string(120, 'x'), 99), std::string(99, 'x'));
 }
 } // namespace
