@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 // After GoogleTest: Xlib defines macros (None, Bool) that clash with its names.
 #include <X11/Xatom.h>
@@ -29,9 +31,15 @@ TEST(X11DesktopQuery, SeesAMappedWindowAndTheCursor)
     EXPECT_EQ(cursor.x, 77);
     EXPECT_EQ(cursor.y, 88);
 
-    const auto windows = query.TopLevelWindows();
-    const auto it = std::find_if(windows.begin(), windows.end(),
-                                 [&](const DesktopWindowInfo& info) { return info.handle == window; });
+    // A window manager left running by another program lists the window only once it has managed it.
+    auto windows = query.TopLevelWindows();
+    const auto isProbe = [&](const DesktopWindowInfo& info) { return info.handle == window; };
+    for (int i = 0; i < 40 && std::none_of(windows.begin(), windows.end(), isProbe); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        windows = query.TopLevelWindows();
+    }
+    const auto it = std::find_if(windows.begin(), windows.end(), isProbe);
     ASSERT_NE(it, windows.end());
     EXPECT_EQ(it->title, "hl-desktop-probe");
     EXPECT_EQ(it->rect.right - it->rect.left, 200);
