@@ -42,8 +42,21 @@ TEST(X11DesktopQuery, SeesAMappedWindowAndTheCursor)
     const auto it = std::find_if(windows.begin(), windows.end(), isProbe);
     ASSERT_NE(it, windows.end());
     EXPECT_EQ(it->title, "hl-desktop-probe");
-    EXPECT_EQ(it->rect.right - it->rect.left, 200);
-    EXPECT_EQ(it->rect.bottom - it->rect.top, 100);
+    // Such a manager may also have framed it: the rectangle holds the frame it states.
+    long frame[4] = {0, 0, 0, 0};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 4)
+        std::copy_n(reinterpret_cast<const long*>(data), 4, frame);
+    if (data)
+        XFree(data);
+    EXPECT_EQ(it->rect.right - it->rect.left, 200 + frame[0] + frame[1]);
+    EXPECT_EQ(it->rect.bottom - it->rect.top, 100 + frame[2] + frame[3]);
 
     RECT rect;
     EXPECT_TRUE(query.WindowRect(window, rect));
@@ -80,6 +93,50 @@ TEST(X11DesktopQuery, RectanglesIncludeTheFrameTheWindowManagerDraws)
     EXPECT_EQ(rect.top, 200 - 22);
     EXPECT_EQ(rect.right, 300 + 600 + 5);
     EXPECT_EQ(rect.bottom, 200 + 400 + 6);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+// A window manager killed without cleaning up leaves its client list behind; the windows are then read
+// from the window tree, or the desktop would look empty to the pet for good.
+TEST(X11DesktopQuery, IgnoresTheListOfAWindowManagerThatIsGone)
+{
+    Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    const Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    if (count != 0)
+    {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "a window manager runs on this display";
+    }
+    const Window gone = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    const unsigned long stale[1] = {gone};
+    XChangeProperty(display, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(stale),
+                    1);
+    XChangeProperty(display, root, stacking, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(stale), 1);
+    const Window window = XCreateSimpleWindow(display, root, 10, 10, 50, 40, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    X11DesktopQuery query;
+    const auto windows = query.TopLevelWindows();
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(),
+                            [&](const DesktopWindowInfo& info) { return info.handle == window; }));
+
+    XDeleteProperty(display, root, check);
+    XDeleteProperty(display, root, stacking);
     XDestroyWindow(display, window);
     XCloseDisplay(display);
 }
