@@ -16,13 +16,13 @@ struct StripRow
     int width, height; // one frame
     Glyph glyph;
 };
-// Slots 1, 2 and 5 of the first array have no artwork.
+// Slots 1, 2 and 5 of the first array have no artwork; 15 to 17 are the bath tools (cleanser, shower, exit).
 const StripRow kFirstRows[] = {
-    {0, 4, 62, 21, Glyph::None},   {3, 4, 45, 21, Glyph::None},   {4, 4, 23, 19, Glyph::Minimise},
-    {6, 4, 35, 19, Glyph::Close},  {7, 4, 34, 22, Glyph::None},   {8, 4, 21, 20, Glyph::Round},
-    {9, 4, 20, 20, Glyph::Round},  {10, 4, 26, 20, Glyph::Round}, {11, 4, 23, 20, Glyph::Round},
-    {12, 4, 19, 20, Glyph::Round}, {13, 4, 18, 20, Glyph::Round}, {14, 4, 18, 20, Glyph::Round},
-    {15, 3, 32, 32, Glyph::Round}, {16, 3, 32, 32, Glyph::Round}, {17, 3, 32, 32, Glyph::Round},
+    {0, 4, 62, 21, Glyph::None},   {3, 4, 45, 21, Glyph::None},    {4, 4, 23, 19, Glyph::Minimise},
+    {6, 4, 35, 19, Glyph::Close},  {7, 4, 34, 22, Glyph::None},    {8, 4, 21, 20, Glyph::Round},
+    {9, 4, 20, 20, Glyph::Round},  {10, 4, 26, 20, Glyph::Round},  {11, 4, 23, 20, Glyph::Round},
+    {12, 4, 19, 20, Glyph::Round}, {13, 4, 18, 20, Glyph::Round},  {14, 4, 18, 20, Glyph::Round},
+    {15, 3, 32, 32, Glyph::Soap},  {16, 3, 32, 32, Glyph::Shower}, {17, 3, 32, 32, Glyph::Cross},
 };
 const StripRow kSecondRows[] = {
     {0, 3, 32, 33, Glyph::Round}, {1, 3, 32, 33, Glyph::Round}, {2, 3, 32, 33, Glyph::Round},
@@ -40,7 +40,7 @@ struct BackgroundRow
 const BackgroundRow kBackgroundRows[] = {
     {0, 330, 233, Scene::Login},  {1, 330, 173, Scene::LoginNotice}, {2, 330, 330, Scene::Settings},
     {3, 330, 173, Scene::Exit},   {4, 406, 288, Scene::Plain},       {5, 240, 160, Scene::Plain},
-    {6, 141, 232, Scene::Plain},  {7, 330, 173, Scene::Message},     {8, 130, 22, Scene::Bar},
+    {6, 141, 232, Scene::Status}, {7, 330, 173, Scene::Message},     {8, 130, 22, Scene::Bar},
     {9, 450, 300, Scene::Plain},  {10, 210, 153, Scene::Plain},      {12, 98, 34, Scene::Bar},
     {13, 240, 180, Scene::Plain}, {14, 240, 180, Scene::Plain},
 };

@@ -54,9 +54,67 @@ void PaintGlyph(QPainter& p, const QRectF& face, Glyph glyph, const QColor& ink)
             p.drawEllipse(QPointF(c.x() + i * r * 1.5, c.y() - r * (i == 0 ? 1.6 : 1.0)), r * 0.6, r * 0.7);
         break;
     }
+    case Glyph::Shower:
+    {
+        // A round head on a bent pipe, three drops below it.
+        const double r = std::min(face.width(), face.height()) / 2.0;
+        p.drawLine(QPointF(c.x() + r * 0.55, c.y() - r * 0.6), QPointF(c.x() + r * 0.1, c.y() - r * 0.6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawChord(QRectF(c.x() - r * 0.45, c.y() - r * 0.6, r * 0.9, r * 0.7), 0, -180 * 16);
+        p.setBrush(QColor(60, 140, 220));
+        for (int i = -1; i <= 1; ++i)
+            p.drawEllipse(QPointF(c.x() + i * r * 0.3, c.y() + r * (0.35 + 0.15 * (i & 1))), r * 0.09, r * 0.14);
+        break;
+    }
+    case Glyph::Soap:
+    {
+        // A bottle with a pump and a bubble beside it.
+        const double r = std::min(face.width(), face.height()) / 2.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawRoundedRect(QRectF(c.x() - r * 0.35, c.y() - r * 0.2, r * 0.6, r * 0.75), r * 0.12, r * 0.12);
+        p.drawRect(QRectF(c.x() - r * 0.12, c.y() - r * 0.45, r * 0.15, r * 0.25));
+        p.drawRect(QRectF(c.x() - r * 0.12, c.y() - r * 0.5, r * 0.4, r * 0.08));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(60, 140, 220), 1.2));
+        p.drawEllipse(QPointF(c.x() + r * 0.5, c.y() - r * 0.1), r * 0.16, r * 0.16);
+        break;
+    }
+    case Glyph::Cross:
+    {
+        const double r = std::min(face.width(), face.height()) / 2.0;
+        p.setPen(QPen(ink, std::max(2.0, r * 0.16), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(c.x() - r * 0.35, c.y() - r * 0.35), QPointF(c.x() + r * 0.35, c.y() + r * 0.35));
+        p.drawLine(QPointF(c.x() + r * 0.35, c.y() - r * 0.35), QPointF(c.x() - r * 0.35, c.y() + r * 0.35));
+        break;
+    }
     case Glyph::None:
         break;
     }
+}
+
+void PaintStatusLabels(QPainter& p)
+{
+    // The heading beside the husky, then each row's label left of where its value goes.
+    p.setPen(QColor(110, 60, 10));
+    p.setFont(SkinStyle::Font(13, true));
+    p.drawText(QRectF(36, 0, 100, 30), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("宠物档案"));
+    struct Label
+    {
+        int top, bottom, right;
+        const char* text;
+    };
+    static const Label kLabels[] = {
+        {30, 46, 36, "主人"},   {48, 63, 36, "宠物"},       {65, 82, 36, "品种"},       {85, 98, 36, "等级"},
+        {100, 117, 36, "饥饿"}, {120, 134, 36, "口渴"},     {136, 153, 36, "清洁"},     {155, 171, 36, "心情"},
+        {173, 189, 36, "状态"}, {191, 207, 59, "今日在线"}, {209, 225, 59, "累计在线"},
+    };
+    p.setFont(SkinStyle::Font(11));
+    p.setPen(SkinStyle::TextBrown());
+    for (const Label& label : kLabels)
+        p.drawText(QRectF(4, label.top, label.right - 4, label.bottom - label.top), Qt::AlignVCenter | Qt::AlignRight,
+                   QString::fromUtf8(label.text));
 }
 
 void PaintPaper(QPainter& p, QSize size, bool band)
@@ -165,7 +223,8 @@ QPixmap ButtonStrip(QSize frame, int frames, Glyph glyph)
         fill.setColorAt(1, look.bottom);
         p.setBrush(fill);
         p.setPen(QPen(look.border, 1));
-        const double radius = glyph == Glyph::Round ? std::min(face.width(), face.height()) / 2 : 5;
+        const bool round = glyph != Glyph::None && glyph != Glyph::Minimise && glyph != Glyph::Close;
+        const double radius = round ? std::min(face.width(), face.height()) / 2 : 5;
         p.drawRoundedRect(sunk, radius, radius);
         const QColor ink = i == 3 ? QColor(150, 150, 150)
                                   : (glyph == Glyph::Close && i == 2 ? QColor(200, 40, 30) : QColor(110, 60, 10));
@@ -208,6 +267,9 @@ QPixmap Background(QSize size, Scene scene)
         break;
     case Scene::Message:
         PaintPaw(p, QPointF(size.width() - 36, size.height() - 62), 22, faint);
+        break;
+    case Scene::Status:
+        PaintStatusLabels(p);
         break;
     case Scene::Plain:
     case Scene::Bar:

@@ -13,7 +13,10 @@ enum class Glyph
     None,
     Minimise,
     Close,
-    Round
+    Round,
+    Shower, ///< a shower head with falling drops
+    Soap,   ///< a cleanser bottle
+    Cross   ///< the bath's exit
 };
 
 /// A strip of `frames` frames of `frame` size, in the order normal, pressed, hover, disabled.
@@ -28,7 +31,8 @@ enum class Scene
     Settings,
     Exit,
     Message,
-    Bar
+    Bar,
+    Status ///< the status card: its heading and the row labels
 };
 QPixmap Background(QSize size, Scene scene);
 

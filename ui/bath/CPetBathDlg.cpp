@@ -1,0 +1,118 @@
+#include "ui/bath/CPetBathDlg.h"
+
+#include "ui/skin/CDialogImages.h"
+#include "ui/skin/CPetBitmapButton.h"
+#include "ui/skin/PetBarGeometry.h"
+#include "ui/skin/SkinStyle.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <utility>
+
+namespace
+{
+struct ButtonRow
+{
+    int id;
+    int x;
+    const char* caption;
+    int strip; // first-array artwork slot
+};
+const ButtonRow kButtons[] = {
+    {CPetBathDlg::kShower, 1, "放水", 16},
+    {CPetBathDlg::kCleanser, 33, "擦清洁剂", 15},
+    {CPetBathDlg::kExit, 65, "退出", 17},
+};
+} // namespace
+
+CPetBathDlg::CPetBathDlg(Context context) : context_(std::move(context))
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    CDialogImages& art = CDialogImages::Instance();
+    art.Load();
+    SetUpSkin(art.Background(kBackgroundSlot), 1);
+    setMask(SkinStyle::RoundedRegion(rect(), 2, 2));
+    for (const ButtonRow& row : kButtons)
+    {
+        CPetBitmapButton* button =
+            AddButton(row.id, art.FirstStrip(row.strip), QPoint(row.x, 1), QString::fromUtf8(row.caption));
+        // The strips have three looks: normal, pushed, hover; a marked tool shows pushed.
+        button->SetImages(0, 1, 2, 2, 1);
+    }
+    CentreOverParent();
+}
+
+CPetBathDlg::~CPetBathDlg() = default;
+
+void CPetBathDlg::ShowNearPet(HWND pet, bool show)
+{
+    petWindow_ = pet;
+    if (!show)
+    {
+        hide();
+        return;
+    }
+    if (isVisible())
+        return;
+    ShowWithoutActivating();
+    PlaceNearPet();
+}
+
+bool CPetBathDlg::PlaceNearPet()
+{
+    QRect pet;
+    if (!isVisible() || !petWindow_ || !context_.windowRect || !context_.windowRect(petWindow_, pet))
+        return false;
+    QRect desktop = context_.desktop ? context_.desktop() : QRect();
+    if (!context_.desktop)
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            desktop = screen->geometry();
+    const int preset = context_.sizePreset ? context_.sizePreset() : 0;
+    move(PetBarGeometry::UnderPet(pet, size(), desktop, preset * 20 + 10, 10).topLeft());
+    update();
+    return true;
+}
+
+void CPetBathDlg::ShowDuringBath(bool show)
+{
+    if (show && !isVisible())
+        ShowWithoutActivating();
+    else if (!show && isVisible())
+        hide();
+}
+
+void CPetBathDlg::Choose(int chosen, int other, char command)
+{
+    if (context_.bathCommand)
+        context_.bathCommand(command);
+    for (const auto& [id, selected] : {std::pair{chosen, true}, std::pair{other, false}})
+    {
+        auto* button = ControlAs<CPetBitmapButton>(id);
+        button->SetSelected(selected);
+        button->update();
+    }
+}
+
+void CPetBathDlg::OnCommand(int id, int code)
+{
+    // One command per click: the press alone does nothing (it used to send a second one at the release).
+    if (code != kClicked)
+        return;
+    switch (id)
+    {
+    case kShower:
+        return Choose(kShower, kCleanser, 'c');
+    case kCleanser:
+        return Choose(kCleanser, kShower, 'a');
+    case kExit:
+        if (context_.bathCommand)
+            context_.bathCommand('b');
+        if (context_.clearActiveWidget)
+            context_.clearActiveWidget();
+        hide();
+        return;
+    default:
+        return;
+    }
+}

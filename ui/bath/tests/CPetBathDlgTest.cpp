@@ -1,0 +1,157 @@
+#include "ui/bath/CPetBathDlg.h"
+
+#include "ui/skin/CPetBitmapButton.h"
+#include "ui/tests/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr HWND kPet = 0x5150;
+const QRect kDesktop(0, 0, 1024, 768);
+
+class CPetBathDlgTest : public uitest::ApplicationTest
+{
+protected:
+    CPetBathDlgTest()
+    {
+        CPetBathDlg::Context context;
+        context.bathCommand = [this](char command)
+        {
+            if (!hasWidget)
+                return false;
+            sent += command;
+            return true;
+        };
+        context.clearActiveWidget = [this] { ++cleared; };
+        context.windowRect = [this](HWND window, QRect& rect)
+        {
+            rect = pet;
+            return window == kPet;
+        };
+        context.sizePreset = [this] { return preset; };
+        context.desktop = [] { return kDesktop; };
+        bar = std::make_unique<CPetBathDlg>(std::move(context));
+    }
+
+    CPetBitmapButton* Button(int id) const { return bar->ControlAs<CPetBitmapButton>(id); }
+    bool Marked(int id) const { return Button(id)->IsSelected(); }
+
+    bool hasWidget = true;
+    int preset = 0;
+    int cleared = 0;
+    QRect pet{400, 300, 200, 150};
+    std::string sent;
+    std::unique_ptr<CPetBathDlg> bar;
+};
+
+TEST_F(CPetBathDlgTest, IsItsPictureWithThreeToolButtons)
+{
+    EXPECT_EQ(bar->size(), QSize(99, 35));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(Button(CPetBathDlg::kShower)->pos(), QPoint(1, 1));
+    EXPECT_EQ(Button(CPetBathDlg::kCleanser)->pos(), QPoint(33, 1));
+    EXPECT_EQ(Button(CPetBathDlg::kExit)->pos(), QPoint(65, 1));
+    EXPECT_EQ(Button(CPetBathDlg::kShower)->text(), QStringLiteral("放水"));
+    EXPECT_EQ(Button(CPetBathDlg::kCleanser)->text(), QStringLiteral("擦清洁剂"));
+    EXPECT_EQ(Button(CPetBathDlg::kExit)->text(), QStringLiteral("退出"));
+    // A marked tool shows its pushed look.
+    Button(CPetBathDlg::kShower)->SetSelected(true);
+    EXPECT_EQ(Button(CPetBathDlg::kShower)->ChosenImage(), 1);
+}
+
+TEST_F(CPetBathDlgTest, TheToolChosenLastIsTheOnlyOneMarked)
+{
+    bar->ShowNearPet(kPet, true);
+    uitest::Click(Button(CPetBathDlg::kShower));
+    EXPECT_TRUE(Marked(CPetBathDlg::kShower));
+    uitest::Click(Button(CPetBathDlg::kCleanser));
+    EXPECT_FALSE(Marked(CPetBathDlg::kShower));
+    EXPECT_TRUE(Marked(CPetBathDlg::kCleanser));
+    uitest::Click(Button(CPetBathDlg::kCleanser));
+    EXPECT_TRUE(Marked(CPetBathDlg::kCleanser));
+    // One command per click, the same button's again on its second click.
+    EXPECT_EQ(sent, "caa");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(cleared, 0);
+}
+
+TEST_F(CPetBathDlgTest, ExitFinishesTheBathOnceClearsTheActiveWidgetAndHides)
+{
+    bar->ShowNearPet(kPet, true);
+    uitest::Click(Button(CPetBathDlg::kCleanser));
+    uitest::Click(Button(CPetBathDlg::kExit));
+    EXPECT_EQ(sent, "ab");
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(bar->isVisible());
+    // The mark stays for the next bath.
+    bar->ShowNearPet(kPet, true);
+    EXPECT_TRUE(Marked(CPetBathDlg::kCleanser));
+}
+
+TEST_F(CPetBathDlgTest, WithoutABathWidgetTheButtonsStillMarkAndExitStillHides)
+{
+    hasWidget = false;
+    bar->ShowNearPet(kPet, true);
+    uitest::Click(Button(CPetBathDlg::kShower));
+    EXPECT_TRUE(Marked(CPetBathDlg::kShower));
+    uitest::Click(Button(CPetBathDlg::kExit));
+    EXPECT_EQ(sent, "");
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+struct PlaceCase
+{
+    const char* what;
+    int preset;
+    QRect pet;
+    QPoint topLeft; // expected
+};
+class BathPlacement : public CPetBathDlgTest, public testing::WithParamInterface<PlaceCase>
+{
+};
+
+TEST_P(BathPlacement, StandsUnderThePet)
+{
+    preset = GetParam().preset;
+    pet = GetParam().pet;
+    bar->ShowNearPet(kPet, true);
+    EXPECT_EQ(bar->pos(), GetParam().topLeft) << GetParam().what;
+}
+
+// The bar is 99 x 35. Centred: right = (left + right + 99) / 2, then 10 to the left.
+INSTANTIATE_TEST_SUITE_P(
+    CPetBathDlgTest, BathPlacement,
+    testing::Values(PlaceCase{"smallest preset: top 10 above the pet's bottom", 0, {400, 300, 200, 150}, {440, 440}},
+                    PlaceCase{"largest preset: 50 above", 2, {400, 300, 200, 150}, {440, 400}},
+                    PlaceCase{"no room below: bottom 40 under the pet's top", 0, {400, 620, 200, 148}, {440, 625}},
+                    PlaceCase{"pushed onto the desktop", 0, {-150, 300, 100, 150}, {0, 440}}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(CPetBathDlgTest, PlacesOnlyWhenShownWithAPetWindow)
+{
+    EXPECT_FALSE(bar->PlaceNearPet()) << "hidden";
+    bar->ShowNearPet(0, true);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->PlaceNearPet()) << "no pet window";
+    // Already shown: a second show neither moves nor hides it.
+    bar->ShowNearPet(kPet, true);
+    const QPoint at = bar->pos();
+    bar->ShowNearPet(kPet, true);
+    EXPECT_EQ(bar->pos(), at);
+}
+
+TEST_F(CPetBathDlgTest, FollowsTheBathFrameByFrame)
+{
+    bar->ShowDuringBath(true);
+    EXPECT_TRUE(bar->isVisible());
+    bar->ShowDuringBath(true);
+    EXPECT_TRUE(bar->isVisible());
+    bar->ShowDuringBath(false);
+    EXPECT_FALSE(bar->isVisible());
+}
+} // namespace

@@ -1,0 +1,135 @@
+#include "ui/shortcut/CShortcutDlg.h"
+
+#include "ui/skin/CDialogImages.h"
+#include "ui/skin/CPetBitmapButton.h"
+#include "ui/skin/PetBarGeometry.h"
+#include "ui/skin/SkinStyle.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimerEvent>
+
+const CShortcutDlg::ButtonRow CShortcutDlg::kButtons[5] = {
+    {2019, 3, "主食", 8, 40125},    {2020, 26, "饮料", 14, 40126},  {2021, 50, "清洁", 9, 40032},
+    {2022, 79, "健康 ", 12, 40035}, {2023, 103, "购物", 11, 40030},
+};
+
+CShortcutDlg::CShortcutDlg(Context context) : context_(std::move(context))
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    CDialogImages& art = CDialogImages::Instance();
+    art.Load();
+    SetUpSkin(art.Background(kBackgroundSlot), 1);
+    setMask(SkinStyle::RoundedRegion(rect(), 2, 2));
+    for (const ButtonRow& row : kButtons)
+    {
+        CPetBitmapButton* button =
+            AddButton(row.id, art.FirstStrip(row.strip), QPoint(row.x, 1), QString::fromUtf8(row.caption));
+        button->SetImages(0, 1, 2, 3);
+    }
+    CentreOverParent();
+    setMouseTracking(true);
+}
+
+CShortcutDlg::~CShortcutDlg() = default;
+
+QPoint CShortcutDlg::Cursor() const
+{
+    return context_.cursor ? context_.cursor() : QCursor::pos();
+}
+
+QRect CShortcutDlg::Desktop() const
+{
+    if (context_.desktop)
+        return context_.desktop();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+void CShortcutDlg::ShowNearPet(HWND pet, bool show)
+{
+    petWindow_ = pet;
+    if (!show)
+    {
+        if (!frameGeometry().contains(Cursor()))
+            hide();
+        return;
+    }
+    if (isVisible())
+        return;
+    ShowWithoutActivating();
+    PlaceNearPet();
+    check_.start(kCheckMs, this);
+}
+
+bool CShortcutDlg::PlaceNearPet()
+{
+    QRect pet;
+    if (!isVisible() || !petWindow_ || !context_.windowRect || !context_.windowRect(petWindow_, pet))
+        return false;
+    const int preset = context_.sizePreset ? context_.sizePreset() : 0;
+    move(PetBarGeometry::UnderPet(pet, size(), Desktop(), preset * 20 + 20, 25).topLeft());
+    update();
+    return true;
+}
+
+void CShortcutDlg::SetButtonFlash(const std::string& name, bool on)
+{
+    if (CPetBitmapButton* button = FindButton(on ? name : flashName_))
+        button->SetFlash(on);
+    flashName_ = name;
+    update();
+}
+
+CPetBitmapButton* CShortcutDlg::FindButton(const std::string& name) const
+{
+    for (const ButtonRow& row : kButtons)
+        if (name == row.caption)
+            return ControlAs<CPetBitmapButton>(row.id);
+    return nullptr;
+}
+
+void CShortcutDlg::OnCommand(int id, int code)
+{
+    // One command per click: the press alone does nothing (it used to post a second command at the release).
+    if (code != kClicked)
+        return;
+    for (const ButtonRow& row : kButtons)
+    {
+        if (row.id != id)
+            continue;
+        // While a guide task runs, the guide alone decides what the click means.
+        if (context_.filterInput && context_.filterInput(id) != 0)
+            return;
+        if (context_.postCommand && petWindow_)
+            context_.postCommand(petWindow_, row.command);
+        hide();
+        return;
+    }
+}
+
+void CShortcutDlg::CheckCursor()
+{
+    const QPoint cursor = Cursor();
+    QRect pet;
+    const bool overPet =
+        petWindow_ && context_.windowRect && context_.windowRect(petWindow_, pet) && pet.contains(cursor);
+    if (!overPet && !frameGeometry().contains(cursor))
+        hide();
+}
+
+void CShortcutDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    check_.start(kCheckMs, this);
+    CSkinDialog::mouseMoveEvent(event);
+}
+
+void CShortcutDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == check_.timerId())
+        CheckCursor();
+    else
+        CSkinDialog::timerEvent(event);
+}
