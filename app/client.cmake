@@ -5,6 +5,7 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientInteractiveUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientMenus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientPetBars.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientPetInputUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
@@ -51,3 +52,5 @@ target_link_libraries(hl_app_client PUBLIC hl_app_menu hl_ui_menu hl_ui_tray)
 target_link_libraries(hl_app_client PUBLIC hl_ui_guide)
 # The main menu and tip windows (the web engine itself is a module loaded with the first page).
 target_link_libraries(hl_app_client PUBLIC hl_ui_browser)
+# The status card, the shortcut bar and the bath's tool bar.
+target_link_libraries(hl_app_client PUBLIC hl_ui_status hl_ui_shortcut hl_ui_bath)

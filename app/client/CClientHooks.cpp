@@ -25,6 +25,7 @@
 #include "app/client/CClientDialogs.h"
 #include "app/client/CClientInteractiveUi.h"
 #include "app/client/CClientMenus.h"
+#include "app/client/CClientPetBars.h"
 #include "app/client/CClientPetInputUi.h"
 #include "app/client/CFrameUi.h"
 #include "app/client/CGuideHighlightFrame.h"
@@ -144,6 +145,17 @@ public:
     {
         if (CClientBrowsers* browsers = CClientBrowsers::Current())
             browsers->StartTipSlideOut();
+    }
+};
+// The care effects with the bath's tool bar, which comes up under the pet when a bath starts.
+class CClientCareEffects : public CCareEffects
+{
+public:
+    using CCareEffects::CCareEffects;
+    void ShowBathDialog() override
+    {
+        if (CClientPetBars* bars = CClientPetBars::Current())
+            bars->ShowBathNearPet();
     }
 };
 // The frame loop's view of the user guide, which lives as long as the network client's host. The guide's
@@ -266,8 +278,14 @@ void CClientHooks::CreateCareWidget(HLApplication& app, const std::string& widge
         y = static_cast<float>(cursor.y - rect.top) / static_cast<float>(rect.bottom - rect.top);
         return true;
     };
+    // The bath's tool bar follows the bath frame by frame.
+    links.showBathDialog = [](bool show)
+    {
+        if (CClientPetBars* bars = CClientPetBars::Current())
+            bars->ShowBathDuringBath(show);
+    };
     auto care = std::make_unique<ParticleEffectManager>(app.GetSceneManager(), app.GetCamera(), std::move(links));
-    CAvatarAction::Instance().SetCareEffects(std::make_unique<CCareEffects>(*care));
+    CAvatarAction::Instance().SetCareEffects(std::make_unique<CClientCareEffects>(*care));
     CPetWidgetManager::Instance().AddWidget(std::move(care));
 }
 
@@ -293,6 +311,9 @@ CClientDialogs& CClientHooks::JoinDialogs(HLApplication& app)
                                                       if (hl::IUrlOpener* urls = hl::Services::current().urls)
                                                           urls->open(url);
                                                   });
+    // The bars by the pet. A shortcut click asks the user guide first, while the guide exists.
+    petBars_ = std::make_unique<CClientPetBars>(
+        [this](int id) { return services_ && services_->guide ? services_->guide->FilterInput(id, 0, 0) : 0; });
     return *dialogs_;
 }
 

@@ -6,6 +6,7 @@
 
 class CClientBrowsers;
 class CClientDialogs;
+class CClientPetBars;
 class CDogWindow;
 class CNetImpl;
 class CPetWindowProcedure;
@@ -54,5 +55,7 @@ private:
     std::unique_ptr<CClientDialogs> dialogs_;
     /// The main menu and the tip window.
     std::unique_ptr<CClientBrowsers> browsers_;
+    /// The status card, the shortcut bar and the bath's tool bar.
+    std::unique_ptr<CClientPetBars> petBars_;
     std::unique_ptr<Services> services_;
 };

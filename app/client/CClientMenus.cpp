@@ -3,6 +3,7 @@
 #include "app/CMessageSystem.h"
 #include "app/MessageIds.h"
 #include "app/client/CClientDialogs.h"
+#include "app/client/CClientPetBars.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/net/PetDog.h"
@@ -39,6 +40,11 @@ CClientMenus::CClientMenus(CNetImpl& net, CSystemSetting& settings, CMessageSyst
     host.raiseLogin = [this] { bus_.PostNoParams(Msg::RaiseLogin); };
     host.postCommand = [this](unsigned id) { post_(WM_COMMAND, id, 0); };
     host.checks = [this] { return Checks(); };
+    host.showStatus = [](bool show)
+    {
+        if (CClientPetBars* bars = CClientPetBars::Current())
+            bars->ShowStatusAtCursor(show);
+    };
     // The icon's clicks reach the pet window's procedure like every other message of the window.
     host.notify = [this](WPARAM id, LPARAM message)
     { post_(CSystemTray::kCallbackMessage, id, static_cast<LPARAM>(message)); };

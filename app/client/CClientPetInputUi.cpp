@@ -1,9 +1,17 @@
 #include "app/client/CClientPetInputUi.h"
 
 #include "app/client/CClientMenus.h"
+#include "app/client/CClientPetBars.h"
 
 void CClientPetInputUi::ShowPopupMenu(int x, int y, int menuId)
 {
     if (CClientMenus* menus = CClientMenus::Current())
         menus->ShowPetMenu(x, y, menuId);
+}
+
+void CClientPetInputUi::FollowDraggedPet()
+{
+    CQtPetInputUi::FollowDraggedPet();
+    if (CClientPetBars* bars = CClientPetBars::Current())
+        bars->HideShortcutBar();
 }

@@ -7,4 +7,6 @@ class CClientPetInputUi : public CQtPetInputUi
 public:
     using CQtPetInputUi::CQtPetInputUi;
     void ShowPopupMenu(int x, int y, int menuId) override;
+    /// The shortcut bar goes while the pet is dragged.
+    void FollowDraggedPet() override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/client/CClientBrowsers.h"
 #include "app/client/CClientDialogs.h"
+#include "app/client/CClientPetBars.h"
 
 #include "app/walk/CWindowTopMove.h"
 
@@ -26,4 +27,10 @@ void CInteractiveUi::NavigateMainMenu(const std::string& url, bool toFront)
 {
     if (CClientBrowsers* browsers = CClientBrowsers::Current())
         browsers->NavigateMainMenu(url, toFront);
+}
+
+void CInteractiveUi::ShowShortcutBar(bool show)
+{
+    if (CClientPetBars* bars = CClientPetBars::Current())
+        bars->ShowShortcutBar(show);
 }

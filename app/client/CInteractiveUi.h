@@ -4,15 +4,15 @@
 class CClientDialogs;
 
 /// The interactive handler's view of the dialogs and the desktop. The login dialog comes up for message 21,
-/// the main menu opens its pages for message 20 and the tip slides in for message 19; the shortcut bar and
-/// the tray are not part of the client yet: their calls do nothing; the window-top walk starts.
+/// the main menu opens its pages for message 20, the tip slides in for message 19 and the shortcut bar comes
+/// and goes for messages 15 and 16; the window-top walk starts.
 class CInteractiveUi : public IInteractiveUi
 {
 public:
     /// The dialogs (may be null) outlive this object.
     explicit CInteractiveUi(CClientDialogs* dialogs = nullptr) : dialogs_(dialogs) {}
 
-    void ShowShortcutBar(bool) override {}
+    void ShowShortcutBar(bool show) override;
     void SlideTipIn() override;
     void NavigateMainMenu(const std::string& url, bool toFront) override;
     void RaiseLoginDialog() override;

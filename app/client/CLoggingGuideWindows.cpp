@@ -2,6 +2,7 @@
 
 #include "app/CMessageSystem.h"
 #include "app/MessageIds.h"
+#include "app/client/CClientPetBars.h"
 #include "app/client/CGuideHighlightFrame.h"
 
 CLoggingGuideWindows::CLoggingGuideWindows(CMessageSystem& bus) : bus_(bus) {}
@@ -51,11 +52,15 @@ void CLoggingGuideWindows::ShowMainMenu()
 void CLoggingGuideWindows::HideShortcutBar()
 {
     Log("hide the shortcut bar");
+    if (CClientPetBars* bars = CClientPetBars::Current())
+        bars->HideShortcutBar();
 }
 
 void CLoggingGuideWindows::SetShortcutFlash(const std::string& name, bool on)
 {
     Log(on ? "flash the shortcut button \"" + name + "\"" : std::string("stop flashing the shortcut bar"));
+    if (CClientPetBars* bars = CClientPetBars::Current())
+        bars->SetShortcutFlash(name, on);
 }
 
 void CLoggingGuideWindows::SetMenuHighlight(const std::string& name, bool on)

@@ -6,10 +6,10 @@
 class CGuideHighlightFrame;
 class CMessageSystem;
 
-/// The guide's windows until the ask bubble, the shaped message window, the shortcut bar and the menu's
+/// The guide's windows until the ask bubble, the shaped message window and the menu's
 /// highlighted item join the client: each call is written to the debug console, and warnings go to the bus
-/// as warning reports, both on the frame thread. The highlight frame around the pet is drawn for real when
-/// one is given.
+/// as warning reports, both on the frame thread. The shortcut bar's calls also reach the bar, and the
+/// highlight frame around the pet is drawn for real when one is given.
 class CLoggingGuideWindows : public IGuideWindows
 {
 public:

@@ -55,14 +55,20 @@ void CPetBathDlg::ShowNearPet(HWND pet, bool show)
     }
     if (isVisible())
         return;
+    // Placed before it is mapped, so it never flashes up where it stood before.
+    Place();
     ShowWithoutActivating();
-    PlaceNearPet();
 }
 
 bool CPetBathDlg::PlaceNearPet()
 {
+    return isVisible() && Place();
+}
+
+bool CPetBathDlg::Place()
+{
     QRect pet;
-    if (!isVisible() || !petWindow_ || !context_.windowRect || !context_.windowRect(petWindow_, pet))
+    if (!petWindow_ || !context_.windowRect || !context_.windowRect(petWindow_, pet))
         return false;
     QRect desktop = context_.desktop ? context_.desktop() : QRect();
     if (!context_.desktop)

@@ -47,6 +47,8 @@ protected:
     void OnCommand(int id, int code) override;
 
 private:
+    /// Moves the window under the pet; false without a pet window.
+    bool Place();
     void Choose(int chosen, int other, char command);
 
     Context context_;

@@ -59,15 +59,21 @@ void CShortcutDlg::ShowNearPet(HWND pet, bool show)
     }
     if (isVisible())
         return;
+    // Placed before it is mapped, so it never flashes up where it stood before.
+    Place();
     ShowWithoutActivating();
-    PlaceNearPet();
     check_.start(kCheckMs, this);
 }
 
 bool CShortcutDlg::PlaceNearPet()
 {
+    return isVisible() && Place();
+}
+
+bool CShortcutDlg::Place()
+{
     QRect pet;
-    if (!isVisible() || !petWindow_ || !context_.windowRect || !context_.windowRect(petWindow_, pet))
+    if (!petWindow_ || !context_.windowRect || !context_.windowRect(petWindow_, pet))
         return false;
     const int preset = context_.sizePreset ? context_.sizePreset() : 0;
     move(PetBarGeometry::UnderPet(pet, size(), Desktop(), preset * 20 + 20, 25).topLeft());

@@ -72,6 +72,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    /// Moves the window under the pet; false without a pet window.
+    bool Place();
     QPoint Cursor() const;
     QRect Desktop() const;
 

@@ -1,0 +1,140 @@
+#include "app/client/CClientPetBars.h"
+
+#include "app/CMessageSystem.h"
+#include "app/CModelessDialogRegistry.h"
+#include "app/MessageIds.h"
+#include "app/frame/CPetWidgetManager.h"
+#include "app/net/CNetImpl.h"
+#include "app/settings/CSystemSetting.h"
+#include "app/system/CSystem.h"
+#include "particlefx/ParticleSoapEffect.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
+#include "presentation/care/FoamParticleEffectManager.h"
+
+namespace
+{
+CClientPetBars* current = nullptr;
+
+/// Only the pet window is known by its rectangle here.
+bool PetWindowRect(HWND window, QRect& rect)
+{
+    CSystem& system = CSystem::Instance();
+    if (!window || window != system.GetMainWindow())
+        return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    system.GetMainWindowRect(&x, &y, &w, &h);
+    rect = QRect(x, y, w, h);
+    return w > 0 && h > 0;
+}
+
+int SizePreset()
+{
+    return CSystemSetting::Instance().sizePreset;
+}
+} // namespace
+
+CClientPetBars::CClientPetBars(std::function<int(int)> guideFilter)
+    : guideFilter_(std::move(guideFilter)),
+      status_(
+          []
+          {
+              CStatusDlg::Context context;
+              context.record = [] { return CNetImpl::Instance().GetPetDog(); };
+              context.now = [] { return hl::Services::current().clock->nowMs(); };
+              context.lastUpdate = [] { return CNetImpl::Instance().GetLastUpdateTime(); };
+              context.pauseGrowth = [] { return CSystemSetting::Instance().pauseGrowth; };
+              return std::make_unique<CStatusDlg>(std::move(context));
+          }),
+      shortcut_(
+          [this]
+          {
+              CShortcutDlg::Context context;
+              context.filterInput = [this](int id) { return guideFilter_ ? guideFilter_(id) : 0; };
+              context.postCommand = [](HWND, unsigned command)
+              { CSystem::Instance().PostToMainWindow(WM_COMMAND, command, 0); };
+              context.windowRect = PetWindowRect;
+              context.sizePreset = SizePreset;
+              return std::make_unique<CShortcutDlg>(std::move(context));
+          }),
+      bath_(
+          []
+          {
+              CPetBathDlg::Context context;
+              context.bathCommand = [](char command)
+              {
+                  auto* bath = dynamic_cast<FoamParticleEffectManager*>(
+                      CPetWidgetManager::Instance().FindWidget(FoamParticleEffectManager::kWidgetName));
+                  if (!bath)
+                      return false;
+                  bath->OnBathCommand(command);
+                  // The debug console tells how much lather the pet carries when the tool changes.
+                  Quor::ParticleSoapEffect* soap = bath->GetSoapEffect();
+                  const std::string line = std::string("bath: tool ") + command + ", lather " +
+                                           std::to_string(soap ? soap->GetEmitCount() : 0);
+                  CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s", line.c_str());
+                  return true;
+              };
+              context.clearActiveWidget = [] { CPetWidgetManager::Instance().SetActiveWidget(""); };
+              context.windowRect = PetWindowRect;
+              context.sizePreset = SizePreset;
+              return std::make_unique<CPetBathDlg>(std::move(context));
+          })
+{
+    CModelessDialogRegistry& registry = CModelessDialogRegistry::Instance();
+    registry.Register("CStatusDlg", &status_);
+    registry.Register("CShortcutDlg", &shortcut_);
+    registry.Register("CPetBathDlg", &bath_);
+    current = this;
+}
+
+CClientPetBars::~CClientPetBars()
+{
+    current = nullptr;
+    CModelessDialogRegistry& registry = CModelessDialogRegistry::Instance();
+    registry.Unregister("CPetBathDlg");
+    registry.Unregister("CShortcutDlg");
+    registry.Unregister("CStatusDlg");
+}
+
+CClientPetBars* CClientPetBars::Current()
+{
+    return current;
+}
+
+void CClientPetBars::ShowStatusAtCursor(bool show)
+{
+    if (CStatusDlg* card = status_.Get())
+        card->ShowAtCursor(show);
+}
+
+void CClientPetBars::ShowShortcutBar(bool show)
+{
+    if (CShortcutDlg* bar = shortcut_.Get())
+        bar->ShowNearPet(CSystem::Instance().GetMainWindow(), show);
+}
+
+void CClientPetBars::HideShortcutBar()
+{
+    if (CShortcutDlg* bar = shortcut_.Get())
+        bar->hide();
+}
+
+void CClientPetBars::SetShortcutFlash(const std::string& name, bool on)
+{
+    if (CShortcutDlg* bar = shortcut_.Get())
+        bar->SetButtonFlash(name, on);
+}
+
+void CClientPetBars::ShowBathNearPet()
+{
+    HideShortcutBar();
+    if (CPetBathDlg* bath = bath_.Get())
+        bath->ShowNearPet(CSystem::Instance().GetMainWindow(), true);
+}
+
+void CClientPetBars::ShowBathDuringBath(bool show)
+{
+    if (CPetBathDlg* bath = bath_.Get())
+        bath->ShowDuringBath(show);
+}

@@ -1,0 +1,79 @@
+// The shortcut bar in the assembled client: the cursor over the pet brings the bar up under it, and a click
+// on a button reaches the pet window as its menu command (offline, the command asks for a login first).
+#include "app/tests/assembled/AssembledClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "ui/tests/ClientXDriver.h"
+
+namespace
+{
+constexpr int kWaitMs = 20000;
+const QSize kBarSize(131, 23);
+const QSize kLoginNoticeSize(331, 174);
+
+std::optional<QRect> FindPet(uitest::ClientXDriver& x)
+{
+    for (const QSize size : {QSize(400, 300), QSize(320, 240), QSize(240, 180)})
+        if (auto pet = x.FindWindow(size))
+            return pet;
+    return std::nullopt;
+}
+
+TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheClient)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    std::optional<QRect> pet;
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (pet = FindPet(x)).has_value(); }, kWaitMs));
+
+    // The cursor comes to rest over the pet: the pet window gets a plain move.
+    std::optional<QRect> bar;
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
+        [&]
+        {
+            pet = FindPet(x);
+            if (!pet)
+                return false;
+            x.MoveTo(pet->center());
+            client.Post(WM_MOUSEMOVE, 0, MAKELPARAM(pet->width() / 2, pet->height() / 2));
+            return (bar = x.WaitForWindow(kBarSize, 500)).has_value();
+        },
+        kWaitMs))
+        << "no shortcut bar\n"
+        << client.Log();
+    // The pet window took its place on the desktop by now (it starts at the corner).
+    pet = FindPet(x);
+    ASSERT_TRUE(pet);
+    EXPECT_LT(std::abs(bar->center().x() + 25 - pet->center().x()), 2)
+        << "centred under the pet, 25 to the left: bar " << bar->x() << "," << bar->y() << " pet " << pet->x() << ","
+        << pet->y() << " " << pet->width() << "x" << pet->height();
+    EXPECT_TRUE(bar->top() > pet->top() && bar->top() < pet->bottom()) << "it overlaps the pet window's bottom";
+    if (const char* shot = std::getenv("HL_SHORTCUT_SCREENSHOT"))
+        EXPECT_EQ(0, std::system(("import -window root '" + std::string(shot) + "'").c_str()));
+
+    // "主食": its command needs a login, so offline the login notice comes up - the command reached the
+    // pet window's command handling - and the bar goes.
+    x.Click(bar->topLeft() + QPoint(3 + 10, 1 + 10));
+    const std::optional<QRect> notice = x.WaitForWindow(kLoginNoticeSize, kWaitMs);
+    ASSERT_TRUE(notice) << "the command did not reach the client\n" << client.Log();
+    EXPECT_FALSE(x.FindWindow(kBarSize)) << "the bar stays after its click";
+    // The notice's cancel ends it; only one notice came for one click.
+    x.Click(notice->topLeft() + QPoint(286 + 17, 6 + 9));
+    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kLoginNoticeSize); }, kWaitMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(x.FindWindow(kLoginNoticeSize)) << "a second notice: the click acted twice";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+} // namespace
