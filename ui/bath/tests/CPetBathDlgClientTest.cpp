@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <regex>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
@@ -109,7 +110,10 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     Rub(client, x, *pet);
     x.Click(bar->topLeft() + QPoint(65 + 16, 1 + 16));
     ASSERT_TRUE(client.WaitForLog("bath: tool b, lather", kWaitMs)) << client.Log();
-    EXPECT_LT(LatherAt(client.Log(), 'b'), soaped) << "the shower rinsed nothing\n" << client.Log();
+    const int rinsed = LatherAt(client.Log(), 'b');
+    EXPECT_LT(rinsed, soaped) << "the shower rinsed nothing\n" << client.Log();
+    std::cout << "lather emitters: " << LatherAt(client.Log(), 'a') << " at the start, " << soaped
+              << " after soaping, " << rinsed << " after rinsing\n";
     EXPECT_TRUE(client.WaitForLog("PROBE-WASH-FIN", kWaitMs)) << client.Log();
     EXPECT_EQ(client.CountInLog("bath: tool b"), 1) << "one click, one finish";
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs))
