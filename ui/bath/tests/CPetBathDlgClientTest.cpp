@@ -112,8 +112,8 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(client.WaitForLog("bath: tool b, lather", kWaitMs)) << client.Log();
     const int rinsed = LatherAt(client.Log(), 'b');
     EXPECT_LT(rinsed, soaped) << "the shower rinsed nothing\n" << client.Log();
-    std::cout << "lather emitters: " << LatherAt(client.Log(), 'a') << " at the start, " << soaped
-              << " after soaping, " << rinsed << " after rinsing\n";
+    std::cout << "lather emitters: " << LatherAt(client.Log(), 'a') << " at the start, " << soaped << " after soaping, "
+              << rinsed << " after rinsing\n";
     EXPECT_TRUE(client.WaitForLog("PROBE-WASH-FIN", kWaitMs)) << client.Log();
     EXPECT_EQ(client.CountInLog("bath: tool b"), 1) << "one click, one finish";
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs))
