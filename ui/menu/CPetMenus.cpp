@@ -1,10 +1,10 @@
 #include "ui/menu/CPetMenus.h"
 
 #include "app/menu/MenuCommandIds.h"
-#include "platform/Utf8.h"
 #include "ui/menu/CPetMenuFlash.h"
 #include "ui/menu/CPetMenuStyle.h"
 #include "ui/menu/PetMenuGeometry.h"
+#include "platform/Utf8.h"
 
 #include <QMenu>
 #include <QTimer>
