@@ -149,3 +149,18 @@ std::vector<std::vector<std::string>> CPhysicsToyWorld::ReadToyTable()
     scripts().GetTable2D("toy", rows);
     return rows;
 }
+
+void CPhysicsToyWorld::SetBodyVelocities(const Ogre::Vector3& linear, const Ogre::Vector3& angular)
+{
+    physics().SetBodyVelocities(linear, angular);
+}
+
+void CPhysicsToyWorld::MakeBodyKinematic()
+{
+    physics().MakeBodyKinematic();
+}
+
+bool CPhysicsToyWorld::CallEvent(const std::string& function)
+{
+    return scripts().CallFunction(function, nullptr);
+}
