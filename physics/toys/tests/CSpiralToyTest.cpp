@@ -34,6 +34,7 @@ protected:
         top->DeltaTime = dt;
         const bool winding = top->Wind();
         Drain();
+        bus.ResetCounts(); // as the frame's dispatch leaves it
         return winding;
     }
     CSpiralToy* top = nullptr;

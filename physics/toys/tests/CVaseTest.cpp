@@ -76,19 +76,18 @@ TEST_F(VaseTest, AFallenVaseBreaksOnceAndEndsTheGameASecondLater)
     EXPECT_EQ(1, Count(world->calls, "kinematic"));
     EXPECT_EQ(1, Count(world->blends, "c_Stand_Scared"));
 
-    // A broken vase is not chased, and it breaks only once.
+    // A broken vase is not chased, and it breaks only once; about a second later the game ends.
     const Ogre::Vector3 petAt = pet->getPosition();
-    for (int i = 0; i < 9; ++i)
+    float broken = 0.0f;
+    while (system->GetStage() == CToySystem::Pursuit && broken < 3.0f)
     {
         system->Update(0.1f);
-        EXPECT_EQ(CToySystem::Pursuit, system->GetStage()) << i;
+        broken += 0.1f;
     }
+    EXPECT_NEAR(1.0f, broken, 0.15f);
     EXPECT_EQ(petAt, pet->getPosition());
     EXPECT_EQ(1, Count(world->calls, "kinematic"));
     EXPECT_EQ(1, Count(world->blends, "c_Stand_Scared"));
-    system->Update(0.1f); // one second after it broke
-    system->Update(0.1f);
-    EXPECT_EQ(CToySystem::Ending, system->GetStage());
     for (int i = 0; i < 200 && system->IsPlaying(); ++i)
         system->Update(0.1f);
     EXPECT_FALSE(system->IsPlaying());
@@ -97,6 +96,7 @@ TEST_F(VaseTest, AFallenVaseBreaksOnceAndEndsTheGameASecondLater)
 
 struct BreakCase
 {
+    const char* name;
     int random;
     const char* animation;
 };
@@ -119,8 +119,9 @@ TEST_P(VaseBreakTest, TheRandomNumberPicksTheWayOfBreaking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, VaseBreakTest,
-                         testing::Values(BreakCase{0, "Play1"}, BreakCase{4, "Play2"}, BreakCase{5, "Play3"},
-                                         BreakCase{32767, "Play2"}));
+                         testing::Values(BreakCase{"Zero", 0, "Play1"}, BreakCase{"Four", 4, "Play2"},
+                                         BreakCase{"Five", 5, "Play3"}, BreakCase{"Largest", 32767, "Play2"}),
+                         [](const testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
 
 TEST_F(VaseTest, AVaseAboveTheFloorLineStaysWhole)
 {

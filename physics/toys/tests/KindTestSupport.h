@@ -4,8 +4,10 @@
 #include <OgreAnimation.h>
 #include <OgreBone.h>
 #include <OgreEntity.h>
+#include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreSkeleton.h>
 #include <OgreSkeletonManager.h>
 
 #include <set>
@@ -73,8 +75,10 @@ protected:
     /// Gives the next body an entity of the mesh (the fake world's body is otherwise a bare node).
     void BodyWithEntity(const std::string& mesh)
     {
-        world->body = manager->getRootSceneNode()->createChildSceneNode("toyBody");
-        world->body->attachObject(manager->createEntity("toyBodyEntity", mesh));
+        if (!world->body)
+            world->body = manager->getRootSceneNode()->createChildSceneNode("toyBody");
+        world->body->detachAllObjects();
+        world->body->attachObject(manager->createEntity("toyBodyEntity" + std::to_string(++entities), mesh));
     }
     /// The ids of the messages queued on the bus, the queue emptied.
     std::vector<int> DrainIds()
@@ -86,5 +90,6 @@ protected:
     }
     FakePad* pad = nullptr;
     FakeScreen* screen = nullptr;
+    int entities = 0;
 };
 } // namespace toytest
