@@ -21,6 +21,7 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CPhysicsClientLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CToyRegistryLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CToyWindowsLink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CGamePadLink.cpp
 )
 target_include_directories(hl_app_client PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_client PUBLIC hl_app_scene hl_app_frame hl_app_core hl_platform Qt6::Widgets)
@@ -46,6 +47,8 @@ target_link_libraries(hl_app_client PUBLIC hl_physics)
 target_link_libraries(hl_app_client PUBLIC hl_ui)
 # The toys: their registry replaces the toy handler's do-nothing one and runs in the frame loop.
 target_link_libraries(hl_app_client PUBLIC hl_physics_toys)
+# The toy console, the toy cover and the game pad the toys show.
+target_link_libraries(hl_app_client PUBLIC hl_ui_toys)
 # The menu commands, the pet's menus and the tray icon.
 target_link_libraries(hl_app_client PUBLIC hl_app_menu hl_ui_menu hl_ui_tray)
 # The user guide and its task system, fed by the network client and stepped by the frame loop.

@@ -208,6 +208,8 @@ const std::vector<Motion>& Motions()
                   H("Bip02 Spine1", RY, -15, 0.05f, 0.95f), H("Bip02 Spine2", RY, -15, 0.05f, 0.95f),
                   H("Bip02 Tail", RY, -30, 0.05f, 0.95f)} +
              TailWag(15, 4)},
+        // Startled: a small hop back with the ears laid flat (the vase breaking beside the pet).
+        {"c_Stand_Scared", 1.0f, "stand", "stand", nullptr, Jump(0.12f, -0.15f, 0.05f, 0.5f) + EarsBack(0.05f, 0.95f)},
         {"tct_Stand_Jump", 1.2f, "stand", "stand", nullptr, Jump(0.25f, 0, 0.25f, 0.75f)},
         {"tct_Stand_Handstand", 2.5f, "stand", "stand", nullptr,
          Channels{H("Bip02", RX, -50, 0.1f, 0.85f), H("Bip02", TY, 0.2f, 0.1f, 0.85f),

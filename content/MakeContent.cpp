@@ -1,5 +1,6 @@
 // make-content: writes the sample content (husky mesh and skeleton, props, pick meshes, coat
 // materials) through the engine's own serializers, on a root without a render system.
+#include "content/AnimatedToyMeshes.h"
 #include "content/CoatMaterials.h"
 #include "content/HuskyBody.h"
 #include "content/HuskyMotions.h"
@@ -59,6 +60,14 @@ void WriteContent(const std::filesystem::path& content)
     SaveMesh(models, "cube.mesh", ToyMeshes::BuildCube);
     SaveMesh(models, "car.mesh", ToyMeshes::BuildCar);
     ToyMeshes::WriteMaterials(materials);
+    for (const auto& toy : AnimatedToyMeshes::Toys())
+    {
+        Ogre::SkeletonPtr bones = Ogre::static_pointer_cast<Ogre::Skeleton>(
+            Ogre::SkeletonManager::getSingleton().create(toy.skeleton, kGroup, true));
+        toy.buildSkeleton(*bones);
+        Ogre::SkeletonSerializer().exportSkeleton(bones.get(), models + "/" + toy.skeleton);
+        SaveMesh(models, toy.mesh, [&toy](Ogre::Mesh& m) { toy.buildMesh(m, toy.skeleton); });
+    }
 }
 } // namespace
 

@@ -35,6 +35,7 @@
 #include "app/client/CNetFrameLink.h"
 #include "app/client/CPetWindowProcedure.h"
 #include "app/client/CPhysicsClientLink.h"
+#include "app/client/CGamePadLink.h"
 #include "app/client/CToyRegistryLink.h"
 #include "app/client/CToyWindowsLink.h"
 #include "app/entry/EntryPoint.h"
@@ -629,6 +630,7 @@ void CClientHooks::LinkPhysics(HLApplication& app, Ogre::FrameListener* /*owner*
     // The toys come after the world and the pet's scripts (their table "toy" is read now).
     CToySystem& toys = CToySystem::Instance();
     toys.SetWindows(std::make_unique<CToyWindowsLink>());
+    toys.SetGamePad(std::make_unique<CGamePadLink>());
     toys.SetSceneManager(app.GetSceneManager());
     toys.CreateToys();
     CToyAction::Instance().SetToySystem(std::make_unique<CToyRegistryLink>());
@@ -638,5 +640,8 @@ void CClientHooks::UnlinkPhysics()
 {
     // A game still running gives its body back before the world goes.
     CToySystem::Instance().StopToy();
+    // The toys' windows go while the toolkit is still there.
+    CToySystem::Instance().SetWindows(nullptr);
+    CToySystem::Instance().SetGamePad(nullptr);
     PhysicsScene::Instance().Shutdown();
 }

@@ -1,6 +1,19 @@
 #include "app/client/CToyWindowsLink.h"
 
+#include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "app/system/CSystem.h"
+#include "ui/toys/CToyConsole.h"
+#include "ui/toys/CToyCover.h"
+
+// The console's button tires the toy through the bus, as every other way of ending a game does.
+CToyWindowsLink::CToyWindowsLink()
+    : console_(std::make_unique<CToyConsole>([] { CMessageSystem::Instance().PostNoParams(Msg::TireToy); })),
+      cover_(std::make_unique<CToyCover>())
+{
+}
+
+CToyWindowsLink::~CToyWindowsLink() = default;
 
 int CToyWindowsLink::PetWindowX() const
 {
@@ -31,4 +44,30 @@ int CToyWindowsLink::TaskbarTop() const
     RECT taskbar{};
     CSystem::Instance().GetTaskbarRect(&taskbar);
     return static_cast<int>(taskbar.top);
+}
+
+int CToyWindowsLink::ConsoleWidth() const
+{
+    return console_->GetWidth();
+}
+
+int CToyWindowsLink::ConsoleHeight() const
+{
+    return console_->GetHeight();
+}
+
+void CToyWindowsLink::ShowConsoleAt(int x, int y)
+{
+    console_->ShowAt(x, y);
+}
+
+void CToyWindowsLink::HideConsole()
+{
+    console_->hide();
+}
+
+void CToyWindowsLink::ShowCover(float seconds, int x, int y)
+{
+    cover_->MoveTo(x, y);
+    cover_->ShowFor(seconds);
 }

@@ -79,3 +79,48 @@ cube = {
     ShapeSize = { 0.3, 0.3, 0.3 },
     TimeScale = 1.1,
 }
+
+-- The spinning top: a box round the cone, on a floor a little lower than the pet's feet, so that a top
+-- resting on it counts as standing on the floor (below y = -0.9) and spins on.
+spiralToy = {
+    Type = 3,
+    Gravity = { 0, -9.8, 0 },
+    StaticFriction = 0.4,
+    DynamicFriction = 0.2,
+    Restitution = 0.2,
+    BallMass = 2,
+    BallScale = 0.5,
+    BallZRotate = { 0, 0, 0 },
+    BallForce = 200,
+    BallResetPos = { 0.6, -0.3, -0.9 },
+    ResetDir = { 0, -1, 0 },
+    minLinearVelocity = { -2, 0, -2 },
+    minAngularVelocity = { 0, 0, 0 },
+    maxLinearVelocity = { -20, 10, 10 },
+    maxAngularVelocity = { 2, 2, 2 },
+    FloorPos = -1.05,
+    ShapeSize = { 0.22, 0.16, 0.22 },
+    TimeScale = 1.1,
+}
+
+-- The vase: heavy and hardly bouncing; it rests below y = -1, so a vase that reaches the floor breaks.
+vase = {
+    Type = 3,
+    Gravity = { 0, -9.8, 0 },
+    StaticFriction = 0.8,
+    DynamicFriction = 0.6,
+    Restitution = 0.05,
+    BallMass = 6,
+    BallScale = 0.5,
+    BallZRotate = { 0, 0, 0 },
+    BallForce = 300,
+    BallResetPos = { 0.6, -0.3, -0.9 },
+    ResetDir = { 0, -1, 0 },
+    minLinearVelocity = { -2, 0, -2 },
+    minAngularVelocity = { 0, 0, 0 },
+    maxLinearVelocity = { -20, 10, 10 },
+    maxAngularVelocity = { 2, 2, 2 },
+    FloorPos = -1.3,
+    ShapeSize = { 0.22, 0.3, 0.22 },
+    TimeScale = 1.1,
+}

@@ -6,6 +6,10 @@ toy = {
     {"flydisk", "model/flydisk.mesh"},
     {"cube", "model/cube.mesh"},
     {"car", "model/car.mesh"},
+    {"helicopter", "model/helicopter.mesh", "model/helicopter.skeleton"},
+    {"spiralToy", "model/spiralToy.mesh", "model/spiralToy.skeleton"},
+    {"vase", "model/vase.mesh", "model/vase.skeleton"},
+    {"dragonFly", "model/zhuqingting.mesh", "model/zhuqingting.skeleton"},
 }
 
 -- The car (type word "car") is driven with the game pad; the pet chases it until it is tired.
@@ -56,3 +60,30 @@ fetchHooks("ball", false)
 fetchHooks("flydisk", false)
 fetchHooks("cube", true)
 fetchHooks("car", true)
+
+-- The helicopter (type word "helicopter") is driven like the car, hovering where "_start" puts it.
+fetchHooks("helicopter", true)
+local helicopterStart = helicopter_start
+function helicopter_start(t)
+    helicopterStart(t)
+    t.ToyPos = Vector3(-3, 0.2, -1)
+end
+
+-- The spinning top (type word "spiralToy"): hold the left button on the pet to wind it, let go, throw it;
+-- the pet chases the spinning top and nudges it round until it is tired.
+fetchHooks("spiralToy", true)
+
+-- The vase (type word "vase"): thrown, it falls to the floor and breaks, which scares the pet and ends
+-- the game a second later.
+fetchHooks("vase", true)
+
+-- The dragonfly (type word "dragonFly") needs no hooks: it lands on the pet's head, flies round it for
+-- five minutes and lands again, telling the scripts when.
+dragonFlyFlying = false
+dragonFlyCycles = 0
+function event_preFly(dog)
+    dragonFlyFlying = true
+    dragonFlyCycles = 0
+end
+function event_flyBegin(dog) dragonFlyCycles = dragonFlyCycles + 1 end
+function event_flyEnd(dog) dragonFlyFlying = false end

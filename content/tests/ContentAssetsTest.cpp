@@ -160,3 +160,28 @@ TEST_F(contentAssets, PosturesPutTheBodyWhereTheyShould)
         EXPECT_EQ(up.y < 0, c.upsideDown) << c.animation;
     }
 }
+
+TEST_F(contentAssets, TheAnimatedToysHaveGeometryAndEveryAnimationTheToysPlay)
+{
+    // The kinds refuse a toy whose mesh lacks one of these, so a missing one would make the toy unplayable.
+    const std::map<std::string, std::vector<std::string>> toys = {
+        {"helicopter.mesh", {"Play"}},
+        {"spiralToy.mesh", {"Idle", "Set", "Play"}},
+        {"vase.mesh", {"Idle", "Play1", "Play2", "Play3"}},
+        {"zhuqingting.mesh", {"idle", "start", "play", "stop"}},
+    };
+    for (const auto& [name, animations] : toys)
+    {
+        Ogre::MeshPtr mesh = content->Load(name);
+        ASSERT_GT(mesh->getNumSubMeshes(), 0u) << name;
+        EXPECT_GT(mesh->getSubMesh(0)->vertexData->vertexCount, 0u) << name;
+        EXPECT_EQ(content->MaterialsOf(name).at(0), "toy_body") << name;
+        ASSERT_TRUE(mesh->hasSkeleton()) << name;
+        Ogre::SkeletonPtr skeleton = mesh->getSkeleton();
+        for (const std::string& animation : animations)
+        {
+            ASSERT_TRUE(skeleton->hasAnimation(animation)) << name << " " << animation;
+            EXPECT_GT(skeleton->getAnimation(animation)->getLength(), 0.0f) << name << " " << animation;
+        }
+    }
+}

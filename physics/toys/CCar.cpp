@@ -19,11 +19,14 @@ constexpr int kPadRightGap = 10;
 constexpr int kPadBottomGap = 40;
 } // namespace
 
-CCar::CCar(CToySystem& owner_) : CFetchToy(owner_), entityName("car_ent")
+CCar::CCar(CToySystem& owner_) : CCar(owner_, "car", "car_ent") {}
+
+CCar::CCar(CToySystem& owner_, const char* nodeName, const char* entityName_)
+    : CFetchToy(owner_), entityName(entityName_)
 {
     if (Ogre::SceneManager* manager = owner_.GetSceneManager())
     {
-        carNode = manager->getRootSceneNode()->createChildSceneNode("car");
+        carNode = manager->getRootSceneNode()->createChildSceneNode(nodeName);
         carNode->setScale(kCarScale, kCarScale, kCarScale);
     }
 }
@@ -44,7 +47,7 @@ bool CCar::Init(const std::string& toyName)
     Ogre::SceneManager* manager = owner.GetSceneManager();
     if (!carNode || !manager || !world.MeshExists(name + ".mesh"))
         return false;
-    carNode->setPosition(-2.0f, GetDogPosition().y + 0.3f, -1.0f);
+    PlaceNode();
     try
     {
         entity = manager->createEntity(entityName, name + ".mesh");
@@ -58,6 +61,8 @@ bool CCar::Init(const std::string& toyName)
     ShowToyNode(true);
     BlendPet("c_Stand", 0.3f);
     Hook("_start");
+    if (!OnStarted())
+        return false;
     AimAtToy(0.0f);
     ResetTarget();
     IGamePad& pad = owner.GamePad();
@@ -65,6 +70,11 @@ bool CCar::Init(const std::string& toyName)
     pad.ShowAt(windows.ScreenWidth() - pad.GetWidth() - kPadRightGap,
                windows.ScreenHeight() - pad.GetHeight() - kPadBottomGap);
     return true;
+}
+
+void CCar::PlaceNode()
+{
+    carNode->setPosition(-2.0f, GetDogPosition().y + 0.3f, -1.0f);
 }
 
 bool CCar::SelectStep(float dt)

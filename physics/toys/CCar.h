@@ -39,6 +39,12 @@ public:
     float GetDriveTurnTimer() const { return driveTurnTimer; }
 
 protected:
+    /// A driven toy with its own node and entity names (the helicopter).
+    CCar(CToySystem& owner, const char* nodeName, const char* entityName);
+    /// Places the node before the entity is made.
+    virtual void PlaceNode();
+    /// After the hook "_start", before the pad shows; false refuses the game.
+    virtual bool OnStarted() { return true; }
     /// The direction of each heading, and the bounds of the play area along them.
     static Ogre::Vector3 HeadingDirection(int heading);
     void StartTurn(int heading);

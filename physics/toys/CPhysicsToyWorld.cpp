@@ -1,5 +1,7 @@
 #include "physics/toys/CPhysicsToyWorld.h"
 
+#include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 #include "behaviour/scriptLoader.h"
 #include "physics/NxLuaData.h"
 #include "physics/PhysicsScene.h"
@@ -116,6 +118,14 @@ int CPhysicsToyWorld::GetMouseState()
 
 bool CPhysicsToyWorld::BlendPet(const std::string& animation, float time, bool loop)
 {
+    // A hook or a toy naming an animation the pet's mesh lacks must not end the client.
+    Ogre::Entity* pet = blender().GetEntity();
+    if (!pet || !pet->hasAnimationState(animation))
+    {
+        CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s",
+                                        ("toy: the pet has no animation " + animation).c_str(), "light red");
+        return false;
+    }
     return blender().BlendWithEffects(animation, CAnimationBlender::BlendHoldSource, time, loop, -1.0f, false);
 }
 
@@ -148,4 +158,19 @@ std::vector<std::vector<std::string>> CPhysicsToyWorld::ReadToyTable()
     ScriptStrings2D rows;
     scripts().GetTable2D("toy", rows);
     return rows;
+}
+
+void CPhysicsToyWorld::SetBodyVelocities(const Ogre::Vector3& linear, const Ogre::Vector3& angular)
+{
+    physics().SetBodyVelocities(linear, angular);
+}
+
+void CPhysicsToyWorld::MakeBodyKinematic()
+{
+    physics().MakeBodyKinematic();
+}
+
+bool CPhysicsToyWorld::CallEvent(const std::string& function)
+{
+    return scripts().CallFunction(function, nullptr);
 }

@@ -34,6 +34,9 @@ public:
     bool GetDogBonePosition(Ogre::Vector3& out, const std::string& bone) override;
     int CallHook(const std::string& function, CToy* toy) override;
     std::vector<std::vector<std::string>> ReadToyTable() override;
+    void SetBodyVelocities(const Ogre::Vector3& linear, const Ogre::Vector3& angular) override;
+    void MakeBodyKinematic() override;
+    bool CallEvent(const std::string& function) override;
 
 private:
     PhysicsScene& physics();

@@ -4,8 +4,12 @@
 #include "app/MessageIds.h"
 #include "behaviour/CDogActionState.h"
 #include "physics/toys/CCar.h"
+#include "physics/toys/CDragonFly.h"
 #include "physics/toys/CFetchToy.h"
+#include "physics/toys/CHelicopter.h"
 #include "physics/toys/CPhysicsToyWorld.h"
+#include "physics/toys/CSpiralToy.h"
+#include "physics/toys/CVase.h"
 
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -61,7 +65,11 @@ void CToySystem::CreateToys()
     // The other kinds ("dragonFly", "helicopter" before "car"; "spiralToy", "rope", "vase", "Balloon"
     // after it) take their places in this order once they exist; an unknown type word is refused.
     Add("toy", std::make_unique<CFetchToy>(*this));
+    Add("dragonFly", std::make_unique<CDragonFly>(*this));
+    Add("helicopter", std::make_unique<CHelicopter>(*this));
     Add("car", std::make_unique<CCar>(*this));
+    Add("spiralToy", std::make_unique<CSpiralToy>(*this));
+    Add("vase", std::make_unique<CVase>(*this));
 }
 
 bool CToySystem::Add(const std::string& type, std::unique_ptr<CToyBasic> toy)

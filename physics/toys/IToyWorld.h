@@ -45,4 +45,11 @@ public:
     virtual int CallHook(const std::string& function, CToy* toy) = 0;
     /// The Lua table "toy": rows of a toy name and its content files.
     virtual std::vector<std::vector<std::string>> ReadToyTable() = 0;
+
+    // What the spinning top, the vase and the dragonfly need besides.
+    virtual void SetBodyVelocities(const Ogre::Vector3& linear, const Ogre::Vector3& angular) = 0;
+    /// The current body stops moving and is no longer moved by the world.
+    virtual void MakeBodyKinematic() = 0;
+    /// A script event function called without a pet object; false when the call failed.
+    virtual bool CallEvent(const std::string& function) = 0;
 };

@@ -239,7 +239,7 @@ TEST_F(FetchGameScriptTest, ABallIsFetchedPlayedWithAndTheGameEnds)
 {
     ScriptStrings2D rows;
     ASSERT_TRUE(host.GetTable2D("toy", rows));
-    EXPECT_EQ(4u, rows.size());
+    EXPECT_EQ(8u, rows.size());
     Start(0);
     const Ogre::Vector3 home = pet->getPosition();
     EXPECT_FLOAT_EQ(1.2f, toy->PickUpRange); // set by ball_start

@@ -83,6 +83,16 @@ public:
         return hookAnswers.count(function) ? hookAnswers[function] : -1;
     }
     std::vector<std::vector<std::string>> ReadToyTable() override { return toyTable; }
+    void SetBodyVelocities(const Ogre::Vector3& linear, const Ogre::Vector3& angular) override
+    {
+        velocities.emplace_back(linear, angular);
+    }
+    void MakeBodyKinematic() override { calls.push_back("kinematic"); }
+    bool CallEvent(const std::string& function) override
+    {
+        events.push_back(function);
+        return true;
+    }
 
     Ogre::SceneManager* manager;
     Ogre::SceneNode* body = nullptr;
@@ -102,6 +112,8 @@ public:
     std::vector<std::vector<std::string>> toyTable;
     std::vector<std::string> calls, blends, hooks, bones;
     std::vector<Ogre::Vector3> pushes;
+    std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>> velocities;
+    std::vector<std::string> events;
 };
 
 /// An engine root without render system with the pet node "DogNode" at (0, -0.9, 0.6) facing -z, a bus

@@ -1,0 +1,59 @@
+#pragma once
+#include "physics/toys/CToyAnimation.h"
+#include "physics/toys/CToyBasic.h"
+
+class CToySystem;
+
+namespace Ogre
+{
+class Entity;
+class SceneNode;
+} // namespace Ogre
+
+/// The dragonfly (type word "dragonFly"): it shows up on the pet's head, takes off, flies for five
+/// minutes and lands again while the pet goes on living normally. The registry's stages are the phases of
+/// the flight: Pursuit the appearance, ComeBack the take-off, Playing the flight, Ending the landing.
+class CDragonFly : public CToyBasic
+{
+public:
+    static constexpr float kPhaseSeconds = 0.8f;
+    static constexpr float kCycleSeconds = 6.0f;
+    static constexpr float kLifeSeconds = 300.0f;
+
+    explicit CDragonFly(CToySystem& owner);
+    ~CDragonFly() override;
+
+    bool Init(const std::string& name) override;
+    bool TiredStep(float) override { return true; }
+    bool SelectStep(float) override { return true; }
+    bool PursuitStep(float dt) override;
+    bool ComeBackStep(float dt) override;
+    bool PlayStep(float dt) override;
+    bool EndStep(float dt) override;
+    std::string GetClassName() const override { return "CDragonFly"; }
+    void Stop() override;
+    bool CheckLost() override { return false; }
+    bool CheckRestart() override { return false; }
+    bool HoldsPet() const override { return false; }
+    bool IsTired() override { return false; }
+
+    virtual bool TakeOffStep(float dt);
+    virtual bool LandStep(float dt);
+
+    Ogre::SceneNode* GetNode() const { return node; }
+    float GetLifeTime() const { return lifeTime; }
+    const CToyAnimation& Animation() const { return animation; }
+
+private:
+    /// Take-off and landing: the animation starts in the first frame of the phase and runs its 0.8 s.
+    bool PhaseStep(float dt, const char* animationName);
+
+    CToySystem& owner;
+    Ogre::SceneNode* node = nullptr;
+    Ogre::Entity* entity = nullptr;
+    CToyAnimation animation;
+    float flightTimer = kPhaseSeconds;
+    float flyTime = kCycleSeconds;
+    float lifeTime = kLifeSeconds;
+    bool shadowHidden = false;
+};

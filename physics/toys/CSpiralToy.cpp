@@ -1,0 +1,133 @@
+#include "physics/toys/CSpiralToy.h"
+
+#include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
+#include "physics/toys/CToySystem.h"
+#include "physics/toys/IToyWorld.h"
+
+#include <OgreSceneNode.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr float kBlendTime = 0.01f;
+constexpr float kFloorY = -0.9f;
+constexpr float kFarWallX = -19.0f;
+constexpr float kPushScale = -100.0f;
+constexpr float kBounceScale = 20.0f;
+constexpr float kWallSpin = 2000.0f;
+constexpr float kHitSpin = 200.0f;
+} // namespace
+
+CSpiralToy::CSpiralToy(CToySystem& owner_) : CFetchToy(owner_) {}
+
+bool CSpiralToy::Init(const std::string& toyName)
+{
+    if (!CFetchToy::Init(toyName))
+        return false;
+    winding = false;
+    windLock = 0.0f;
+    BlendPet("c_Stand", 0.3f);
+    wind = 0.0f;
+    // The top winds, spins and rests through its own animations: a body without them cannot be played.
+    if (!animation.Start(CToyAnimation::FirstEntity(ToyNode), "Idle", {"Idle", "Set", "Play"}))
+    {
+        owner.Bus().Post(Msg::ConsoleLine, "%s%s", (toyName + ": no entity with Idle, Set and Play").c_str(),
+                         "light red");
+        return false;
+    }
+    return true;
+}
+
+bool CSpiralToy::Wind()
+{
+    const CMessageSystem& bus = owner.Bus();
+    const float t = DeltaTime;
+    const bool doubleClick = bus.HasMessage(Msg::DoubleClickPet);
+    if (bus.HasMessage(Msg::LeftButtonDown) && !winding)
+        winding = true;
+    if (doubleClick)
+    {
+        winding = false;
+        animation.Blend("Idle", kBlendTime, true, true);
+        windLock = kWindLockSeconds;
+    }
+    else if (windLock <= 0.0f && bus.HasMessage(Msg::LeftButtonUp))
+    {
+        winding = false;
+        if (wind > 0.0f)
+            animation.Blend("Play", kBlendTime, true, true);
+    }
+    if (windLock > 0.0f)
+        windLock -= t;
+    if (winding && wind < kMaxWind)
+    {
+        animation.Blend("Set", kBlendTime, true, true);
+        wind = std::min(wind + t, kMaxWind);
+        return true;
+    }
+    return false;
+}
+
+void CSpiralToy::Spin(float dt)
+{
+    animation.AddTime(dt);
+    if (!world.IsThrown())
+        Wind();
+    else
+    {
+        if (wind > 0.0f && ToyNode && ToyNode->getPosition().y < kFloorY)
+        {
+            const Ogre::Vector3 v = (ToyNode->getOrientation() * Ogre::Vector3::UNIT_X) * kPushScale;
+            if (ToyNode->getPosition().x < kFarWallX)
+            {
+                // At the far wall the top bounces back and spins on the spot.
+                world.PushBody(-v * kBounceScale);
+                world.SetBodyVelocities(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, kWallSpin, 0.0f));
+            }
+            else
+                world.PushBody(v * wind);
+        }
+        if (wind > 0.0f)
+            wind -= dt;
+        else
+            animation.Blend("Idle", kBlendTime, true, true);
+    }
+    owner.Bus().Post(Msg::ConsoleLine, "%f%s", wind, "light yellow");
+}
+
+bool CSpiralToy::SelectStep(float dt)
+{
+    animation.AddTime(dt);
+    Wind();
+    return CFetchToy::SelectStep(dt);
+}
+
+bool CSpiralToy::PursuitStep(float dt)
+{
+    Spin(dt);
+    CFetchToy::PursuitStep(dt);
+    return false;
+}
+
+bool CSpiralToy::TiredStep(float dt)
+{
+    Spin(dt);
+    return CFetchToy::TiredStep(dt);
+}
+
+void CSpiralToy::ReachToy()
+{
+    if (Distance.length() > HitRange)
+        return;
+    if (StrengthY != 0.0f || StrengthX != 0.0f)
+        world.SetBodyVelocities(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, kHitSpin, 0.0f));
+    AimAtToy(0.0f);
+}
+
+void CSpiralToy::Stop()
+{
+    animation.Clear();
+    CFetchToy::Stop();
+}

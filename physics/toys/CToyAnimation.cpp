@@ -1,0 +1,51 @@
+#include "physics/toys/CToyAnimation.h"
+
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+
+bool CToyAnimation::Start(Ogre::Entity* entity, const std::string& first, std::initializer_list<const char*> all)
+{
+    started = false;
+    if (!entity || !entity->getAllAnimationStates())
+        return false;
+    for (const char* animation : all)
+        if (!entity->hasAnimationState(animation))
+            return false;
+    if (!entity->hasAnimationState(first))
+        return false;
+    blender.Init(entity, first);
+    started = true;
+    return true;
+}
+
+void CToyAnimation::Blend(const std::string& animation, float time, bool loop, bool replay)
+{
+    Blend(animation, CAnimationBlender::BlendHoldSource, time, loop, replay);
+}
+
+void CToyAnimation::Blend(const std::string& animation, int transition, float time, bool loop, bool replay)
+{
+    if (started && blender.GetEntity()->hasAnimationState(animation))
+        blender.Blend(animation, transition, time, loop, replay);
+}
+
+void CToyAnimation::AddTime(float dt)
+{
+    if (started)
+        blender.AddTime(dt);
+}
+
+void CToyAnimation::Clear()
+{
+    started = false;
+}
+
+Ogre::Entity* CToyAnimation::FirstEntity(Ogre::SceneNode* node)
+{
+    if (!node)
+        return nullptr;
+    for (unsigned short i = 0; i < node->numAttachedObjects(); ++i)
+        if (auto* entity = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i)))
+            return entity;
+    return nullptr;
+}

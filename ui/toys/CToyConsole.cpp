@@ -1,0 +1,48 @@
+#include "ui/toys/CToyConsole.h"
+
+#include "ui/skin/CDialogImages.h"
+#include "ui/skin/CPetBitmapButton.h"
+#include "ui/toys/ToyArtwork.h"
+
+CToyConsole::CToyConsole(Tire tire) : tire_(std::move(tire))
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    CDialogImages& images = CDialogImages::Instance();
+    images.Load();
+    picture_ = ToyArtwork::ConsolePicture(images.Background(ToyArtwork::kConsoleBackground));
+    SetUpSkin(&picture_);
+    width_ = width();
+    height_ = height();
+    AddButton(kTireButton, images.SecondStrip(ToyArtwork::kStopStrip), QPoint(137, 108),
+              QString::fromUtf8(ToyArtwork::kStopCaption));
+    CentreOverParent();
+    hide();
+}
+
+void CToyConsole::OnCommand(int id, int code)
+{
+    // Once per click: the press alone does nothing, so the toy is tired once.
+    if (id != kTireButton || code != kClicked)
+        return;
+    if (tire_)
+        tire_();
+    hide();
+}
+
+void CToyConsole::MoveTo(int x, int y)
+{
+    setGeometry(x, y, width_, height_);
+    update();
+}
+
+void CToyConsole::BringToTop()
+{
+    raise();
+}
+
+void CToyConsole::ShowAt(int x, int y)
+{
+    MoveTo(x, y);
+    ShowWithoutActivating();
+    BringToTop();
+}

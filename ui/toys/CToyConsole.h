@@ -1,0 +1,35 @@
+#pragma once
+#include "ui/skin/CSkinDialog.h"
+
+#include <QPixmap>
+
+#include <functional>
+
+/// The toy console: a small topmost panel that tells how to play with the ball and whose one button
+/// (不玩了, stop playing) tires the current toy. The toys show it at the bottom right of the screen.
+class CToyConsole : public CSkinDialog
+{
+public:
+    static constexpr int kTireButton = 1120;
+    using Tire = std::function<void()>;
+
+    /// `tire` runs once per click of the button (the client posts the message that tires the toy).
+    explicit CToyConsole(Tire tire);
+
+    void MoveTo(int x, int y);
+    /// Raises the console over the other topmost windows without activating, moving or resizing it.
+    void BringToTop();
+    /// Moves, shows without activating, raises.
+    void ShowAt(int x, int y);
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+
+protected:
+    void OnCommand(int id, int code) override;
+
+private:
+    Tire tire_;
+    QPixmap picture_;
+    int width_ = 0;
+    int height_ = 0;
+};

@@ -1,0 +1,102 @@
+#include "ui/toys/ToyArtwork.h"
+
+#include "ui/skin/SkinStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace
+{
+const QSize kPanel(240, 180);
+
+QPixmap Paper(const QPixmap* background)
+{
+    if (background && !background->isNull())
+        return *background;
+    QPixmap plain(kPanel);
+    plain.fill(SkinStyle::PaperColour());
+    return plain;
+}
+} // namespace
+
+namespace ToyArtwork
+{
+QPixmap ConsolePicture(const QPixmap* background)
+{
+    QPixmap out = Paper(background);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(SkinStyle::TextBrown());
+    p.setFont(SkinStyle::Font(13, true));
+    p.drawText(QRect(40, 6, 190, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("和狗狗玩球"));
+    p.setFont(SkinStyle::Font(12));
+    const char* steps[] = {"1. 按住球不放", "2. 甩动鼠标把球扔出去", "3. 松开鼠标", "4. 双击球可以重来"};
+    for (int i = 0; i < 4; ++i)
+        p.drawText(QRect(16, 36 + i * 17, 210, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(steps[i]));
+    // A ball flying off in an arc, beside the stop button.
+    p.setPen(QPen(QColor(176, 106, 36), 1.5, Qt::DashLine));
+    QPainterPath arc(QPointF(20, 150));
+    arc.quadTo(QPointF(60, 100), QPointF(110, 140));
+    p.drawPath(arc);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 60, 40));
+    p.drawEllipse(QPointF(112, 140), 8, 8);
+    p.setBrush(QColor(245, 215, 60));
+    p.drawRect(QRectF(104, 138, 16, 4));
+    return out;
+}
+
+QPixmap PadPicture(const QPixmap* background)
+{
+    QPixmap out = Paper(background);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The cross the four direction buttons sit on (each button is 32 x 33).
+    p.setPen(QPen(QColor(176, 106, 36), 2));
+    p.setBrush(QColor(246, 186, 74, 120));
+    QPainterPath cross;
+    cross.addRoundedRect(QRectF(52, 36, 42, 110), 8, 8);
+    cross.addRoundedRect(QRectF(20, 70, 106, 43), 8, 8);
+    p.drawPath(cross.simplified());
+    p.setPen(SkinStyle::TextBrown());
+    p.setFont(SkinStyle::Font(13, true));
+    p.drawText(QRect(40, 6, 190, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("遥控器"));
+    p.setFont(SkinStyle::Font(11));
+    p.drawText(QRect(134, 40, 100, 60), Qt::AlignLeft | Qt::TextWordWrap,
+               QString::fromUtf8("按住方向键开动玩具，狗狗会追着跑"));
+    return out;
+}
+
+std::vector<QPixmap> CoverFrames()
+{
+    std::vector<QPixmap> frames;
+    for (int f = 0; f < kCoverFrames; ++f)
+    {
+        QPixmap frame(kCoverWidth, kCoverHeight);
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        // The cloud grows for the first half and thins out in the second.
+        const double u = static_cast<double>(f) / (kCoverFrames - 1);
+        const double grow = std::sin(u * M_PI);
+        const int alpha = static_cast<int>(40 + 200 * grow);
+        for (int i = 0; i < 9; ++i)
+        {
+            const double a = i * 0.7;
+            const QPointF centre(325 + std::cos(a) * 200 * (0.4 + u), 200 + std::sin(a) * 60 * (0.5 + u));
+            const double r = 40 + 60 * grow + (i % 3) * 10;
+            p.setBrush(QColor(238, 232, 220, alpha));
+            p.drawEllipse(centre, r, r * 0.7);
+        }
+        // Paw prints on the cloud while it is thick.
+        p.setBrush(QColor(176, 106, 36, alpha / 2));
+        for (int i = 0; i < 3 && grow > 0.5; ++i)
+            p.drawEllipse(QPointF(250 + i * 75, 190 - (i % 2) * 20), 9, 7);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+} // namespace ToyArtwork

@@ -1,0 +1,24 @@
+#pragma once
+#include <QPixmap>
+
+#include <vector>
+
+/// The toy windows' pictures, drawn by the program: the console's how-to-play card, the pad's cross of
+/// arrows, and the frames of the cover's dust cloud.
+namespace ToyArtwork
+{
+constexpr int kPadBackground = 13;     // shared background slot (240 x 180)
+constexpr int kConsoleBackground = 14; // shared background slot (240 x 180)
+constexpr int kStopStrip = 5;          // second image-list slot of the stop button
+constexpr const char* kStopCaption = "不玩了";
+constexpr int kCoverWidth = 650;
+constexpr int kCoverHeight = 320;
+constexpr int kCoverFrames = 11;
+
+/// The paper of the shared background (or plain paper without one) with the console's four steps.
+QPixmap ConsolePicture(const QPixmap* background);
+/// The paper with the pad's cross drawn under the direction buttons.
+QPixmap PadPicture(const QPixmap* background);
+/// The cover's frames: a cloud of dust that puffs up and clears, on a transparent ground.
+std::vector<QPixmap> CoverFrames();
+} // namespace ToyArtwork
