@@ -5,6 +5,7 @@
 #include "content/HuskyMotions.h"
 #include "content/HuskyRig.h"
 #include "content/PropMeshes.h"
+#include "content/RopeBubbleContent.h"
 #include "content/ToyMeshes.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
@@ -59,6 +60,15 @@ void WriteContent(const std::filesystem::path& content)
     SaveMesh(models, "cube.mesh", ToyMeshes::BuildCube);
     SaveMesh(models, "car.mesh", ToyMeshes::BuildCar);
     ToyMeshes::WriteMaterials(materials);
+
+    const std::string pupfold = (content / "pupfold").string();
+    std::filesystem::create_directories(pupfold);
+    SaveMesh(models, "sphere.2m.mesh", RopeBubbleContent::BuildRopeNode);
+    SaveMesh(models, "football.mesh", RopeBubbleContent::BuildFootball);
+    SaveMesh(models, "baseball.mesh", RopeBubbleContent::BuildBaseball);
+    RopeBubbleContent::WriteMaterials(materials);
+    RopeBubbleContent::WriteBubbleObj(pupfold);
+    RopeBubbleContent::WriteBubbleBmp(pupfold);
 }
 } // namespace
 

@@ -3,9 +3,11 @@
 #include "app/CMessageSystem.h"
 #include "app/MessageIds.h"
 #include "behaviour/CDogActionState.h"
+#include "physics/toys/CBalloon.h"
 #include "physics/toys/CCar.h"
 #include "physics/toys/CFetchToy.h"
 #include "physics/toys/CPhysicsToyWorld.h"
+#include "physics/toys/CRope.h"
 
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -62,6 +64,8 @@ void CToySystem::CreateToys()
     // after it) take their places in this order once they exist; an unknown type word is refused.
     Add("toy", std::make_unique<CFetchToy>(*this));
     Add("car", std::make_unique<CCar>(*this));
+    Add("rope", std::make_unique<CRope>(*this));
+    Add("Balloon", std::make_unique<CBalloon>(*this));
 }
 
 bool CToySystem::Add(const std::string& type, std::unique_ptr<CToyBasic> toy)

@@ -5,6 +5,8 @@
 #include <vector>
 
 class CToy;
+class NxBody;
+class SoapBubbleManager;
 
 namespace Ogre
 {
@@ -45,4 +47,13 @@ public:
     virtual int CallHook(const std::string& function, CToy* toy) = 0;
     /// The Lua table "toy": rows of a toy name and its content files.
     virtual std::vector<std::vector<std::string>> ReadToyTable() = 0;
+
+    /// The body of the game (the rope's); null without one.
+    virtual NxBody* GetCurrentBody() { return nullptr; }
+    /// A body the toy keeps (the balloon's bubble) becomes the current body.
+    virtual void SetCurrentBody(NxBody* body) { (void)body; }
+    virtual void ApplyParameters() {}
+    virtual void SetThrown(bool thrown) { (void)thrown; }
+    /// The soap bubbles of the balloon; null where there are none.
+    virtual SoapBubbleManager* GetBubbles() { return nullptr; }
 };
