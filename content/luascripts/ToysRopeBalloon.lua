@@ -84,7 +84,7 @@ function Balloon_start(t)
     t.PickUpRange = 3.0
     t.HitRange = 3.0
     t.PlayRange = 3.0
-    t.NearRange = 3.0
+    t.NearRange = 1.0
     t.LostRange = 12.0
     t.StrengthX = 0.5
     t.StrengthY = 0.5

@@ -15,7 +15,11 @@ namespace
 // of its steps, so the same number would stop a bubble in mid-air. Scaled down to a light air drag.
 constexpr float kDampingScale = 0.02f;
 // The engine needs a mass; a light skin.
-constexpr float kTotalMass = 0.05f;
+constexpr float kTotalMass = 1.0f;
+// The design's pressure is a ratio to the air outside; the engine's pressure coefficient pushes each point
+// out by its share of the surface over the enclosed volume. Scaled so that the design's values keep a
+// bubble round without tearing its links apart.
+constexpr float kPressureScale = 0.3f;
 } // namespace
 
 MyCloth::MyCloth(PxScene* scene_, const ClothDesc& desc, const std::string& objPath, float scale, const Real3* offset,
@@ -96,13 +100,15 @@ void MyCloth::Init(const ClothDesc& desc, const ClothMesh& mesh)
     // Bending constraints only when asked for: the bubble's descriptor clears the flag.
     if (desc.flags & ClothDesc::kBending)
         body->generateBendingConstraints(2, material);
-    body->m_cfg.kPR = (desc.flags & ClothDesc::kPressure) ? desc.pressure : 0.0f;
+    pressure = (desc.flags & ClothDesc::kPressure) ? desc.pressure : 0.0f;
+    body->m_cfg.kPR = pressure * kPressureScale;
     body->m_cfg.kDP = desc.damping * kDampingScale;
     body->m_cfg.kDF = desc.friction;
     body->m_cfg.kCHR = desc.collisionResponse;
     body->m_cfg.kAHR = desc.attachmentResponse;
     body->m_cfg.piterations = desc.solverIterations;
     body->setTotalMass(kTotalMass, true);
+    body->setPose(true, false);
     body->getCollisionShape()->setMargin(0.01f);
     body->setActivationState(DISABLE_DEACTIVATION);
     AllocateReceiveBuffers(mesh);
@@ -214,13 +220,15 @@ void MyCloth::Render(Ogre::ManualObject* target)
 
 float MyCloth::GetPressure() const
 {
-    return cloth ? cloth->m_cfg.kPR : 0.0f;
+    return cloth ? pressure : 0.0f;
 }
 
-void MyCloth::SetPressure(float pressure)
+void MyCloth::SetPressure(float value)
 {
-    if (cloth)
-        cloth->m_cfg.kPR = pressure;
+    if (!cloth)
+        return;
+    pressure = value;
+    cloth->m_cfg.kPR = pressure * kPressureScale;
 }
 
 void MyCloth::SetVertexVelocity(int index, const Real3& velocity)

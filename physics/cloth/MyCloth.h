@@ -82,6 +82,7 @@ private:
     std::uint32_t lastNumVertices = 0;
     bool textured = false;
     std::string error;
+    float pressure = 0.0f;
     bool hasFloor = false;
     float floorHeight = 0.0f;
     std::function<void()> onDragTo;

@@ -145,6 +145,26 @@ TEST_F(SoapBubbleManagerTest, BubbleRestsOnTheFloor)
     EXPECT_LT(cloth.GetCentre().y, 0.0f);
 }
 
+TEST_F(SoapBubbleManagerTest, TheContentsBubbleStaysWholeBesideThePet)
+{
+    const std::filesystem::path obj = std::filesystem::path(std::getenv("HL_DIST_DIR")) / "Content/pupfold/bubble.obj";
+    if (!HasContent() || !std::filesystem::exists(obj))
+        GTEST_SKIP() << "the sample content is not built";
+    Make(obj.string());
+    physics->SetProxyActive(true);
+    ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
+    bubbles->SetFloor(-0.9f);
+    const MyCloth& cloth = Newest();
+    EXPECT_GT(cloth.GetVertexCount(), 100);
+    for (int frame = 0; frame < 300; ++frame)
+        Frame(1.0f / 30.0f);
+    const Real3 c = cloth.GetCentre();
+    EXPECT_LT(std::abs(c.x) + std::abs(c.z), 3.0f);
+    // Resting on the floor, still round enough to stand above it.
+    EXPECT_GT(c.y, -0.85f);
+    EXPECT_LT(c.y, 1.0f);
+}
+
 TEST_F(SoapBubbleManagerTest, DrawnSurfaceSitsAtTheNodeWhichFollowsTheAnchor)
 {
     ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);

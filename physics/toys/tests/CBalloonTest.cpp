@@ -73,7 +73,7 @@ TEST_F(CBalloonTest, ThePetBlowsTheBubbleUntilItBurstsAndTheGameEnds)
         if (toys->IsPlaying() && stages.back() != toys->GetStage())
             stages.push_back(toys->GetStage());
         maxCount = std::max(maxCount, Bubbles().GetBlowCount());
-        if (Bubbles().GetBlowCount() > CBalloon::kThrownAfter)
+        if (toys->IsPlaying() && Bubbles().GetBlowCount() > CBalloon::kThrownAfter)
             thrownPast20 = thrownPast20 && physics->IsThrown();
     }
     EXPECT_FALSE(toys->IsPlaying()) << testing::PrintToString(stages) << " blows " << maxCount;

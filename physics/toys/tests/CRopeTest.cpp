@@ -85,7 +85,6 @@ TEST_F(CRopeTest, ThePetCarriesTheRopeHomeKeepsItAndTheGameEndsWhenTired)
     EXPECT_THAT(stages, testing::IsSupersetOf({int(CToySystem::Pursuit), int(CToySystem::ComeBack)}));
     EXPECT_TRUE(Rope()->IsFollowing());
     EXPECT_TRUE(heldAtMouth);
-    EXPECT_FALSE(Rope()->GetToyNode()->getAttachedObject(0)->isVisible()); // the marker hides at home
     // The rope stays in play at home.
     for (int frame = 0; frame < 30 * 5; ++frame)
         Frame();

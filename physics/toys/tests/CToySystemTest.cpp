@@ -269,7 +269,7 @@ TEST_F(ToySystemTest, ToyFilesAndTypeWords)
     EXPECT_THAT(messages[0].second, ElementsAre("Warning: mesh is already existed", "ball"));
 
     system->CreateToys();
-    EXPECT_THAT(system->TypeWords(), ElementsAre("fake", "toy", "car"));
+    EXPECT_THAT(system->TypeWords(), ElementsAre("fake", "toy", "car", "rope", "Balloon"));
     EXPECT_FALSE(system->Add("toy", std::make_unique<FakeToy>()));
     EXPECT_EQ("CToy", system->Find("toy")->GetClassName());
 }

@@ -8,6 +8,7 @@
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
+#include "physics/layer/PxScene.h"
 #include "physics/toys/CPhysicsToyWorld.h"
 #include "physics/toys/CToySystem.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
