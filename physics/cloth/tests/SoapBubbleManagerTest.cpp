@@ -80,6 +80,18 @@ TEST_F(SoapBubbleManagerTest, FirstBubbleIsTheStiffOneAndGrowingOnlyInflatesSoft
     EXPECT_FLOAT_EQ(Newest().GetPressure(), 8.0f);
 }
 
+TEST_F(SoapBubbleManagerTest, ADoubleClickWithABubbleSetsItGoing)
+{
+    Send(WM_LBUTTONDBLCLK, 0, 10, 10); // no bubble, no body: the listener does not hear it
+    EXPECT_FALSE(physics->IsThrown());
+    ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
+    physics->SetCurrentBody(bubbles->GetNewest()->GetSoftBody());
+    Send(WM_LBUTTONDBLCLK, 0, 10, 10);
+    EXPECT_TRUE(physics->IsThrown());
+    EXPECT_FLOAT_EQ(Newest().GetPressure(), 19.92f);
+    physics->SetCurrentBody(nullptr); // the bubbles go before the world
+}
+
 TEST_F(SoapBubbleManagerTest, WeldedMeshMakesOneClosedPressureBody)
 {
     ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);

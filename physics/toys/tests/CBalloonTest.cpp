@@ -63,7 +63,9 @@ TEST_F(CBalloonTest, ThePetBlowsTheBubbleUntilItBurstsAndTheGameEnds)
     toys->StartToy("Balloon", "", 100, 100);
     ASSERT_TRUE(toys->IsPlaying());
     Frame();
-    physics->SetThrown(true); // the user's double click on the bubble
+    // The user's double click sets the bubble going.
+    NxOgreFrameListener::ProcessMessage(physics->GetFrameListener(), 0, WM_LBUTTONDBLCLK, 0, 0);
+    ASSERT_TRUE(physics->IsThrown());
     int maxCount = 0;
     bool thrownPast20 = true;
     std::vector<int> stages{toys->GetStage()};
