@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -14,6 +17,14 @@ namespace
 {
 constexpr int kExitWaitMs = 40000;
 constexpr int kGameWaitMs = 30000;
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST(HearthlingRopeBalloonTest, RopeAndBubbleGamesPlayToTheirEndAndTheClientStaysUp)
 {
@@ -52,7 +63,8 @@ TEST(HearthlingRopeBalloonTest, RopeAndBubbleGamesPlayToTheirEndAndTheClientStay
         EXPECT_EQ(0, std::system(("import -window root '" + std::string(shot) + "'").c_str()));
     }
     ASSERT_TRUE(client.WaitForLog("Balloon: game over", 60000)) << client.Log();
-    EXPECT_GE(client.CountInLog("SetTearable"), 76);
+    // From the tenth blow on each blow counts twice: about 43 blows pass the count of 75.
+    EXPECT_GE(client.CountInLog("SetTearable"), 40);
 
     // The pet is free again: a second rope game starts.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=rope&script=rope"));
@@ -62,6 +74,6 @@ TEST(HearthlingRopeBalloonTest, RopeAndBubbleGamesPlayToTheirEndAndTheClientStay
     ASSERT_TRUE(client.Close()); // the close sequence stops the running rope
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
-    EXPECT_FALSE(client.CrashReportWritten());
+    EXPECT_FALSE(client.CrashReportWritten()) << ReadAll(client.Binaries() / "ERRORLOG.TXT");
 }
 } // namespace

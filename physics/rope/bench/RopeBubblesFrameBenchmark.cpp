@@ -6,6 +6,7 @@
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
+#include "physics/cloth/MyCloth.h"
 #include "physics/cloth/SoapBubbleManager.h"
 #include "physics/rope/NxRope.h"
 
