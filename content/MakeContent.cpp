@@ -6,6 +6,7 @@
 #include "content/HuskyMotions.h"
 #include "content/HuskyRig.h"
 #include "content/PropMeshes.h"
+#include "content/RopeBubbleContent.h"
 #include "content/ToyMeshes.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
@@ -68,6 +69,15 @@ void WriteContent(const std::filesystem::path& content)
         Ogre::SkeletonSerializer().exportSkeleton(bones.get(), models + "/" + toy.skeleton);
         SaveMesh(models, toy.mesh, [&toy](Ogre::Mesh& m) { toy.buildMesh(m, toy.skeleton); });
     }
+
+    const std::string pupfold = (content / "pupfold").string();
+    std::filesystem::create_directories(pupfold);
+    SaveMesh(models, "sphere.2m.mesh", RopeBubbleContent::BuildRopeNode);
+    SaveMesh(models, "football.mesh", RopeBubbleContent::BuildFootball);
+    SaveMesh(models, "baseball.mesh", RopeBubbleContent::BuildBaseball);
+    RopeBubbleContent::WriteMaterials(materials);
+    RopeBubbleContent::WriteBubbleObj(pupfold);
+    RopeBubbleContent::WriteBubbleBmp(pupfold);
 }
 } // namespace
 

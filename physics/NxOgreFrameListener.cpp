@@ -216,9 +216,10 @@ void NxOgreFrameListener::OnDoubleClick()
     const PhysicsLinks& links = physics.Links();
     if (links.growBubble)
         links.growBubble(false);
+    physics.ResetBody();
+    // A double click sets the bubbles going: after the reset, which would take the thrown mark away again.
     if (links.bubbleCount && links.bubbleCount() > 0)
         physics.SetThrown(true);
-    physics.ResetBody();
     ShowToyConsole(true);
 }
 

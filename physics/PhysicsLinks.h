@@ -7,8 +7,16 @@
 
 class CMessageSystem;
 class CMouseCommand;
+class NxBody;
 class NxLuaData;
+class OGRE3DRenderSystem;
+class PxScene;
 class PxWorld;
+
+namespace Ogre
+{
+class SceneManager;
+} // namespace Ogre
 
 /// What the physics world reaches of the rest of the client. Empty functions are skipped; null pointers
 /// mean the program-wide objects.
@@ -29,4 +37,8 @@ struct PhysicsLinks
     std::function<int()> bubbleCount;
     std::function<void()> updateBubbles;
     std::function<void(bool doubling)> growBubble;
+    /// Forgets every bubble with its soft body before the world goes.
+    std::function<void()> clearBubbles;
+    /// Makes the rope body (kind 4) of the factory; empty: no rope.
+    std::function<std::unique_ptr<NxBody>(PxScene*, OGRE3DRenderSystem*, Ogre::SceneManager*)> makeRope;
 };

@@ -85,6 +85,8 @@ void PhysicsScene::Shutdown()
     registered = false;
     frameListener.reset();
     DropCurrentBody();
+    if (links.clearBubbles)
+        links.clearBubbles();
     currentToy = nullptr;
     renderSystem.reset();
     proxyBones.clear();

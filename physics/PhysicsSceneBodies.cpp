@@ -104,8 +104,15 @@ NxBody* PhysicsScene::CreateBody(int kind, const std::string& actorName, const s
         body = std::make_unique<NxBall>(scene, renderSystem.get());
         body->SetKind(kBodyBallKind1);
         break;
+    case kBodyRope:
+        if (!links.makeRope)
+            return nullptr;
+        SetProxyActive(false);
+        body = links.makeRope(scene, renderSystem.get(), sceneManager);
+        if (!body)
+            return nullptr;
+        break;
     default:
-        // The rope is made by its own toy (it needs the scene manager for its nodes) through SetCurrentBody.
         return nullptr;
     }
     body->SetMass(ballMass);

@@ -23,11 +23,16 @@ PxActor::PxActor(PxScene& scene, const PxActorDesc& desc)
         shapes_.push_back(std::make_unique<PxShape>(*this, shape));
     }
     btCollisionShape* collision = &shapes_.front()->bullet();
-    if (shapes_.size() > 1)
+    const PxShapeDesc& first = desc.shapes.front();
+    const bool offset = first.localPosition.x != 0 || first.localPosition.y != 0 || first.localPosition.z != 0;
+    if (shapes_.size() > 1 || offset)
     {
         compound_ = std::make_unique<btCompoundShape>();
-        for (const auto& shape : shapes_)
-            compound_->addChildShape(btTransform::getIdentity(), &shape->bullet());
+        for (std::size_t i = 0; i < shapes_.size(); ++i)
+        {
+            const btTransform local(btQuaternion::getIdentity(), PhysicsMapping::Vector(desc.shapes[i].localPosition));
+            compound_->addChildShape(local, &shapes_[i]->bullet());
+        }
         collision = compound_.get();
     }
     const btScalar mass = dynamic_ ? mass_ : 0;

@@ -4,6 +4,7 @@
 #include "physics/layer/PhysicsMapping.h"
 #include "physics/layer/PxActor.h"
 
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <BulletDynamics/ConstraintSolver/btPoint2PointConstraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -13,12 +14,48 @@ btVector3 Local(const PxActor& actor, const btVector3& world)
 {
     return actor.bullet().getWorldTransform().inverse() * world;
 }
+
+// Bullet's generic 6-DoF spring joint with the three linear axes locked is a ball joint whose three
+// rotations can be limited and sprung one by one: Y (the frame's joint axis) is the twist, X and Z the
+// swing. The swing limit is therefore a square of +-swingLimit about X and Z rather than a round cone.
+std::unique_ptr<btTypedConstraint> LimitedJoint(const PxJointDesc& desc)
+{
+    if (!desc.actor1)
+        throw PhysicsError("a limited joint needs two actors");
+    const btVector3 anchor = PhysicsMapping::Vector(desc.globalAnchor);
+    btVector3 axis = PhysicsMapping::Vector(desc.globalAxis);
+    if (axis.length2() <= SIMD_EPSILON)
+        throw PhysicsError("a limited joint needs an axis");
+    axis.normalize();
+    const btTransform frame(shortestArcQuat(btVector3(0, 1, 0), axis), anchor);
+    const btTransform frameA = desc.actor0->bullet().getWorldTransform().inverse() * frame;
+    const btTransform frameB = desc.actor1->bullet().getWorldTransform().inverse() * frame;
+    auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(desc.actor0->bullet(), desc.actor1->bullet(), frameA,
+                                                                  frameB, RO_XYZ);
+    joint->setLinearLowerLimit(btVector3(0, 0, 0));
+    joint->setLinearUpperLimit(btVector3(0, 0, 0));
+    joint->setAngularLowerLimit(btVector3(-desc.swingLimit, desc.twistLow, -desc.swingLimit));
+    joint->setAngularUpperLimit(btVector3(desc.swingLimit, desc.twistHigh, desc.swingLimit));
+    for (int i = 3; i < 6; ++i)
+    {
+        joint->enableSpring(i, desc.spring > 0);
+        joint->setStiffness(i, desc.spring);
+        joint->setDamping(i, desc.damper);
+        joint->setEquilibriumPoint(i, 0);
+    }
+    return joint;
+}
 } // namespace
 
 PxJoint::PxJoint(const PxJointDesc& desc) : desc_(desc)
 {
     if (!desc.actor0)
         throw PhysicsError("a joint needs its first actor");
+    if (desc.limited)
+    {
+        constraint_ = LimitedJoint(desc);
+        return;
+    }
     const btVector3 anchor = PhysicsMapping::Vector(desc.globalAnchor);
     if (desc.actor1)
         constraint_ = std::make_unique<btPoint2PointConstraint>(

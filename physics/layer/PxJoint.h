@@ -14,6 +14,16 @@ struct PxJointDesc
     /// Null: the joint holds actor0 to the world.
     PxActor* actor1 = nullptr;
     Real3 globalAnchor;
+    /// A limited, sprung ball joint (the rope's): the twist about globalAxis stays within
+    /// [twistLow, twistHigh], the swing away from the axis within swingLimit about each crossing axis, and
+    /// springs of the stiffness and damper pull both back to 0. Needs actor1.
+    bool limited = false;
+    Real3 globalAxis{0.0f, 1.0f, 0.0f};
+    float twistLow = 0.0f;
+    float twistHigh = 0.0f;
+    float swingLimit = 0.0f;
+    float spring = 0.0f;
+    float damper = 0.0f;
 };
 
 class PxJoint

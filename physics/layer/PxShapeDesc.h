@@ -22,6 +22,8 @@ struct PxShapeDesc
     Real3 normal{0.0f, 1.0f, 0.0f};
     float distance = 0.0f;
     int materialIndex = 0;
+    /// Where the shape sits in its actor (a rope node's capsule hangs above the actor's origin).
+    Real3 localPosition;
 
     static PxShapeDesc Box(const Real3& size);
     static PxShapeDesc Sphere(float radius);

@@ -5,6 +5,8 @@
 #include "behaviour/scriptLoader.h"
 #include "physics/NxLuaData.h"
 #include "physics/PhysicsScene.h"
+#include "physics/cloth/SoapBubbleManager.h"
+#include "physics/rope/NxRope.h"
 #include "presentation/CAnimationBlender.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
@@ -18,6 +20,51 @@ CPhysicsToyWorld::CPhysicsToyWorld(PhysicsScene* physics, NxLuaData* parameters,
                                    scriptLoader* scripts)
     : physics_(physics), parameters_(parameters), blender_(blender), scripts_(scripts)
 {
+    PhysicsLinks& links = this->physics().Links();
+    links.makeRope = [](PxScene* scene, OGRE3DRenderSystem* renderSystem, Ogre::SceneManager* manager)
+    {
+        auto rope = std::make_unique<NxRope>(scene, renderSystem);
+        rope->SetSceneManager(manager);
+        return std::unique_ptr<NxBody>(std::move(rope));
+    };
+    if (physics_)
+        ownBubbles_ = std::make_unique<SoapBubbleManager>([physics] { return physics->GetNxOgreScene(); });
+    GetBubbles()->LinkTo(links);
+}
+
+CPhysicsToyWorld::~CPhysicsToyWorld()
+{
+    // Bubbles of our own go with us: the world must not call them afterwards. The program-wide ones stay
+    // linked until the world shuts down.
+    if (!ownBubbles_)
+        return;
+    ownBubbles_->Clear();
+    SoapBubbleManager::Unlink(physics().Links());
+}
+
+SoapBubbleManager* CPhysicsToyWorld::GetBubbles()
+{
+    return ownBubbles_ ? ownBubbles_.get() : &SoapBubbleManager::Instance();
+}
+
+NxBody* CPhysicsToyWorld::GetCurrentBody()
+{
+    return physics().GetCurrentBody();
+}
+
+void CPhysicsToyWorld::SetCurrentBody(NxBody* body)
+{
+    physics().SetCurrentBody(body);
+}
+
+void CPhysicsToyWorld::ApplyParameters()
+{
+    physics().ApplyParameters();
+}
+
+void CPhysicsToyWorld::SetThrown(bool thrown)
+{
+    physics().SetThrown(thrown);
 }
 
 PhysicsScene& CPhysicsToyWorld::physics()

@@ -1,18 +1,22 @@
 #pragma once
 #include "physics/toys/IToyWorld.h"
 
+#include <memory>
+
 class CAnimationBlenderWithEffects;
 class NxLuaData;
 class PhysicsScene;
 class scriptLoader;
 
 /// The toys' world in the client: the physics world, the toy parameter tables, the pet's blender and
-/// skeleton, and the script host. Null arguments mean the program-wide objects.
+/// skeleton, and the script host. Null arguments mean the program-wide objects. It gives the physics world
+/// its rope maker and its soap bubbles (the program-wide ones, or bubbles of its own over a given world).
 class CPhysicsToyWorld : public IToyWorld
 {
 public:
     explicit CPhysicsToyWorld(PhysicsScene* physics = nullptr, NxLuaData* parameters = nullptr,
                               CAnimationBlenderWithEffects* blender = nullptr, scriptLoader* scripts = nullptr);
+    ~CPhysicsToyWorld() override;
 
     void LoadParameters(const std::string& name) override;
     float GetParameter(const std::string& key) override;
@@ -37,6 +41,11 @@ public:
     void SetBodyVelocities(const Ogre::Vector3& linear, const Ogre::Vector3& angular) override;
     void MakeBodyKinematic() override;
     bool CallEvent(const std::string& function) override;
+    NxBody* GetCurrentBody() override;
+    void SetCurrentBody(NxBody* body) override;
+    void ApplyParameters() override;
+    void SetThrown(bool thrown) override;
+    SoapBubbleManager* GetBubbles() override;
 
 private:
     PhysicsScene& physics();
@@ -48,4 +57,6 @@ private:
     NxLuaData* parameters_;
     CAnimationBlenderWithEffects* blender_;
     scriptLoader* scripts_;
+    /// Bubbles over a given world; the program-wide world has the program-wide bubbles.
+    std::unique_ptr<SoapBubbleManager> ownBubbles_;
 };

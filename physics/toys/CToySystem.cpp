@@ -3,6 +3,7 @@
 #include "app/CMessageSystem.h"
 #include "app/MessageIds.h"
 #include "behaviour/CDogActionState.h"
+#include "physics/toys/CBalloon.h"
 #include "physics/toys/CCar.h"
 #include "physics/toys/CDragonFly.h"
 #include "physics/toys/CFetchToy.h"
@@ -10,6 +11,7 @@
 #include "physics/toys/CPhysicsToyWorld.h"
 #include "physics/toys/CSpiralToy.h"
 #include "physics/toys/CVase.h"
+#include "physics/toys/CRope.h"
 
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -62,14 +64,15 @@ void CToySystem::SetSceneManager(Ogre::SceneManager* manager)
 
 void CToySystem::CreateToys()
 {
-    // The other kinds ("dragonFly", "helicopter" before "car"; "spiralToy", "rope", "vase", "Balloon"
-    // after it) take their places in this order once they exist; an unknown type word is refused.
+    // The type words in the order the scripts and the toy table expect; an unknown type word is refused.
     Add("toy", std::make_unique<CFetchToy>(*this));
     Add("dragonFly", std::make_unique<CDragonFly>(*this));
     Add("helicopter", std::make_unique<CHelicopter>(*this));
     Add("car", std::make_unique<CCar>(*this));
     Add("spiralToy", std::make_unique<CSpiralToy>(*this));
+    Add("rope", std::make_unique<CRope>(*this));
     Add("vase", std::make_unique<CVase>(*this));
+    Add("Balloon", std::make_unique<CBalloon>(*this));
 }
 
 bool CToySystem::Add(const std::string& type, std::unique_ptr<CToyBasic> toy)

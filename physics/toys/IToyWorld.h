@@ -5,6 +5,8 @@
 #include <vector>
 
 class CToy;
+class NxBody;
+class SoapBubbleManager;
 
 namespace Ogre
 {
@@ -52,4 +54,12 @@ public:
     virtual void MakeBodyKinematic() = 0;
     /// A script event function called without a pet object; false when the call failed.
     virtual bool CallEvent(const std::string& function) = 0;
+    /// The body of the game (the rope's); null without one.
+    virtual NxBody* GetCurrentBody() { return nullptr; }
+    /// A body the toy keeps (the balloon's bubble) becomes the current body.
+    virtual void SetCurrentBody(NxBody* body) { (void)body; }
+    virtual void ApplyParameters() {}
+    virtual void SetThrown(bool thrown) { (void)thrown; }
+    /// The soap bubbles of the balloon; null where there are none.
+    virtual SoapBubbleManager* GetBubbles() { return nullptr; }
 };

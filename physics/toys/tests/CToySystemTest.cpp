@@ -269,7 +269,8 @@ TEST_F(ToySystemTest, ToyFilesAndTypeWords)
     EXPECT_THAT(messages[0].second, ElementsAre("Warning: mesh is already existed", "ball"));
 
     system->CreateToys();
-    EXPECT_THAT(system->TypeWords(), ElementsAre("fake", "toy", "dragonFly", "helicopter", "car", "spiralToy", "vase"));
+    EXPECT_THAT(system->TypeWords(),
+                ElementsAre("fake", "toy", "dragonFly", "helicopter", "car", "spiralToy", "rope", "vase", "Balloon"));
     EXPECT_FALSE(system->Add("toy", std::make_unique<FakeToy>()));
     EXPECT_EQ("CToy", system->Find("toy")->GetClassName());
 }

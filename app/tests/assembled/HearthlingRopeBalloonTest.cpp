@@ -1,0 +1,79 @@
+// The rope and the soap bubble started through their URL commands in the assembled client: each game
+// starts, plays and ends (the pet walks home and the toy stops), the bubble is blown until it rises, and
+// the client stays up and closes cleanly.
+#include "app/tests/assembled/AssembledClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace
+{
+constexpr int kExitWaitMs = 40000;
+constexpr int kGameWaitMs = 30000;
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(HearthlingRopeBalloonTest, RopeAndBubbleGamesPlayToTheirEndAndTheClientStaysUp)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    // Marks the moments the test waits for; the content's own hooks do the rest.
+    client.AddScript("zz_rope_balloon_test.lua",
+                     "local rs = rope_start\n"
+                     "function rope_start(t) rs(t) t:Trace('toy test: rope started', 'light green') end\n"
+                     "local bs = Balloon_start\n"
+                     "function Balloon_start(t) bs(t) t:Trace('toy test: bubble started', 'light green') end\n"
+                     "local bp = Balloon_pickUp\n"
+                     "function Balloon_pickUp(t) bp(t) t:Trace('toy test: bubble reached', 'light green') end\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+
+    // The rope: it hangs from the hold point while the pet waits; tired, the pet walks home and it stops.
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=rope&script=rope"));
+    ASSERT_TRUE(client.WaitForLog("toy test: rope started", kGameWaitMs)) << client.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // a few dozen rope frames
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
+    ASSERT_TRUE(client.WaitForLog("rope: game over", kGameWaitMs)) << client.Log();
+
+    // The bubble: a double click sets it going; the pet blows on it until, from the tenth blow, it is
+    // pushed up, and after enough blows all bubbles burst and the game ends by itself.
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=Balloon&script=Balloon"));
+    ASSERT_TRUE(client.WaitForLog("toy test: bubble started", kGameWaitMs)) << client.Log();
+    ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(325, 175)));
+    ASSERT_TRUE(client.WaitForCount("SetTearable", 10, kGameWaitMs)) << client.Log();
+    // HL_BUBBLE_SCREENSHOT=<file.png> keeps a picture of the bubble rising after the tenth blow.
+    if (const char* shot = std::getenv("HL_BUBBLE_SCREENSHOT"))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(0, std::system(("import -window root '" + std::string(shot) + "'").c_str()));
+    }
+    ASSERT_TRUE(client.WaitForLog("Balloon: game over", 60000)) << client.Log();
+    // From the tenth blow on each blow counts twice: about 43 blows pass the count of 75.
+    EXPECT_GE(client.CountInLog("SetTearable"), 40);
+
+    // The pet is free again: a second rope game starts.
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=rope&script=rope"));
+    ASSERT_TRUE(client.WaitForCount("toy test: rope started", 2, kGameWaitMs)) << client.Log();
+
+    EXPECT_TRUE(client.Running());
+    ASSERT_TRUE(client.Close()); // the close sequence stops the running rope
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten()) << ReadAll(client.Binaries() / "ERRORLOG.TXT");
+}
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <OgreMesh.h>
+
+#include <string>
+
+// The rope's and the soap bubble's content: the rope node (a sphere of radius 1 that the rope stretches
+// into a capsule), the knob at the rope's held end ("football.mesh") and the selection marker
+// ("baseball.mesh"), both modelled at unit size; the bubble's OBJ mesh and bitmap; and the rope's and the
+// bubble's materials.
+class RopeBubbleContent
+{
+public:
+    static void BuildRopeNode(Ogre::Mesh& mesh);
+    static void BuildFootball(Ogre::Mesh& mesh);
+    static void BuildBaseball(Ogre::Mesh& mesh);
+    // bubble.obj: a sphere of radius 20 with texture coordinates, its seam points repeated as OBJ files do.
+    static void WriteBubbleObj(const std::string& folder);
+    // bubble.bmp: a small 24-bit picture of the bubble's sheen.
+    static void WriteBubbleBmp(const std::string& folder);
+    // rope.material: "Rope1", "Rope2" and the transparent bubble "NVidia".
+    static void WriteMaterials(const std::string& folder);
+};

@@ -1,0 +1,267 @@
+#include "physics/cloth/MyCloth.h"
+
+#include "physics/BmpLoader.h"
+#include "physics/WavefrontObj.h"
+#include "physics/layer/PhysicsMapping.h"
+#include "physics/layer/PxScene.h"
+
+#include <BulletSoftBody/btSoftBody.h>
+#include <BulletSoftBody/btSoftBodyHelpers.h>
+#include <OgreManualObject.h>
+
+namespace
+{
+// The design's damping acts on the cloth's own motion; the engine's damps every point's velocity in each
+// of its steps, so the same number would stop a bubble in mid-air. Scaled down to a light air drag.
+constexpr float kDampingScale = 0.02f;
+// The engine needs a mass; a light skin.
+constexpr float kTotalMass = 1.0f;
+// The design's pressure is a ratio to the air outside; the engine's pressure coefficient pushes each point
+// out by its share of the surface over the enclosed volume. Scaled so that the design's values keep a
+// bubble round without tearing its links apart.
+constexpr float kPressureScale = 0.3f;
+} // namespace
+
+MyCloth::MyCloth(PxScene* scene_, const ClothDesc& desc, const std::string& objPath, float scale, const Real3* offset,
+                 const std::string& texturePath)
+    : SoftBody(scene_, nullptr, kBodyCloth)
+{
+    ClothMesh mesh;
+    if (GenerateObjMeshDesc(objPath, scale, offset, !texturePath.empty(), mesh))
+        Init(desc, mesh);
+    if (!texturePath.empty())
+        CreateTexture(texturePath);
+}
+
+MyCloth::~MyCloth()
+{
+    if (cloth && scene)
+        scene->releaseSoftBody(cloth);
+    cloth = nullptr;
+}
+
+bool MyCloth::GenerateObjMeshDesc(const std::string& objPath, float scale, const Real3* offset, bool withTexture,
+                                  ClothMesh& out)
+{
+    WavefrontObj obj;
+    if (obj.LoadObj(objPath.c_str(), withTexture) <= 0 || obj.vertexCount == 0)
+    {
+        error = "no triangles in " + objPath;
+        return false;
+    }
+    const Real3 shift = offset ? *offset : Real3();
+    ClothMesh raw;
+    raw.points.resize(obj.vertices.size());
+    for (std::size_t i = 0; i + 2 < obj.vertices.size(); i += 3)
+    {
+        raw.points[i] = obj.vertices[i] * scale + shift.x;
+        raw.points[i + 1] = obj.vertices[i + 1] * scale + shift.y;
+        raw.points[i + 2] = obj.vertices[i + 2] * scale + shift.z;
+    }
+    raw.triangles = obj.indices;
+    textured = withTexture && obj.texCoords.size() >= obj.vertexCount * 2;
+    if (textured)
+        raw.texCoords = obj.texCoords;
+    out = ClothWeld::Weld(raw, kWeldDistance);
+    if (out.TriangleCount() == 0)
+    {
+        error = "no usable triangles in " + objPath;
+        return false;
+    }
+    return true;
+}
+
+void MyCloth::Init(const ClothDesc& desc, const ClothMesh& mesh)
+{
+    if (!scene)
+    {
+        error = "no physics scene";
+        return;
+    }
+    const btTransform pose(PhysicsMapping::Orientation(desc.orientation), PhysicsMapping::Vector(desc.position));
+    std::vector<btScalar> points(mesh.points.size());
+    for (std::size_t i = 0; i + 2 < mesh.points.size(); i += 3)
+    {
+        const btVector3 p = pose * btVector3(mesh.points[i], mesh.points[i + 1], mesh.points[i + 2]);
+        points[i] = p.x();
+        points[i + 1] = p.y();
+        points[i + 2] = p.z();
+    }
+    const std::vector<int> triangles(mesh.triangles.begin(), mesh.triangles.end());
+    std::unique_ptr<btSoftBody> body(btSoftBodyHelpers::CreateFromTriMesh(
+        scene->softBodyWorldInfo(), points.data(), triangles.data(), static_cast<int>(mesh.TriangleCount()), false));
+    if (!body || body->m_nodes.size() != static_cast<int>(mesh.VertexCount()) || body->m_faces.size() == 0)
+    {
+        error = "the cloth could not be built";
+        return;
+    }
+    btSoftBody::Material* material = body->m_materials[0];
+    material->m_kLST = desc.stretchingStiffness;
+    // Bending constraints only when asked for: the bubble's descriptor clears the flag.
+    if (desc.flags & ClothDesc::kBending)
+        body->generateBendingConstraints(2, material);
+    pressure = (desc.flags & ClothDesc::kPressure) ? desc.pressure : 0.0f;
+    body->m_cfg.kPR = pressure * kPressureScale;
+    body->m_cfg.kDP = desc.damping * kDampingScale;
+    body->m_cfg.kDF = desc.friction;
+    body->m_cfg.kCHR = desc.collisionResponse;
+    body->m_cfg.kAHR = desc.attachmentResponse;
+    body->m_cfg.piterations = desc.solverIterations;
+    body->setTotalMass(kTotalMass, true);
+    body->setPose(true, false);
+    body->getCollisionShape()->setMargin(0.01f);
+    body->setActivationState(DISABLE_DEACTIVATION);
+    AllocateReceiveBuffers(mesh);
+    cloth = scene->addSoftBody(std::move(body));
+    ReceiveSimulation();
+}
+
+void MyCloth::AllocateReceiveBuffers(const ClothMesh& mesh)
+{
+    // The engine does not tear this cloth: the buffers hold exactly the welded mesh.
+    vertexRenderBuffer.assign(mesh.VertexCount(), RenderVertex{{0, 0, 0}, {0, 0, 0}, 0, 0});
+    indexRenderBuffer = mesh.triangles;
+    if (textured)
+        for (std::size_t i = 0; i < mesh.VertexCount(); ++i)
+        {
+            vertexRenderBuffer[i].u = mesh.texCoords[i * 2];
+            vertexRenderBuffer[i].v = mesh.texCoords[i * 2 + 1];
+        }
+    numVertices = 0;
+    numIndices = 0;
+    lastNumVertices = static_cast<std::uint32_t>(mesh.VertexCount());
+}
+
+void MyCloth::ReceiveSimulation()
+{
+    if (!cloth)
+        return;
+    const int n = cloth->m_nodes.size();
+    for (int i = 0; i < n && i < static_cast<int>(vertexRenderBuffer.size()); ++i)
+    {
+        const btSoftBody::Node& node = cloth->m_nodes[i];
+        RenderVertex& v = vertexRenderBuffer[static_cast<std::size_t>(i)];
+        v.position[0] = node.m_x.x();
+        v.position[1] = node.m_x.y();
+        v.position[2] = node.m_x.z();
+        v.normal[0] = node.m_n.x();
+        v.normal[1] = node.m_n.y();
+        v.normal[2] = node.m_n.z();
+    }
+    numVertices = static_cast<std::uint32_t>(vertexRenderBuffer.size());
+    numIndices = static_cast<std::uint32_t>(indexRenderBuffer.size());
+}
+
+void MyCloth::CreateTexture(const std::string& path)
+{
+    // Read to check the file and released again: the surface takes its look from its material.
+    BmpLoader bmp;
+    bmp.LoadBmp(path.c_str());
+}
+
+void MyCloth::UpdateTextureCoordinates()
+{
+    lastNumVertices = numVertices;
+}
+
+Real3 MyCloth::GetAnchorPosition() const
+{
+    if (!cloth || cloth->m_nodes.size() == 0)
+        return Real3();
+    return PhysicsMapping::FromBullet(cloth->m_nodes[0].m_x);
+}
+
+Real3 MyCloth::GetCentre() const
+{
+    if (!cloth || cloth->m_nodes.size() == 0)
+        return Real3();
+    btVector3 sum(0, 0, 0);
+    for (int i = 0; i < cloth->m_nodes.size(); ++i)
+        sum += cloth->m_nodes[i].m_x;
+    return PhysicsMapping::FromBullet(sum / btScalar(cloth->m_nodes.size()));
+}
+
+void MyCloth::KeepOnFloor()
+{
+    if (!cloth || !hasFloor)
+        return;
+    for (int i = 0; i < cloth->m_nodes.size(); ++i)
+    {
+        btSoftBody::Node& node = cloth->m_nodes[i];
+        if (node.m_x.y() >= floorHeight)
+            continue;
+        node.m_x.setY(floorHeight);
+        node.m_q.setY(floorHeight);
+        if (node.m_v.y() < 0)
+            node.m_v.setY(0);
+    }
+}
+
+void MyCloth::Render(Ogre::ManualObject* target)
+{
+    if (!target || !cloth)
+        return;
+    ReceiveSimulation();
+    UpdateTextureCoordinates();
+    const Real3 anchor = GetAnchorPosition();
+    target->clear();
+    target->begin("NVidia", Ogre::RenderOperation::OT_TRIANGLE_LIST);
+    for (std::uint32_t i = 0; i < numVertices; ++i)
+    {
+        const RenderVertex& v = vertexRenderBuffer[i];
+        target->position(v.position[0] - anchor.x, v.position[1] - anchor.y, v.position[2] - anchor.z);
+        target->normal(v.normal[0], v.normal[1], v.normal[2]);
+        target->textureCoord(v.u, v.v);
+    }
+    for (std::uint32_t t = 0; t + 2 < numIndices; t += 3)
+        target->triangle(indexRenderBuffer[t], indexRenderBuffer[t + 1], indexRenderBuffer[t + 2]);
+    target->end();
+}
+
+float MyCloth::GetPressure() const
+{
+    return cloth ? pressure : 0.0f;
+}
+
+void MyCloth::SetPressure(float value)
+{
+    if (!cloth)
+        return;
+    pressure = value;
+    cloth->m_cfg.kPR = pressure * kPressureScale;
+}
+
+void MyCloth::SetVertexVelocity(int index, const Real3& velocity)
+{
+    if (!cloth || index < 0 || index >= cloth->m_nodes.size())
+        return;
+    cloth->m_nodes[index].m_v = PhysicsMapping::Vector(velocity);
+    cloth->activate(true);
+}
+
+Real3 MyCloth::GetVertexVelocity(int index) const
+{
+    if (!cloth || index < 0 || index >= cloth->m_nodes.size())
+        return Real3();
+    return PhysicsMapping::FromBullet(cloth->m_nodes[index].m_v);
+}
+
+void MyCloth::SetVertexPosition(int index, const Real3& position)
+{
+    if (!cloth || index < 0 || index >= cloth->m_nodes.size())
+        return;
+    btSoftBody::Node& node = cloth->m_nodes[index];
+    node.m_x = node.m_q = PhysicsMapping::Vector(position);
+    cloth->activate(true);
+}
+
+void MyCloth::DragTo(Real3 /*velocity*/)
+{
+    if (onDragTo)
+        onDragTo();
+}
+
+void MyCloth::SetGlobalPosition(float x, float y, float z)
+{
+    SetVertexPosition(0, Real3(x, y, z));
+}

@@ -1,0 +1,99 @@
+#include "physics/toys/CBalloon.h"
+
+#include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
+#include "physics/cloth/MyCloth.h"
+#include "physics/cloth/SoapBubbleManager.h"
+#include "physics/toys/CToySystem.h"
+#include "physics/toys/IToyWorld.h"
+
+#include <OgreSceneNode.h>
+
+CBalloon::CBalloon(CToySystem& owner_) : CFetchToy(owner_) {}
+
+void CBalloon::Console(const char* text)
+{
+    owner.Bus().Post(Msg::ConsoleLine, "%s%s", text, "light green");
+}
+
+bool CBalloon::Init(const std::string& toyName)
+{
+    TargetPos = StartPos;
+    name = toyName;
+    bubble = nullptr;
+    SoapBubbleManager* bubbles = world.GetBubbles();
+    if (!bubbles)
+        return false;
+    world.LoadParameters(name);
+    world.ResetCurrentBody();
+    world.ApplyParameters();
+    world.SetProxyActive(true);
+    // The bubbles of earlier games burst before a new one is blown: the manager gives no node to a fourth
+    // bubble, and a game would have nothing to chase.
+    bubbles->Clear();
+    if (const float floor = world.GetParameter("FloorPos"); floor != 0.0f)
+        bubbles->SetFloor(floor);
+    ToyNode = bubbles->CreateBubble(owner.GetSceneManager());
+    if (!ToyNode)
+        return false; // no bubble: its mesh is missing or did not build (logged)
+    world.SetCurrentToy(this, GetClassName());
+    CarryMode = 1;
+    bubble = bubbles->GetNewest();
+    world.SetCurrentBody(bubble->GetSoftBody());
+    BlendPet("c_Stand", 0.3f);
+    Hook("_start");
+    AimAtToy(0.0f);
+    ResetTarget();
+    PickState = 0;
+    return true;
+}
+
+bool CBalloon::PursuitStep(float dt)
+{
+    if (SoapBubbleManager* bubbles = world.GetBubbles())
+        bubble = bubbles->GetNewest();
+    if (bubble)
+        bubble->KeepAboveFloor();
+    return CFetchToy::PursuitStep(dt);
+}
+
+void CBalloon::ReachToy()
+{
+    SoapBubbleManager* bubbles = world.GetBubbles();
+    if (!bubbles)
+        return;
+    if (bubble)
+        bubble->KeepAboveFloor();
+    if (Distance.length() <= HitRange)
+    {
+        if (StrengthY != 0.0f || StrengthX != 0.0f)
+        {
+            Console("SetTearable");
+            bubbles->Blow();
+        }
+        owner.Bus().Post(Msg::ConsoleLine, "%d%s", bubbles->GetBlowCount(), "light green");
+        AimAtToy(0.0f);
+    }
+    if (bubbles->GetBlowCount() > kBurstAfter)
+    {
+        bubbles->SetAllVisible(false);
+        world.SetCurrentBody(nullptr);
+        bubbles->Clear();
+        bubble = nullptr;
+        ToyNode = nullptr;
+        owner.TireToy();
+    }
+    if (bubbles->GetBlowCount() > kThrownAfter)
+        world.SetThrown(true);
+    Console("pick up");
+}
+
+void CBalloon::Stop()
+{
+    // The bubble stays (visible) after the game until the next one blows a new bubble; the physics world
+    // only forgets its current body.
+    world.SetCurrentBody(nullptr);
+    ToyNode = nullptr;
+    CFetchToy::Stop();
+    bubble = nullptr;
+}
