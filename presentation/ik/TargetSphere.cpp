@@ -3,6 +3,7 @@
 #include "presentation/ik/DebugMeshes.h"
 
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreMesh.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreSceneManager.h>
 
@@ -23,7 +24,11 @@ TargetSphere::TargetSphere(Ogre::SceneManager* scene) : mScene(scene)
     mNode = mScene->getRootSceneNode()->createChildSceneNode("Ossel_TargetSphere_" + std::to_string(gNextNode++));
     mEntity = mScene->createEntity(mNode->getName() + "_TargetSphere", "sphere.2m.mesh");
     mNode->attachObject(mEntity);
-    mNode->setScale(0.0005f, 0.0005f, 0.0005f);
+    // The marker is 0.05 across whichever sphere the content holds: the skeleton tools' own sphere has a
+    // radius of 100 (scale 0.0005), the sample content's rope sphere a radius of 1.
+    const float radius = mEntity->getMesh()->getBoundingSphereRadius();
+    const float scale = radius > 0.0f ? 0.05f / radius : 0.0005f;
+    mNode->setScale(scale, scale, scale);
     mMaterial =
         Ogre::MaterialManager::getSingleton().create(mNode->getName() + "_TargetSphere_Material", Ogre::RGN_DEFAULT);
     SetColour(Ogre::ColourValue::Green);
