@@ -23,6 +23,7 @@
 
 #include <QApplication>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -68,6 +69,15 @@ const PropNode kProps[] = {
     {"ShadowNode", "ShadowMesh", "Shadow.mesh", {0.f, -0.02f, -0.3f}, {0.135f, 1.f, 0.135f}, true},
     {"BowlNode", "BowlMesh", "goupen.mesh", {0.f, 0.f, -1.11f}, {0.018f, 0.018f, 0.018f}, false},
 };
+
+/// The GL render system plug-in is the only part of the program that links libGL, and the engine loads it into
+/// the global scope: the web pages' engine, started with the first page, resolves its GL entry points there.
+/// The engine unloads its plug-ins when it shuts down, but the pages' engine stops its GL thread only at the
+/// toolkit's end, after that. So the library, once loaded, stays mapped until the process ends.
+void KeepGlLibraryLoaded()
+{
+    dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 void Log(const std::string& line)
 {
@@ -153,6 +163,7 @@ bool HLApplication::setup()
     }
     root_ = std::make_unique<Ogre::Root>(resourcePath_ + "plugins.cfg", resourcePath_ + "ogre.cfg",
                                          resourcePath_ + "Ogre.log");
+    KeepGlLibraryLoaded();
     mark("plug-ins");
     setupResources();
     if (!configure())

@@ -23,6 +23,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -380,6 +382,25 @@ TEST_F(scene_HLApplication, GoRendersUntilThePetWindowIsClosed)
     EXPECT_GE(frames, 10);
     EXPECT_TRUE(app->IsQuitRequested());
     EXPECT_TRUE(app->GetPetWindow()->OpaqueRegion().contains(PetCentre(*app, QSize(640, 480))));
+}
+
+// The web pages' engine holds GL entry points from the library the GL render system brought in and uses them
+// until the toolkit ends: the engine's shutdown must leave that library mapped.
+TEST_F(scene_HLApplication, GlLibraryStaysLoadedAfterTheEngineShutsDown)
+{
+    const auto loaded = []
+    {
+        void* handle = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle); // only looked at: the reference the look took goes again
+        return handle != nullptr;
+    };
+    {
+        auto app = MakeApp();
+        ASSERT_TRUE(app->setup());
+        ASSERT_TRUE(loaded()) << "the GL render system brings libGL in";
+    }
+    EXPECT_TRUE(loaded());
 }
 
 TEST_F(scene_HLApplication, FailedConfigureEndsCleanly)
