@@ -4,6 +4,7 @@
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
 #include "app/window/CRasteriserThreads.h"
+#include "app/window/CStartupCodeRelease.h"
 #include "content/HuskyScale.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
@@ -22,6 +23,7 @@
 #include <OGRE/OgreViewport.h>
 
 #include <QApplication>
+#include <QTimer>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -36,6 +38,8 @@
 namespace
 {
 constexpr unsigned kPlainLoopPauseMs = 30;
+/// The first frames after the first may still compile a shader or two (props, effects shown early).
+constexpr int kSecondCodeReleaseMs = 5000;
 
 /// The render-system options of the design, under the names the GL render system gives them. Options
 /// without a GL counterpart ("Allow NVPerfHUD", "Floating-point mode") are left out; the per-pixel
@@ -342,6 +346,14 @@ void HLApplication::createFrameListener()
 
 void HLApplication::destroyScene() {}
 
+void HLApplication::ReleaseStartupCode()
+{
+    const std::size_t bytes = CStartupCodeRelease::Release(CStartupCodeRelease::ShaderCompilerLibraries());
+    if (bytes)
+        Log("HLApplication: the shader compiler's code is no longer held resident (" + std::to_string(bytes >> 20) +
+            " MiB mapped)");
+}
+
 void HLApplication::OnFirstFrame()
 {
     const long ms = ProcessAgeMs();
@@ -354,6 +366,9 @@ void HLApplication::OnFirstFrame()
     Log(line);
     // On the console too: start-up time is what the user sees first.
     std::fprintf(stderr, "%s\n", line.c_str());
+    ReleaseStartupCode();
+    // Nothing of the application is touched, so the timer may outlive it.
+    QTimer::singleShot(kSecondCodeReleaseMs, [] { ReleaseStartupCode(); });
 }
 
 long HLApplication::ProcessAgeMs()

@@ -85,6 +85,8 @@ protected:
 private:
     void EnsureToolkit();
     void OnFirstFrame();
+    /// Gives back the resident code the start-up's shader compiles needed (see CStartupCodeRelease).
+    static void ReleaseStartupCode();
     void ApplyRenderSystemOptions(Ogre::RenderSystem& renderSystem);
 
     std::unique_ptr<HLApplicationHooks> hooks_;

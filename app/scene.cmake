@@ -9,6 +9,7 @@ add_library(hl_app_scene STATIC
     ${CMAKE_CURRENT_LIST_DIR}/window/CPetWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/CPetWindowX11.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/CRasteriserThreads.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/CStartupCodeRelease.cpp
 )
 target_include_directories(hl_app_scene PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_scene PUBLIC OgreMain Qt6::Widgets hl_platform hl::loki PkgConfig::X11)

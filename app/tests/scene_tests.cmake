@@ -6,6 +6,7 @@ hl_add_gtest(scene_window_tests
             ${CMAKE_CURRENT_LIST_DIR}/CPetInputTranslatorTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CPetWindowTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CRasteriserThreadsTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/CStartupCodeReleaseTest.cpp
     LIBS hl_app_scene
     LABELS scene)
 
