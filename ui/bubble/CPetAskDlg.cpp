@@ -57,6 +57,8 @@ void CPetAskDlg::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     animating_ = true;
     timer_.start();
+    // Before the window reaches the screen, so it never shows up away from the pet.
+    PlaceAbovePet();
 }
 
 void CPetAskDlg::hideEvent(QHideEvent* event)

@@ -35,10 +35,9 @@ void CGuideWindows::ShowAsk()
     CPetAskDlg* ask = Ask();
     if (!ask)
         return;
+    // The bubble places itself above the pet as it is shown.
     ask->show();
     ask->raise();
-    // Placed once it is shown: a hidden bubble is never moved.
-    ask->PlaceAbovePet();
 }
 
 void CGuideWindows::HideAsk()
@@ -59,9 +58,10 @@ void CGuideWindows::ShowHtmlMessage(const std::string& html)
     if (!message)
         return;
     message->ShowHtmlMessage(html);
+    // Where the user looks: above the pet, whatever moved since the task started.
+    message->PlaceAbovePet(true);
     message->ShowWithoutActivating();
     message->raise();
-    message->PlaceAbovePet(false);
 }
 
 void CGuideWindows::ShowMainMenu()
