@@ -59,9 +59,7 @@ void CGuideWindows::ShowHtmlMessage(const std::string& html)
         return;
     message->ShowHtmlMessage(html);
     // Where the user looks: above the pet, whatever moved since the task started.
-    message->PlaceAbovePet(true);
-    message->ShowWithoutActivating();
-    message->raise();
+    message->ShowAbovePet();
 }
 
 void CGuideWindows::ShowMainMenu()

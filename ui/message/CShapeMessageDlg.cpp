@@ -58,6 +58,16 @@ void CShapeMessageDlg::ShowHtmlMessage(const std::string& body)
     PlaceAbovePet(false);
 }
 
+void CShapeMessageDlg::ShowAbovePet()
+{
+    // The page view makes its own GL context current as it comes up; the pet's engine, in the middle of its
+    // frame, gets its own back.
+    const GlContextKeeper keeper;
+    PlaceAbovePet(true);
+    ShowWithoutActivating();
+    raise();
+}
+
 ScreenRect CShapeMessageDlg::Desktop() const
 {
     if (context_.desktop)

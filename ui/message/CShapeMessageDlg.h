@@ -39,6 +39,8 @@ public:
     void SetClosedHandler(std::function<void()> closed) { context_.closed = std::move(closed); }
     /// Builds the page around the body and loads it; a visible window then follows the pet.
     void ShowHtmlMessage(const std::string& body);
+    /// Shows the window above the pet, without taking the keyboard focus.
+    void ShowAbovePet();
     /// Places the window above the pet; without force only while it is visible. False when not placed.
     bool PlaceAbovePet(bool force);
     /// The whole page last loaded.

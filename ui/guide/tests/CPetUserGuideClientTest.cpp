@@ -43,7 +43,7 @@ PetMessage GuideMessage(std::uint8_t type, const char* title, const char* body)
     return m;
 }
 
-std::string Run(const std::string& command)
+std::string Shell(const std::string& command)
 {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r"))
@@ -66,11 +66,11 @@ struct WindowBox
 /// A viewable window of the display with exactly that size (the client's windows have sizes of their own).
 WindowBox VisibleWindowOfSize(int width, int height)
 {
-    std::istringstream ids(Run("xdotool search --onlyvisible --class . 2>/dev/null"));
+    std::istringstream ids(Shell("xdotool search --onlyvisible --class . 2>/dev/null"));
     std::string id;
     while (ids >> id)
     {
-        std::istringstream shell(Run("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+        std::istringstream shell(Shell("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
         WindowBox box;
         std::string line;
         while (std::getline(shell, line))
@@ -97,7 +97,7 @@ WindowBox VisibleWindowOfSize(int width, int height)
 
 void ClickAt(int x, int y)
 {
-    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 void Shot(const char* name)
@@ -245,7 +245,7 @@ TEST_F(CPetUserGuideClientTest, ServerMessageSlidesInAsATip)
     ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Registered() > 0; }, 90000))
         << "the client did not log in";
     int screenWidth = 0, screenHeight = 0;
-    std::istringstream(Run("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+    std::istringstream(Shell("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
     ASSERT_GT(screenHeight, 0);
     // A message of a type no handler takes is a tip.
     server->PushMessages({GuideMessage(0, "翻滚仔的信", "<p>今天天气很好，带狗狗出去走走吧！</p>")});
