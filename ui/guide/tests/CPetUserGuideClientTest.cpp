@@ -219,8 +219,6 @@ TEST_F(CPetUserGuideClientTest, TaskFromTheServerRunsAndIsReportedCompleted)
         [&] { return (message = VisibleWindowOfSize(kMessageWidth, kMessageHeight)).Found(); }, 60000))
         << "the answer did not move the task on to its message";
     EXPECT_FALSE(VisibleWindowOfSize(kAskWidth, kAskHeight).Found()) << "the click put the bubble away";
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // the page paints
-    Shot("win-a-guide-message.png");
     // The OK button of the message window.
     ClickAt(message.x + 88 + 22, message.y + 118 + 10);
     ASSERT_TRUE(
@@ -268,6 +266,4 @@ TEST_F(CPetUserGuideClientTest, ServerMessageSlidesInAsATip)
         << "no tip came to rest (last seen at " << tip.x << "," << tip.y << ")";
     EXPECT_EQ(tip.x, finalX);
     EXPECT_GT(lowest, finalY) << "the tip did not slide";
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // the page paints
-    Shot("win-a-tip.png");
 }
