@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -63,9 +64,10 @@ struct WindowBox
     bool Found() const { return width > 0; }
 };
 
-/// A viewable window of the display with exactly that size (the client's windows have sizes of their own).
-WindowBox VisibleWindowOfSize(int width, int height)
+/// Every viewable window of the display.
+std::vector<WindowBox> VisibleWindows()
 {
+    std::vector<WindowBox> boxes;
     std::istringstream ids(Shell("xdotool search --onlyvisible --class . 2>/dev/null"));
     std::string id;
     while (ids >> id)
@@ -89,15 +91,24 @@ WindowBox VisibleWindowOfSize(int width, int height)
             else if (key == "HEIGHT")
                 box.height = value;
         }
-        if (box.width == width && box.height == height)
-            return box;
+        if (box.Found())
+            boxes.push_back(box);
     }
-    return {};
+    return boxes;
 }
 
-void ClickAt(int x, int y)
+void ClickAt(int x, int y, int button = 1)
 {
-    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+}
+
+/// A viewable window of the display with exactly that size (the client's windows have sizes of their own).
+WindowBox VisibleWindowOfSize(int width, int height)
+{
+    for (const WindowBox& box : VisibleWindows())
+        if (box.width == width && box.height == height)
+            return box;
+    return {};
 }
 
 void Shot(const char* name)
@@ -235,6 +246,42 @@ TEST_F(CPetUserGuideClientTest, TaskFromTheServerRunsAndIsReportedCompleted)
     EXPECT_TRUE(
         PetServerStandin::WaitFor([&] { return VisibleWindowOfSize(kMessageWidth, kMessageHeight).Found(); }, 10000))
         << "the last words show in the message window";
+}
+
+TEST_F(CPetUserGuideClientTest, FlashingMenuItemIsTheAwaitedCommand)
+{
+    StartClient();
+    ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Registered() > 0; }, 90000))
+        << "the client did not log in";
+    server->PushMessages({GuideMessage(PetMessage::kGuideTask, "Menu",
+                                       "task = { 'FlashMainMenu(\"主菜单\")', \"Finish('<p>ok</p>')\" }")});
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    // The pet's window is the largest of the client's; the pet stands in its middle.
+    std::vector<WindowBox> before = VisibleWindows();
+    ASSERT_FALSE(before.empty());
+    const WindowBox pet = *std::max_element(before.begin(), before.end(),
+                                            [](const WindowBox& a, const WindowBox& b)
+                                            { return a.width * a.height < b.width * b.height; });
+    ClickAt(pet.x + pet.width / 2, pet.y + pet.height / 2, 3);
+    // The menu is the window that came with the click; its first item is the flashing one.
+    WindowBox menu;
+    ASSERT_TRUE(PetServerStandin::WaitFor(
+        [&]
+        {
+            for (const WindowBox& box : VisibleWindows())
+                if (box.width < 400 && box.height > 100 && box.height < 600 &&
+                    std::none_of(before.begin(), before.end(),
+                                 [&](const WindowBox& b)
+                                 { return b.x == box.x && b.y == box.y && b.width == box.width; }))
+                    menu = box;
+            return menu.Found();
+        },
+        20000))
+        << "no menu came up";
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // drawn, so the flashing item's command is known
+    Shot("win-a-menu-highlight.png");
+    ClickAt(menu.x + menu.width / 2, menu.y + 16);
+    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 Menu"); }, 30000)) << "the click did not count";
 }
 
 TEST_F(CPetUserGuideClientTest, ServerMessageSlidesInAsATip)
