@@ -140,11 +140,19 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
 
+        StartServer({});
+    }
+
+    /// The stand-in, with messages it sends each account at its first registration.
+    void StartServer(std::vector<PetMessage> welcome)
+    {
+        server.reset();
         PetServerStandin::Options options;
         options.certFile = certificate.CertFile();
         options.keyFile = certificate.KeyFile();
         options.accounts = {{"husky", Md5Hex(Md5Hex("secret")), 42, "Snow", false}};
         options.pushPetOnRegister = true;
+        options.welcome = std::move(welcome);
         server = std::make_unique<PetServerStandin>(options);
         server->Start();
     }
@@ -282,6 +290,19 @@ TEST_F(CPetUserGuideClientTest, FlashingMenuItemIsTheAwaitedCommand)
     Shot("win-a-menu-highlight.png");
     ClickAt(menu.x + menu.width / 2, menu.y + 16);
     EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 Menu"); }, 30000)) << "the click did not count";
+}
+
+TEST_F(CPetUserGuideClientTest, NewUserIsWelcomedByAGuideTaskAtLogin)
+{
+    // What the stand-in does for a new user of scripts/run: the first task comes without being asked for.
+    StartServer({GuideMessage(PetMessage::kGuideTask, "新手入门", "task = { 'Start()', \"Finish('<p>hi</p>')\" }")});
+    StartClient();
+    WindowBox ask;
+    ASSERT_TRUE(
+        PetServerStandin::WaitFor([&] { return (ask = VisibleWindowOfSize(kAskWidth, kAskHeight)).Found(); }, 90000))
+        << "no welcome";
+    ClickAt(ask.x + kAskWidth / 2, ask.y + kAskHeight / 2);
+    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 新手入门"); }, 30000));
 }
 
 TEST_F(CPetUserGuideClientTest, ServerMessageSlidesInAsATip)
