@@ -225,6 +225,23 @@ std::unique_ptr<CClientGuideWindows> MakeGuideWindows(HLApplication& app, const 
     };
     return std::make_unique<CClientGuideWindows>(std::move(context), CMessageSystem::Instance());
 }
+
+// The main menu asks before it closes during a guide task; the guide lives until the scene is released, when
+// the hooks are taken back.
+CMainMenuAxDlg::GuideCheck MainMenuGuideCheck(CPetUserGuide& guide)
+{
+    CMainMenuAxDlg::GuideCheck check;
+    check.running = [&guide] { return guide.IsRunning(); };
+    check.pageOpen = [&guide] { return guide.IsRunning() && guide.IsPageShown() && !guide.IsUrlEnded(); };
+    check.confirm = [](const std::string& text)
+    {
+        CMessageDlg question;
+        question.Show("", text.c_str(), 1);
+        return question.Confirmed();
+    };
+    check.stop = [&guide] { guide.Stop(); };
+    return check;
+}
 } // namespace
 
 CClientHooks::CClientHooks() = default;
@@ -419,18 +436,7 @@ void CClientHooks::LinkNetwork(HLApplication& app, HLFrameServices& services)
             std::make_unique<CGuideHighlightFrame>(*app.GetSceneManager(), *app.GetPackNode()));
     services_->guide = std::make_unique<CPetUserGuide>(services_->guideWindows->Windows(), CMessageSystem::Instance());
     services_->netHost.SetGuide(services_->guide.get());
-    CPetUserGuide* guide = services_->guide.get();
-    CMainMenuAxDlg::GuideCheck check;
-    check.running = [guide] { return guide->IsRunning(); };
-    check.pageOpen = [guide] { return guide->IsRunning() && guide->IsPageShown() && !guide->IsUrlEnded(); };
-    check.confirm = [](const std::string& text)
-    {
-        CMessageDlg question;
-        question.Show("", text.c_str(), 1);
-        return question.Confirmed();
-    };
-    check.stop = [guide] { guide->Stop(); };
-    browsers_->SetMainMenuGuideCheck(std::move(check));
+    browsers_->SetMainMenuGuideCheck(MainMenuGuideCheck(*services_->guide));
     services.guide = std::make_unique<CGuideFrameLink>(*services_->guide, *services_->guideWindows);
 }
 
