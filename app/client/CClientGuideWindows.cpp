@@ -35,7 +35,11 @@ CClientGuideWindows::CClientGuideWindows(Context context, CMessageSystem& bus)
               message.browser.log = [this](const std::string& text, const char* colour)
               { bus_.Post(Msg::ConsoleLine, "%s%s", text.c_str(), colour); };
               message.petWindow = context_.petWindow;
-              message.closed = context_.messageClosed;
+              message.closed = [this]
+              {
+                  if (context_.messageClosed)
+                      context_.messageClosed();
+              };
               return std::make_unique<CShapeMessageDlg>(std::move(message));
           }),
       windows_(Links())

@@ -25,7 +25,7 @@ public:
         std::string contentRoot;
         /// A "tumblekin://" address opened by a trusted page.
         std::function<void(const std::string&)> command;
-        /// The user closed the shaped message.
+        /// The user closed the shaped message (may be set later).
         std::function<void()> messageClosed;
     };
 
@@ -36,6 +36,8 @@ public:
     static CClientGuideWindows* Current();
 
     IGuideWindows& Windows() { return windows_; }
+    /// What the message's OK tells (the guide's "message closed"); empty: nobody is told.
+    void SetMessageClosedHandler(std::function<void()> closed) { context_.messageClosed = std::move(closed); }
     /// The red frame around the pet (null: none); released with the frame listener, before the engine.
     void SetHighlightFrame(std::unique_ptr<CGuideHighlightFrame> frame);
 

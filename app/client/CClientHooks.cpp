@@ -186,8 +186,7 @@ struct CClientHooks::Services
     CPhysicsProtocolHost protocolHost;
     CProtocolHandler protocolHandler{CMessageSystem::Instance(), protocolHost, "../Content"};
     std::unique_ptr<CProtocolInbox> protocolInbox;
-    /// The guide's windows and the guide itself; the guide goes first.
-    std::unique_ptr<CClientGuideWindows> guideWindows;
+    /// The guide; its windows are the hooks' (dialogs live until the dialogs go).
     std::unique_ptr<CPetUserGuide> guide;
 };
 
@@ -202,8 +201,8 @@ std::unique_ptr<CQtPetWindowHost> PetWindowHost(HLApplication& app)
                                               [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); });
 }
 
-// The ask bubble and the shaped message follow the pet's window; the message's OK tells the guide.
-std::unique_ptr<CClientGuideWindows> MakeGuideWindows(HLApplication& app, const std::unique_ptr<CPetUserGuide>& guide)
+// The ask bubble and the shaped message follow the pet's window.
+std::unique_ptr<CClientGuideWindows> MakeGuideWindows(HLApplication& app)
 {
     CClientGuideWindows::Context context;
     context.petWindow = [&app]
@@ -217,11 +216,6 @@ std::unique_ptr<CClientGuideWindows> MakeGuideWindows(HLApplication& app, const 
     {
         if (hl::IUrlOpener* urls = hl::Services::current().urls)
             urls->open(url);
-    };
-    context.messageClosed = [&guide]
-    {
-        if (guide)
-            guide->SetMessageClosed(true);
     };
     return std::make_unique<CClientGuideWindows>(std::move(context), CMessageSystem::Instance());
 }
@@ -364,6 +358,8 @@ void CClientHooks::ReleaseScene(HLApplication& /*app*/)
     CNetImpl::Instance().SetHost(nullptr);
     if (browsers_)
         browsers_->SetMainMenuGuideCheck({});
+    if (guideWindows_)
+        guideWindows_->SetMessageClosedHandler(nullptr);
     services_.reset();
 }
 
@@ -430,14 +426,17 @@ void CClientHooks::LinkNetwork(HLApplication& app, HLFrameServices& services)
     services.ui = std::make_unique<CFrameUi>(dialogs);
     services_->netHost.SetDialogs(&dialogs);
     // The user guide: tasks from the server, stepped by the frame loop while a user is logged in.
-    services_->guideWindows = MakeGuideWindows(app, services_->guide);
+    if (!guideWindows_)
+        guideWindows_ = MakeGuideWindows(app);
     if (app.GetSceneManager() && app.GetPackNode())
-        services_->guideWindows->SetHighlightFrame(
+        guideWindows_->SetHighlightFrame(
             std::make_unique<CGuideHighlightFrame>(*app.GetSceneManager(), *app.GetPackNode()));
-    services_->guide = std::make_unique<CPetUserGuide>(services_->guideWindows->Windows(), CMessageSystem::Instance());
+    services_->guide = std::make_unique<CPetUserGuide>(guideWindows_->Windows(), CMessageSystem::Instance());
+    CPetUserGuide* guide = services_->guide.get();
+    guideWindows_->SetMessageClosedHandler([guide] { guide->SetMessageClosed(true); });
     services_->netHost.SetGuide(services_->guide.get());
     browsers_->SetMainMenuGuideCheck(MainMenuGuideCheck(*services_->guide));
-    services.guide = std::make_unique<CGuideFrameLink>(*services_->guide, *services_->guideWindows);
+    services.guide = std::make_unique<CGuideFrameLink>(*services_->guide, *guideWindows_);
 }
 
 void CClientHooks::LinkPlugins(HLFrameServices& services)

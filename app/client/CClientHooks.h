@@ -6,6 +6,7 @@
 
 class CClientBrowsers;
 class CClientDialogs;
+class CClientGuideWindows;
 class CDogWindow;
 class CNetImpl;
 class CPetWindowProcedure;
@@ -54,5 +55,7 @@ private:
     std::unique_ptr<CClientDialogs> dialogs_;
     /// The main menu and the tip window.
     std::unique_ptr<CClientBrowsers> browsers_;
+    /// The guide's ask bubble and shaped message: dialogs, so they go with the other dialogs at exit.
+    std::unique_ptr<CClientGuideWindows> guideWindows_;
     std::unique_ptr<Services> services_;
 };
