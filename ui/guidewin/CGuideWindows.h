@@ -9,8 +9,8 @@ class CShapeMessageDlg;
 
 /// The guide's windows as the client has them: the ask bubble and the shaped message window themselves, and
 /// hooks for what other parts own (main menu, shortcut bar, the menu's highlighted item, the highlight frame,
-/// warnings). The two windows are asked for on every call, since the dialog set-up makes them after the guide
-/// and destroys them before it. A hook that is not set does nothing. UI thread only.
+/// warnings). The two windows are asked for on every call, since the dialog set-up makes them only after the
+/// guide exists; while there are none, the calls do nothing. A hook that is not set does nothing. UI thread only.
 class CGuideWindows : public IGuideWindows
 {
 public:
