@@ -2,6 +2,7 @@
 add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientBrowsers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientDialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientGuideWindows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientInteractiveUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientMenus.cpp
@@ -12,7 +13,6 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CGuideHighlightFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractivePet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CInteractiveUi.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/client/CLoggingGuideWindows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CLoginThread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CMainWindowMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetClientHost.cpp
@@ -53,6 +53,8 @@ target_link_libraries(hl_app_client PUBLIC hl_ui_toys)
 target_link_libraries(hl_app_client PUBLIC hl_app_menu hl_ui_menu hl_ui_tray)
 # The user guide and its task system, fed by the network client and stepped by the frame loop.
 target_link_libraries(hl_app_client PUBLIC hl_ui_guide)
+# The guide's windows: the ask bubble and the shaped message above the pet.
+target_link_libraries(hl_app_client PUBLIC hl_ui_guidewin)
 # The main menu and tip windows (the web engine itself is a module loaded with the first page).
 target_link_libraries(hl_app_client PUBLIC hl_ui_browser)
 # The status card, the shortcut bar and the bath's tool bar.

@@ -18,7 +18,13 @@ CClientBrowsers* current = nullptr;
 CClientBrowsers::CClientBrowsers(std::string jumpServer, std::string contentRoot,
                                  std::function<void(const std::string&)> command)
     : jumpServer_(std::move(jumpServer)), contentRoot_(std::move(contentRoot)), command_(std::move(command)),
-      mainMenu_([this] { return std::make_unique<CMainMenuAxDlg>(Config()); }),
+      mainMenu_(
+          [this]
+          {
+              auto menu = std::make_unique<CMainMenuAxDlg>(Config());
+              menu->SetGuideCheck(guideCheck_);
+              return menu;
+          }),
       tip_(
           [this]
           {
@@ -59,6 +65,13 @@ BrowserPaneConfig CClientBrowsers::Config() const
     config.log = [](const std::string& text, const char* colour)
     { CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", text.c_str(), colour); };
     return config;
+}
+
+void CClientBrowsers::SetMainMenuGuideCheck(CMainMenuAxDlg::GuideCheck check)
+{
+    guideCheck_ = std::move(check);
+    if (CMainMenuAxDlg* menu = mainMenu_.Get())
+        menu->SetGuideCheck(guideCheck_);
 }
 
 void CClientBrowsers::NavigateMainMenu(const std::string& url, bool toFront)

@@ -20,6 +20,8 @@ public:
     /// The one set of browsers of the running client, or null.
     static CClientBrowsers* Current();
 
+    /// The user guide's questions before the main menu closes (empty hooks: no guide).
+    void SetMainMenuGuideCheck(CMainMenuAxDlg::GuideCheck check);
     void NavigateMainMenu(const std::string& url, bool toFront);
     void HideMainMenu();
     void BringMainMenuToFront();
@@ -34,6 +36,7 @@ private:
     std::string jumpServer_;
     std::string contentRoot_;
     std::function<void(const std::string&)> command_;
+    CMainMenuAxDlg::GuideCheck guideCheck_;
     CModelessDialog<CMainMenuAxDlg> mainMenu_;
     CModelessDialog<CTipMessageAxDlg> tip_;
 };

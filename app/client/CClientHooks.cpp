@@ -23,13 +23,13 @@
 #include "app/actions/CToyAction.h"
 #include "app/client/CClientBrowsers.h"
 #include "app/client/CClientDialogs.h"
+#include "app/client/CClientGuideWindows.h"
 #include "app/client/CClientInteractiveUi.h"
 #include "app/client/CClientMenus.h"
 #include "app/client/CClientPetBars.h"
 #include "app/client/CClientPetInputUi.h"
 #include "app/client/CFrameUi.h"
 #include "app/client/CGuideHighlightFrame.h"
-#include "app/client/CLoggingGuideWindows.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
 #include "app/client/CNetFrameLink.h"
@@ -164,14 +164,14 @@ public:
 class CGuideFrameLink : public IFrameGuide
 {
 public:
-    CGuideFrameLink(CPetUserGuide& guide, CLoggingGuideWindows& windows) : guide_(guide), windows_(windows) {}
+    CGuideFrameLink(CPetUserGuide& guide, CClientGuideWindows& windows) : guide_(guide), windows_(windows) {}
     ~CGuideFrameLink() override { windows_.SetHighlightFrame(nullptr); }
     bool IsRunning() override { return guide_.IsRunning(); }
     void UpdateTasks() override { guide_.UpdateTasks(); }
 
 private:
     CPetUserGuide& guide_;
-    CLoggingGuideWindows& windows_;
+    CClientGuideWindows& windows_;
 };
 // The pet window's input with the question that leaves a running guide task (Escape or Q).
 class CGuideInputUi : public CClientPetInputUi
@@ -199,8 +199,7 @@ struct CClientHooks::Services
     CPhysicsProtocolHost protocolHost;
     CProtocolHandler protocolHandler{CMessageSystem::Instance(), protocolHost, "../Content"};
     std::unique_ptr<CProtocolInbox> protocolInbox;
-    /// The guide's windows and the guide itself; the guide goes first.
-    std::unique_ptr<CLoggingGuideWindows> guideWindows;
+    /// The guide; its windows are the hooks' (dialogs live until the dialogs go).
     std::unique_ptr<CPetUserGuide> guide;
 };
 
@@ -213,6 +212,42 @@ std::unique_ptr<CQtPetWindowHost> PetWindowHost(HLApplication& app)
 {
     return std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
                                               [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); });
+}
+
+// The ask bubble and the shaped message follow the pet's window.
+std::unique_ptr<CClientGuideWindows> MakeGuideWindows(HLApplication& app)
+{
+    CClientGuideWindows::Context context;
+    context.petWindow = [&app]
+    {
+        const QRect r = app.GetPetWindow()->frameGeometry();
+        return ScreenRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    };
+    context.jumpServer = CSystem::Instance().GetJumpServer();
+    context.contentRoot = "../Content";
+    context.command = [](const std::string& url)
+    {
+        if (hl::IUrlOpener* urls = hl::Services::current().urls)
+            urls->open(url);
+    };
+    return std::make_unique<CClientGuideWindows>(std::move(context), CMessageSystem::Instance());
+}
+
+// The main menu asks before it closes during a guide task; the guide lives until the scene is released, when
+// the hooks are taken back.
+CMainMenuAxDlg::GuideCheck MainMenuGuideCheck(CPetUserGuide& guide)
+{
+    CMainMenuAxDlg::GuideCheck check;
+    check.running = [&guide] { return guide.IsRunning(); };
+    check.pageOpen = [&guide] { return guide.IsRunning() && guide.IsPageShown() && !guide.IsUrlEnded(); };
+    check.confirm = [](const std::string& text)
+    {
+        CMessageDlg question;
+        question.Show("", text.c_str(), 1);
+        return question.Confirmed();
+    };
+    check.stop = [&guide] { guide.Stop(); };
+    return check;
 }
 } // namespace
 
@@ -343,6 +378,10 @@ void CClientHooks::ReleaseScene(HLApplication& /*app*/)
     if (auto* opener = dynamic_cast<hl::XdgUrlOpener*>(hl::Services::current().urls))
         opener->tumblekinHook = nullptr;
     CNetImpl::Instance().SetHost(nullptr);
+    if (browsers_)
+        browsers_->SetMainMenuGuideCheck({});
+    if (guideWindows_)
+        guideWindows_->SetMessageClosedHandler(nullptr);
     services_.reset();
 }
 
@@ -409,13 +448,17 @@ void CClientHooks::LinkNetwork(HLApplication& app, HLFrameServices& services)
     services.ui = std::make_unique<CFrameUi>(dialogs);
     services_->netHost.SetDialogs(&dialogs);
     // The user guide: tasks from the server, stepped by the frame loop while a user is logged in.
-    services_->guideWindows = std::make_unique<CLoggingGuideWindows>(CMessageSystem::Instance());
+    if (!guideWindows_)
+        guideWindows_ = MakeGuideWindows(app);
     if (app.GetSceneManager() && app.GetPackNode())
-        services_->guideWindows->SetHighlightFrame(
+        guideWindows_->SetHighlightFrame(
             std::make_unique<CGuideHighlightFrame>(*app.GetSceneManager(), *app.GetPackNode()));
-    services_->guide = std::make_unique<CPetUserGuide>(*services_->guideWindows, CMessageSystem::Instance());
+    services_->guide = std::make_unique<CPetUserGuide>(guideWindows_->Windows(), CMessageSystem::Instance());
+    CPetUserGuide* guide = services_->guide.get();
+    guideWindows_->SetMessageClosedHandler([guide] { guide->SetMessageClosed(true); });
     services_->netHost.SetGuide(services_->guide.get());
-    services.guide = std::make_unique<CGuideFrameLink>(*services_->guide, *services_->guideWindows);
+    browsers_->SetMainMenuGuideCheck(MainMenuGuideCheck(*services_->guide));
+    services.guide = std::make_unique<CGuideFrameLink>(*services_->guide, *guideWindows_);
 }
 
 void CClientHooks::LinkPlugins(HLFrameServices& services)
@@ -496,6 +539,7 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
         CNetImpl::Instance(), CSystemSetting::Instance(), CMessageSystem::Instance(), *app.GetPetWindow(),
         [queue](UINT m, WPARAM w, LPARAM l) { return queue->Post(m, w, l); }, CSystem::Instance().GetJumpServer());
     menus->SetDialogs(dialogs_.get());
+    menus->SetGuide(services_->guide.get());
     services.services.push_back(std::move(menus));
     services.services.push_back(
         std::make_unique<CSessionEndWatch>([queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));

@@ -7,6 +7,7 @@
 class CClientBrowsers;
 class CClientDialogs;
 class CClientPetBars;
+class CClientGuideWindows;
 class CDogWindow;
 class CNetImpl;
 class CPetWindowProcedure;
@@ -57,5 +58,7 @@ private:
     std::unique_ptr<CClientBrowsers> browsers_;
     /// The status card, the shortcut bar and the bath's tool bar.
     std::unique_ptr<CClientPetBars> petBars_;
+    /// The guide's ask bubble and shaped message: dialogs, so they go with the other dialogs at exit.
+    std::unique_ptr<CClientGuideWindows> guideWindows_;
     std::unique_ptr<Services> services_;
 };

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
+#include "ui/guide/CPetUserGuide.h"
 #include "ui/menu/CPetMenuFlash.h"
 
 #include <QMenu>
@@ -100,6 +101,29 @@ void CClientMenus::SelectTrayIcon()
 bool CClientMenus::PetWorking()
 {
     return net_.GetPetDog()->StatusFlag(PetDog::kWorkingFlag) == '1';
+}
+
+bool CClientMenus::GuideRunning()
+{
+    return guide_ && guide_->IsRunning();
+}
+
+void CClientMenus::GuideSetMenuCommand(int command)
+{
+    if (guide_)
+        guide_->SetMenuCommandId(command);
+}
+
+int CClientMenus::GuideFilterInput(int command)
+{
+    // The shortcut bar asks the guide the same way, with its button ids; the position is not used.
+    return guide_ ? guide_->FilterInput(command, 0, 0) : CPetUserGuide::kNotRunning;
+}
+
+void CClientMenus::GuideStop()
+{
+    if (guide_)
+        guide_->Stop();
 }
 
 bool CClientMenus::HasFrame()

@@ -13,6 +13,7 @@
 
 class CClientDialogs;
 class CMessageSystem;
+class CPetUserGuide;
 class CNetImpl;
 class CSystemSetting;
 class QWidget;
@@ -34,6 +35,8 @@ public:
     void Update(const Ogre::FrameEvent&) override {}
     /// The dialogs the commands open (may be null: then they are logged as not available); they outlive this.
     void SetDialogs(CClientDialogs* dialogs) { dialogs_ = dialogs; }
+    /// The user guide that judges each command while a task runs (null: none); it outlives this.
+    void SetGuide(CPetUserGuide* guide) { guide_ = guide; }
 
     /// A WM_COMMAND's id reaching the pet window.
     void OnMenuCommand(unsigned id) { dispatcher_.OnMenuCommand(id); }
@@ -54,10 +57,10 @@ private:
     void SendPetAction(int code) override;
     void SelectTrayIcon() override;
     bool PetWorking() override;
-    bool GuideRunning() override { return false; }
-    void GuideSetMenuCommand(int) override {}
-    int GuideFilterInput(int) override { return 0; }
-    void GuideStop() override {}
+    bool GuideRunning() override;
+    void GuideSetMenuCommand(int command) override;
+    int GuideFilterInput(int command) override;
+    void GuideStop() override;
     bool PetBathing() override { return false; }
     bool HasFrame() override;
     void PlaceOnDesktop() override;
@@ -76,6 +79,7 @@ private:
     void Unavailable(const char* what);
 
     CClientDialogs* dialogs_ = nullptr;
+    CPetUserGuide* guide_ = nullptr;
     CPetMenus::Checks Checks() const;
 
     CNetImpl& net_;

@@ -2,6 +2,7 @@
 
 #include "app/client/CClientBrowsers.h"
 #include "app/client/CClientDialogs.h"
+#include "app/client/CClientGuideWindows.h"
 
 CFrameUi::CFrameUi(CClientDialogs& dialogs) : dialogs_(dialogs) {}
 
@@ -23,9 +24,14 @@ void CFrameUi::HideLoginToTray()
     dialogs_.HideLoginToTray();
 }
 
-void CFrameUi::PlaceAskAbovePet() {}
-
-bool CFrameUi::PlaceShapeMessageAbovePet(bool)
+void CFrameUi::PlaceAskAbovePet()
 {
-    return false;
+    if (CClientGuideWindows* guide = CClientGuideWindows::Current())
+        guide->PlaceAskAbovePet();
+}
+
+bool CFrameUi::PlaceShapeMessageAbovePet(bool force)
+{
+    CClientGuideWindows* guide = CClientGuideWindows::Current();
+    return guide && guide->PlaceShapeMessageAbovePet(force);
 }

@@ -3,8 +3,7 @@
 
 class CClientDialogs;
 
-/// The client's dialogs as the frame loop sees them. The ask bubble and the HTML message window are
-/// not part of the client yet: their operations do nothing.
+/// The client's dialogs as the frame loop sees them.
 class CFrameUi : public IFrameUi
 {
 public:

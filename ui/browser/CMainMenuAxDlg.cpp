@@ -62,17 +62,37 @@ void CMainMenuAxDlg::OnCommand(int id, int code)
     if (code != kClicked)
         return;
     if (id == kClose)
-        hide();
+        Close();
     else if (id == kMinimise)
         showMinimized();
 }
 
+void CMainMenuAxDlg::Close()
+{
+    // Closing a guide task's page gives the task up, so the user is asked first.
+    if (guide_.pageOpen && guide_.pageOpen())
+    {
+        if (!guide_.confirm || !guide_.confirm(kLeaveTaskText))
+            return;
+        if (guide_.stop)
+            guide_.stop();
+    }
+    hide();
+}
+
 void CMainMenuAxDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Enter and Escape put the menu away; the page keeps its place for the next time.
+    // Enter and Escape put the menu away; the page keeps its place for the next time. While the guide runs the
+    // menu stays, whatever the answer to its question.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
     {
-        hide();
+        if (guide_.running && guide_.running())
+        {
+            if (guide_.confirm)
+                guide_.confirm(kKeepLearningText);
+        }
+        else
+            hide();
         return;
     }
     CSkinDialog::keyPressEvent(event);

@@ -2,7 +2,9 @@
 #include "ui/browser/IBrowserPane.h"
 #include "ui/skin/CSkinDialog.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 /// The main menu: the jump-link pages (menu, shop, help) in a skinned window. The page view, and with it
 /// the web engine, is made on the first navigation.
@@ -16,6 +18,20 @@ public:
         kBrowser = 2090
     };
 
+    /// What the menu asks of the user guide before it closes; a hook that is not set counts as "no guide".
+    struct GuideCheck
+    {
+        /// A guide task runs.
+        std::function<bool()> running;
+        /// A task's page is open and the server has not yet reported it finished.
+        std::function<bool()> pageOpen;
+        /// Asks the user (OK and Cancel); true when confirmed.
+        std::function<bool(const std::string&)> confirm;
+        std::function<void()> stop;
+    };
+    static constexpr const char* kLeaveTaskText = "您正在学习操作翻滚仔,是否放弃此次任务？";
+    static constexpr const char* kKeepLearningText = "正在学习,是否继续？";
+
     explicit CMainMenuAxDlg(BrowserPaneConfig config, QWidget* parent = nullptr);
     ~CMainMenuAxDlg() override;
 
@@ -25,6 +41,7 @@ public:
     void BringToFront();
     /// The page view, or null before the first page.
     IBrowserPane* Pane() const { return pane_.get(); }
+    void SetGuideCheck(GuideCheck check) { guide_ = std::move(check); }
 
 protected:
     void OnCommand(int id, int code) override;
@@ -32,8 +49,10 @@ protected:
 
 private:
     bool EnsurePane();
+    void Close();
 
     BrowserPaneConfig config_;
     QWidget* browserArea_;
     std::unique_ptr<IBrowserPane> pane_;
+    GuideCheck guide_;
 };

@@ -362,15 +362,28 @@ void PetServerStandin::Handle(const std::shared_ptr<Link>& link, const WireFrame
     case FrameType::Register:
     {
         link->registered = r.I64() == link->userId && link->userId > 0;
-        if (!link->registered || !options_.pushPetOnRegister)
+        if (!link->registered)
             return;
-        std::vector<PetDog> dogs;
-        for (const StandinAccount& a : options_.accounts)
-            if (a.userId == link->userId)
-                dogs.push_back(DogOf(a));
+        if (options_.pushPetOnRegister)
+        {
+            std::vector<PetDog> dogs;
+            for (const StandinAccount& a : options_.accounts)
+                if (a.userId == link->userId)
+                    dogs.push_back(DogOf(a));
+            WireWriter w;
+            RecordCodec::WriteDogs(w, dogs);
+            link->Send(MakeFrame(FrameType::PushPets, w));
+        }
+        if (options_.welcome.empty())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!welcomed_.insert(link->userId).second)
+                return;
+        }
         WireWriter w;
-        RecordCodec::WriteDogs(w, dogs);
-        return link->Send(MakeFrame(FrameType::PushPets, w));
+        RecordCodec::WriteMessages(w, options_.welcome);
+        return link->Send(MakeFrame(FrameType::PushMessages, w));
     }
     default:
         throw WireError("a client sent a server's frame");

@@ -43,6 +43,8 @@ public:
         /// Sends the account's pet record as soon as a client registers for pushes, as a live server does;
         /// tests leave it off and push records themselves.
         bool pushPetOnRegister = false;
+        /// Messages (a first guide task, say) sent once to each account, when its first client registers.
+        std::vector<PetMessage> welcome;
     };
     /// Garbage the server can send in place of a frame.
     enum class Malformed
@@ -128,6 +130,7 @@ private:
     mutable std::mutex mutex_;
     std::set<std::shared_ptr<Link>> links_;
     std::vector<std::string> texts_;
+    std::set<std::int64_t> welcomed_;
     std::vector<std::pair<std::int64_t, int>> actions_;
     std::string lastDigest_;
 };

@@ -1,5 +1,6 @@
 // pet-server-standin: the stand-in pet server as a program, for local runs of the client.
-//   pet-server-standin --port N --accounts FILE --cert F --key F
+//   pet-server-standin --port N --accounts FILE --cert F --key F [--welcome FILE]
+// --welcome sends FILE's Lua text as a guide task to each account when its first client registers.
 // Faults on demand are read from standard input, one per line: "drop", "refuse CODE", "lose on|off",
 // "malformed", "quit". Guide tasks: "task FILE [TITLE]" sends the Lua text of FILE as a guide task,
 // "urlend" reports its page's action as done, "texts" prints the texts the clients sent (their task reports).
@@ -17,7 +18,7 @@ namespace
 {
 int Usage()
 {
-    std::cerr << "usage: pet-server-standin --port N --accounts FILE --cert F --key F\n";
+    std::cerr << "usage: pet-server-standin --port N --accounts FILE --cert F --key F [--welcome FILE]\n";
     return 2;
 }
 
@@ -30,15 +31,23 @@ PetMessage GuideMessage(std::uint8_t type, const std::string& title, const std::
     return m;
 }
 
-void SendTask(PetServerStandin& server, const std::string& file, std::istream& rest)
+bool ReadFile(const std::string& file, std::string& text)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
     {
         std::cerr << "cannot read " << file << "\n";
-        return;
+        return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void SendTask(PetServerStandin& server, const std::string& file, std::istream& rest)
+{
+    std::string text;
+    if (!ReadFile(file, text))
+        return;
     std::string title;
     std::getline(rest >> std::ws, title);
     server.PushMessages({GuideMessage(PetMessage::kGuideTask, title.empty() ? file : title, text)});
@@ -92,6 +101,13 @@ int main(int argc, char** argv)
             options.certFile = value;
         else if (key == "--key")
             options.keyFile = value;
+        else if (key == "--welcome")
+        {
+            std::string text;
+            if (!ReadFile(value, text))
+                return 1;
+            options.welcome = {GuideMessage(PetMessage::kGuideTask, "新手入门", text)};
+        }
         else
             return Usage();
     }

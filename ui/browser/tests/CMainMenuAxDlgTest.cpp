@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QTest>
+
 using namespace browsertest;
 
 namespace
@@ -68,4 +71,74 @@ TEST(CMainMenuAxDlg, OpensTheMenuPageAndPassesOnlyTrustedPagesCommands)
     QMetaObject::invokeMethod(dialog.Control(CMainMenuAxDlg::kClose), "click");
     EXPECT_FALSE(dialog.isVisible());
 }
+
+// The guide's questions before the menu goes: the close button during a task's page, Enter or Escape during any
+// task. No page is opened, so these run without the web engine.
+struct CloseCase
+{
+    const char* name;
+    bool running;
+    bool pageOpen;
+    bool answer;
+    bool byKey;
+    const char* asked;
+    bool stays;
+    bool stopped;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CMainMenuGuideCheck : public testing::TestWithParam<CloseCase>
+{
+};
+
+TEST_P(CMainMenuGuideCheck, AsksBeforeLeavingTheTask)
+{
+    const CloseCase& c = GetParam();
+    App();
+    Recorder recorder;
+    CMainMenuAxDlg dialog(recorder.Config(QStringLiteral("http://127.0.0.1:9")));
+    std::vector<std::string> asked;
+    bool stopped = false;
+    CMainMenuAxDlg::GuideCheck check;
+    check.running = [&] { return c.running; };
+    check.pageOpen = [&] { return c.pageOpen; };
+    check.confirm = [&](const std::string& text)
+    {
+        asked.push_back(text);
+        return c.answer;
+    };
+    check.stop = [&] { stopped = true; };
+    dialog.SetGuideCheck(std::move(check));
+    dialog.show();
+    if (c.byKey)
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &escape);
+    }
+    else
+        QTest::mouseClick(dialog.Control(CMainMenuAxDlg::kClose), Qt::LeftButton);
+
+    EXPECT_EQ(asked, c.asked ? std::vector<std::string>{c.asked} : std::vector<std::string>{});
+    EXPECT_EQ(dialog.isVisible(), c.stays);
+    EXPECT_EQ(stopped, c.stopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CMainMenuGuideCheck,
+    testing::Values(CloseCase{"close without a guide", false, false, true, false, nullptr, false, false},
+                    CloseCase{"close while a task runs without a page", true, false, true, false, nullptr, false,
+                              false},
+                    CloseCase{"close during the page, declined", true, true, false, false,
+                              CMainMenuAxDlg::kLeaveTaskText, true, false},
+                    CloseCase{"close during the page, confirmed", true, true, true, false,
+                              CMainMenuAxDlg::kLeaveTaskText, false, true},
+                    CloseCase{"escape without a guide", false, false, true, true, nullptr, false, false},
+                    CloseCase{"escape during a task, confirmed", true, false, true, true,
+                              CMainMenuAxDlg::kKeepLearningText, true, false},
+                    CloseCase{"escape during a task, declined", true, true, false, true,
+                              CMainMenuAxDlg::kKeepLearningText, true, false}));
 } // namespace

@@ -1,5 +1,7 @@
-// The user guide in the assembled client: a task from the stand-in pet server runs to its end and the client
-// reports it completed. Needs an X display and the laid-out install root; skipped otherwise.
+// The user guide and the server's tips in the assembled client: a task from the stand-in pet server runs
+// through the real ask bubble and message window to its end and the client reports it completed; a server
+// message slides in as a tip. The windows are found and clicked on the X display (xdotool). Needs an X display
+// and the laid-out install root; skipped otherwise.
 #include "platform/MD5.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +18,11 @@
 #include <fstream>
 #include <iostream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -36,6 +43,84 @@ PetMessage GuideMessage(std::uint8_t type, const char* title, const char* body)
     std::strncpy(m.body, body, sizeof m.body - 1);
     return m;
 }
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        std::array<char, 4096> buffer{};
+        size_t n = 0;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            out.append(buffer.data(), n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+struct WindowBox
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Found() const { return width > 0; }
+};
+
+/// Every viewable window of the display.
+std::vector<WindowBox> VisibleWindows()
+{
+    std::vector<WindowBox> boxes;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --class . 2>/dev/null"));
+    std::string id;
+    while (ids >> id)
+    {
+        std::istringstream shell(Shell("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+        WindowBox box;
+        std::string line;
+        while (std::getline(shell, line))
+        {
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            if (key == "X")
+                box.x = value;
+            else if (key == "Y")
+                box.y = value;
+            else if (key == "WIDTH")
+                box.width = value;
+            else if (key == "HEIGHT")
+                box.height = value;
+        }
+        if (box.Found())
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+void ClickAt(int x, int y, int button = 1)
+{
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+}
+
+/// A viewable window of the display with exactly that size (the client's windows have sizes of their own).
+WindowBox VisibleWindowOfSize(int width, int height)
+{
+    for (const WindowBox& box : VisibleWindows())
+        if (box.width == width && box.height == height)
+            return box;
+    return {};
+}
+
+void Shot(const char* name)
+{
+    if (const char* shots = std::getenv("HL_SCREENSHOT_DIR"))
+        std::system(("import -window root '" + std::string(shots) + "/" + name + "'").c_str());
+}
+
+// The client's own window sizes: its artwork plus one pixel for the dialogs.
+constexpr int kAskWidth = 66, kAskHeight = 92;
+constexpr int kMessageWidth = 211, kMessageHeight = 154;
+constexpr int kTipWidth = 241, kTipHeight = 161;
 } // namespace
 
 class CPetUserGuideClientTest : public ::testing::Test
@@ -55,11 +140,19 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
 
+        StartServer({});
+    }
+
+    /// The stand-in, with messages it sends each account at its first registration.
+    void StartServer(std::vector<PetMessage> welcome)
+    {
+        server.reset();
         PetServerStandin::Options options;
         options.certFile = certificate.CertFile();
         options.keyFile = certificate.KeyFile();
         options.accounts = {{"husky", Md5Hex(Md5Hex("secret")), 42, "Snow", false}};
         options.pushPetOnRegister = true;
+        options.welcome = std::move(welcome);
         server = std::make_unique<PetServerStandin>(options);
         server->Start();
     }
@@ -127,17 +220,118 @@ TEST_F(CPetUserGuideClientTest, TaskFromTheServerRunsAndIsReportedCompleted)
     StartClient();
     ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Registered() > 0; }, 90000))
         << "the client did not log in";
-    // The task waits for the server's page end, which comes as a message of its own.
+    // The task asks first, shows a message to be read, then waits for the server's page end.
     server->PushMessages({GuideMessage(PetMessage::kGuideTask, "First steps",
                                        "task = { 'Start()', 'ShowRectangle2D()', \"ShowMessage('<p>hi</p>')\", "
-                                       "'PetURLEnd()', 'HideRectangle2D()', \"Finish('<p>done</p>')\" }")});
-    // Two seconds pass between server messages; the task then shows its frame and waits for the page end.
-    usleep(5000000);
+                                       "'WaitMessageDlg()', 'PetURLEnd()', 'HideRectangle2D()', "
+                                       "\"Finish('<p>done</p>')\" }")});
+    WindowBox ask;
+    ASSERT_TRUE(
+        PetServerStandin::WaitFor([&] { return (ask = VisibleWindowOfSize(kAskWidth, kAskHeight)).Found(); }, 60000))
+        << "no ask bubble";
+    Shot("win-a-ask-bubble.png");
+    EXPECT_FALSE(VisibleWindowOfSize(kMessageWidth, kMessageHeight).Found()) << "the message waits for the answer";
+    ClickAt(ask.x + kAskWidth / 2, ask.y + kAskHeight / 2);
+
+    WindowBox message;
+    ASSERT_TRUE(PetServerStandin::WaitFor(
+        [&] { return (message = VisibleWindowOfSize(kMessageWidth, kMessageHeight)).Found(); }, 60000))
+        << "the answer did not move the task on to its message";
+    EXPECT_FALSE(VisibleWindowOfSize(kAskWidth, kAskHeight).Found()) << "the click put the bubble away";
+    // The OK button of the message window.
+    ClickAt(message.x + 88 + 22, message.y + 118 + 10);
+    ASSERT_TRUE(
+        PetServerStandin::WaitFor([&] { return !VisibleWindowOfSize(kMessageWidth, kMessageHeight).Found(); }, 10000))
+        << "OK did not close the message";
+
+    // Now only the page end is awaited.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_FALSE(Reported("12 ")) << "the task did not wait for its page";
-    if (const char* shots = std::getenv("HL_SCREENSHOT_DIR"))
-        std::system(("import -window root '" + std::string(shots) + "/guide-highlight-frame.png'").c_str());
     server->PushMessages({GuideMessage(PetMessage::kGuideUrlEnded, "", "")});
     EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 First steps"); }, 60000))
         << "no completion report";
     EXPECT_FALSE(Reported("13 "));
+    EXPECT_TRUE(
+        PetServerStandin::WaitFor([&] { return VisibleWindowOfSize(kMessageWidth, kMessageHeight).Found(); }, 10000))
+        << "the last words show in the message window";
+}
+
+TEST_F(CPetUserGuideClientTest, FlashingMenuItemIsTheAwaitedCommand)
+{
+    StartClient();
+    ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Registered() > 0; }, 90000))
+        << "the client did not log in";
+    server->PushMessages({GuideMessage(PetMessage::kGuideTask, "Menu",
+                                       "task = { 'FlashMainMenu(\"主菜单\")', \"Finish('<p>ok</p>')\" }")});
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    // The pet's window is the largest of the client's; the pet stands in its middle.
+    std::vector<WindowBox> before = VisibleWindows();
+    ASSERT_FALSE(before.empty());
+    const WindowBox pet = *std::max_element(before.begin(), before.end(),
+                                            [](const WindowBox& a, const WindowBox& b)
+                                            { return a.width * a.height < b.width * b.height; });
+    ClickAt(pet.x + pet.width / 2, pet.y + pet.height / 2, 3);
+    // The menu is the window that came with the click; its first item is the flashing one.
+    WindowBox menu;
+    ASSERT_TRUE(PetServerStandin::WaitFor(
+        [&]
+        {
+            for (const WindowBox& box : VisibleWindows())
+                if (box.width < 400 && box.height > 100 && box.height < 600 &&
+                    std::none_of(before.begin(), before.end(),
+                                 [&](const WindowBox& b)
+                                 { return b.x == box.x && b.y == box.y && b.width == box.width; }))
+                    menu = box;
+            return menu.Found();
+        },
+        20000))
+        << "no menu came up";
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // drawn, so the flashing item's command is known
+    Shot("win-a-menu-highlight.png");
+    ClickAt(menu.x + menu.width / 2, menu.y + 16);
+    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 Menu"); }, 30000)) << "the click did not count";
+}
+
+TEST_F(CPetUserGuideClientTest, NewUserIsWelcomedByAGuideTaskAtLogin)
+{
+    // What the stand-in does for a new user of scripts/run: the first task comes without being asked for.
+    StartServer({GuideMessage(PetMessage::kGuideTask, "新手入门", "task = { 'Start()', \"Finish('<p>hi</p>')\" }")});
+    StartClient();
+    WindowBox ask;
+    ASSERT_TRUE(
+        PetServerStandin::WaitFor([&] { return (ask = VisibleWindowOfSize(kAskWidth, kAskHeight)).Found(); }, 90000))
+        << "no welcome";
+    ClickAt(ask.x + kAskWidth / 2, ask.y + kAskHeight / 2);
+    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 新手入门"); }, 30000));
+}
+
+TEST_F(CPetUserGuideClientTest, ServerMessageSlidesInAsATip)
+{
+    StartClient();
+    ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Registered() > 0; }, 90000))
+        << "the client did not log in";
+    int screenWidth = 0, screenHeight = 0;
+    std::istringstream(Shell("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+    ASSERT_GT(screenHeight, 0);
+    // A message of a type no handler takes is a tip.
+    server->PushMessages({GuideMessage(0, "翻滚仔的信", "<p>今天天气很好，带狗狗出去走走吧！</p>")});
+
+    // Without a panel the tip ends with its bottom on the screen's, 10 pixels from the right edge; on its way
+    // it stands lower.
+    const int finalX = screenWidth - 10 - kTipWidth;
+    const int finalY = screenHeight - kTipHeight;
+    int lowest = -1;
+    WindowBox tip;
+    ASSERT_TRUE(PetServerStandin::WaitFor(
+        [&]
+        {
+            tip = VisibleWindowOfSize(kTipWidth, kTipHeight);
+            if (tip.Found())
+                lowest = std::max(lowest, tip.y);
+            return tip.Found() && tip.y == finalY;
+        },
+        60000))
+        << "no tip came to rest (last seen at " << tip.x << "," << tip.y << ")";
+    EXPECT_EQ(tip.x, finalX);
+    EXPECT_GT(lowest, finalY) << "the tip did not slide";
 }

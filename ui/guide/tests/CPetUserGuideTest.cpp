@@ -318,3 +318,40 @@ TEST_F(GuideFixture, SampleTaskRunsToItsEnd)
     EXPECT_FALSE(windows.Saw("Warning:WARNING:Lua Script is wrong!"));
     EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"12", "3", "First steps"}));
 }
+
+TEST_F(GuideFixture, WelcomeTaskRunsToItsEndThroughThePetMenu)
+{
+    std::ifstream in(HL_WELCOME_TASK);
+    ASSERT_TRUE(in) << HL_WELCOME_TASK;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    guide.SetUserId(7);
+    guide.BeginTask("新手入门", text);
+    ASSERT_EQ(StepsLeft(), 12u);
+    constexpr int kMainMenuCommand = 40029;
+    // The user does what each step asks, a few frames apart; the menu's other commands are swallowed. The
+    // pet's messages live for one frame, as their handlers take them.
+    for (int frame = 0; frame < 80 && guide.IsRunning(); ++frame)
+    {
+        Frame();
+        bus.ConsumeMessage(Msg::DoubleClickPet);
+        bus.ConsumeMessage(Msg::CatchPet);
+        bus.ConsumeMessage(Msg::ReleasePet);
+        if (frame == 5)
+            bus.PostNoParams(Msg::DoubleClickPet);
+        if (frame == 15)
+            bus.PostNoParams(Msg::CatchPet);
+        if (frame == 25)
+            bus.PostNoParams(Msg::ReleasePet);
+        if (frame == 40)
+        {
+            EXPECT_TRUE(windows.Saw("Highlight:主菜单:on"));
+            guide.SetMenuCommandId(kMainMenuCommand);
+            EXPECT_EQ(guide.FilterInput(40001, 0, 0), CPetUserGuide::kOtherInput);
+            EXPECT_EQ(guide.FilterInput(kMainMenuCommand, 0, 0), CPetUserGuide::kAwaitedInput);
+        }
+    }
+    EXPECT_FALSE(guide.IsRunning());
+    EXPECT_FALSE(windows.Saw("Warning:WARNING:Lua Script is wrong!"));
+    EXPECT_EQ(Posted(Msg::JumpUrl), (ParamList{"/95000/"}));
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"12", "7", "新手入门"}));
+}

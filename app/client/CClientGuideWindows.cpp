@@ -1,0 +1,130 @@
+#include "app/client/CClientGuideWindows.h"
+
+#include "app/CMessageSystem.h"
+#include "app/CModelessDialogRegistry.h"
+#include "app/MessageIds.h"
+#include "app/client/CClientBrowsers.h"
+#include "app/client/CClientMenus.h"
+#include "app/client/CClientPetBars.h"
+#include "app/client/CGuideHighlightFrame.h"
+#include "ui/menu/CPetMenuFlash.h"
+
+#include <QDir>
+
+namespace
+{
+CClientGuideWindows* current = nullptr;
+}
+
+CClientGuideWindows::CClientGuideWindows(Context context, CMessageSystem& bus)
+    : context_(std::move(context)), bus_(bus), ask_(
+                                                   [this]
+                                                   {
+                                                       CPetAskDlg::Context ask;
+                                                       ask.petWindow = context_.petWindow;
+                                                       return std::make_unique<CPetAskDlg>(std::move(ask));
+                                                   }),
+      message_(
+          [this]
+          {
+              CShapeMessageDlg::Context message;
+              message.browser.jumpServer = QUrl(QString::fromStdString(context_.jumpServer));
+              const QString content = QDir(QString::fromStdString(context_.contentRoot)).absolutePath();
+              message.browser.contentRoot = content;
+              message.browser.errorPage = content + QStringLiteral("/TestWebs/error.html");
+              message.browser.command = context_.command;
+              message.browser.log = [this](const std::string& text, const char* colour)
+              { bus_.Post(Msg::ConsoleLine, "%s%s", text.c_str(), colour); };
+              message.petWindow = context_.petWindow;
+              message.closed = [this]
+              {
+                  if (context_.messageClosed)
+                      context_.messageClosed();
+              };
+              return std::make_unique<CShapeMessageDlg>(std::move(message));
+          }),
+      windows_(Links())
+{
+    CModelessDialogRegistry& registry = CModelessDialogRegistry::Instance();
+    registry.Register("CShapeMessageDlg", &message_);
+    registry.Register("CPetAskDlg", &ask_);
+    current = this;
+}
+
+CClientGuideWindows::~CClientGuideWindows()
+{
+    current = nullptr;
+    CModelessDialogRegistry& registry = CModelessDialogRegistry::Instance();
+    registry.Unregister("CPetAskDlg");
+    registry.Unregister("CShapeMessageDlg");
+}
+
+CClientGuideWindows* CClientGuideWindows::Current()
+{
+    return current;
+}
+
+void CClientGuideWindows::SetHighlightFrame(std::unique_ptr<CGuideHighlightFrame> frame)
+{
+    frame_ = std::move(frame);
+}
+
+void CClientGuideWindows::PlaceAskAbovePet()
+{
+    if (CPetAskDlg* ask = ask_.Get())
+        ask->PlaceAbovePet();
+}
+
+bool CClientGuideWindows::PlaceShapeMessageAbovePet(bool force)
+{
+    CShapeMessageDlg* message = message_.Get();
+    return message && message->PlaceAbovePet(force);
+}
+
+void CClientGuideWindows::Log(const std::string& line)
+{
+    bus_.Post(Msg::ConsoleLine, "%s%s", ("guide: " + line).c_str(), "light yellow");
+}
+
+CGuideWindows::Links CClientGuideWindows::Links()
+{
+    CGuideWindows::Links links;
+    links.ask = [this] { return ask_.Get(); };
+    links.message = [this] { return message_.Get(); };
+    links.showMainMenu = []
+    {
+        if (CClientBrowsers* browsers = CClientBrowsers::Current())
+            browsers->BringMainMenuToFront();
+    };
+    // The shortcut bar joins the client on its own; until then the guide's calls are logged.
+    links.hideShortcutBar = [this]
+    {
+        Log("hide the shortcut bar");
+        if (CClientPetBars* bars = CClientPetBars::Current())
+            bars->HideShortcutBar();
+    };
+    links.shortcutFlash = [this](const std::string& name, bool on)
+    {
+        Log(on ? "flash the shortcut button \"" + name + "\"" : std::string("stop flashing the shortcut bar"));
+        if (CClientPetBars* bars = CClientPetBars::Current())
+            bars->SetShortcutFlash(name, on);
+    };
+    links.menuHighlight = [](const std::string& name, bool on)
+    {
+        if (CClientMenus* menus = CClientMenus::Current())
+            menus->Menus().Flash().SetFlashItem(name, on);
+    };
+    links.buildFrame = [this]
+    {
+        if (frame_)
+            frame_->Build();
+    };
+    links.showFrame = [this](bool shown)
+    {
+        if (frame_)
+            frame_->Show(shown);
+    };
+    links.warning = [this](const std::string& caption, const std::string& text)
+    { bus_.Post(Msg::Warning, "%s%s", caption.c_str(), text.c_str()); };
+    return links;
+}
