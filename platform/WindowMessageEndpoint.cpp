@@ -61,7 +61,9 @@ struct WindowMessageEndpoint::Impl
 
 void WindowMessageEndpoint::Impl::acceptPending()
 {
-    for (;;)
+    // Past the bound, peers wait in the listening queue until the open connections are read: a peer whose
+    // send succeeded must not lose its message.
+    while (connections.size() < kMaxConnections)
     {
         UniqueFd fd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd)
@@ -70,8 +72,8 @@ void WindowMessageEndpoint::Impl::acceptPending()
                 continue;
             return;
         }
-        // Another user's process is closed unread; so is anyone past the connection bound.
-        if (UnixSocket::peerUid(fd.get()) != static_cast<long>(::geteuid()) || connections.size() >= kMaxConnections)
+        // Another user's process is closed unread.
+        if (UnixSocket::peerUid(fd.get()) != static_cast<long>(::geteuid()))
             continue;
         auto c = std::make_shared<Connection>();
         c->fd = std::move(fd);

@@ -79,6 +79,22 @@ TEST_F(platformWindowMessage, PostedMessagesArriveInOrderOnPoll)
     EXPECT_EQ(received[1].data, big);
 }
 
+// Every post the listening queue took before the endpoint polled arrives, in order, even past the number
+// of connections the endpoint reads at once; a post the full queue refuses reports failure.
+TEST_F(platformWindowMessage, PostsBeyondTheConnectionBoundWaitAndArrive)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    int posted = 0;
+    while (posted < 500 && hl::PostWindowMessage(kClass, {WM_MOUSEMOVE, 0, posted, {}}))
+        ++posted;
+    ASSERT_GT(posted, 64) << "the queue should take more posts than are read at once";
+    for (int round = 0; round < 50 && received.size() < static_cast<std::size_t>(posted); ++round)
+        endpoint.waitAndPoll(recorder, 200);
+    ASSERT_EQ(received.size(), static_cast<std::size_t>(posted));
+    for (int i = 0; i < posted; ++i)
+        EXPECT_EQ(received[static_cast<std::size_t>(i)].lParam, i);
+}
+
 TEST_F(platformWindowMessage, SendGetsTheHandlerResult)
 {
     WindowMessageEndpoint endpoint(kClass);
