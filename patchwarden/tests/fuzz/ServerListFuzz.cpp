@@ -22,8 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const hl::ServerList::Entry& last = servers.Entries().back();
     const std::string path = choice.Write(nullptr, 0);
-    if (!servers.WriteChoice(path, last.record.name))
+    // A line the updaters would read cut is never written.
+    const bool fits = last.line.size() <= hl::kServerFileLineBytes;
+    if (servers.WriteChoice(path, last.record.name) != fits)
         std::abort();
+    if (!fits)
+        return 0;
     hl::ServerLine again;
     if (!hl::ReadServerFile(again, path, "/opt/pet") || again.ftpHost != last.record.ftpHost ||
         again.ftpPort != last.record.ftpPort || again.remoteContentDirectory != last.record.remoteContentDirectory)
