@@ -10,6 +10,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreStringConverter.h>
 
+#include <cmath>
 #include <memory>
 
 namespace Quor
@@ -158,6 +159,11 @@ void QuorParticleScriptReader::parseAttrib(const std::string& line, Ogre::Partic
 {
     std::string name, value;
     splitAttribute(line, name, value);
+    if (!engineAccepts(name, value))
+    {
+        log("Bad particle system attribute line: '" + line + "' in " + sys->getName() + " (value out of range)");
+        return;
+    }
     if (sys->setParameter(name, value))
         return;
     Ogre::ParticleSystemRenderer* renderer = sys->getRenderer();
@@ -206,7 +212,7 @@ void QuorParticleScriptReader::parseEmitterAttrib(const std::string& line, Ogre:
 {
     std::string name, value;
     splitAttribute(line, name, value);
-    if (!emitter->setParameter(name, value))
+    if (!engineAccepts(name, value) || !emitter->setParameter(name, value))
         log("Bad particle emitter attribute line: '" + line + "' for emitter " + emitter->getType());
 }
 
@@ -214,8 +220,25 @@ void QuorParticleScriptReader::parseAffectorAttrib(const std::string& line, Ogre
 {
     std::string name, value;
     splitAttribute(line, name, value);
-    if (!affector->setParameter(name, value))
+    if (!engineAccepts(name, value) || !affector->setParameter(name, value))
         log("Bad particle affector attribute line: '" + line + "' for affector " + affector->getType());
+}
+
+bool QuorParticleScriptReader::engineAccepts(const std::string& name, const std::string& value)
+{
+    // The engine asserts on values it cannot use, which would end the program: numbers that are not finite,
+    // negative particle sizes and lifetimes, and inner sizes of the ring and hollow ellipsoid emitters outside (0, 1).
+    // Its own number reading decides what a word is worth.
+    for (const std::string& word : Ogre::StringUtil::split(value, " \t"))
+        if (!std::isfinite(Ogre::StringConverter::parseReal(word, 0)))
+            return false;
+    const Ogre::Real number = Ogre::StringConverter::parseReal(value, 0);
+    if (name == "particle_width" || name == "particle_height" || name == "time_to_live" || name == "time_to_live_min" ||
+        name == "time_to_live_max")
+        return number >= 0;
+    if (name == "inner_width" || name == "inner_height" || name == "inner_depth")
+        return number > 0 && number < 1;
+    return true;
 }
 
 bool QuorParticleScriptReader::templateExists(const std::string& name)

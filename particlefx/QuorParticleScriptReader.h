@@ -48,6 +48,8 @@ public:
     static void parseEmitterAttrib(const std::string& line, Ogre::ParticleEmitter* emitter);
     static void parseAffectorAttrib(const std::string& line, Ogre::ParticleAffector* affector);
 
+    /// False for a value the engine would stop the program on (it asserts on them); such lines count as bad.
+    static bool engineAccepts(const std::string& name, const std::string& value);
     /// True when a template of that name is registered; creates nothing.
     static bool templateExists(const std::string& name);
     /// Adds the source's emitters and affectors to the target and copies parameters, origin and renderer.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <tinyxml.h>
 
 namespace hl
@@ -142,9 +143,28 @@ bool FileIndex::SaveFileIndex(const std::string& fileName) const
 
 bool FileIndex::LoadFileIndex(const std::string& fileName)
 {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return false;
+    std::string text;
+    for (char c; in.get(c);)
+    {
+        // Line ends as the library's own file reading gives them: CR LF and a lone CR become LF.
+        if (c == '\r')
+        {
+            if (in.peek() == '\n')
+                continue;
+            c = '\n';
+        }
+        text.push_back(c);
+    }
+    // The library's parser steps over a whole UTF-8 character even when the text ends inside one, past the
+    // terminating zero; the padding keeps it inside the buffer, where it finds the end.
+    text.append(8, '\0');
     TiXmlDocument document;
     // Names are stored as UTF-8 bytes whatever the declaration says.
-    if (!document.LoadFile(fileName, TIXML_ENCODING_UTF8))
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error())
         return false;
     const TiXmlElement* list = document.RootElement();
     if (!list || Lower(list->ValueStr()) != "filelist")

@@ -37,7 +37,9 @@ bool ServerList::WriteChoice(const std::string& path, const std::string& name) c
     for (const Entry& entry : entries_)
         if (entry.record.name == name)
             chosen = &entry;
-    if (!chosen)
+    // The updaters read only kServerFileLineBytes of "UpdateServer.txt": a longer line would name another
+    // server than the one chosen, so the file keeps the one it has.
+    if (!chosen || chosen->line.size() > kServerFileLineBytes)
         return false;
     std::ofstream out(path, std::ios::trunc);
     out << chosen->line << "\n";

@@ -6,6 +6,17 @@
 #include <cstring>
 #include <strings.h>
 
+namespace
+{
+/// The zero-based index a one-based OBJ index text names; -1 for none. Out-of-range numbers saturate, so a
+/// huge negative text cannot overflow on the way to zero-based.
+long ZeroBasedIndex(const char* text)
+{
+    const long n = std::strtol(text, nullptr, 10);
+    return n > 0 ? n - 1 : -1;
+}
+} // namespace
+
 int OBJ::LoadMesh(const char* path, GeometryInterface* callback_, bool textured_)
 {
     textured = textured_;
@@ -24,7 +35,7 @@ ObjVertex OBJ::GetVertex(const char* token) const
     ObjVertex v;
     if (const char* slash = std::strchr(token, '/'))
     {
-        const long t = std::atol(slash + 1) - 1;
+        const long t = ZeroBasedIndex(slash + 1);
         if (t >= 0 && static_cast<std::size_t>(t) < texCoords.size() / 2)
         {
             v.texCoord[0] = texCoords[static_cast<std::size_t>(t) * 2];
@@ -32,13 +43,13 @@ ObjVertex OBJ::GetVertex(const char* token) const
         }
         if (const char* second = std::strchr(slash + 1, '/'))
         {
-            const long n = std::atol(second + 1) - 1;
+            const long n = ZeroBasedIndex(second + 1);
             if (n >= 0 && static_cast<std::size_t>(n) < normals.size() / 3)
                 for (int i = 0; i < 3; ++i)
                     v.normal[i] = normals[static_cast<std::size_t>(n) * 3 + i];
         }
     }
-    const long p = std::atol(token) - 1;
+    const long p = ZeroBasedIndex(token);
     if (p >= 0 && static_cast<std::size_t>(p) < positions.size() / 3)
         for (int i = 0; i < 3; ++i)
             v.position[i] = positions[static_cast<std::size_t>(p) * 3 + i];

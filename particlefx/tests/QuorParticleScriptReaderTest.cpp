@@ -129,6 +129,41 @@ TEST_F(ReaderTest, UnknownEmitterTypeRaisesAndKeepsEarlierTemplates)
     EXPECT_EQ(nullptr, findTemplate("Second"));
 }
 
+TEST_F(ReaderTest, InnerSizesOutsideTheOpenUnitRangeAreRefusedAsBadLines)
+{
+    parse("particle_system Rings\n{\nemitter Ring\n{\ninner_width 0.5\ninner_height 0.=9\n}\n"
+          "emitter HollowEllipsoid\n{\ninner_width 1\ninner_height -2\ninner_depth 0.25\n}\n}\n");
+    Ogre::ParticleSystem* rings = findTemplate("Rings");
+    ASSERT_NE(nullptr, rings);
+    EXPECT_EQ("0.5", rings->getEmitter(0)->getParameter("inner_width"));
+    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'inner_height 0.=9' for emitter Ring"));
+    EXPECT_EQ("0.25", rings->getEmitter(1)->getParameter("inner_depth"));
+    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'inner_width 1' for emitter HollowEllipsoid"));
+    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'inner_height -2' for emitter HollowEllipsoid"));
+}
+
+TEST_F(ReaderTest, NumbersPastTheFloatRangeAreRefusedAsBadLines)
+{
+    parse("particle_system Fast\n{\nemitter Point\n{\nvelocity 1e39\nvelocity_max 3\ntime_to_live -1\n}\n"
+          "affector LinearForce\n{\nforce_vector 0 -1e39 0\n}\n}\n");
+    Ogre::ParticleSystem* fast = findTemplate("Fast");
+    ASSERT_NE(nullptr, fast);
+    EXPECT_EQ("3", fast->getEmitter(0)->getParameter("velocity_max"));
+    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'velocity 1e39' for emitter Point"));
+    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'time_to_live -1' for emitter Point"));
+    EXPECT_TRUE(logged("Bad particle affector attribute line: 'force_vector 0 -1e39 0' for affector LinearForce"));
+}
+
+TEST_F(ReaderTest, NegativeParticleSizesAreRefused)
+{
+    parse("particle_system Sizes\n{\nparticle_width -1\nparticle_height -0.5\nparticle_width 4\n}\n");
+    Ogre::ParticleSystem* sizes = findTemplate("Sizes");
+    ASSERT_NE(nullptr, sizes);
+    EXPECT_FLOAT_EQ(4.f, sizes->getDefaultWidth());
+    EXPECT_TRUE(logged("Bad particle system attribute line: 'particle_width -1' in Sizes (value out of range)"));
+    EXPECT_TRUE(logged("Bad particle system attribute line: 'particle_height -0.5' in Sizes (value out of range)"));
+}
+
 TEST_F(ReaderTest, ExistingTemplateIsRebuiltInPlace)
 {
     parse("particle_system A\n{\nquota 40\nparticle_width 3\nemitter Point\n{\n}\nemitter Box\n{\n}\n}\n"

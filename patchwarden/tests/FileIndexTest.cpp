@@ -85,6 +85,23 @@ TEST(FileIndex, LoadAcceptsAnyChildNameAndRefusesForeignOrBrokenDocuments)
     }
 }
 
+TEST(FileIndex, LoadReadsCrLfListsAndRefusesOneCutInsideACharacter)
+{
+    TempFolder dir;
+    dir.Write("crlf.xml", "<FileList hashCode=\"H\">\r\n<File filename=\"a\" hashCode=\"1\"/>\r\n</FileList>\r\n");
+    hl::FileIndex index;
+    ASSERT_TRUE(index.LoadFileIndex(dir / "crlf.xml"));
+    EXPECT_EQ(index.files, (std::map<std::string, std::string>{{"a", "1"}}));
+    // The text ends with the first byte of a four-byte character inside an attribute value.
+    for (const char* cut : {"<FileList><File filename=\"e\xF0", "<FileList><File filename=\"&\xF0", "<FileList>\xF0",
+                            "<FileList><File filename=\"e\xDD"})
+    {
+        dir.Write("cut.xml", cut);
+        EXPECT_FALSE(index.LoadFileIndex(dir / "cut.xml")) << cut;
+        EXPECT_EQ(index.files.size(), 1u);
+    }
+}
+
 TEST(FileIndex, DiffTakesOnlyFilesPresentOnBothSidesWithAnotherDigest)
 {
     hl::FileIndex local;

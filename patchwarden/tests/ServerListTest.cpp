@@ -30,3 +30,16 @@ TEST(ServerList, BlankOrInvalidLineIsAFormatErrorAndMissingFileCannotOpen)
     EXPECT_TRUE(list.Entries().empty());
     EXPECT_STREQ(hl::ServerList::ErrorText(hl::ServerList::Status::FormatError), "UpdateServerList.txt format error");
 }
+
+TEST(ServerList, ALineTheUpdatersWouldReadCutIsNotWrittenAndTheChosenServerStays)
+{
+    TempFolder dir;
+    const std::string longRemote(250, 'r');
+    dir.Write("UpdateServerList.txt",
+              "short,h1,21,up,/Content,c,u,22\nlong,h2,21,up,/Content," + longRemote + ",u,22\n");
+    dir.Write("UpdateServer.txt", "short,h1,21,up,/Content,c,u,22\n");
+    hl::ServerList list;
+    ASSERT_EQ(list.Load(dir / "UpdateServerList.txt", dir.Path()), hl::ServerList::Status::Ok);
+    EXPECT_FALSE(list.WriteChoice(dir / "UpdateServer.txt", "long"));
+    EXPECT_EQ(dir.Read("UpdateServer.txt"), "short,h1,21,up,/Content,c,u,22\n");
+}

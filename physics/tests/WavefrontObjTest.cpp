@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                             4,
                             {0, 1, 2, 3, 1, 2}},
                     ObjCase{"out-of-range corners take the origin", "v 1 1 1\nf 1 5 -1\n", false, 1, 2, {0, 1, 1}},
+                    ObjCase{"numbers past the integer range take the origin",
+                            "v 1 1 1\nvt 0 0\nf 1/-99999999999999999999/-99999999999999999999 "
+                            "-99999999999999999999 99999999999999999999\n",
+                            true,
+                            1,
+                            2,
+                            {0, 1, 1}},
                     ObjCase{"a face of 40 corners is fanned whole", Fan(40), false, 38, 40, {}},
                     ObjCase{"a face of 600 tokens keeps its first 511 corners", Fan(600), false, 509, 511, {}},
                     ObjCase{"an empty file", "", false, 0, 0, {}},

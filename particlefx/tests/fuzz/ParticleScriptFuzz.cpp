@@ -1,0 +1,81 @@
+// The bytes are a "*.particle" script of the content folder, which the particle editor also writes and
+// users may edit. A script may fail to define what it meant, or raise the engine's exception for a type it
+// does not know, but never takes the program down; each input starts from no templates. Only the engine's
+// own emitter and affector types are registered here.
+#include "particlefx/QuorParticleScriptReader.h"
+
+#include <Ogre.h>
+#include <OgreDefaultHardwareBufferManager.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+/// The reading steps of the effect manager.
+class Steps : public Quor::QuorParticleScriptReader::Steps
+{
+public:
+    bool createTemplate(const std::string& name, const std::string&, Ogre::ParticleSystem*) override
+    {
+        return Quor::QuorParticleScriptReader::templateExists(name);
+    }
+    void skipToNextOpenBrace(Ogre::DataStreamPtr& stream) override
+    {
+        Quor::QuorParticleScriptReader::skipTo(stream, "{");
+    }
+    void skipToNextCloseBrace(Ogre::DataStreamPtr& stream) override
+    {
+        Quor::QuorParticleScriptReader::skipTo(stream, "}");
+    }
+    void copyParameters(Ogre::ParticleSystem* source, Ogre::ParticleSystem* target) override
+    {
+        Quor::QuorParticleScriptReader::copyInto(source, target);
+    }
+};
+
+/// An engine root without a render system, with the engine's particle types.
+struct Engine
+{
+    Engine()
+    {
+        logs = std::make_unique<Ogre::LogManager>();
+        logs->createLog("particle-fuzz.log", true, false, true);
+        root = std::make_unique<Ogre::Root>("", "", "");
+        buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+        textures = std::make_unique<Ogre::DefaultTextureManager>();
+        root->loadPlugin(std::string(HL_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
+        Ogre::MaterialManager::getSingleton().initialise();
+        Ogre::ParticleSystemManager::getSingleton()._initialise();
+        if (!Ogre::ControllerManager::getSingletonPtr())
+            controllers = std::make_unique<Ogre::ControllerManager>();
+    }
+    std::unique_ptr<Ogre::LogManager> logs;
+    std::unique_ptr<Ogre::Root> root;
+    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<Ogre::DefaultTextureManager> textures;
+    std::unique_ptr<Ogre::ControllerManager> controllers;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Engine* engine = new Engine;
+    (void)engine;
+    auto* memory = OGRE_NEW Ogre::MemoryDataStream("fuzz.particle", size, true);
+    if (size > 0)
+        std::memcpy(memory->getPtr(), data, size);
+    Ogre::DataStreamPtr stream(memory);
+    Steps steps;
+    try
+    {
+        Quor::QuorParticleScriptReader(steps).read(stream, "Wanted");
+    }
+    catch (const Ogre::Exception&)
+    {
+        // An unknown emitter or affector type: the engine's script loading logs it and goes on.
+    }
+    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+    return 0;
+}
