@@ -1,19 +1,21 @@
 #include "app/BaseAction.h"
 
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 
 namespace
 {
 constexpr std::pair<int, int> kNone{0, -1};
 
-// Indexed by ActionKind.
+// Indexed by ActionKind. Each handler takes a block of ids; the ids around its named ones are taken without
+// effect.
 const ActionRanges kRanges[] = {
-    {38, 56, {{{39, 55}, kNone}}}, // Avatar
-    {57, 62, {{{58, 61}, kNone}}}, // Net
-    {27, 31, {{{28, 30}, kNone}}}, // Help
-    {32, 37, {{{33, 36}, kNone}}}, // File
-    {63, 67, {{{64, 66}, kNone}}}, // Toy
-    {1, 26, {{{2, 4}, {9, 25}}}},  // Interactive: 1, 5 to 8 and 26 are taken without effect
+    {38, 56, {{{Msg::Coat, Msg::Bath}, kNone}}},                                                 // Avatar
+    {57, 62, {{{Msg::SendText, Msg::Reconnect}, kNone}}},                                        // Net
+    {27, 31, {{{Msg::ConsoleLine, Msg::CommandLine}, kNone}}},                                   // Help
+    {32, 37, {{{Msg::DownloadRequest, Msg::Upload}, kNone}}},                                    // File
+    {63, 67, {{{Msg::StartToy, Msg::TireToy}, kNone}}},                                          // Toy
+    {1, 26, {{{Msg::ResizeWindow, Msg::DoubleClickPet}, {Msg::TouchBorder, Msg::TrayBalloon}}}}, // Interactive
 };
 } // namespace
 

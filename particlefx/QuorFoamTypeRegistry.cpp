@@ -5,6 +5,7 @@
 
 #include <OgreParticleSystemManager.h>
 
+#include <iterator>
 #include <memory>
 
 namespace Quor
@@ -21,6 +22,26 @@ Factories& factories()
 {
     static Factories instance;
     return instance;
+}
+
+/// The engine's manager has add calls for factories but no remove calls; its tables are protected members,
+/// reachable from a derived class's member pointers without ever making such an object.
+struct FactoryTables : Ogre::ParticleSystemManager
+{
+    static ParticleEmitterFactoryMap& emitters(Ogre::ParticleSystemManager& manager)
+    {
+        return manager.*(&FactoryTables::mEmitterFactories);
+    }
+    static ParticleAffectorFactoryMap& affectors(Ogre::ParticleSystemManager& manager)
+    {
+        return manager.*(&FactoryTables::mAffectorFactories);
+    }
+};
+
+template <typename Map, typename Factory> void eraseOwn(Map& table, const Factory* factory)
+{
+    for (auto it = table.begin(); it != table.end();)
+        it = it->second == factory ? table.erase(it) : std::next(it);
 }
 
 template <typename Iterator, typename Factory> bool holds(Iterator it, const Factory* factory)
@@ -53,5 +74,14 @@ void QuorFoamTypeRegistry::registerTypes()
         return;
     manager->addEmitterFactory(factories().emitter.get());
     manager->addAffectorFactory(factories().affector.get());
+}
+
+void QuorFoamTypeRegistry::unregisterTypes()
+{
+    Ogre::ParticleSystemManager* manager = Ogre::ParticleSystemManager::getSingletonPtr();
+    if (!manager)
+        return;
+    eraseOwn(FactoryTables::emitters(*manager), factories().emitter.get());
+    eraseOwn(FactoryTables::affectors(*manager), factories().affector.get());
 }
 } // namespace Quor

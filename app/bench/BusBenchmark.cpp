@@ -1,5 +1,6 @@
 #include "app/BaseAction.h"
 #include "app/CMessageSystem.h"
+#include "app/MessageIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,10 +41,10 @@ struct WiredBus
 // The posts a frame typically carries: a log line, a timed sound, a click and a plain event.
 void PostTypicalFrame(CMessageSystem& bus)
 {
-    bus.Post(28, "%s%s", "scriptLoader::CallFunction event_head", "light green");
-    bus.Post(23, "%s%f%f", "bark.wav", 0.5, 1.25);
-    bus.Post(48, "%d%d", 320, 175);
-    bus.PostNoParams(14);
+    bus.Post(Msg::ConsoleLine, "%s%s", "scriptLoader::CallFunction event_head", "light green");
+    bus.Post(Msg::TimedSound, "%s%f%f", "bark.wav", 0.5, 1.25);
+    bus.Post(Msg::BodyClick, "%d%d", 320, 175);
+    bus.PostNoParams(Msg::ReleasePet);
 }
 
 // Posting and dispatching are timed apart over batches of 64 frames, so that pausing the timer costs little

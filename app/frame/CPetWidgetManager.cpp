@@ -17,11 +17,6 @@ CPetWidgetManager& CPetWidgetManager::Instance()
     return Loki::SingletonHolder<CPetWidgetManager>::Instance();
 }
 
-void CPetWidgetManager::AddWidget(CPetWidget* widget)
-{
-    AddWidget(std::unique_ptr<CPetWidget>(widget));
-}
-
 void CPetWidgetManager::AddWidget(std::unique_ptr<CPetWidget> widget)
 {
     if (!widget)

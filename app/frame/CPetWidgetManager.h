@@ -25,8 +25,7 @@ public:
     /// The program-wide manager (created on first use).
     static CPetWidgetManager& Instance();
 
-    /// Takes ownership of a widget; null and a widget already registered are ignored.
-    void AddWidget(CPetWidget* widget);
+    /// Takes ownership of a widget; null is ignored.
     void AddWidget(std::unique_ptr<CPetWidget> widget);
     /// The first widget with exactly that name (case-sensitive), or null.
     CPetWidget* FindWidget(const std::string& name) const;

@@ -244,8 +244,10 @@ void HLFrameListener::DoFirstFrame()
     {
         hl::WriteMailslot(hl::kTumblekinMailslot, kOpened, sizeof kOpened);
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
+        // Only a failure to set up the write lands here; a slot nobody reads is not one.
+        Log((std::string("mailslot \"opened\" not written: ") + e.what()).c_str(), "light red");
     }
     if (!settings_.offline)
     {

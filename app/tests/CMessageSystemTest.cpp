@@ -1,5 +1,6 @@
 #include "app/CMessageSystem.h"
 #include "app/BaseAction.h"
+#include "app/MessageIds.h"
 
 #include <gtest/gtest.h>
 
@@ -24,36 +25,40 @@ struct FormatCase
 };
 
 const FormatCase kFormatCases[] = {
-    {"text then int", [](CMessageSystem& b) { return b.Post(40, "%s%d", "abc", 7); }, {"abc", "7"}},
-    {"negative then text", [](CMessageSystem& b) { return b.Post(40, "%d%s", -1, "x"); }, {"-1", "x"}},
-    {"i and n are ints", [](CMessageSystem& b) { return b.Post(40, "%i%n", 12, -34); }, {"12", "-34"}},
-    {"x is unsigned decimal", [](CMessageSystem& b) { return b.Post(40, "%x", 255u); }, {"255"}},
+    {"text then int", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%s%d", "abc", 7); }, {"abc", "7"}},
+    {"negative then text", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%d%s", -1, "x"); }, {"-1", "x"}},
+    {"i and n are ints", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%i%n", 12, -34); }, {"12", "-34"}},
+    {"x is unsigned decimal", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%x", 255u); }, {"255"}},
     {"all bits set",
-     [](CMessageSystem& b) { return b.Post(40, "%x%p%P", 0xFFFFFFFFu, 0xFFFFFFFFu, 1u); },
+     [](CMessageSystem& b) { return b.Post(Msg::Attach, "%x%p%P", 0xFFFFFFFFu, 0xFFFFFFFFu, 1u); },
      {"4294967295", "4294967295", "1"}},
-    {"quarter", [](CMessageSystem& b) { return b.Post(40, "%f", 0.25); }, {"0.25"}},
-    {"half", [](CMessageSystem& b) { return b.Post(40, "%f", 0.5); }, {"0.5"}},
-    {"one drops the point", [](CMessageSystem& b) { return b.Post(40, "%f", 1.0); }, {"1"}},
-    {"million in exponent form", [](CMessageSystem& b) { return b.Post(40, "%e", 1000000.0); }, {"1e+006"}},
-    {"largest plain number", [](CMessageSystem& b) { return b.Post(40, "%f", 999999.0); }, {"999999"}},
-    {"six significant digits", [](CMessageSystem& b) { return b.Post(40, "%f", 123456789.0); }, {"1.23457e+008"}},
-    {"smallest plain fraction", [](CMessageSystem& b) { return b.Post(40, "%f", 0.0001); }, {"0.0001"}},
-    {"small fraction in exponent form", [](CMessageSystem& b) { return b.Post(40, "%f", 0.00001); }, {"1e-005"}},
-    {"promoted float", [](CMessageSystem& b) { return b.Post(40, "%f%f", 2.5f, -3.125f); }, {"2.5", "-3.125"}},
-    {"unknown code reads nothing", [](CMessageSystem& b) { return b.Post(40, "%q%d", 5); }, {"", "5"}},
-    {"percent code reads nothing", [](CMessageSystem& b) { return b.Post(40, "%%%s", "z"); }, {"", "z"}},
-    {"blank between codes stops", [](CMessageSystem& b) { return b.Post(40, "%d %d", 1, 2); }, {"1"}},
-    {"leading text gives none", [](CMessageSystem& b) { return b.Post(40, "x%d", 1); }, {}},
-    {"lone trailing percent ends", [](CMessageSystem& b) { return b.Post(40, "%d%", 3); }, {"3"}},
-    {"empty format", [](CMessageSystem& b) { return b.Post(40, ""); }, {}},
-    {"null format", [](CMessageSystem& b) { return b.Post(40, nullptr); }, {}},
+    {"quarter", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%f", 0.25); }, {"0.25"}},
+    {"half", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%f", 0.5); }, {"0.5"}},
+    {"one drops the point", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%f", 1.0); }, {"1"}},
+    {"million in exponent form", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%e", 1000000.0); }, {"1e+006"}},
+    {"largest plain number", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%f", 999999.0); }, {"999999"}},
+    {"six significant digits",
+     [](CMessageSystem& b) { return b.Post(Msg::Attach, "%f", 123456789.0); },
+     {"1.23457e+008"}},
+    {"smallest plain fraction", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%f", 0.0001); }, {"0.0001"}},
+    {"small fraction in exponent form",
+     [](CMessageSystem& b) { return b.Post(Msg::Attach, "%f", 0.00001); },
+     {"1e-005"}},
+    {"promoted float", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%f%f", 2.5f, -3.125f); }, {"2.5", "-3.125"}},
+    {"unknown code reads nothing", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%q%d", 5); }, {"", "5"}},
+    {"percent code reads nothing", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%%%s", "z"); }, {"", "z"}},
+    {"blank between codes stops", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%d %d", 1, 2); }, {"1"}},
+    {"leading text gives none", [](CMessageSystem& b) { return b.Post(Msg::Attach, "x%d", 1); }, {}},
+    {"lone trailing percent ends", [](CMessageSystem& b) { return b.Post(Msg::Attach, "%d%", 3); }, {"3"}},
+    {"empty format", [](CMessageSystem& b) { return b.Post(Msg::Attach, ""); }, {}},
+    {"null format", [](CMessageSystem& b) { return b.Post(Msg::Attach, nullptr); }, {}},
     {"null text is empty",
-     [](CMessageSystem& b) { return b.Post(40, "%s%d", static_cast<const char*>(nullptr), 2); },
+     [](CMessageSystem& b) { return b.Post(Msg::Attach, "%s%d", static_cast<const char*>(nullptr), 2); },
      {"", "2"}},
     {"bytes pass unchanged",
-     [](CMessageSystem& b) { return b.Post(40, "%S", "\xC4\xE3\xBA\xC3"); },
+     [](CMessageSystem& b) { return b.Post(Msg::Attach, "%S", "\xC4\xE3\xBA\xC3"); },
      {"\xC4\xE3\xBA\xC3"}},
-    {"no params", [](CMessageSystem& b) { return b.PostNoParams(40); }, {}},
+    {"no params", [](CMessageSystem& b) { return b.PostNoParams(Msg::Attach); }, {}},
 };
 
 TEST(CMessageSystemFormat, EachFormatGivesItsTextParameters)
@@ -147,13 +152,13 @@ protected:
 
 TEST_F(DispatchTest, HandlersRunInFixedOrderAndKeepPostingOrder)
 {
-    bus.Post(20, "%s", "jump");
-    bus.Post(64, "%s", "car");
-    bus.Post(33, "%s", "a.mesh");
-    bus.Post(28, "%s%s", "line", "light red");
-    bus.Post(40, "%s%s", "first", "bone");
-    bus.Post(58, "%s", "hello");
-    bus.Post(40, "%s%s", "second", "bone");
+    bus.Post(Msg::JumpUrl, "%s", "jump");
+    bus.Post(Msg::StartToy, "%s", "car");
+    bus.Post(Msg::DownloadRequest, "%s", "a.mesh");
+    bus.Post(Msg::ConsoleLine, "%s%s", "line", "light red");
+    bus.Post(Msg::Attach, "%s%s", "first", "bone");
+    bus.Post(Msg::SendText, "%s", "hello");
+    bus.Post(Msg::Attach, "%s%s", "second", "bone");
     bus.Dispatch();
 
     const std::vector<Received> expected = {
@@ -173,15 +178,15 @@ TEST_F(DispatchTest, PostDuringDispatchIsSeenOnlyByHandlersStillToRun)
 {
     avatar.onAct = [&](int, const ParamList&)
     {
-        bus.Post(20, "%s", "from avatar");   // interactive runs later: same dispatch
-        bus.Post(33, "%s", "avatar file");   // file runs later: same dispatch
-        bus.Post(41, "%s%s", "own", "node"); // behind the avatar's own scan position: same scan
+        bus.Post(Msg::JumpUrl, "%s", "from avatar");         // interactive runs later: same dispatch
+        bus.Post(Msg::DownloadRequest, "%s", "avatar file"); // file runs later: same dispatch
+        bus.Post(Msg::Detach, "%s%s", "own", "node");        // behind the avatar's own scan position: same scan
     };
-    toy.onAct = [&](int, const ParamList&) { bus.Post(33, "%s", "toy file"); };
+    toy.onAct = [&](int, const ParamList&) { bus.Post(Msg::DownloadRequest, "%s", "toy file"); };
     interactive.onAct = [&](int id, const ParamList&)
     {
         if (id == 20)
-            bus.Post(39, "%d", 2);
+            bus.Post(Msg::Coat, "%d", 2);
     };
     avatar.onAct = [&, first = avatar.onAct](int id, const ParamList& p)
     {
@@ -189,8 +194,8 @@ TEST_F(DispatchTest, PostDuringDispatchIsSeenOnlyByHandlersStillToRun)
             first(id, p);
     };
 
-    bus.Post(40, "%s%s", "m", "b");
-    bus.Post(64, "%s", "car");
+    bus.Post(Msg::Attach, "%s%s", "m", "b");
+    bus.Post(Msg::StartToy, "%s", "car");
     bus.Dispatch();
 
     const std::vector<Received> firstFrame = {
@@ -199,8 +204,8 @@ TEST_F(DispatchTest, PostDuringDispatchIsSeenOnlyByHandlersStillToRun)
         {ActionKind::Interactive, 20, {"from avatar"}},
     };
     EXPECT_EQ(log, firstFrame);
-    EXPECT_TRUE(bus.HasMessage(39));
-    EXPECT_TRUE(bus.HasMessage(33));
+    EXPECT_TRUE(bus.HasMessage(Msg::Coat));
+    EXPECT_TRUE(bus.HasMessage(Msg::DownloadRequest));
 
     log.clear();
     bus.Dispatch();
@@ -300,7 +305,7 @@ TEST_F(DispatchTest, OutOfRangePostChangesNothing)
     EXPECT_EQ(TotalScans(), 0);
 
     // A later valid post is not held up by anything the dropped ones left behind.
-    bus.PostNoParams(21);
+    bus.PostNoParams(Msg::RaiseLogin);
     bus.Dispatch();
     EXPECT_EQ(log, (std::vector<Received>{{ActionKind::Interactive, 21, {}}}));
 }
@@ -308,15 +313,15 @@ TEST_F(DispatchTest, OutOfRangePostChangesNothing)
 TEST_F(DispatchTest, RegistrationIgnoresDuplicatesAndRemovedHandlersStopTakingMessages)
 {
     bus.AddHandler(&avatar);
-    bus.Post(40, "%s%s", "m", "b");
+    bus.Post(Msg::Attach, "%s%s", "m", "b");
     bus.Dispatch();
     EXPECT_EQ(avatar.scans, 1);
 
     bus.RemoveHandler(&avatar);
-    bus.Post(40, "%s%s", "m", "b");
+    bus.Post(Msg::Attach, "%s%s", "m", "b");
     bus.Dispatch();
     EXPECT_EQ(avatar.scans, 1);
-    EXPECT_TRUE(bus.HasMessage(40));
+    EXPECT_TRUE(bus.HasMessage(Msg::Attach));
 }
 
 // ---- Reading without the handlers ----
@@ -324,19 +329,19 @@ TEST_F(DispatchTest, RegistrationIgnoresDuplicatesAndRemovedHandlersStopTakingMe
 TEST(CMessageSystemQueue, LookupsCountersAndDirectRemoval)
 {
     CMessageSystem bus;
-    bus.Post(48, "%d%d", 1, 2);
-    bus.Post(22, "%s%d", "bark", 1);
-    bus.Post(48, "%d%d", 3, 4);
+    bus.Post(Msg::BodyClick, "%d%d", 1, 2);
+    bus.Post(Msg::SoundControl, "%s%d", "bark", 1);
+    bus.Post(Msg::BodyClick, "%d%d", 3, 4);
 
     ParamList params;
-    EXPECT_TRUE(bus.FindMessage(48, params));
+    EXPECT_TRUE(bus.FindMessage(Msg::BodyClick, params));
     EXPECT_EQ(params, (ParamList{"1", "2"}));
-    EXPECT_FALSE(bus.FindMessage(50, params));
+    EXPECT_FALSE(bus.FindMessage(Msg::StopEffect, params));
 
     // Consuming only touches the counters; the entries stay queued.
-    EXPECT_TRUE(bus.FindAndConsume(48, params));
-    EXPECT_TRUE(bus.CheckAndConsume(48));
-    EXPECT_FALSE(bus.HasMessage(48));
+    EXPECT_TRUE(bus.FindAndConsume(Msg::BodyClick, params));
+    EXPECT_TRUE(bus.CheckAndConsume(Msg::BodyClick));
+    EXPECT_FALSE(bus.HasMessage(Msg::BodyClick));
     EXPECT_EQ(bus.QueueLength(), 3);
 
     EXPECT_EQ(bus.PeekLast(params), 48);
@@ -348,7 +353,7 @@ TEST(CMessageSystemQueue, LookupsCountersAndDirectRemoval)
     EXPECT_EQ(bus.GetMessageAt(5, params), 0);
 
     bus.ResetCounts();
-    EXPECT_FALSE(bus.HasMessage(22));
+    EXPECT_FALSE(bus.HasMessage(Msg::SoundControl));
 }
 
 // ---- Threads ----
@@ -366,7 +371,7 @@ TEST(CMessageSystemThreads, ConcurrentPostsAreDeliveredExactlyOnce)
     RecordingAction avatar(ActionKind::Avatar, log), net(ActionKind::Net, log), help(ActionKind::Help, log),
         file(ActionKind::File, log), toy(ActionKind::Toy, log), interactive(ActionKind::Interactive, log);
     // Each avatar message also asks for a file, posted from inside the action.
-    avatar.onAct = [&](int, const ParamList& p) { bus.PostWithParams(34, p); };
+    avatar.onAct = [&](int, const ParamList& p) { bus.PostWithParams(Msg::DownloadDone, p); };
     bus.SetFrameHandler(&interactive);
     for (RecordingAction* h : {&avatar, &net, &help, &file, &toy})
         bus.AddHandler(h);
@@ -397,7 +402,7 @@ TEST(CMessageSystemThreads, ConcurrentPostsAreDeliveredExactlyOnce)
     {
         const int t = std::stoi(r.params.at(0));
         const int n = std::stoi(r.params.at(1));
-        if (r.id == 34)
+        if (r.id == Msg::DownloadDone)
         {
             ++echoed[{t, n}];
             continue;

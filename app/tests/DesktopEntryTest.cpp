@@ -1,4 +1,5 @@
 #include "app/util/DesktopEntry.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,8 @@ std::string ReadAll(const fs::path& path)
 class DesktopEntryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("hl-desktopentry-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    hltest::TempFolder temp{"hl-desktopentry"};
+    fs::path root = temp.Path();
 };
 
 TEST_F(DesktopEntryTest, WritesAnAutostartEntryReplacingTheOldOne)

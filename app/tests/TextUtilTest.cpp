@@ -1,4 +1,5 @@
 #include "app/util/TextUtil.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -122,16 +123,14 @@ class FolderFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("hl-textutil-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "sub" / "deeper");
         for (const char* name :
              {"b.lua", "a.LUA", "b.lua.bak", "c.lua", "noext", "sub/z.lua", "sub/deeper/a.lua", "sub/x.dll"})
             std::ofstream(root / name) << "x";
         fs::create_directories(root / "dir.lua");
     }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    hltest::TempFolder temp{"hl-textutil"};
+    fs::path root = temp.Path();
 };
 
 TEST_F(FolderFixture, FindFilesByExtensionMatchesExactlyInNameOrder)

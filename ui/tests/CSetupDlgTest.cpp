@@ -3,7 +3,7 @@
 #include "app/MessageIds.h"
 #include "app/settings/CSystemSetting.h"
 #include "platform/Services.h"
-#include "ui/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ protected:
         return reloaded;
     }
 
-    uitest::TempFolder root;
+    hltest::TempFolder root;
     hl::RecordingProcessStarter processes;
     std::unique_ptr<hl::ScopedServices> scope;
     std::unique_ptr<CSystemSetting> settings;

@@ -1,3 +1,4 @@
+#include "app/MessageIds.h"
 #include "app/actions/CAvatarAction.h"
 #include "app/actions/IDownloadGate.h"
 #include "particlefx/QuorParticleEffect.h"
@@ -207,7 +208,7 @@ TEST_F(CareEffects, BathStartHandsOverToTheBathWidgetAndEndRestoresTheMenu)
     EXPECT_EQ(2, fake->resets);
     int hideBar = 0;
     ParamList params;
-    while (bus.FindAndConsume(16, params))
+    while (bus.FindAndConsume(Msg::HideShortcutBar, params))
         ++hideBar;
     EXPECT_EQ(2, hideBar);
 }
@@ -291,11 +292,11 @@ TEST_F(CareEffects, AvatarHandlerDrivesEatingOnlyWhileIdle)
     // The download gate's answer: the food's files were already there.
     const ParamList eat = {"1", "", IDownloadGate::kComplete, IDownloadGate::kExisted};
     activity.SetState(2); // drinking: eating is refused
-    bus.PostWithParams(51, eat);
+    bus.PostWithParams(Msg::Eat, eat);
     bus.Dispatch();
     EXPECT_FALSE(care->IsEating());
     activity.SetState(0);
-    bus.PostWithParams(51, eat);
+    bus.PostWithParams(Msg::Eat, eat);
     bus.Dispatch();
     EXPECT_TRUE(care->IsEating());
     EXPECT_EQ(1, activity.GetState());

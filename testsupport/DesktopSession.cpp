@@ -1,4 +1,4 @@
-#include "ui/tests/DesktopSession.h"
+#include "testsupport/DesktopSession.h"
 
 #include <QElapsedTimer>
 
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace uitest
+namespace hltest
 {
 namespace
 {
@@ -105,4 +105,4 @@ QImage DesktopSession::Screenshot() const
     XDestroyImage(image);
     return shot;
 }
-} // namespace uitest
+} // namespace hltest

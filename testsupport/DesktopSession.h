@@ -5,7 +5,7 @@
 
 struct _XDisplay;
 
-namespace uitest
+namespace hltest
 {
 /// The X desktop a display test runs on: a window manager and a compositing manager (started when none
 /// runs, stopped at the end), and screenshots of the whole screen.
@@ -30,4 +30,4 @@ private:
     pid_t windowManager_ = 0;
     pid_t compositor_ = 0;
 };
-} // namespace uitest
+} // namespace hltest
