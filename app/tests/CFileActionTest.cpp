@@ -1,6 +1,6 @@
 #include "app/actions/CFileAction.h"
 
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/actions/CHelpAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/util/CConsole.h"
+#include "bus/CMessageSystem.h"
+#include "platform/CConsole.h"
 
 #include <gtest/gtest.h>
 

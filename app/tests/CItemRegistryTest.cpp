@@ -1,6 +1,6 @@
 #include "app/actions/CItemRegistry.h"
 
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/plugins/CPluginHost.h"
 
-#include "app/CMessageSystem.h"
 #include "app/plugins/CPluginUI.h"
+#include "bus/CMessageSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/walk/CStatisticSystem.h"
 
-#include "app/CMessageSystem.h"
 #include "app/net/PetUser.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
 
 #include <gtest/gtest.h>

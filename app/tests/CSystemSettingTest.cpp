@@ -1,5 +1,5 @@
 #include "app/settings/CSystemSetting.h"
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/actions/CToyAction.h"
 
-#include "app/CMessageSystem.h"
 #include "app/net/PetDog.h"
+#include "bus/CMessageSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "app/frame/HLFrameListener.h"
 
-#include "app/BaseAction.h"
-#include "app/CMessageSystem.h"
 #include "app/frame/CPetWidget.h"
 #include "app/frame/CPetWidgetManager.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/BaseAction.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Clock.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"

@@ -1,10 +1,10 @@
-#include "app/MessageIds.h"
 #include "behaviour/CActionCacheMap.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/CTransitPath.h"
 #include "behaviour/DogStates.h"
 #include "behaviour/StTransit.h"
 #include "behaviour/tests/BehaviourTestSupport.h"
+#include "bus/MessageIds.h"
 #include "platform/Random.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/CAnimationBlender.h"
 
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
 #include "presentation/tests/BlenderFixture.h"
 
 #include <OGRE/OgreAnimationState.h>

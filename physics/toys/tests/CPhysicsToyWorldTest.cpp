@@ -1,15 +1,15 @@
 // The fetch game over the real physics world, the sample husky and the content's toy tables and hooks.
 #include "physics/toys/CPhysicsToyWorld.h"
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/util/CMouseCommand.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
 #include "physics/toys/CFetchToy.h"
 #include "physics/toys/CToySystem.h"
+#include "platform/desktop/CMouseCommand.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OgreCamera.h>
