@@ -11,7 +11,7 @@ add_library(hl_app_frame STATIC
 )
 target_include_directories(hl_app_frame PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_frame
-    PUBLIC OgreMain hl_app_bus hl_app_core hl_platform hl::loki
-    PRIVATE Qt6::Widgets PkgConfig::X11)
+    PUBLIC OgreMain hl_bus hl_app_core hl_platform hl::loki
+    PRIVATE hl_platform_desktop Qt6::Widgets PkgConfig::X11)
 # The blender lives with the presentation, which is added after the application core.
 target_link_libraries(hl_app_frame PUBLIC hl_presentation)

@@ -15,7 +15,7 @@ add_library(hl_app_input STATIC
 )
 target_include_directories(hl_app_input PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_input
-    PUBLIC hl_app_bus hl_app_core hl_platform hl_sound hl::loki
+    PUBLIC hl_bus hl_app_core hl_platform hl_platform_desktop hl_sound hl::loki
     PRIVATE PkgConfig::X11 Qt6::Widgets)
 # The frame listener hands the pet window's mouse and keys to this library.
 target_link_libraries(hl_app_frame PUBLIC hl_app_input)

@@ -1,7 +1,5 @@
 #include "behaviour/DogStateCore.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/BlendAnimation.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/DogStateNames.h"
@@ -10,6 +8,8 @@
 #include "behaviour/PrettyDog.h"
 #include "behaviour/SequenceActions.h"
 #include "behaviour/SequenceEntry.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>

@@ -1,7 +1,5 @@
 #include "behaviour/scriptLoader.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/CToy.h"
 #include "behaviour/LuaCompat.h"
 #include "behaviour/LuaErrorHandler.h"
@@ -10,6 +8,8 @@
 #include "behaviour/ScriptPath.h"
 #include "behaviour/ScriptRegistration.h"
 #include "behaviour/StateTransitOdds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "app/BaseAction.h"
 #include "app/actions/IAvatarItems.h"
 #include "app/actions/ICareEffects.h"
 #include "app/actions/IDownloadGate.h"
+#include "bus/BaseAction.h"
 #include "platform/WinTypes.h"
 
 #include <OGRE/OgreMesh.h>

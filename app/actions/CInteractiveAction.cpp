@@ -1,9 +1,9 @@
 #include "app/actions/CInteractiveAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/actions/CLocalDownloadGate.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundStream.h"
 

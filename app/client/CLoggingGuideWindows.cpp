@@ -1,8 +1,8 @@
 #include "app/client/CLoggingGuideWindows.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/client/CGuideHighlightFrame.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 CLoggingGuideWindows::CLoggingGuideWindows(CMessageSystem& bus) : bus_(bus) {}
 

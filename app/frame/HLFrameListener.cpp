@@ -1,9 +1,9 @@
 #include "app/frame/HLFrameListener.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/frame/CPetWidgetManager.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/CMessageSystem.h"
 #include "app/actions/CAvatarAction.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
 #include "presentation/BodyPartPicker.h"
 #include "testsupport/OgreTestRoot.h"
 

@@ -1,6 +1,6 @@
 #include "app/tests/AvatarSceneFixture.h"
 
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "presentation/BodyPartPicker.h"
 
 namespace avatartest

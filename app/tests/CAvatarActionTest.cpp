@@ -1,5 +1,5 @@
-#include "app/MessageIds.h"
 #include "app/tests/AvatarSceneFixture.h"
+#include "bus/MessageIds.h"
 
 #include <OgreBone.h>
 #include <OgreException.h>

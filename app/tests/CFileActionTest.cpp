@@ -1,8 +1,8 @@
 #include "app/actions/CFileAction.h"
 #include "testsupport/TempFolder.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Services.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/actions/CItemRegistry.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/actions/CNetAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/net/PetMessage.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/protocol/CProtocolHandler.h"
-#include "app/CMessageSystem.h"
 #include "app/client/CPetWindowProcedure.h"
 #include "app/protocol/CProtocolInbox.h"
 #include "app/protocol/IProtocolHost.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
 #include "testsupport/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "app/settings/CSystemSetting.h"
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

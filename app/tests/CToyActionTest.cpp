@@ -1,8 +1,8 @@
 #include "app/actions/CToyAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/net/PetDog.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/actions/CFileAction.h"
 #include "app/actions/CHelpAction.h"
 #include "app/actions/CNetAction.h"
 #include "app/actions/CToyAction.h"
-#include "app/util/CConsole.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/CConsole.h"
 #include "platform/Services.h"
 
 #include <gtest/gtest.h>

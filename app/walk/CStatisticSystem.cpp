@@ -1,8 +1,8 @@
 #include "app/walk/CStatisticSystem.h"
 
-#include "app/CMessageSystem.h"
 #include "app/actions/CFileAction.h"
 #include "app/net/PetUser.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
 
 #include <loki/Singleton.h>

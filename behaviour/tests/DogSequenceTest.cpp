@@ -1,7 +1,7 @@
-#include "app/MessageIds.h"
 #include "behaviour/DogTransit.h"
 #include "behaviour/GraphAction.h"
 #include "behaviour/tests/DogTestFixture.h"
+#include "bus/MessageIds.h"
 
 #include <OgreAnimationState.h>
 #include <gmock/gmock.h>

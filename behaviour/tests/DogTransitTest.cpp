@@ -1,8 +1,8 @@
 #include "behaviour/DogTransit.h"
-#include "app/MessageIds.h"
 #include "behaviour/CTransitPath.h"
 #include "behaviour/GraphAction.h"
 #include "behaviour/tests/DogTestFixture.h"
+#include "bus/MessageIds.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
-#include "app/MessageIds.h"
 #include "behaviour/DogStateNames.h"
 #include "behaviour/DogTransit.h"
 #include "behaviour/GraphAction.h"
 #include "behaviour/tests/DogTestFixture.h"
+#include "bus/MessageIds.h"
 
 #include <OgreAnimationState.h>
 #include <gmock/gmock.h>

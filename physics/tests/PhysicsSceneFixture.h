@@ -1,13 +1,13 @@
 #pragma once
-#include "app/CMessageSystem.h"
-#include "app/tests/FakeDesktopQuery.h"
-#include "app/util/CMouseCommand.h"
 #include "behaviour/CToy.h"
+#include "bus/CMessageSystem.h"
 #include "physics/IPhysicsOwner.h"
 #include "physics/IPhysicsWindow.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
+#include "platform/desktop/CMouseCommand.h"
+#include "platform/desktop/tests/FakeDesktopQuery.h"
 #include "testsupport/OgreTestRoot.h"
 
 #include <OgreCamera.h>

@@ -1,8 +1,8 @@
 #include "physics/toys/CToySystem.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/CCar.h"
 #include "physics/toys/CFetchToy.h"
 #include "physics/toys/CPhysicsToyWorld.h"

@@ -1,10 +1,10 @@
 #include "presentation/care/FoamParticleEffectManager.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/frame/CPetWidgetManager.h"
 #include "behaviour/PrettyDog.h"
 #include "behaviour/PrettyDogHolder.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "particlefx/ParticleSoapEffect.h"
 #include "presentation/BodyPartPicker.h"
 #include "presentation/care/CareProps.h"

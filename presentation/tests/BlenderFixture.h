@@ -1,5 +1,5 @@
 #pragma once
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
 #include "presentation/tests/TestSkeletalMesh.h"
 #include "testsupport/OgreTestRoot.h"
 

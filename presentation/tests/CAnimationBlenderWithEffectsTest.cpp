@@ -1,6 +1,6 @@
 #include "presentation/CAnimationBlenderWithEffects.h"
 
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "presentation/tests/BlenderFixture.h"
 
 #include <OGRE/OgreAnimationState.h>

@@ -1,6 +1,6 @@
-#include "app/CMessageSystem.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
+#include "bus/CMessageSystem.h"
 #include "testsupport/DesktopSession.h"
 #include "testsupport/TempFolder.h"
 #include "ui/CAboutDlg.h"

@@ -1,6 +1,6 @@
 #include "physics/toys/CFetchToy.h"
-#include "app/MessageIds.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/tests/ToyTestSupport.h"
 #include "testsupport/TempFolder.h"
 

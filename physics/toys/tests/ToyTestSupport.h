@@ -1,6 +1,6 @@
 #pragma once
-#include "app/CMessageSystem.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
 #include "physics/toys/CToySystem.h"
 #include "physics/toys/IToyWorld.h"
 #include "testsupport/OgreTestRoot.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/CMessageSystem.h"
 #include "app/frame/CPetWidgetManager.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
 #include "presentation/care/ParticleEffectManager.h"
 

@@ -1,6 +1,6 @@
-#include "app/MessageIds.h"
 #include "app/actions/CAvatarAction.h"
 #include "app/actions/IDownloadGate.h"
+#include "bus/MessageIds.h"
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
