@@ -15,9 +15,9 @@ public:
     static void ensureRegistered();
     /// Registers both types again, replacing whatever factories carry their names.
     static void registerTypes();
-    /// Takes our factories out of the current particle-system manager; entries of the same names that belong
-    /// to someone else stay. No particle system of ours may be alive then: the engine finds an emitter's or
-    /// affector's factory by type name when it destroys one.
+    /// Takes our factories out of the current particle-system manager, with the templates built from our types;
+    /// entries of the same names that belong to someone else stay. No live particle system of ours may remain:
+    /// the engine finds an emitter's or affector's factory by type name when it destroys one.
     static void unregisterTypes();
 };
 } // namespace Quor

@@ -7,14 +7,15 @@
 
 namespace hltest
 {
-OgreTestRoot::OgreTestRoot(const std::string& logName, const std::string& pluginsFile)
+OgreTestRoot::OgreTestRoot(const std::string& logName, const std::string& pluginsFile, bool initialiseMaterials)
     : logs_(std::make_unique<Ogre::LogManager>())
 {
     logs_->createLog(logName, true, false, true);
     root_ = std::make_unique<Ogre::Root>(pluginsFile, "", "");
     buffers_ = std::make_unique<Ogre::DefaultHardwareBufferManager>();
     // Root::initialise does this with a render system.
-    Ogre::MaterialManager::getSingleton().initialise();
+    if (initialiseMaterials)
+        Ogre::MaterialManager::getSingleton().initialise();
 }
 
 OgreTestRoot::~OgreTestRoot()

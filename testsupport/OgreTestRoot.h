@@ -18,7 +18,9 @@ class OgreTestRoot
 {
 public:
     /// The log's name shows which test made it when the engine reports through it.
-    explicit OgreTestRoot(const std::string& logName = "hl-test.log", const std::string& pluginsFile = "");
+    /// Without initialiseMaterials the material manager is left for a later Root::initialise to set up.
+    explicit OgreTestRoot(const std::string& logName = "hl-test.log", const std::string& pluginsFile = "",
+                          bool initialiseMaterials = true);
     ~OgreTestRoot();
     OgreTestRoot(const OgreTestRoot&) = delete;
     OgreTestRoot& operator=(const OgreTestRoot&) = delete;

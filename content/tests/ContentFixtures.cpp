@@ -109,7 +109,7 @@ const std::vector<std::string>& StateNames()
 
 LoadedContent::LoadedContent()
 {
-    mEngine = std::make_unique<hltest::OgreTestRoot>("content-tests.log");
+    mEngine = std::make_unique<hltest::OgreTestRoot>("content-tests.log", "", false);
     Ogre::ResourceGroupManager::getSingleton().addResourceLocation(DistDir() + "/Content/model", "FileSystem");
     Ogre::MeshManager::getSingleton().setListener(&mMaterials);
 }
