@@ -1,7 +1,7 @@
 #include "app/actions/CNetAction.h"
 
-#include "app/net/PetMessage.h"
 #include "bus/CMessageSystem.h"
+#include "platform/tetherline/PetMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/walk/CStatisticSystem.h"
 
-#include "app/net/PetUser.h"
 #include "bus/CMessageSystem.h"
 #include "platform/Services.h"
+#include "platform/tetherline/PetUser.h"
 
 #include <gtest/gtest.h>
 

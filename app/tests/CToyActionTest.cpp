@@ -1,7 +1,7 @@
 #include "app/actions/CToyAction.h"
 
-#include "app/net/PetDog.h"
 #include "bus/CMessageSystem.h"
+#include "platform/tetherline/PetDog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "app/frame/HLFrameListener.h"
 
-#include "app/frame/CPetWidget.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/BaseAction.h"
 #include "bus/CMessageSystem.h"
 #include "platform/Clock.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
+#include "presentation/CPetWidget.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <OGRE/OgreLight.h>
 #include <OGRE/OgreLogManager.h>
