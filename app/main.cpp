@@ -1,5 +1,5 @@
+#include "app/client/RunApplication.h"
 #include "app/entry/EntryPoint.h"
-#include "app/entry/RunApplication.h"
 #include "app/window/CRasteriserThreads.h"
 #include "platform/AudioLibraryLogs.h"
 #include "platform/Services.h"

@@ -78,7 +78,7 @@ void scriptLoader::Init()
 {
     Close();
     if (!desktop_)
-        desktop_ = std::make_unique<X11ScriptDesktop>();
+        desktop_ = std::make_unique<PetWindowScriptDesktop>();
     L_ = luaL_newstate();
     luaL_openlibs(L_); // the base library first, then the others
 
@@ -279,7 +279,7 @@ void scriptLoader::LoadStateTransitOdds(StateTransitOdds& odds)
 void scriptLoader::PostExitRequest()
 {
     if (!desktop_)
-        desktop_ = std::make_unique<X11ScriptDesktop>();
+        desktop_ = std::make_unique<PetWindowScriptDesktop>();
     desktop_->PostExitRequest();
 }
 

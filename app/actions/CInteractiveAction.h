@@ -3,7 +3,7 @@
 #include "app/actions/IInteractivePet.h"
 #include "app/actions/IInteractiveUi.h"
 #include "app/actions/JumpUrl.h"
-#include "app/frame/IPetWindowHost.h"
+#include "app/window/IPetWindowHost.h"
 #include "bus/BaseAction.h"
 
 #include <functional>

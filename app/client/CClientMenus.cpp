@@ -3,13 +3,13 @@
 #include "app/client/CClientDialogs.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
-#include "app/net/PetDog.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
+#include "platform/tetherline/PetDog.h"
 #include "ui/menu/CPetMenuFlash.h"
 
 #include <QMenu>

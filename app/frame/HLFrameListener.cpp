@@ -1,11 +1,11 @@
 #include "app/frame/HLFrameListener.h"
 
-#include "app/frame/CPetWidgetManager.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreRenderWindow.h>

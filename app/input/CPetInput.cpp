@@ -1,9 +1,9 @@
 #include "app/input/CPetInput.h"
 
-#include "app/frame/IPetWindowHost.h"
 #include "app/input/CWindowTopSearch.h"
 #include "app/input/X11WindowStateQuery.h"
 #include "app/settings/CSystemSetting.h"
+#include "app/window/IPetWindowHost.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
 #include "platform/RectUtil.h"

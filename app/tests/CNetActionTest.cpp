@@ -1,8 +1,8 @@
 #include "app/actions/CNetAction.h"
 
-#include "app/net/PetMessage.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "platform/tetherline/PetMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/frame/CPetWidgetManager.h"
+#include "presentation/CPetWidgetManager.h"
 
-#include "app/frame/CPetWidget.h"
+#include "presentation/CPetWidget.h"
 
 #include <OGRE/OgreFrameListener.h>
 

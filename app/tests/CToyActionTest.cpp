@@ -1,8 +1,8 @@
 #include "app/actions/CToyAction.h"
 
-#include "app/net/PetDog.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "platform/tetherline/PetDog.h"
 
 #include <gtest/gtest.h>
 

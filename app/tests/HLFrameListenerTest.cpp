@@ -2,8 +2,6 @@
 #include "testsupport/OgreTestRoot.h"
 #include "testsupport/TempFolder.h"
 
-#include "app/frame/CPetWidget.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/BaseAction.h"
 #include "bus/CMessageSystem.h"
@@ -11,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
+#include "presentation/CPetWidget.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <OGRE/OgreLight.h>
 #include <OGRE/OgreLogManager.h>

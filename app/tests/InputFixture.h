@@ -1,11 +1,11 @@
 #pragma once
-#include "app/frame/CPetWidgetManager.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/input/IWindowStateQuery.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/CMessageSystem.h"
 #include "platform/Services.h"
 #include "platform/desktop/tests/FakeDesktopQuery.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <gtest/gtest.h>
 

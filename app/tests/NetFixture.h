@@ -1,6 +1,5 @@
 #pragma once
 #include "app/client/CNetFrameLink.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
@@ -9,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <OGRE/OgreFrameListener.h>
 

@@ -1,6 +1,5 @@
 #include "presentation/care/ParticleEffectManager.h"
 
-#include "app/frame/CPetWidgetManager.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
 #include "bus/CMessageSystem.h"
@@ -8,6 +7,7 @@
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
+#include "presentation/CPetWidgetManager.h"
 #include "presentation/care/CareProps.h"
 #include "presentation/care/IBathHandOver.h"
 

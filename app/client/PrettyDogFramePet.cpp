@@ -1,4 +1,4 @@
-#include "behaviour/PrettyDogFramePet.h"
+#include "app/client/PrettyDogFramePet.h"
 
 #include "behaviour/DogStates.h"
 #include "behaviour/PrettyDog.h"

@@ -1,4 +1,4 @@
-#include "app/frame/ClientArea.h"
+#include "platform/qt/ClientArea.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/entry/RunApplication.h"
+#include "app/client/RunApplication.h"
 
 #include "app/HLApplication.h"
 #include "app/client/CClientHooks.h"

@@ -1,4 +1,4 @@
-#include "app/input/CSessionEndWatch.h"
+#include "app/frame/CSessionEndWatch.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/frame/IFrameService.h"
-#include "app/frame/IPetWindowHost.h"
+#include "app/window/IPetWindowHost.h"
 #include "platform/WindowMessage.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "app/frame/CPetWidget.h"
+#include "presentation/CPetWidget.h"
 
-#include "app/frame/ClientArea.h"
+#include "platform/qt/ClientArea.h"
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreMovableObject.h>

@@ -1,4 +1,4 @@
-#include "app/input/CPetWindowWatch.h"
+#include "app/frame/CPetWindowWatch.h"
 
 #include "platform/Services.h"
 
