@@ -14,6 +14,8 @@ import sys
 # group: (rank, folders, what it may include besides itself; None = every group of a lower rank)
 LAYERS = {
     "platform": (0, ["platform", "cmake"], None),
+    # The shared test support includes nothing of ours; only test code may include it (any file in a tests folder).
+    "testsupport": (0, ["testsupport"], []),
     "particlefx": (0, ["particlefx"], []),  # the particle plug-in stands alone on OGRE
     "content": (0, ["content"], []),  # the sample content's generator, on OGRE alone
     "bus": (1, ["bus"], None),
@@ -84,6 +86,8 @@ def main(root):
                     target = group_of(header)
                     if target is None:
                         problems.append(f'{rel}:{number}: "{header}" is in no folder of the layer table')
+                    elif target == "testsupport" and "/tests/" in "/" + rel:
+                        continue
                     elif not allowed(source, target):
                         problems.append(f'{rel}:{number}: {source} includes "{header}" of {target}, above it')
     for problem in problems:
