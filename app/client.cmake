@@ -22,9 +22,11 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CToyRegistryLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CToyWindowsLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CGamePadLink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/PrettyDogFramePet.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/X11ScriptDesktop.cpp
 )
 target_include_directories(hl_app_client PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(hl_app_client PUBLIC hl_app_scene hl_app_frame hl_app_core hl_platform Qt6::Widgets)
+target_link_libraries(hl_app_client PUBLIC hl_app_scene hl_app_frame hl_app_core hl_platform hl_platform_desktop Qt6::Widgets PRIVATE PkgConfig::X11)
 # The network client and, for its script calls, the pet and its script host.
 target_link_libraries(hl_app_client PUBLIC hl_app_net hl_behaviour)
 # The console, content-file, network and toy handlers and the item registry, registered on the bus.

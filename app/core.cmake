@@ -14,7 +14,7 @@ add_library(hl_app_core STATIC
     ${CMAKE_CURRENT_LIST_DIR}/entry/EntryPoint.cpp
 )
 target_include_directories(hl_app_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(hl_app_core PUBLIC hl_app_bus hl_platform hl::loki Boost::headers PkgConfig::X11)
+target_link_libraries(hl_app_core PUBLIC hl_bus hl_platform hl::loki Boost::headers PkgConfig::X11)
 target_compile_definitions(hl_app_core PRIVATE
     HL_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} HL_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     HL_VERSION_BUILD=${PROJECT_VERSION_PATCH} HL_VERSION_REVISION=${PROJECT_VERSION_TWEAK})

@@ -8,4 +8,4 @@ add_library(hl_app_handlers STATIC
 )
 target_include_directories(hl_app_handlers PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_handlers
-    PUBLIC hl_app_bus hl_app_net hl_behaviour hl_platform hl_sound OgreMain hl::loki)
+    PUBLIC hl_bus hl_app_net hl_behaviour hl_platform hl_sound OgreMain hl::loki)

@@ -1,10 +1,8 @@
 # hl_app_input: the pet window's mouse and keys, the desktop edges, setting the pet down on window tops,
-# the session-end watch, and the interactive message handler with its jump links and sound control.
+# and the interactive message handler with its jump links and sound control.
 add_library(hl_app_input STATIC
     ${CMAKE_CURRENT_LIST_DIR}/input/CPetInput.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/input/CPetWindowWatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input/CQtPetInputUi.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/input/CSessionEndWatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input/CWindowTopSearch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input/PetFootPositions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input/X11WindowStateQuery.cpp
@@ -15,7 +13,5 @@ add_library(hl_app_input STATIC
 )
 target_include_directories(hl_app_input PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_input
-    PUBLIC hl_app_bus hl_app_core hl_platform hl_sound hl::loki
+    PUBLIC hl_bus hl_app_core hl_platform hl_platform_desktop hl_sound hl::loki
     PRIVATE PkgConfig::X11 Qt6::Widgets)
-# The frame listener hands the pet window's mouse and keys to this library.
-target_link_libraries(hl_app_frame PUBLIC hl_app_input)

@@ -1,7 +1,7 @@
+#include "app/client/RunApplication.h"
 #include "app/entry/EntryPoint.h"
-#include "app/entry/RunApplication.h"
-#include "app/util/AudioLibraryLogs.h"
 #include "app/window/CRasteriserThreads.h"
+#include "platform/AudioLibraryLogs.h"
 #include "platform/Services.h"
 #include "platform/qt/QtMessageBox.h"
 

@@ -6,4 +6,4 @@ add_library(hl_app_net STATIC
     ${CMAKE_CURRENT_LIST_DIR}/net/PetRecordBindings.cpp
 )
 target_include_directories(hl_app_net PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(hl_app_net PUBLIC tetherline hl_app_core hl_app_bus hl_platform hl::luabind hl::loki)
+target_link_libraries(hl_app_net PUBLIC tetherline hl_app_core hl_bus hl_platform hl::luabind hl::loki)

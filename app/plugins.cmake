@@ -7,4 +7,4 @@ add_library(hl_app_plugins STATIC
     ${CMAKE_CURRENT_LIST_DIR}/plugins/CPluginUIMgr.cpp
 )
 target_include_directories(hl_app_plugins PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(hl_app_plugins PUBLIC hl_app_bus PRIVATE OgreMain ${CMAKE_DL_LIBS})
+target_link_libraries(hl_app_plugins PUBLIC hl_bus hl_platform PRIVATE OgreMain ${CMAKE_DL_LIBS})

@@ -1,7 +1,7 @@
 # The client program, laid out in the install root's Binaries folder.
 add_executable(Hearthling
     ${CMAKE_CURRENT_LIST_DIR}/main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/entry/RunApplication.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/RunApplication.cpp
 )
 target_link_libraries(Hearthling PRIVATE hl_app_client hl_platform_qt)
 set_target_properties(Hearthling PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HL_BIN_DIR})

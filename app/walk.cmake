@@ -7,4 +7,4 @@ add_library(hl_app_walk STATIC
 )
 target_include_directories(hl_app_walk PUBLIC ${CMAKE_SOURCE_DIR})
 # The feet positions come with the pet window's input; the log upload goes to the content-file handler.
-target_link_libraries(hl_app_walk PUBLIC hl_app_input hl_app_handlers hl_app_bus hl_platform OgreMain hl::loki)
+target_link_libraries(hl_app_walk PUBLIC hl_app_input hl_app_handlers hl_bus hl_platform OgreMain hl::loki)

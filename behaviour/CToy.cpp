@@ -1,8 +1,8 @@
 #include "behaviour/CToy.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/ScriptRegistration.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <luabind/luabind.hpp>
 

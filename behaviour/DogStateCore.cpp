@@ -1,7 +1,5 @@
 #include "behaviour/DogStateCore.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/BlendAnimation.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/DogStateNames.h"
@@ -10,6 +8,8 @@
 #include "behaviour/PrettyDog.h"
 #include "behaviour/SequenceActions.h"
 #include "behaviour/SequenceEntry.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>
@@ -28,15 +28,15 @@ const char* const kBowlNode = "BowlNode";
 struct BowlState
 {
     int caseNumber;
-    int messageBeforeStart; ///< posted before the animation starts (0: none)
-    int messageAfterStart;  ///< posted after it started (0: none)
-    int effectKind;         ///< care effect stopped on exit
-    bool endsActivity;      ///< the activity code returns to idle on exit
+    Msg::MessageId messageBeforeStart; ///< posted before the animation starts (None: none)
+    Msg::MessageId messageAfterStart;  ///< posted after it started (None: none)
+    int effectKind;                    ///< care effect stopped on exit
+    bool endsActivity;                 ///< the activity code returns to idle on exit
 };
 const BowlState kBowlStates[] = {
-    {FindDogStateCase("c_Stand_Eat"), 0, 51, 1, true},
-    {FindDogStateCase("c_Stand_Drink"), 0, 52, 0, true},
-    {FindDogStateCase("c_Stand_Smell"), 51, 0, 1, false},
+    {FindDogStateCase("c_Stand_Eat"), Msg::None, Msg::Eat, 1, true},
+    {FindDogStateCase("c_Stand_Drink"), Msg::None, Msg::Drink, 0, true},
+    {FindDogStateCase("c_Stand_Smell"), Msg::Eat, Msg::None, 1, false},
 };
 
 const BowlState* FindBowlState(int caseNumber)
@@ -49,9 +49,9 @@ const BowlState* FindBowlState(int caseNumber)
     return nullptr;
 }
 
-void PostBowlMessage(int id)
+void PostBowlMessage(Msg::MessageId id)
 {
-    if (id != 0)
+    if (id != Msg::None)
         CMessageSystem::Instance().Post(id, "%d%d", 1, 1);
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "behaviour/LuaTableReader.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <lua.hpp>
 

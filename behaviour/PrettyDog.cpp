@@ -1,7 +1,5 @@
 #include "behaviour/PrettyDog.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/CActionCacheMap.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/CTransitPath.h"
@@ -14,6 +12,8 @@
 #include "behaviour/ScriptBudget.h"
 #include "behaviour/SequenceEntry.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OgreCamera.h>

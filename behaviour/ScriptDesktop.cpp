@@ -3,42 +3,12 @@
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 
-#include <X11/Xlib.h>
-
 namespace
 {
 const char* const kPetWindowClass = "TumblekinOgreD3D9Wnd";
-
-/// The size of the default screen's root window; X11 has no separate desktop window, so the root
-/// window plays both parts.
-Ogre::Vector2 RootWindowSize()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return Ogre::Vector2::ZERO;
-    const int screen = DefaultScreen(display);
-    const Ogre::Vector2 size(static_cast<float>(DisplayWidth(display, screen)),
-                             static_cast<float>(DisplayHeight(display, screen)));
-    XCloseDisplay(display);
-    return size;
-}
 } // namespace
 
-X11ScriptDesktop::X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize) : screenSize_(std::move(screenSize)) {}
-
-Ogre::Vector2 X11ScriptDesktop::DesktopWindowSize()
-{
-    return RootWindowSize();
-}
-
-Ogre::Vector2 X11ScriptDesktop::ScreenSize()
-{
-    if (screenSize_)
-        return screenSize_();
-    return RootWindowSize();
-}
-
-void X11ScriptDesktop::PostExitRequest()
+void PetWindowScriptDesktop::PostExitRequest()
 {
     hl::WindowMessage message;
     message.message = WM_USER + 100;

@@ -1,10 +1,8 @@
 #pragma once
 #include <OgreVector.h>
 
-#include <functional>
-
-/// What the script host needs of the desktop and of the pet's main window. The client may install
-/// its own; tests install a recording fake.
+/// What the script host needs of the desktop and of the pet's main window. The client hands in the desktop
+/// of its window system; tests install a recording fake.
 class ScriptDesktop
 {
 public:
@@ -17,18 +15,12 @@ public:
     virtual void PostExitRequest() = 0;
 };
 
-/// The desktop of the X server in $DISPLAY and the pet window reached through its message socket.
-class X11ScriptDesktop : public ScriptDesktop
+/// The desktop until the client hands in its own: no screen to measure, while the exit request still reaches
+/// the pet window through its message socket.
+class PetWindowScriptDesktop : public ScriptDesktop
 {
 public:
-    /// `screenSize` answers ScreenSize (the client passes the same source its window moves check against,
-    /// so that scripts and the sequence player agree on more than one monitor); unset, the X root window.
-    explicit X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize = {});
-
-    Ogre::Vector2 DesktopWindowSize() override;
-    Ogre::Vector2 ScreenSize() override;
+    Ogre::Vector2 DesktopWindowSize() override { return Ogre::Vector2::ZERO; }
+    Ogre::Vector2 ScreenSize() override { return Ogre::Vector2::ZERO; }
     void PostExitRequest() override;
-
-private:
-    std::function<Ogre::Vector2()> screenSize_;
 };

@@ -1,11 +1,11 @@
 #include "behaviour/SequenceActions.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/IDogWindow.h"
 #include "behaviour/PrettyDog.h"
 #include "behaviour/ScriptBudget.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <OgreQuaternion.h>
 #include <OgreSceneNode.h>

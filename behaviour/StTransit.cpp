@@ -1,13 +1,13 @@
 #include "behaviour/StTransit.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/BlendAnimation.h"
 #include "behaviour/CTransitPath.h"
 #include "behaviour/CompareText.h"
 #include "behaviour/DogStateNames.h"
 #include "behaviour/DogTransit.h"
 #include "behaviour/PrettyDog.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OgreAnimationState.h>

@@ -1,7 +1,5 @@
 #include "behaviour/scriptLoader.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/CToy.h"
 #include "behaviour/LuaCompat.h"
 #include "behaviour/LuaErrorHandler.h"
@@ -10,6 +8,8 @@
 #include "behaviour/ScriptPath.h"
 #include "behaviour/ScriptRegistration.h"
 #include "behaviour/StateTransitOdds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 
@@ -78,7 +78,7 @@ void scriptLoader::Init()
 {
     Close();
     if (!desktop_)
-        desktop_ = std::make_unique<X11ScriptDesktop>();
+        desktop_ = std::make_unique<PetWindowScriptDesktop>();
     L_ = luaL_newstate();
     luaL_openlibs(L_); // the base library first, then the others
 
@@ -279,7 +279,7 @@ void scriptLoader::LoadStateTransitOdds(StateTransitOdds& odds)
 void scriptLoader::PostExitRequest()
 {
     if (!desktop_)
-        desktop_ = std::make_unique<X11ScriptDesktop>();
+        desktop_ = std::make_unique<PetWindowScriptDesktop>();
     desktop_->PostExitRequest();
 }
 

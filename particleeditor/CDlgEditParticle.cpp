@@ -1,11 +1,11 @@
 #include "particleeditor/CDlgEditParticle.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/frame/CPetWidgetManager.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "particleeditor/TextForms.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
+#include "presentation/CPetWidgetManager.h"
 #include "presentation/care/ParticleEffectManager.h"
 
 #include <QGridLayout>

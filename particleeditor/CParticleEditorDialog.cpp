@@ -1,7 +1,7 @@
 #include "particleeditor/CParticleEditorDialog.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
 

@@ -3,9 +3,14 @@
 #include "particlefx/QuorCompositiveAffectorFactory.h"
 #include "particlefx/QuorUniversalSpaceEmitterFactory.h"
 
+#include <OgreParticleAffector.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace Quor
 {
@@ -21,6 +26,37 @@ Factories& factories()
 {
     static Factories instance;
     return instance;
+}
+
+/// The engine's manager has add calls for factories but no remove calls; its tables are protected members,
+/// reachable from a derived class's member pointers without ever making such an object.
+struct FactoryTables : Ogre::ParticleSystemManager
+{
+    static ParticleEmitterFactoryMap& emitters(Ogre::ParticleSystemManager& manager)
+    {
+        return manager.*(&FactoryTables::mEmitterFactories);
+    }
+    static ParticleAffectorFactoryMap& affectors(Ogre::ParticleSystemManager& manager)
+    {
+        return manager.*(&FactoryTables::mAffectorFactories);
+    }
+};
+
+template <typename Map, typename Factory> void eraseOwn(Map& table, const Factory* factory)
+{
+    for (auto it = table.begin(); it != table.end();)
+        it = it->second == factory ? table.erase(it) : std::next(it);
+}
+
+bool usesOurTypes(const Ogre::ParticleSystem& system)
+{
+    for (unsigned short i = 0; i < system.getNumEmitters(); ++i)
+        if (system.getEmitter(i)->getType() == factories().emitter->getName())
+            return true;
+    for (unsigned short i = 0; i < system.getNumAffectors(); ++i)
+        if (system.getAffector(i)->getType() == factories().affector->getName())
+            return true;
+    return false;
 }
 
 template <typename Iterator, typename Factory> bool holds(Iterator it, const Factory* factory)
@@ -53,5 +89,25 @@ void QuorFoamTypeRegistry::registerTypes()
         return;
     manager->addEmitterFactory(factories().emitter.get());
     manager->addAffectorFactory(factories().affector.get());
+}
+
+void QuorFoamTypeRegistry::unregisterTypes()
+{
+    Ogre::ParticleSystemManager* manager = Ogre::ParticleSystemManager::getSingletonPtr();
+    if (!manager)
+        return;
+    // Templates built from our types go first, while the factories that destroy their parts are still known.
+    std::vector<Ogre::String> ours;
+    auto templates = manager->getTemplateIterator();
+    while (templates.hasMoreElements())
+    {
+        const Ogre::String name = templates.peekNextKey();
+        if (usesOurTypes(*templates.getNext()))
+            ours.push_back(name);
+    }
+    for (const Ogre::String& name : ours)
+        manager->removeTemplate(name);
+    eraseOwn(FactoryTables::emitters(*manager), factories().emitter.get());
+    eraseOwn(FactoryTables::affectors(*manager), factories().affector.get());
 }
 } // namespace Quor

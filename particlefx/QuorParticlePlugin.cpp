@@ -14,4 +14,9 @@ void QuorParticlePlugin::install()
 {
     QuorFoamTypeRegistry::ensureRegistered();
 }
+
+void QuorParticlePlugin::uninstall()
+{
+    QuorFoamTypeRegistry::unregisterTypes();
+}
 } // namespace Quor

@@ -6,7 +6,8 @@
 
 namespace Quor
 {
-/// The engine plug-in face of the library: installing it makes the foam emitter and affector types known.
+/// The engine plug-in face of the library: installing it makes the foam emitter and affector types known,
+/// uninstalling makes them unknown again.
 class QuorParticlePlugin : public Ogre::Plugin
 {
 public:
@@ -14,6 +15,6 @@ public:
     void install() override;
     void initialise() override {}
     void shutdown() override {}
-    void uninstall() override {}
+    void uninstall() override;
 };
 } // namespace Quor

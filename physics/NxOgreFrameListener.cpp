@@ -1,13 +1,13 @@
 #include "physics/NxOgreFrameListener.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/util/CMouseCommand.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/IPhysicsOwner.h"
 #include "physics/NxAppCallback.h"
 #include "physics/NxBody.h"
 #include "physics/PhysicsScene.h"
 #include "physics/layer/PxActor.h"
+#include "platform/desktop/CMouseCommand.h"
 
 #include <OgreCamera.h>
 #include <OgreMovableObject.h>

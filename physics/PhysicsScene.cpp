@@ -1,15 +1,15 @@
 #include "physics/PhysicsScene.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/system/CSystem.h"
-#include "app/util/CMouseCommand.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/NxAppCallback.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/OGRE3DRenderSystem.h"
 #include "physics/layer/PhysicsError.h"
 #include "physics/layer/PxWorld.h"
+#include "platform/desktop/CMouseCommand.h"
 
 #include <OgreBone.h>
 #include <OgreEntity.h>

@@ -2,7 +2,7 @@
 // and stepping. The world's set-up lives in PhysicsScene.cpp.
 #include "physics/PhysicsScene.h"
 
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
 #include "physics/NxBall.h"
 #include "physics/NxCube.h"
 #include "physics/NxFlyDisk.h"

@@ -1,7 +1,7 @@
 #include "presentation/BodyPartPicker.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
@@ -105,9 +105,16 @@ void BodyPartPicker::PickPart(std::string& part, float x, float y) const
             }
         }
         part = result;
+        lastFailure_.clear();
     }
-    catch (const Ogre::Exception&)
+    catch (const Ogre::Exception& e)
     {
         part.clear();
+        // A rub picks on every mouse move: say it once, and again only when the reason changes.
+        if (e.getDescription() != lastFailure_)
+        {
+            lastFailure_ = e.getDescription();
+            bus_.Post(Msg::ConsoleLine, "%s%s", ("body part not picked: " + lastFailure_).c_str(), "light red");
+        }
     }
 }

@@ -33,7 +33,7 @@ public:
     /// The part name at the index; an index at or past the end gives the last part's name.
     std::string GetPartName(unsigned index) const;
     /// The part under the client point (x, y) of the pet window, or empty. Any engine error (a part entity that
-    /// does not exist yet, for instance) yields empty.
+    /// does not exist yet, for instance) yields empty and a console line, once until the error changes.
     void PickPart(std::string& part, float x, float y) const;
 
     const std::vector<std::string>& EntityNames() const { return entityNames_; }
@@ -46,4 +46,5 @@ private:
     Ogre::SceneManager* scene_ = nullptr;
     CMessageSystem& bus_;
     WindowSize windowSize_;
+    mutable std::string lastFailure_; ///< the engine error last reported, so a rub does not flood the console
 };

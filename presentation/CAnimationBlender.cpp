@@ -1,7 +1,7 @@
 #include "presentation/CAnimationBlender.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <OGRE/OgreAnimationState.h>
 #include <OGRE/OgreEntity.h>

@@ -1,7 +1,7 @@
 #include "presentation/CAnimationBlenderWithEffects.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <loki/Singleton.h>
 

@@ -1,10 +1,10 @@
 // render-bath: pictures of a bath for the documentation: the husky lathered where the soap was rubbed,
 // then rinsed where the shower ran. The bath runs through the client's own care and bath widgets; the
 // cursor is a list of points of the picture.
-#include "app/CMessageSystem.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
 #include "particlefx/ParticleSoapEffect.h"
+#include "presentation/CPetWidgetManager.h"
 #include "presentation/care/FoamParticleEffectManager.h"
 #include "presentation/care/ParticleEffectManager.h"
 

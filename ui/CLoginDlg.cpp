@@ -1,9 +1,9 @@
 #include "ui/CLoginDlg.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Services.h"
 #include "ui/CMessageDlg.h"
 #include "ui/skin/CDialogImages.h"

@@ -1,7 +1,7 @@
 #include "ui/CLoginNotify.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "ui/skin/CDialogImages.h"
 
 CLoginNotify::CLoginNotify(CMessageSystem& bus, const std::string& jumpServer, QWidget* parent)

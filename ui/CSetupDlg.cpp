@@ -1,9 +1,9 @@
 #include "ui/CSetupDlg.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/settings/CSystemSetting.h"
-#include "app/util/DesktopEntry.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Services.h"
 #include "ui/skin/CDialogImages.h"
 #include "ui/skin/CPetBitmapButton.h"

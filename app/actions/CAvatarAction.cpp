@@ -1,10 +1,10 @@
 #include "app/actions/CAvatarAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/actions/CLocalDownloadGate.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/RelativePath.h"
 #include "presentation/BodyPartPicker.h"
 

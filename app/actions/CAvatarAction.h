@@ -1,9 +1,9 @@
 #pragma once
-#include "app/BaseAction.h"
 #include "app/actions/IAvatarItems.h"
-#include "app/actions/ICareEffects.h"
 #include "app/actions/IDownloadGate.h"
+#include "bus/BaseAction.h"
 #include "platform/WinTypes.h"
+#include "presentation/care/ICareEffects.h"
 
 #include <OGRE/OgreMesh.h>
 

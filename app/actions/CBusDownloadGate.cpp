@@ -1,7 +1,7 @@
 #include "app/actions/CBusDownloadGate.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 void CBusDownloadGate::Request(const std::string& files, int requesterId, const ParamList& params)
 {

@@ -1,8 +1,8 @@
 #include "app/actions/CFileAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/actions/IDownloadGate.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/RelativePath.h"
 #include "platform/Services.h"
 

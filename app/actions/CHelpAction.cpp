@@ -1,8 +1,8 @@
 #include "app/actions/CHelpAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/util/CConsole.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/CConsole.h"
 
 #include <loki/Singleton.h>
 

@@ -1,9 +1,9 @@
 #include "app/actions/CInteractiveAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/actions/CLocalDownloadGate.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundStream.h"
 
@@ -21,8 +21,13 @@ struct ScriptEvent
 
 // The mouse and edge reactions the scripts decide about.
 constexpr ScriptEvent kScriptEvents[] = {
-    {4, "doubleClickPet"}, {9, "event_TouchBorder"}, {10, "event_LeaveBorder"}, {11, "event_OverBorder"},
-    {12, "catchPet"},      {13, "touchPet"},         {14, "releasePet"},
+    {Msg::DoubleClickPet, "doubleClickPet"},
+    {Msg::TouchBorder, "event_TouchBorder"},
+    {Msg::LeaveBorder, "event_LeaveBorder"},
+    {Msg::OverBorder, "event_OverBorder"},
+    {Msg::CatchPet, "catchPet"},
+    {Msg::TouchPet, "touchPet"},
+    {Msg::ReleasePet, "releasePet"},
 };
 
 enum SoundMode

@@ -1,10 +1,10 @@
 #pragma once
-#include "app/BaseAction.h"
 #include "app/actions/IDownloadGate.h"
 #include "app/actions/IInteractivePet.h"
 #include "app/actions/IInteractiveUi.h"
 #include "app/actions/JumpUrl.h"
-#include "app/frame/IPetWindowHost.h"
+#include "app/window/IPetWindowHost.h"
+#include "bus/BaseAction.h"
 
 #include <functional>
 #include <memory>

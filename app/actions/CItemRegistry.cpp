@@ -1,8 +1,8 @@
 #include "app/actions/CItemRegistry.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <loki/Singleton.h>
 

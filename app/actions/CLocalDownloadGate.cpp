@@ -1,7 +1,7 @@
 #include "app/actions/CLocalDownloadGate.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/RelativePath.h"
 
 #include <sstream>

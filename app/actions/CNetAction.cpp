@@ -1,10 +1,10 @@
 #include "app/actions/CNetAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/net/CNetImpl.h"
-#include "app/net/PetMessage.h"
-#include "app/util/TextUtil.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/TextUtil.h"
+#include "platform/tetherline/PetMessage.h"
 
 #include <loki/Singleton.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/BaseAction.h"
+#include "bus/BaseAction.h"
 
 #include <functional>
 

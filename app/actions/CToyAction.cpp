@@ -1,9 +1,9 @@
 #include "app/actions/CToyAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/actions/IDownloadGate.h"
-#include "app/net/PetDog.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/tetherline/PetDog.h"
 
 #include <loki/Singleton.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/BaseAction.h"
 #include "app/actions/IToySystem.h"
+#include "bus/BaseAction.h"
 
 #include <functional>
 #include <memory>

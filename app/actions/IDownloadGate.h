@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ActionMessage.h"
+#include "bus/ActionMessage.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "app/client/CClientBrowsers.h"
 
-#include "app/CMessageSystem.h"
 #include "app/CModelessDialogRegistry.h"
-#include "app/MessageIds.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 

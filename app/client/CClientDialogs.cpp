@@ -5,7 +5,7 @@
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
-#include "app/util/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CExitDlg.h"
 #include "ui/CLoginNotify.h"

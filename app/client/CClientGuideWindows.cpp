@@ -1,12 +1,12 @@
 #include "app/client/CClientGuideWindows.h"
 
-#include "app/CMessageSystem.h"
 #include "app/CModelessDialogRegistry.h"
-#include "app/MessageIds.h"
 #include "app/client/CClientBrowsers.h"
 #include "app/client/CClientMenus.h"
 #include "app/client/CClientPetBars.h"
 #include "app/client/CGuideHighlightFrame.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "ui/menu/CPetMenuFlash.h"
 
 #include <QDir>

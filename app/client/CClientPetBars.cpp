@@ -1,15 +1,15 @@
 #include "app/client/CClientPetBars.h"
 
-#include "app/CMessageSystem.h"
 #include "app/CModelessDialogRegistry.h"
-#include "app/MessageIds.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "particlefx/ParticleSoapEffect.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "presentation/CPetWidgetManager.h"
 #include "presentation/care/FoamParticleEffectManager.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "app/client/CLoginThread.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/net/CNetImpl.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Services.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/client/CMainWindowMessages.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/PlatformError.h"
 
 CMainWindowMessages::CMainWindowMessages(const std::string& windowClass, Procedure procedure)

@@ -1,11 +1,11 @@
 #include "app/client/CPetWindowProcedure.h"
 
 #include "app/entry/EntryPoint.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
 #include "platform/Services.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <array>
 #include <cstdlib>

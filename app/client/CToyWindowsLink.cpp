@@ -1,8 +1,8 @@
 #include "app/client/CToyWindowsLink.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/system/CSystem.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "ui/toys/CToyConsole.h"
 #include "ui/toys/CToyCover.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/frame/IPetWindowHost.h"
+#include "app/window/IPetWindowHost.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "app/frame/CX11FullScreenQuery.h"
 
-#include "app/util/X11Session.h"
+#include "platform/desktop/X11Session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,11 +1,11 @@
 #include "app/frame/HLFrameListener.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreRenderWindow.h>
@@ -244,8 +244,10 @@ void HLFrameListener::DoFirstFrame()
     {
         hl::WriteMailslot(hl::kTumblekinMailslot, kOpened, sizeof kOpened);
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
+        // Only a failure to set up the write lands here; a slot nobody reads is not one.
+        Log((std::string("mailslot \"opened\" not written: ") + e.what()).c_str(), "light red");
     }
     if (!settings_.offline)
     {

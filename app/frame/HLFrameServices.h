@@ -7,7 +7,7 @@
 #include "app/frame/IFrameToys.h"
 #include "app/frame/IFrameUi.h"
 #include "app/frame/IPetAnimation.h"
-#include "app/frame/IPetWindowHost.h"
+#include "app/window/IPetWindowHost.h"
 
 #include <memory>
 #include <string>

@@ -1,14 +1,14 @@
 #include "app/input/CPetInput.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/frame/IPetWindowHost.h"
 #include "app/input/CWindowTopSearch.h"
 #include "app/input/X11WindowStateQuery.h"
 #include "app/settings/CSystemSetting.h"
-#include "app/util/IDesktopQuery.h"
-#include "app/util/RectUtil.h"
+#include "app/window/IPetWindowHost.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/RectUtil.h"
 #include "platform/Services.h"
+#include "platform/desktop/IDesktopQuery.h"
 
 #include <cstdlib>
 

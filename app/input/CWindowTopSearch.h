@@ -1,7 +1,7 @@
 #pragma once
 #include "app/input/IWindowStateQuery.h"
 #include "app/input/PetFootPositions.h"
-#include "app/util/IDesktopQuery.h"
+#include "platform/desktop/IDesktopQuery.h"
 
 #include <optional>
 #include <vector>

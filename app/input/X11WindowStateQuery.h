@@ -1,6 +1,6 @@
 #pragma once
 #include "app/input/IWindowStateQuery.h"
-#include "app/util/X11Session.h"
+#include "platform/desktop/X11Session.h"
 
 /// Window states as the window manager publishes them in each client's _NET_WM_STATE.
 class X11WindowStateQuery : public IWindowStateQuery

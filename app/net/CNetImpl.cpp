@@ -1,9 +1,9 @@
 #include "app/net/CNetImpl.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/net/NetTrayChoice.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/MD5.h"
 #include "platform/Services.h"
 

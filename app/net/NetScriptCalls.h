@@ -1,5 +1,5 @@
 #pragma once
-#include "app/net/PetDog.h"
+#include "platform/tetherline/PetDog.h"
 
 #include <luabind/object.hpp>
 

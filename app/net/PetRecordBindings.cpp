@@ -1,7 +1,7 @@
 #include "app/net/PetRecordBindings.h"
 
-#include "app/net/PetDog.h"
-#include "app/net/PetUser.h"
+#include "platform/tetherline/PetDog.h"
+#include "platform/tetherline/PetUser.h"
 
 #include <luabind/luabind.hpp>
 

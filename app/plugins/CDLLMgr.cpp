@@ -2,7 +2,7 @@
 
 #include "app/plugins/CPluginUIMgr.h"
 #include "app/plugins/PluginEntry.h"
-#include "app/util/TextUtil.h"
+#include "platform/TextUtil.h"
 
 #include <OGRE/OgreLogManager.h>
 #include <cerrno>

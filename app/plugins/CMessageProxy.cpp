@@ -1,7 +1,7 @@
 #include "app/plugins/CMessageProxy.h"
 
-#include "app/CMessageSystem.h"
 #include "app/plugins/CDLLMgr.h"
+#include "bus/CMessageSystem.h"
 
 #include <cstdarg>
 

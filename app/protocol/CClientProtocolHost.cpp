@@ -1,18 +1,18 @@
 #include "app/protocol/CClientProtocolHost.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/net/NetScriptCalls.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
-#include "app/util/CConsole.h"
 #include "app/walk/CStatisticSystem.h"
 #include "behaviour/EvCallScript.h"
 #include "behaviour/PrettyDog.h"
 #include "behaviour/PrettyDogHolder.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/CConsole.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "app/protocol/CProtocolHandler.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/protocol/IProtocolHost.h"
 #include "app/protocol/ProtocolCommand.h"
-#include "app/util/TextUtil.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Services.h"
+#include "platform/TextUtil.h"
 
 #include <boost/format.hpp>
 

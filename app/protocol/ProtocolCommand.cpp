@@ -1,6 +1,6 @@
 #include "app/protocol/ProtocolCommand.h"
 
-#include "app/util/TextUtil.h"
+#include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "app/settings/CSystemSetting.h"
 
-#include "app/CMessageSystem.h"
 #include "app/settings/CommandLineSwitches.h"
 #include "app/settings/SettingsArchive.h"
 #include "app/system/CSystem.h"
-#include "app/util/DesktopEntry.h"
+#include "bus/CMessageSystem.h"
+#include "platform/DesktopEntry.h"
 
 #include <loki/Singleton.h>
 

@@ -24,11 +24,8 @@ void AvatarScene::SetUp()
     content = ContentFolder();
     if (content.empty())
         GTEST_SKIP() << "the sample content is not built yet (HL_DIST_DIR/Content)";
-    logs = std::make_unique<Ogre::LogManager>();
-    logs->createLog("avatar-tests.log", true, false, true);
-    root = std::make_unique<Ogre::Root>("", "", "");
-    buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-    Ogre::MaterialManager::getSingleton().initialise();
+    engine = std::make_unique<hltest::OgreTestRoot>("avatar-tests.log");
+    root = &engine->Root();
     // The coats as plain materials: without a render system their textures cannot load.
     for (const char* coat : {"dog_hsq", "dog_hsq2", "dog_hsq3"})
         Ogre::MaterialManager::getSingleton().create(coat, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
@@ -64,9 +61,8 @@ void AvatarScene::TearDown()
         bus.RemoveHandler(avatar.get());
     avatar.reset();
     picker.reset();
-    root.reset();
-    buffers.reset();
-    logs.reset();
+    root = nullptr;
+    engine.reset();
 }
 
 void AvatarScene::PlaceCamera(const Ogre::Vector3& position)

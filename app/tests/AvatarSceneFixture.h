@@ -1,8 +1,9 @@
 #pragma once
-#include "app/CMessageSystem.h"
 #include "app/actions/CAvatarAction.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
 #include "presentation/BodyPartPicker.h"
+#include "testsupport/OgreTestRoot.h"
 
 #include <OgreBone.h>
 #include <OgreCamera.h>
@@ -52,9 +53,8 @@ protected:
     std::vector<ParamList> Queued(int id) const;
 
     std::filesystem::path content;
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     Ogre::SceneManager* scene = nullptr;
     Ogre::Entity* pet = nullptr;
     Ogre::Camera* camera = nullptr;

@@ -1,5 +1,6 @@
 #include "app/tests/AvatarSceneFixture.h"
 
+#include "bus/MessageIds.h"
 #include "presentation/BodyPartPicker.h"
 
 namespace avatartest
@@ -64,7 +65,7 @@ TEST_F(BodyPartPickerTest, AnEmptyCornerPicksNothing)
     EXPECT_EQ(part, "");
 }
 
-TEST_F(BodyPartPickerTest, OneMissingPartEntityEmptiesEveryPick)
+TEST_F(BodyPartPickerTest, OneMissingPartEntityEmptiesEveryPickAndSaysWhyOnce)
 {
     const auto [x, y] = ScreenPointOf("Bone04_zuoer.mesh");
     pet->detachObjectFromBone("Bip02 Neck_bozi.mesh");
@@ -72,6 +73,12 @@ TEST_F(BodyPartPickerTest, OneMissingPartEntityEmptiesEveryPick)
     std::string part = "stale";
     picker->PickPart(part, x, y);
     EXPECT_EQ(part, "");
+    // A rub picks on every mouse move: the same failure is reported once, not per pick.
+    picker->PickPart(part, x, y);
+    const std::vector<ParamList> lines = Queued(Msg::ConsoleLine);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0][0].find("Bip02 Neck_bozi.mesh"), std::string::npos) << lines[0][0];
+    EXPECT_EQ(lines[0][1], "light red");
 }
 
 TEST_F(BodyPartPickerTest, UsesTheConfiguredWindowSizeAndLogsNothing)
@@ -83,7 +90,7 @@ TEST_F(BodyPartPickerTest, UsesTheConfiguredWindowSizeAndLogsNothing)
     picker->PickPart(part, x, y);
     EXPECT_NE(part, "left_ear");
     // A click is no occasion for a console line.
-    EXPECT_TRUE(Queued(28).empty());
+    EXPECT_TRUE(Queued(Msg::ConsoleLine).empty());
 }
 
 TEST_F(BodyPartPickerTest, WithoutSceneOrWindowSizeNothingIsPicked)

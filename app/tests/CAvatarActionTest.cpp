@@ -1,4 +1,5 @@
 #include "app/tests/AvatarSceneFixture.h"
+#include "bus/MessageIds.h"
 
 #include <OgreBone.h>
 #include <OgreException.h>
@@ -131,21 +132,21 @@ TEST_F(CAvatarActionTest, AClickOnAPartCallsItsScriptEvent)
         PlaceCamera(c.camera);
         scripts.calls.clear();
         const auto [x, y] = ScreenPointOf(c.entity);
-        Send(48, {std::to_string(x), std::to_string(y)});
+        Send(Msg::BodyClick, {std::to_string(x), std::to_string(y)});
         EXPECT_EQ(scripts.calls, c.calls) << c.entity;
     }
-    EXPECT_EQ(Queued(48).size(), 0u);
-    const std::vector<ParamList> lines = Queued(28);
+    EXPECT_EQ(Queued(Msg::BodyClick).size(), 0u);
+    const std::vector<ParamList> lines = Queued(Msg::ConsoleLine);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), (ParamList{"tail3", "light yellow"}));
 }
 
 TEST_F(CAvatarActionTest, AClickOnNothingCallsNoScript)
 {
-    Send(48, {"2", "2"});
-    Send(48, {"2"});
+    Send(Msg::BodyClick, {"2", "2"});
+    Send(Msg::BodyClick, {"2"});
     EXPECT_TRUE(scripts.calls.empty());
-    EXPECT_EQ(Queued(28).back(), (ParamList{"", "light yellow"}));
+    EXPECT_EQ(Queued(Msg::ConsoleLine).back(), (ParamList{"", "light yellow"}));
 }
 
 TEST_F(CAvatarActionTest, MessagesWaitUntilThePetIsAttached)
@@ -153,13 +154,13 @@ TEST_F(CAvatarActionTest, MessagesWaitUntilThePetIsAttached)
     CAvatarAction unattached;
     bus.AddHandler(&unattached);
     bus.RemoveHandler(avatar.get());
-    Send(39, {"1"});
-    EXPECT_EQ(Queued(39).size(), 1u);
+    Send(Msg::Coat, {"1"});
+    EXPECT_EQ(Queued(Msg::Coat).size(), 1u);
     EXPECT_EQ(Coat(), "dog_hsq");
     bus.RemoveHandler(&unattached);
     bus.AddHandler(avatar.get());
     bus.Dispatch();
-    EXPECT_EQ(Queued(39).size(), 0u);
+    EXPECT_EQ(Queued(Msg::Coat).size(), 0u);
     EXPECT_EQ(Coat(), "dog_hsq2");
 }
 
@@ -183,18 +184,18 @@ TEST_F(CAvatarActionTest, CoatSelectsATableMaterialOrANamedOne)
     };
     for (const Case& c : cases)
     {
-        Send(39, {"1"});
+        Send(Msg::Coat, {"1"});
         ASSERT_EQ(Coat(), "dog_hsq2");
-        Send(39, {c.coat});
+        Send(Msg::Coat, {c.coat});
         EXPECT_EQ(Coat(), c.material) << "coat '" << c.coat << "'";
     }
-    EXPECT_FALSE(Queued(29).empty());
+    EXPECT_FALSE(Queued(Msg::Warning).empty());
 }
 
 TEST_F(CAvatarActionTest, AttachesAMeshToABoneInItsModelledPoseAndDetachesIt)
 {
     const std::string name = "Bip02 Head_goupen.mesh";
-    Send(40, {"Bip02 Head", "goupen.mesh"});
+    Send(Msg::Attach, {"Bip02 Head", "goupen.mesh"});
     ASSERT_TRUE(scene->hasEntity(name));
     Ogre::Entity* item = scene->getEntity(name);
     ASSERT_TRUE(item->isAttached());
@@ -204,20 +205,20 @@ TEST_F(CAvatarActionTest, AttachesAMeshToABoneInItsModelledPoseAndDetachesIt)
     EXPECT_TRUE(tag->getOrientation().equals(bone->_getBindingPoseInverseOrientation(), Ogre::Degree(0.01f)));
     EXPECT_TRUE(tag->getParent() == bone);
 
-    Send(41, {"Bip02 Head", "goupen.mesh"});
+    Send(Msg::Detach, {"Bip02 Head", "goupen.mesh"});
     EXPECT_FALSE(scene->hasEntity(name));
     // Detaching what is not attached changes nothing.
-    Send(41, {"Bip02 Head", "goupen.mesh"});
+    Send(Msg::Detach, {"Bip02 Head", "goupen.mesh"});
     EXPECT_FALSE(scene->hasEntity(name));
 }
 
 TEST_F(CAvatarActionTest, AnUnknownBoneOrMeshLeavesNothingBehind)
 {
-    Send(40, {"NoSuchBone", "goupen.mesh", "1"});
+    Send(Msg::Attach, {"NoSuchBone", "goupen.mesh", "1"});
     EXPECT_FALSE(scene->hasEntity("NoSuchBone_goupen.mesh"));
-    Send(40, {"Bip02 Head", "missing.mesh", "1"});
+    Send(Msg::Attach, {"Bip02 Head", "missing.mesh", "1"});
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_missing.mesh"));
-    EXPECT_GE(Queued(29).size(), 2u);
+    EXPECT_GE(Queued(Msg::Warning).size(), 2u);
 }
 
 TEST_F(CAvatarActionTest, ContentNamesThatLeaveTheContentFolderAreRefused)
@@ -225,32 +226,32 @@ TEST_F(CAvatarActionTest, ContentNamesThatLeaveTheContentFolderAreRefused)
     UseFakes();
     for (const char* mesh : {"../goupen.mesh", "/etc/passwd", "model\\goupen.mesh", "C:goupen.mesh", "a/../../b"})
     {
-        Send(40, {"Bip02 Head", mesh, "1"});
-        Send(41, {"Bip02 Head", mesh});
-        Send(49, {"fx", mesh, "DogNode", "1"});
+        Send(Msg::Attach, {"Bip02 Head", mesh, "1"});
+        Send(Msg::Detach, {"Bip02 Head", mesh});
+        Send(Msg::PlayEffect, {"fx", mesh, "DogNode", "1"});
         EXPECT_FALSE(scene->hasEntity(std::string("Bip02 Head_") + mesh)) << mesh;
     }
     EXPECT_TRUE(requests.empty());
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(Queued(28).size(), 15u);
+    EXPECT_EQ(Queued(Msg::ConsoleLine).size(), 15u);
 }
 
 TEST_F(CAvatarActionTest, AttachWaitsForTheGateAndRespectsTheWornSlot)
 {
     UseFakes();
-    Send(40, {"Bip02 Head", "goupen.mesh"});
+    Send(Msg::Attach, {"Bip02 Head", "goupen.mesh"});
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].files, "model/goupen.mesh ");
-    EXPECT_EQ(requests[0].id, 40);
+    EXPECT_EQ(requests[0].id, Msg::Attach);
     EXPECT_EQ(requests[0].params, (ParamList{"Bip02 Head", "goupen.mesh", "0"}));
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_goupen.mesh"));
 
     // A slot that wears another mesh refuses it.
     items->worn = "other.mesh";
-    Send(40, With(requests[0].params, kReady));
+    Send(Msg::Attach, With(requests[0].params, kReady));
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_goupen.mesh"));
     items->worn = "goupen.mesh";
-    Send(40, With(requests[0].params, kReady));
+    Send(Msg::Attach, With(requests[0].params, kReady));
     EXPECT_TRUE(scene->hasEntity("Bip02 Head_goupen.mesh"));
     EXPECT_EQ(requests.size(), 1u);
 }
@@ -258,17 +259,17 @@ TEST_F(CAvatarActionTest, AttachWaitsForTheGateAndRespectsTheWornSlot)
 TEST_F(CAvatarActionTest, RegistryItemsAndDetachAll)
 {
     UseFakes();
-    Send(42, {"0", "9"});
+    Send(Msg::PutItemOn, {"0", "9"});
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_goupen.mesh"));
-    Send(42, {"0", "7"});
+    Send(Msg::PutItemOn, {"0", "7"});
     ASSERT_TRUE(scene->hasEntity("Bip02 Head_goupen.mesh"));
-    Send(43, {"0", "7"});
+    Send(Msg::TakeItemOff, {"0", "7"});
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_goupen.mesh"));
 
-    Send(42, {"0", "7"});
+    Send(Msg::PutItemOn, {"0", "7"});
     Ogre::Entity* onBody = scene->createEntity("bodyItem", "goupen.mesh");
     scene->getSceneNode("DogNode_Body")->attachObject(onBody);
-    Send(47, {});
+    Send(Msg::DetachAll, {});
     EXPECT_FALSE(scene->getEntity("Bip02 Head_goupen.mesh")->isAttached());
     EXPECT_FALSE(scene->getEntity("Bone04_zuoer.mesh")->isAttached());
     EXPECT_FALSE(onBody->isAttached());
@@ -287,11 +288,11 @@ TEST_F(CAvatarActionTest, AttachCreatesTheThreeItemNodesBelowThePet)
         EXPECT_TRUE(node->getPosition().positionEquals(position));
     }
     // A plain mesh is no skinned item: refused with an error, nothing on the node.
-    Send(40, {"DogNode_Head", "goupen.mesh", "1"});
+    Send(Msg::Attach, {"DogNode_Head", "goupen.mesh", "1"});
     EXPECT_EQ(scene->getSceneNode("DogNode_Head")->numAttachedObjects(), 0u);
     EXPECT_FALSE(scene->hasEntity("DogNode_Head_goupen.mesh"));
-    ASSERT_FALSE(Queued(29).empty());
-    EXPECT_EQ(Queued(29).back()[0], "Error!");
+    ASSERT_FALSE(Queued(Msg::Warning).empty());
+    EXPECT_EQ(Queued(Msg::Warning).back()[0], "Error!");
 }
 
 TEST_F(CAvatarActionTest, CareEffectsFollowTheActivityAndTheGate)
@@ -334,18 +335,18 @@ TEST_F(CAvatarActionTest, CareEffectsFollowTheActivityAndTheGate)
         EXPECT_TRUE(requests.empty()) << "an answer is never sent through the gate again, id " << c.id;
     }
     // A first request goes through the gate with the message's own id and parameters.
-    Send(54, {"2"});
+    Send(Msg::Dirt, {"2"});
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].id, 54);
+    EXPECT_EQ(requests[0].id, Msg::Dirt);
     EXPECT_EQ(requests[0].params, ParamList{"2"});
 }
 
 TEST_F(CAvatarActionTest, NamedEffectsPlayAtOnceWhenTheyNeedNoFiles)
 {
     UseFakes();
-    Send(49, {"halo", "Halo", "DogNode", "3"});
-    Send(49, {"stars", "Stars", "ignored"});
-    Send(50, {});
+    Send(Msg::PlayEffect, {"halo", "Halo", "DogNode", "3"});
+    Send(Msg::PlayEffect, {"stars", "Stars", "ignored"});
+    Send(Msg::StopEffect, {});
     EXPECT_EQ(log, (std::vector<std::string>{"Custom halo Halo DogNode 3", "Custom stars Stars  0"}));
 }
 
@@ -356,13 +357,13 @@ TEST_F(CAvatarActionTest, RefusedNamedEffectsAreToldAndNoEngineErrorLeavesTheHan
     RecordingEffects* effects = owned.get();
     avatar->SetCareEffects(std::move(owned));
     effects->customRefusal_ = "no scene node \"c\"";
-    Send(49, {"a", "b", "c", "1"});
-    EXPECT_EQ(Queued(28).back(), (ParamList{"named effect refused: no scene node \"c\"", "light red"}));
+    Send(Msg::PlayEffect, {"a", "b", "c", "1"});
+    EXPECT_EQ(Queued(Msg::ConsoleLine).back(), (ParamList{"named effect refused: no scene node \"c\"", "light red"}));
     effects->customThrows_ = true;
-    EXPECT_NO_THROW(Send(49, {"a", "b", "Bip02 Head", "1"}));
-    ASSERT_FALSE(Queued(28).empty());
-    EXPECT_NE(Queued(28).back().at(0).find("avatar message 49 refused: "), std::string::npos);
-    EXPECT_NE(Queued(28).back().at(0).find("no such node"), std::string::npos);
+    EXPECT_NO_THROW(Send(Msg::PlayEffect, {"a", "b", "Bip02 Head", "1"}));
+    ASSERT_FALSE(Queued(Msg::ConsoleLine).empty());
+    EXPECT_NE(Queued(Msg::ConsoleLine).back().at(0).find("avatar message 49 refused: "), std::string::npos);
+    EXPECT_NE(Queued(Msg::ConsoleLine).back().at(0).find("no such node"), std::string::npos);
 }
 } // namespace avatartest
 
@@ -372,7 +373,7 @@ TEST_F(CAvatarActionTest, ASkinnedItemOnAnItemNodeSharesThePetsSkeleton)
 {
     // The pet's own mesh is skinned to its skeleton, which is all a skinned item needs.
     const std::string name = "DogNode_Back_dog_hsq.mesh";
-    Send(40, {"DogNode_Back", "dog_hsq.mesh"});
+    Send(Msg::Attach, {"DogNode_Back", "dog_hsq.mesh"});
     ASSERT_TRUE(scene->hasEntity(name));
     Ogre::Entity* item = scene->getEntity(name);
     EXPECT_EQ(item->getParentNode(), scene->getSceneNode("DogNode_Back"));
@@ -380,12 +381,12 @@ TEST_F(CAvatarActionTest, ASkinnedItemOnAnItemNodeSharesThePetsSkeleton)
     EXPECT_EQ(item->getSkeleton(), pet->getSkeleton());
 
     // Worn already: a warning, and it is put on again.
-    Send(40, {"DogNode_Back", "dog_hsq.mesh"});
-    ASSERT_FALSE(Queued(29).empty());
-    EXPECT_EQ(Queued(29).back(), (ParamList{"Warning!", "物体 dog_hsq.mesh 已经被戴上！！"}));
+    Send(Msg::Attach, {"DogNode_Back", "dog_hsq.mesh"});
+    ASSERT_FALSE(Queued(Msg::Warning).empty());
+    EXPECT_EQ(Queued(Msg::Warning).back(), (ParamList{"Warning!", "物体 dog_hsq.mesh 已经被戴上！！"}));
     EXPECT_EQ(item->getParentNode(), scene->getSceneNode("DogNode_Back"));
 
-    Send(41, {"DogNode_Back", "dog_hsq.mesh"});
+    Send(Msg::Detach, {"DogNode_Back", "dog_hsq.mesh"});
     EXPECT_FALSE(scene->hasEntity(name));
     EXPECT_EQ(scene->getSceneNode("DogNode_Back")->numAttachedObjects(), 0u);
 }

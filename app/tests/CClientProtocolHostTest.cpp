@@ -1,4 +1,5 @@
 #include "app/protocol/CClientProtocolHost.h"
+#include "testsupport/TempFolder.h"
 
 #include "behaviour/scriptLoader.h"
 
@@ -11,10 +12,9 @@ namespace
 {
 TEST(protocol_CClientProtocolHost, OnlyFunctionsTheContentScriptsDefinedAreCallable)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("protocol-scripts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const hltest::TempFolder folder("protocol-scripts");
     scriptLoader& scripts = scriptLoader::Instance();
-    scripts.SetScriptFolder(folder.string());
+    scripts.SetScriptFolder(folder.Path());
     scripts.Init();
     ASSERT_TRUE(scripts.DoString("function event_Eat(dog) end\nlocal_table = { f = function() end }"));
 
@@ -25,6 +25,5 @@ TEST(protocol_CClientProtocolHost, OnlyFunctionsTheContentScriptsDefinedAreCalla
     };
     for (const auto& c : cases)
         EXPECT_EQ(host.IsScriptFunction(c.first), c.second) << c.first;
-    std::filesystem::remove_all(folder);
 }
 } // namespace

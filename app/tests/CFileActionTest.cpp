@@ -1,6 +1,8 @@
 #include "app/actions/CFileAction.h"
+#include "testsupport/TempFolder.h"
 
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Services.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +25,7 @@ class CFileActionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/hl-files-XXXXXX";
-        root_ = ::mkdtemp(pattern);
+        root_ = temp_.Path();
         fs::create_directories(root_ + "/Content/sub");
         std::ofstream(root_ + "/Content/present.mesh") << "x";
         std::ofstream(root_ + "/Content/sub/present.wav") << "x";
@@ -32,7 +33,6 @@ protected:
         action_.SetMaterialReload([this](const std::string& name) { materials_.push_back(name); });
         action_.SetParticleReload([this](const std::string& name) { particles_.push_back(name); });
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void Post(int id, const ParamList& params) { bus_.PostWithParams(id, params); }
     /// One dispatch of the file handler; returns what it left or posted, oldest first.
@@ -53,6 +53,7 @@ protected:
         return args;
     }
 
+    hltest::TempFolder temp_{"hl-files"};
     std::string root_;
     hl::RecordingProcessStarter processes_;
     hl::ManualClock clock_;
@@ -71,20 +72,20 @@ protected:
 
 TEST_F(CFileActionTest, PresentOrNoFilesAreAnsweredInTheSameDispatch)
 {
-    Post(33, {"present.mesh sub/present.wav ", "40", "bone", "mesh"});
-    Post(33, {"   ", "64", "car"});
+    Post(Msg::DownloadRequest, {"present.mesh sub/present.wav ", "40", "bone", "mesh"});
+    Post(Msg::DownloadRequest, {"   ", "64", "car"});
     const auto out = Dispatch();
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].id, 40);
+    EXPECT_EQ(out[0].id, Msg::Attach);
     EXPECT_EQ(out[0].params, (ParamList{"bone", "mesh", kComplete, kExisted}));
-    EXPECT_EQ(out[1].id, 64);
+    EXPECT_EQ(out[1].id, Msg::StartToy);
     EXPECT_EQ(out[1].params, (ParamList{"car", kComplete, kExisted}));
     EXPECT_TRUE(processes_.calls.empty());
 }
 
 TEST_F(CFileActionTest, DownloadRoundTripStartsPatchwardenAndAnswersOnArrival)
 {
-    Post(33, {"present.mesh hat.mesh hat.material ", "40", "head", "hat"});
+    Post(Msg::DownloadRequest, {"present.mesh hat.mesh hat.material ", "40", "head", "hat"});
     EXPECT_TRUE(Dispatch().empty());
     ASSERT_EQ(processes_.calls.size(), 1u);
     EXPECT_EQ(processes_.calls[0].program, root_ + "/Patchwarden");
@@ -94,10 +95,10 @@ TEST_F(CFileActionTest, DownloadRoundTripStartsPatchwardenAndAnswersOnArrival)
     EXPECT_EQ(action_.PendingFor("hat.mesh"), 1u);
     EXPECT_EQ(action_.PendingFor("hat.material"), 0u);
 
-    Post(34, {"hat.mesh hat.material "});
+    Post(Msg::DownloadDone, {"hat.mesh hat.material "});
     const auto out = Dispatch();
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].id, 40);
+    EXPECT_EQ(out[0].id, Msg::Attach);
     EXPECT_EQ(out[0].params, (ParamList{"head", "hat", kComplete}));
     EXPECT_EQ(materials_, std::vector<std::string>{"hat.material"});
     EXPECT_EQ(action_.PendingFor("hat.mesh"), 0u);
@@ -105,12 +106,12 @@ TEST_F(CFileActionTest, DownloadRoundTripStartsPatchwardenAndAnswersOnArrival)
 
 TEST_F(CFileActionTest, SecondRequestForAFileOnItsWayIsDropped)
 {
-    Post(33, {"missing.wav ", "23", "first"});
-    Post(33, {"missing.wav ", "23", "second"});
+    Post(Msg::DownloadRequest, {"missing.wav ", "23", "first"});
+    Post(Msg::DownloadRequest, {"missing.wav ", "23", "second"});
     EXPECT_TRUE(Dispatch().empty());
     EXPECT_EQ(processes_.calls.size(), 1u);
 
-    Post(34, {"missing.wav "});
+    Post(Msg::DownloadDone, {"missing.wav "});
     const auto out = Dispatch();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].params, (ParamList{"first", kComplete}));
@@ -119,9 +120,9 @@ TEST_F(CFileActionTest, SecondRequestForAFileOnItsWayIsDropped)
 TEST_F(CFileActionTest, EveryRequestWaitingOnAFileIsAnsweredOldestFirst)
 {
     // Two requests that wait on the same file can only come from different first misses.
-    action_.AddPendingRequest("fx/rain.particle", ActionMessage(49, {"a"}));
-    action_.AddPendingRequest("fx/rain.particle", ActionMessage(49, {"b"}));
-    Post(34, {"fx/rain.particle"});
+    action_.AddPendingRequest("fx/rain.particle", ActionMessage(Msg::PlayEffect, {"a"}));
+    action_.AddPendingRequest("fx/rain.particle", ActionMessage(Msg::PlayEffect, {"b"}));
+    Post(Msg::DownloadDone, {"fx/rain.particle"});
     const auto out = Dispatch();
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].params.front(), "a");
@@ -131,12 +132,12 @@ TEST_F(CFileActionTest, EveryRequestWaitingOnAFileIsAnsweredOldestFirst)
 
 TEST_F(CFileActionTest, FailedDownloadForgetsTheWaitingRequests)
 {
-    Post(33, {"gone.mesh ", "40", "x"});
+    Post(Msg::DownloadRequest, {"gone.mesh ", "40", "x"});
     Dispatch();
-    Post(35, {"gone.mesh "});
+    Post(Msg::DownloadFailed, {"gone.mesh "});
     EXPECT_TRUE(Dispatch().empty());
     EXPECT_EQ(action_.PendingFor("gone.mesh"), 0u);
-    Post(34, {"gone.mesh "});
+    Post(Msg::DownloadDone, {"gone.mesh "});
     EXPECT_TRUE(Dispatch().empty());
 }
 
@@ -147,23 +148,23 @@ TEST_F(CFileActionTest, NamesLeavingTheContentFolderAreRefused)
         "present.mesh ../Patchwarden "};
     for (const char* name : names)
     {
-        Post(33, {name, "40", "p"});
+        Post(Msg::DownloadRequest, {name, "40", "p"});
         const auto out = Dispatch();
         // Only the refusal's console line comes out; nothing is answered, fetched or remembered.
         ASSERT_EQ(out.size(), 1u) << name;
-        EXPECT_EQ(out[0].id, 28) << name;
+        EXPECT_EQ(out[0].id, Msg::ConsoleLine) << name;
     }
     EXPECT_TRUE(processes_.calls.empty());
 }
 
 TEST_F(CFileActionTest, UploadStartsPatchwardenWithPost)
 {
-    Post(36, {"Binaries/stat.log"});
-    Post(36, {"Binaries/stat.log", "-d"});
-    Post(36, {"Binaries/stat.log", "-del"});
-    Post(36, {});
-    Post(36, {"../../etc/passwd"});
-    Post(36, {"-del"});
+    Post(Msg::Upload, {"Binaries/stat.log"});
+    Post(Msg::Upload, {"Binaries/stat.log", "-d"});
+    Post(Msg::Upload, {"Binaries/stat.log", "-del"});
+    Post(Msg::Upload, {});
+    Post(Msg::Upload, {"../../etc/passwd"});
+    Post(Msg::Upload, {"-del"});
     const auto out = Dispatch();
     EXPECT_EQ(StartedArgs(), (std::vector<std::vector<std::string>>{{"-post", "Binaries/stat.log"},
                                                                     {"-post", "-del", "Binaries/stat.log"},
@@ -180,28 +181,28 @@ TEST_F(CFileActionTest, FailingMaterialIsRetriedABoundedNumberOfTimes)
             ++attempts;
             throw std::runtime_error("parse error");
         });
-    action_.AddPendingRequest("bad.material", ActionMessage(40, {"x"}));
-    Post(34, {"skins/bad.material"});
-    Post(34, {"bad.material"});
+    action_.AddPendingRequest("bad.material", ActionMessage(Msg::Attach, {"x"}));
+    Post(Msg::DownloadDone, {"skins/bad.material"});
+    Post(Msg::DownloadDone, {"bad.material"});
     const auto out = Dispatch();
     EXPECT_EQ(attempts, 2 * CFileAction::kMaterialAttempts);
     EXPECT_EQ(clock_.totalSlept(), 2u * (CFileAction::kMaterialAttempts - 1) * CFileAction::kMaterialRetryMs);
     // Every failed attempt is reported; the waiting request is still answered.
     int warnings = 0;
     for (const auto& m : out)
-        warnings += m.id == 29;
+        warnings += m.id == Msg::Warning;
     EXPECT_EQ(warnings, 2 * CFileAction::kMaterialAttempts);
-    EXPECT_EQ(out.back().id, 40);
+    EXPECT_EQ(out.back().id, Msg::Attach);
 }
 
 TEST_F(CFileActionTest, FailingParticleScriptStillAnswers)
 {
     action_.SetParticleReload([](const std::string&) { throw std::runtime_error("template exists"); });
-    action_.AddPendingRequest("rain.particle", ActionMessage(49, {"rain"}));
-    Post(34, {"rain.particle"});
+    action_.AddPendingRequest("rain.particle", ActionMessage(Msg::PlayEffect, {"rain"}));
+    Post(Msg::DownloadDone, {"rain.particle"});
     const auto out = Dispatch();
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back().id, 49);
+    EXPECT_EQ(out.back().id, Msg::PlayEffect);
 }
 
 TEST_F(CFileActionTest, TakesItsRangeAndLeavesTheRest)

@@ -1,7 +1,8 @@
 #include "app/actions/CHelpAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/util/CConsole.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/CConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
 
     std::string Dispatch(const ParamList& params)
     {
-        bus_.PostWithParams(28, params);
+        bus_.PostWithParams(Msg::ConsoleLine, params);
         action_.ProcessMessages(&bus_);
         return out_.str();
     }
@@ -85,14 +86,14 @@ TEST_F(CHelpActionTest, CommandLineGoesToTheCommandHandler)
 {
     std::vector<std::string> commands;
     action_.SetCommandHandler([&commands](const std::string& line) { commands.push_back(line); });
-    bus_.Post(30, "%s", "tumblekin://doaction/id=20&url=/3/");
+    bus_.Post(Msg::CommandLine, "%s", "tumblekin://doaction/id=20&url=/3/");
     action_.ProcessMessages(&bus_);
     EXPECT_EQ(commands, std::vector<std::string>{"tumblekin://doaction/id=20&url=/3/"});
 }
 
 TEST_F(CHelpActionTest, CommandLineWithoutHandlerIsOnlyLogged)
 {
-    bus_.Post(30, "%s", "tumblekin://doaction/id=17");
+    bus_.Post(Msg::CommandLine, "%s", "tumblekin://doaction/id=17");
     action_.ProcessMessages(&bus_);
     // The log line is taken by the same scan and written to the console.
     EXPECT_NE(out_.str().find("tumblekin://doaction/id=17"), std::string::npos);

@@ -1,8 +1,8 @@
 #include "app/actions/CInteractiveAction.h"
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/tests/InputFixture.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "presentation/sound/SoundManager.h"
 #include "presentation/sound/SoundStream.h"
 #include "presentation/sound/tests/TempSoundFolder.h"
@@ -150,13 +150,13 @@ TEST_F(input_CInteractiveAction, MouseAndEdgeMessagesReachTheirScripts)
 
 TEST_F(input_CInteractiveAction, DialogMessages)
 {
-    bus_.PostNoParams(15);
-    bus_.PostNoParams(16);
-    bus_.PostNoParams(17);
-    bus_.PostNoParams(19);
-    bus_.PostNoParams(21);
-    bus_.Post(25, "%s", "hello");
-    bus_.Post(25, "%s%s", "text", "title");
+    bus_.PostNoParams(Msg::ShowShortcutBar);
+    bus_.PostNoParams(Msg::HideShortcutBar);
+    bus_.PostNoParams(Msg::ReloadScripts);
+    bus_.PostNoParams(Msg::TipSlideIn);
+    bus_.PostNoParams(Msg::RaiseLogin);
+    bus_.Post(Msg::TrayBalloon, "%s", "hello");
+    bus_.Post(Msg::TrayBalloon, "%s%s", "text", "title");
     Dispatch();
     EXPECT_THAT(ui_->calls,
                 ElementsAre("bar hover", "bar bath", "tip", "login", "balloon hello|", "balloon text|title"));
@@ -165,9 +165,9 @@ TEST_F(input_CInteractiveAction, DialogMessages)
 
 TEST_F(input_CInteractiveAction, JumpLinksOpenInTheMainMenu)
 {
-    bus_.Post(20, "%s", "http://jump.test/1000/");
-    bus_.Post(20, "%s%s%d", "http://jump.test/140/", "0", 0);
-    bus_.Post(20, "%s%s%d", "http://jump.test/2/", "1", 1);
+    bus_.Post(Msg::JumpUrl, "%s", "http://jump.test/1000/");
+    bus_.Post(Msg::JumpUrl, "%s%s%d", "http://jump.test/140/", "0", 0);
+    bus_.Post(Msg::JumpUrl, "%s%s%d", "http://jump.test/2/", "1", 1);
     Dispatch();
     EXPECT_THAT(ui_->calls, ElementsAre("navigate http://jump.test/1000/&id=7&password=pw&ver=1.2.3.4& front",
                                         "navigate http://jump.test/140/ behind",
@@ -177,15 +177,15 @@ TEST_F(input_CInteractiveAction, JumpLinksOpenInTheMainMenu)
 TEST_F(input_CInteractiveAction, ResizeKeepsTheCentreAndMoveTakesDefaults)
 {
     window_->window = RECT{100, 100, 340, 280}; // 240 x 180, centre (220, 190)
-    bus_.PostNoParams(2);
+    bus_.PostNoParams(Msg::ResizeWindow);
     Dispatch();
     EXPECT_EQ(window_->window.left, 20);
     EXPECT_EQ(window_->window.top, 40);
     EXPECT_EQ(window_->window.right, 420);
     EXPECT_EQ(window_->window.bottom, 340);
 
-    bus_.Post(2, "%d%d", 650, 350);
-    bus_.Post(3, "%d", 5);
+    bus_.Post(Msg::ResizeWindow, "%d%d", 650, 350);
+    bus_.Post(Msg::MoveWindow, "%d", 5);
     Dispatch();
     EXPECT_EQ(window_->window.right - window_->window.left, 650);
     EXPECT_EQ(window_->window.left, 5);
@@ -195,20 +195,20 @@ TEST_F(input_CInteractiveAction, ResizeKeepsTheCentreAndMoveTakesDefaults)
 TEST_F(input_CInteractiveAction, PresentSoundPlaysPausesAndResumes)
 {
     folder_.Make("Res/sound/bark.wav", 2.0);
-    bus_.Post(22, "%s%d", "bark.wav", 1);
+    bus_.Post(Msg::SoundControl, "%s%d", "bark.wav", 1);
     Dispatch();
     SoundStream* stream = sound_.GetSound("Res/sound/bark.wav");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetState(), SoundStream::Playing);
     EXPECT_TRUE(stream->IsLooping());
 
-    bus_.Post(22, "%s%d", "bark.wav", 2);
+    bus_.Post(Msg::SoundControl, "%s%d", "bark.wav", 2);
     Dispatch();
     EXPECT_EQ(stream->GetState(), SoundStream::Paused);
-    bus_.Post(22, "%s", "bark.wav");
+    bus_.Post(Msg::SoundControl, "%s", "bark.wav");
     Dispatch();
     EXPECT_EQ(stream->GetState(), SoundStream::Playing);
-    bus_.Post(22, "%s%d", "bark.wav", 3);
+    bus_.Post(Msg::SoundControl, "%s%d", "bark.wav", 3);
     Dispatch();
     EXPECT_EQ(stream->GetState(), SoundStream::Stopped);
     EXPECT_THAT(Left(), IsEmpty());
@@ -217,12 +217,12 @@ TEST_F(input_CInteractiveAction, PresentSoundPlaysPausesAndResumes)
 TEST_F(input_CInteractiveAction, AnswerWithoutExistedFlagAndUnknownExtrasEndTheirRoundTrip)
 {
     folder_.Make("Res/sound/bark.wav", 1.0);
-    bus_.Post(22, "%s%d%s", "bark.wav", 0, "File_Download_Complete");
+    bus_.Post(Msg::SoundControl, "%s%d%s", "bark.wav", 0, "File_Download_Complete");
     Dispatch();
     EXPECT_THAT(Left(), IsEmpty());
 
     // A third parameter that is no answer marker must not make the answer look unanswered again.
-    bus_.Post(22, "%s%d%s", "bark.wav", 0, "extra");
+    bus_.Post(Msg::SoundControl, "%s%d%s", "bark.wav", 0, "extra");
     Dispatch();
     EXPECT_THAT(Left(), IsEmpty());
     EXPECT_EQ(sound_.GetSound("Res/sound/bark.wav")->GetState(), SoundStream::Playing);
@@ -231,9 +231,9 @@ TEST_F(input_CInteractiveAction, AnswerWithoutExistedFlagAndUnknownExtrasEndThei
 TEST_F(input_CInteractiveAction, MissingOrEscapingSoundsAreRefusedWithALogLine)
 {
     folder_.MakeRaw("secret.wav", "RIFF");
-    bus_.Post(22, "%s%d", "gone.wav", 0);
-    bus_.Post(22, "%s%d", "../secret.wav", 0);
-    bus_.Post(22, "%s%d", "Res/../../secret.wav", 0);
+    bus_.Post(Msg::SoundControl, "%s%d", "gone.wav", 0);
+    bus_.Post(Msg::SoundControl, "%s%d", "../secret.wav", 0);
+    bus_.Post(Msg::SoundControl, "%s%d", "Res/../../secret.wav", 0);
     Dispatch();
     EXPECT_THAT(Left(), ElementsAre(28, 28, 28));
 }
@@ -249,12 +249,12 @@ TEST_F(input_CInteractiveAction, BusGateRequestsTheFileForTheSoundControl)
         {
             ParamList request{files, std::to_string(id)};
             request.insert(request.end(), params.begin(), params.end());
-            bus_.PostWithParams(33, request);
+            bus_.PostWithParams(Msg::DownloadRequest, request);
         }
         CMessageSystem& bus_;
     };
     action_.SetDownloadGate(std::make_unique<BusGate>(bus_));
-    bus_.Post(22, "%s", "bark.wav");
+    bus_.Post(Msg::SoundControl, "%s", "bark.wav");
     Dispatch();
     ParamList params;
     EXPECT_EQ(bus_.GetMessageAt(0, params), 33);
@@ -264,16 +264,16 @@ TEST_F(input_CInteractiveAction, BusGateRequestsTheFileForTheSoundControl)
 TEST_F(input_CInteractiveAction, TimedSoundsNeedALoggedInUnmutedClient)
 {
     settings_.mute = true;
-    bus_.Post(23, "%s%f%f", "purr.wav", 1.0, 2.0);
+    bus_.Post(Msg::TimedSound, "%s%f%f", "purr.wav", 1.0, 2.0);
     Dispatch();
     settings_.mute = false;
     loggedIn_ = false;
-    bus_.Post(23, "%s%f%f", "purr.wav", 1.0, 2.0);
+    bus_.Post(Msg::TimedSound, "%s%f%f", "purr.wav", 1.0, 2.0);
     Dispatch();
     EXPECT_TRUE(sound_.TimedSounds().empty());
 
     loggedIn_ = true;
-    bus_.Post(23, "%s%f%f", "purr.wav", 1.5, -1.0);
+    bus_.Post(Msg::TimedSound, "%s%f%f", "purr.wav", 1.5, -1.0);
     Dispatch();
     ASSERT_EQ(sound_.TimedSounds().size(), 1u);
     EXPECT_FLOAT_EQ(sound_.TimedSounds()[0].delay, 1.5f);

@@ -1,6 +1,7 @@
 #include "app/actions/CItemRegistry.h"
 
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,11 @@ TEST_F(CItemRegistryTest, WearingSwapsTheSlotsMesh)
     EXPECT_TRUE(registry_.WearTimed(1, 6, -1.0f));
     const auto posted = Posted();
     ASSERT_EQ(posted.size(), 3u);
-    EXPECT_EQ(posted[0].id, 40);
+    EXPECT_EQ(posted[0].id, Msg::Attach);
     EXPECT_EQ(posted[0].params, (ParamList{"B", "M"}));
-    EXPECT_EQ(posted[1].id, 41);
+    EXPECT_EQ(posted[1].id, Msg::Detach);
     EXPECT_EQ(posted[1].params, (ParamList{"B", "M"}));
-    EXPECT_EQ(posted[2].id, 40);
+    EXPECT_EQ(posted[2].id, Msg::Attach);
     EXPECT_EQ(posted[2].params, (ParamList{"B", "N"}));
     std::string worn;
     registry_.GetWornMesh(worn, "B");
@@ -109,9 +110,9 @@ TEST_F(CItemRegistryTest, TimedWearEndsAfterItsSeconds)
     registry_.Update(1.0f);
     const auto posted = Posted();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0].id, 41);
+    EXPECT_EQ(posted[0].id, Msg::Detach);
     EXPECT_EQ(posted[0].params, (ParamList{"B", "M"}));
-    EXPECT_EQ(posted[1].id, 60);
+    EXPECT_EQ(posted[1].id, Msg::PetAction);
     EXPECT_EQ(posted[1].params, ParamList{"4"});
     registry_.Update(1.0f); // ran out: nothing more
     EXPECT_TRUE(Posted().empty());

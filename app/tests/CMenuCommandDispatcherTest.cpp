@@ -1,9 +1,9 @@
 #include "app/menu/CMenuCommandDispatcher.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/menu/MenuCommandIds.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/plugins/CMessageProxy.h"
 
-#include "app/CMessageSystem.h"
 #include "app/plugins/CDLLMgr.h"
 #include "app/plugins/CPluginUI.h"
+#include "bus/CMessageSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "app/actions/CNetAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/net/PetMessage.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/tetherline/PetMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,10 @@ protected:
 
 TEST_F(CNetActionTest, EachIdReachesTheNetworkClient)
 {
-    bus_.Post(58, "%s", "hello");
-    bus_.Post(59, "%s%s%s", "12", "a", "b");
-    bus_.Post(60, "%d", 4);
-    bus_.PostNoParams(61);
+    bus_.Post(Msg::SendText, "%s", "hello");
+    bus_.Post(Msg::SendTypedText, "%s%s%s", "12", "a", "b");
+    bus_.Post(Msg::PetAction, "%d", 4);
+    bus_.PostNoParams(Msg::Reconnect);
     action_.ProcessMessages(&bus_);
     EXPECT_EQ(texts_, (std::vector<std::string>{"hello", "12 a b"}));
     EXPECT_EQ(types_[1], 12);
@@ -47,7 +48,7 @@ TEST_F(CNetActionTest, EachIdReachesTheNetworkClient)
 
 TEST_F(CNetActionTest, LongTextIsCutToTheRecordsField)
 {
-    bus_.Post(58, "%s", std::string(400, 'x').c_str());
+    bus_.Post(Msg::SendText, "%s", std::string(400, 'x').c_str());
     action_.ProcessMessages(&bus_);
     ASSERT_EQ(texts_.size(), 1u);
     EXPECT_EQ(texts_[0], std::string(255, 'x'));
@@ -58,8 +59,8 @@ TEST_F(CNetActionTest, LongTextIsCutAtACharacterBoundary)
     // 254 ASCII bytes then three-byte characters: the first of them would end at byte 257.
     const std::string chinese = "\xE7\xBF\xBB\xE6\xBB\x9A";
     const std::string text = std::string(254, 'x') + chinese;
-    bus_.Post(58, "%s", text.c_str());
-    bus_.Post(59, "%s%s%s", "12", std::string(249, 'y').c_str(), chinese.c_str());
+    bus_.Post(Msg::SendText, "%s", text.c_str());
+    bus_.Post(Msg::SendTypedText, "%s%s%s", "12", std::string(249, 'y').c_str(), chinese.c_str());
     action_.ProcessMessages(&bus_);
     ASSERT_EQ(texts_.size(), 2u);
     EXPECT_EQ(texts_[0], std::string(254, 'x'));

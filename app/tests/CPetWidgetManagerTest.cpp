@@ -1,11 +1,12 @@
-#include "app/frame/CPetWidgetManager.h"
+#include "presentation/CPetWidgetManager.h"
 
-#include "app/frame/CPetWidget.h"
+#include "presentation/CPetWidget.h"
 
 #include <OGRE/OgreFrameListener.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,12 @@ class frame_CPetWidgetManager : public testing::Test
 protected:
     void SetUp() override
     {
-        care_ = new ProbeWidget("ParticleEffectManager", calls_);
-        foam_ = new ProbeWidget("FoamParticleEffectManager", calls_);
-        manager_.AddWidget(care_);
-        manager_.AddWidget(foam_);
+        auto care = std::make_unique<ProbeWidget>("ParticleEffectManager", calls_);
+        auto foam = std::make_unique<ProbeWidget>("FoamParticleEffectManager", calls_);
+        care_ = care.get();
+        foam_ = foam.get();
+        manager_.AddWidget(std::move(care));
+        manager_.AddWidget(std::move(foam));
     }
 
     std::vector<std::string> calls_;
@@ -130,11 +133,11 @@ TEST_F(frame_CPetWidgetManager, LookupIsExactAndUnknownNamesClearTheActiveWidget
     manager_.SetActiveWidget("");
     EXPECT_EQ(manager_.GetActiveWidget(), nullptr);
 
-    // A second widget of the same name is never found; null and repeated registrations are ignored.
-    auto* twin = new ProbeWidget("ParticleEffectManager", calls_);
-    manager_.AddWidget(twin);
-    manager_.AddWidget(static_cast<CPetWidget*>(nullptr));
-    manager_.AddWidget(twin);
+    // A second widget of the same name is never found; a null registration is ignored.
+    auto twinWidget = std::make_unique<ProbeWidget>("ParticleEffectManager", calls_);
+    ProbeWidget* twin = twinWidget.get();
+    manager_.AddWidget(std::move(twinWidget));
+    manager_.AddWidget(nullptr);
     EXPECT_EQ(manager_.FindWidget("ParticleEffectManager"), care_);
     EXPECT_EQ(manager_.GetWidgetCount(), 3);
     EXPECT_EQ(manager_.GetWidgetAt(0), care_);

@@ -1,4 +1,4 @@
-#include "app/frame/CPetWidget.h"
+#include "presentation/CPetWidget.h"
 
 #include "app/tests/HLApplicationFixture.h"
 

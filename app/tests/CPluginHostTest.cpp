@@ -1,7 +1,8 @@
 #include "app/plugins/CPluginHost.h"
+#include "testsupport/TempFolder.h"
 
-#include "app/CMessageSystem.h"
 #include "app/plugins/CPluginUI.h"
+#include "bus/CMessageSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,13 @@ class PluginFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/hl-plugins-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = temp_.Path();
         folder_ = root_ / "plugin";
         fs::create_directory(folder_);
         journal_ = root_ / "journal.txt";
         setenv("HL_PLUGIN_JOURNAL", journal_.c_str(), 1);
     }
-    void TearDown() override
-    {
-        unsetenv("HL_PLUGIN_JOURNAL");
-        fs::remove_all(root_);
-    }
+    void TearDown() override { unsetenv("HL_PLUGIN_JOURNAL"); }
 
     void Install(const std::string& fixture, const fs::path& name)
     {
@@ -69,6 +64,7 @@ protected:
                            { return line.find(name) != std::string::npos && line.find(reason) != std::string::npos; });
     }
 
+    hltest::TempFolder temp_{"hl-plugins"};
     fs::path root_, folder_, journal_;
     CMessageSystem bus_;
     std::vector<std::string> log_;

@@ -1,9 +1,10 @@
 #include "app/protocol/CProtocolHandler.h"
-#include "app/CMessageSystem.h"
 #include "app/client/CPetWindowProcedure.h"
 #include "app/protocol/CProtocolInbox.h"
 #include "app/protocol/IProtocolHost.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
+#include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>
 
@@ -96,11 +97,10 @@ protected:
     }
     void SetUp() override
     {
-        content_ = std::filesystem::temp_directory_path() / ("protocol-content-" + std::to_string(::getpid()));
+        content_ = temp_.Path();
         std::filesystem::create_directories(content_ / "sub");
         handler_ = std::make_unique<CProtocolHandler>(bus_, host_, content_.string());
     }
-    void TearDown() override { std::filesystem::remove_all(content_); }
     std::vector<std::string> Run(const std::string& text)
     {
         handler_->HandlDogProtocal(kPet, text);
@@ -112,6 +112,7 @@ protected:
     hl::ScopedServices scoped_;
     CMessageSystem bus_;
     RecordingHost host_;
+    hltest::TempFolder temp_{"protocol-content"};
     std::filesystem::path content_;
     std::unique_ptr<CProtocolHandler> handler_;
 };

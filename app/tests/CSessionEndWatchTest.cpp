@@ -1,5 +1,5 @@
-#include "app/input/CSessionEndWatch.h"
-#include "app/input/CPetWindowWatch.h"
+#include "app/frame/CSessionEndWatch.h"
+#include "app/frame/CPetWindowWatch.h"
 #include "app/tests/InputFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,9 @@
 #include "app/walk/CStatisticSystem.h"
+#include "testsupport/TempFolder.h"
 
-#include "app/CMessageSystem.h"
-#include "app/net/PetUser.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
+#include "platform/tetherline/PetUser.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,6 @@ protected:
         clock.setUnixTime(1246802589); // 2009-07-05 14:03:09 UTC
         services.clock = &clock;
         scoped = std::make_unique<hl::ScopedServices>(services);
-        folder = fs::temp_directory_path() /
-                 ("walk-stat-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         user.id = 1234;
         std::strcpy(user.name, "bob");
         user.gender = 1;
@@ -48,16 +44,13 @@ protected:
         log.SetBus(&bus);
         log.SetDumpUpload([this](const ParamList& files) { uploads.push_back(files); });
     }
-    void TearDown() override
-    {
-        log.Close();
-        fs::remove_all(folder);
-    }
+    void TearDown() override { log.Close(); }
 
     hl::ManualClock clock;
     hl::Services services = hl::Services::current();
     std::unique_ptr<hl::ScopedServices> scoped;
-    fs::path folder;
+    hltest::TempFolder temp{"walk-stat"};
+    fs::path folder = temp.Path();
     PetUser user;
     CMessageSystem bus;
     std::vector<ParamList> uploads;

@@ -1,5 +1,7 @@
 #include "app/settings/CSystemSetting.h"
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,7 @@ class SettingsFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/hl-settings-XXXXXX";
-        dir = ::mkdtemp(tmpl);
+        dir = temp.Path();
         path = dir + "/hearthling.cfg";
         ClearBus();
     }
@@ -31,7 +32,6 @@ protected:
         }
         CMessageSystem::Instance().ResetCounts();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     Bytes ReadFile(const std::string& p) const
     {
@@ -54,6 +54,7 @@ protected:
         return found;
     }
 
+    hltest::TempFolder temp{"hl-settings"};
     std::string dir;
     std::string path;
 };
@@ -142,8 +143,8 @@ TEST_F(SettingsFile, WritesTheArchiveByteForByteAndReadsItBack)
     EXPECT_EQ(read.coatIndex, 1);
     EXPECT_EQ(read.server, "changed"); // not part of the file
     EXPECT_EQ(read.port, 80);
-    ASSERT_EQ(Posted(28).size(), 1u);
-    EXPECT_EQ(Posted(28)[0], (ParamList{"hearthling.cfg二进制", "light red"}));
+    ASSERT_EQ(Posted(Msg::ConsoleLine).size(), 1u);
+    EXPECT_EQ(Posted(Msg::ConsoleLine)[0], (ParamList{"hearthling.cfg二进制", "light red"}));
 }
 
 TEST_F(SettingsFile, LineEndsAreTranslatedAndByteTwentySixDoesNotEndTheFile)
@@ -168,7 +169,7 @@ TEST_F(SettingsFile, LineEndsAreTranslatedAndByteTwentySixDoesNotEndTheFile)
         ASSERT_EQ(read.accounts.size(), 2u);
         EXPECT_EQ(read.accounts[1].name, "second");
         EXPECT_TRUE(read.mute);
-        EXPECT_TRUE(Posted(29).empty()) << name;
+        EXPECT_TRUE(Posted(Msg::Warning).empty()) << name;
     }
 }
 
@@ -201,8 +202,8 @@ TEST_F(SettingsFile, TruncatedFileKeepsWhatWasReadWarnsAndIsKeptAsideBeforeTheNe
     EXPECT_EQ(read.sizePreset, 1); // read before the cut
     EXPECT_EQ(read.timeChoice, 2); // default
     EXPECT_FALSE(read.mute);       // default
-    ASSERT_EQ(Posted(29).size(), 1u);
-    EXPECT_EQ(Posted(29)[0], (ParamList{"warning!", "hearthling.cfg参数个数不对"}));
+    ASSERT_EQ(Posted(Msg::Warning).size(), 1u);
+    EXPECT_EQ(Posted(Msg::Warning)[0], (ParamList{"warning!", "hearthling.cfg参数个数不对"}));
 
     ASSERT_EQ(read.SaveConfigFile(""), 0);
     EXPECT_EQ(ReadFile(path + ".bad"), disk);
@@ -238,7 +239,7 @@ TEST_F(SettingsFile, UnreadableFilesLeaveTheDefaults)
         EXPECT_EQ(s.sizePreset, 2) << c.what;
         EXPECT_EQ(s.currentAccount.name, "") << c.what;
         if (c.line28)
-            EXPECT_EQ(Posted(28).at(0).at(0), c.line28) << c.what;
+            EXPECT_EQ(Posted(Msg::ConsoleLine).at(0).at(0), c.line28) << c.what;
     }
     // A count larger than the file can hold is a damaged list, not an allocation.
     WriteFile(path, hugeCount);
@@ -274,7 +275,7 @@ TEST_F(SettingsFile, PathThatIsNoRegularFileLeavesTheDefaultsAndFailedSavesSayWh
     EXPECT_EQ(s.LoadConfigFile(folder), CSystemSetting::kFailed);
     EXPECT_NE(s.LastError().find("not a regular file"), std::string::npos) << s.LastError();
     EXPECT_EQ(s.sizePreset, 0);
-    const auto lines = Posted(28);
+    const auto lines = Posted(Msg::ConsoleLine);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().at(0).find(folder), std::string::npos);
 

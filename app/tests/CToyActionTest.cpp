@@ -1,7 +1,8 @@
 #include "app/actions/CToyAction.h"
 
-#include "app/CMessageSystem.h"
-#include "app/net/PetDog.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/tetherline/PetDog.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
 TEST_F(CToyActionTest, StartWithOnlyTheTypeGoesThroughTheGateThenStarts)
 {
     SetStatus("abcdefghij1kXXXXXXXX"); // the tenth character from the end is '1'
-    bus_.Post(64, "%s", "car");
+    bus_.Post(Msg::StartToy, "%s", "car");
     action_.ProcessMessages(&bus_);
     ParamList request;
     ASSERT_EQ(bus_.PopFront(request), 33);
@@ -64,7 +65,7 @@ TEST_F(CToyActionTest, StartWithOnlyTheTypeGoesThroughTheGateThenStarts)
     // The gate's answer: the request's own parameters and the answer text.
     ParamList answer(request.begin() + 2, request.end());
     answer.push_back("File_Download_Complete");
-    bus_.PostWithParams(64, answer);
+    bus_.PostWithParams(Msg::StartToy, answer);
     action_.ProcessMessages(&bus_);
     ASSERT_EQ(toys_->starts.size(), 1u);
     EXPECT_EQ(toys_->starts[0].type, "car");
@@ -76,7 +77,7 @@ TEST_F(CToyActionTest, StartWithOnlyTheTypeGoesThroughTheGateThenStarts)
 
 TEST_F(CToyActionTest, NamedToyLooksUpItsFilesByName)
 {
-    bus_.Post(64, "%s%s%d%d", "rope", "ropeA", 40, 20);
+    bus_.Post(Msg::StartToy, "%s%s%d%d", "rope", "ropeA", 40, 20);
     action_.ProcessMessages(&bus_);
     ParamList request;
     ASSERT_EQ(bus_.PopFront(request), 33);
@@ -118,8 +119,8 @@ TEST(CToyActionDefault, WithoutAToySystemNothingHappens)
 {
     CMessageSystem bus;
     CToyAction action;
-    bus.PostNoParams(65);
-    bus.PostWithParams(64, {"car", "", "100", "100", "File_Download_Complete"});
+    bus.PostNoParams(Msg::StopToy);
+    bus.PostWithParams(Msg::StartToy, {"car", "", "100", "100", "File_Download_Complete"});
     action.ProcessMessages(&bus);
     EXPECT_EQ(bus.QueueLength(), 0);
 }

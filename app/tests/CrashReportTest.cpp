@@ -1,5 +1,6 @@
 #include "app/entry/CrashReport.h"
 #include "app/entry/CrashSignals.h"
+#include "testsupport/TempFolder.h"
 
 #include "platform/Mailslot.h"
 
@@ -79,8 +80,7 @@ class CrashRoot : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/hl-crash-XXXXXX";
-        root = ::mkdtemp(tmpl);
+        root = temp.Path();
         binaries = root + "/Binaries";
         ::mkdir(binaries.c_str(), 0755);
         ::mkdir((root + "/run").c_str(), 0700);
@@ -92,7 +92,6 @@ protected:
         out.close();
         ::chmod(stub.c_str(), 0755);
     }
-    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
 
     /// Runs `body` in a child with the handlers installed; returns the signal that ended it (0: none).
     int CrashInChild(void (*body)(), const std::string& user)
@@ -112,6 +111,7 @@ protected:
         return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
 
+    hltest::TempFolder temp{"hl-crash"};
     std::string root;
     std::string binaries;
 };

@@ -1,5 +1,6 @@
 #include "app/entry/EntryPoint.h"
 #include "app/entry/CrashReport.h"
+#include "testsupport/TempFolder.h"
 
 #include "platform/LaunchMarker.h"
 #include "platform/Mailslot.h"
@@ -31,15 +32,13 @@ class InstallRoot : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/hl-root-XXXXXX";
-        root = ::mkdtemp(tmpl);
+        root = temp.Path();
         ::mkdir((root + "/Binaries").c_str(), 0755);
         ::mkdir((root + "/run").c_str(), 0700);
         ::setenv("TUMBLEKIN_RUNTIME_DIR", (root + "/run").c_str(), 1);
         ::setenv("TUMBLEKIN_JUMP_SERVER", "http://127.0.0.1:1", 1);
         ::setenv("HOME", root.c_str(), 1);
     }
-    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
 
     /// A Patchwarden that records its arguments and working directory.
     void WriteStubPatchwarden()
@@ -75,6 +74,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
 
+    hltest::TempFolder temp{"hl-root"};
     std::string root;
 };
 

@@ -1,13 +1,16 @@
 #include "app/frame/HLFrameListener.h"
+#include "testsupport/OgreTestRoot.h"
+#include "testsupport/TempFolder.h"
 
-#include "app/BaseAction.h"
-#include "app/CMessageSystem.h"
-#include "app/frame/CPetWidget.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/BaseAction.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Clock.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
+#include "presentation/CPetWidget.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <OGRE/OgreLight.h>
 #include <OGRE/OgreLogManager.h>
@@ -250,10 +253,8 @@ protected:
         services_.random = &random_;
         scoped_ = std::make_unique<hl::ScopedServices>(services_);
 
-        logs_ = std::make_unique<Ogre::LogManager>();
-        logs_->createLog("frame_tests.log", true, false, true);
-        root_ = std::make_unique<Ogre::Root>("", "", "");
-        scene_ = root_->createSceneManager();
+        engine_ = std::make_unique<hltest::OgreTestRoot>("frame_tests.log");
+        scene_ = engine_->Root().createSceneManager();
         pack_ = scene_->getRootSceneNode()->createChildSceneNode("DogPackNode");
         dog_ = pack_->createChildSceneNode("DogNode");
         dogMesh_ = scene_->createLight("DogMeshStandIn");
@@ -276,8 +277,7 @@ protected:
     void TearDown() override
     {
         listener_.reset();
-        root_.reset();
-        logs_.reset();
+        engine_.reset();
     }
 
     void Make()
@@ -348,8 +348,7 @@ protected:
     CSystemSetting settings_{"/nonexistent"};
     DispatchRecorder recorder_{journal_};
 
-    std::unique_ptr<Ogre::LogManager> logs_;
-    std::unique_ptr<Ogre::Root> root_;
+    std::unique_ptr<hltest::OgreTestRoot> engine_;
     Ogre::SceneManager* scene_ = nullptr;
     Ogre::SceneNode* pack_ = nullptr;
     Ogre::SceneNode* dog_ = nullptr;
@@ -428,9 +427,9 @@ TEST_F(frame_HLFrameListener, ActiveWidgetTakesTheFrameAfterWatchdogAndSleep)
     Make();
     LogIn();
     PastFirstFrame();
-    auto* widget = new HoldingWidget(journal_, "FoamParticleEffectManager");
+    auto widget = std::make_unique<HoldingWidget>(journal_, "FoamParticleEffectManager");
     widget->holds = true;
-    widgets_.AddWidget(widget);
+    widgets_.AddWidget(std::move(widget));
     widgets_.SetActiveWidget("FoamParticleEffectManager");
     clock_.now += 70000; // the watchdog probes in this frame
 
@@ -438,7 +437,7 @@ TEST_F(frame_HLFrameListener, ActiveWidgetTakesTheFrameAfterWatchdogAndSleep)
     const Journal held = {"plugins.pre", "service.sound", "service.walk",       "net.pump",
                           "net.probe",   "sleep 30",      "widget.frameStarted"};
     EXPECT_EQ(journal_, held);
-    EXPECT_EQ(Posted(28).size(), 1u);
+    EXPECT_EQ(Posted(Msg::ConsoleLine).size(), 1u);
 
     widgets_.SetActiveWidget("");
     journal_.clear();
@@ -479,7 +478,7 @@ TEST_F(frame_HLFrameListener, HeartbeatWatchdogLogsAndDropsTheConnection)
         net_->probeResult = c.probeResult;
         Frame();
         std::vector<std::pair<std::string, std::string>> logs;
-        for (const ParamList& p : Posted(28))
+        for (const ParamList& p : Posted(Msg::ConsoleLine))
             logs.emplace_back(p.at(0), p.at(1));
         EXPECT_EQ(logs, c.logs);
         EXPECT_EQ(net_->state, c.finalState);
@@ -521,7 +520,7 @@ TEST_F(frame_HLFrameListener, ReconnectionBacksOffFromThreeSecondsUpToSixty)
     ASSERT_EQ(intervals.size(), 12u);
     EXPECT_FLOAT_EQ(intervals.back(), 60.f);
     EXPECT_GT(net_->loginStateUpdates, 0);
-    EXPECT_EQ(Posted(28).back(), (ParamList{"再次连接消息", "light red"}));
+    EXPECT_EQ(Posted(Msg::ConsoleLine).back(), (ParamList{"再次连接消息", "light red"}));
 
     // A successful attempt ends the back-off.
     net_->initializeResult = 2;
@@ -531,7 +530,7 @@ TEST_F(frame_HLFrameListener, ReconnectionBacksOffFromThreeSecondsUpToSixty)
         Frame(1.f);
     } while (!Journaled("net.initialize"));
     EXPECT_EQ(listener_->GetBackoff(), 0.f);
-    EXPECT_EQ(Posted(28).back(), (ParamList{"已经收到再次连接成功消息", "light red"}));
+    EXPECT_EQ(Posted(Msg::ConsoleLine).back(), (ParamList{"已经收到再次连接成功消息", "light red"}));
 }
 
 TEST_F(frame_HLFrameListener, DoNotDisturbHidesThePetAndHoldsTheQueue)
@@ -552,7 +551,7 @@ TEST_F(frame_HLFrameListener, DoNotDisturbHidesThePetAndHoldsTheQueue)
     EXPECT_FALSE(Journaled("dispatch"));
     EXPECT_FALSE(Journaled("plugins.update"));
     EXPECT_TRUE(Journaled("plugins.post"));
-    bus_.Post(40, "%s", "waits");
+    bus_.Post(Msg::Attach, "%s", "waits");
     Frame();
     EXPECT_EQ(bus_.QueueLength(), queued + 1);
 
@@ -563,7 +562,7 @@ TEST_F(frame_HLFrameListener, DoNotDisturbHidesThePetAndHoldsTheQueue)
     EXPECT_TRUE(dogMesh_->isVisible());
     for (Ogre::Light* prop : props_)
         EXPECT_FALSE(prop->isVisible()); // their owners show them again
-    EXPECT_EQ(Posted(60), (std::vector<ParamList>{{"4"}}));
+    EXPECT_EQ(Posted(Msg::PetAction), (std::vector<ParamList>{{"4"}}));
     EXPECT_TRUE(Journaled("pet.tick"));
     EXPECT_TRUE(Journaled("dispatch"));
 }
@@ -574,11 +573,11 @@ TEST_F(frame_HLFrameListener, DoNotDisturbKeepsThePetWhileLoggedOutOrPlayingAndS
     settings_.doNotDisturb = 1;
     toys_->active = true;
     Frame(); // first frame: the toy is not stopped yet
-    EXPECT_TRUE(Posted(65).empty());
+    EXPECT_TRUE(Posted(Msg::StopToy).empty());
     LogIn();
     Frame();
     EXPECT_FALSE(listener_->IsPetHidden());
-    EXPECT_EQ(Posted(65).size(), 1u);
+    EXPECT_EQ(Posted(Msg::StopToy).size(), 1u);
 
     toys_->active = false;
     net_->loggedIn = false;
@@ -588,9 +587,8 @@ TEST_F(frame_HLFrameListener, DoNotDisturbKeepsThePetWhileLoggedOutOrPlayingAndS
 
 TEST_F(frame_HLFrameListener, FirstFrameSignalsOpenedAndPlacesTheWindow)
 {
-    char pattern[] = "/tmp/hl-frame-XXXXXX";
-    const std::string runtime = mkdtemp(pattern);
-    setenv("TUMBLEKIN_RUNTIME_DIR", runtime.c_str(), 1);
+    const hltest::TempFolder runtime("hl-frame");
+    setenv("TUMBLEKIN_RUNTIME_DIR", runtime.Path().c_str(), 1);
     for (bool offline : {false, true})
     {
         SCOPED_TRACE(offline);
@@ -624,7 +622,6 @@ TEST_F(frame_HLFrameListener, FirstFrameSignalsOpenedAndPlacesTheWindow)
         EXPECT_FALSE(Journaled("window.move 986,517"));
     }
     unsetenv("TUMBLEKIN_RUNTIME_DIR");
-    std::filesystem::remove_all(runtime);
 }
 
 TEST_F(frame_HLFrameListener, PlacesAnyWindowAtTheGoldenRatioPointOfItsDesktop)
@@ -647,13 +644,13 @@ TEST_F(frame_HLFrameListener, CloseSequencePostsAndCallsInOrderOnce)
     listener_->RequestExit();
     EXPECT_EQ(journal_,
               (Journal{"toys.stop", "toys.tire", "ui.hideMainMenu", "pet.script event_close", "ui.loginToTray"}));
-    EXPECT_EQ(Posted(20), (std::vector<ParamList>{{std::string(kJump) + "/140/", "0", "0"}}));
+    EXPECT_EQ(Posted(Msg::JumpUrl), (std::vector<ParamList>{{std::string(kJump) + "/140/", "0", "0"}}));
     EXPECT_TRUE(listener_->IsQuitting());
 
     journal_.clear();
     listener_->RequestExit();
     EXPECT_TRUE(journal_.empty());
-    EXPECT_EQ(Posted(20).size(), 1u);
+    EXPECT_EQ(Posted(Msg::JumpUrl).size(), 1u);
 }
 
 TEST_F(frame_HLFrameListener, LoopEndsInTheSecondFrameWhenNoGoodbyePlays)
@@ -675,9 +672,9 @@ TEST_F(frame_HLFrameListener, GoodbyeKeepsTickingWhileHiddenOrHeldAndTheWaitIsBo
     LogIn();
     PastFirstFrame();
     settings_.doNotDisturb = 2;
-    auto* widget = new HoldingWidget(journal_, "FoamParticleEffectManager");
+    auto widget = std::make_unique<HoldingWidget>(journal_, "FoamParticleEffectManager");
     widget->holds = true;
-    widgets_.AddWidget(widget);
+    widgets_.AddWidget(std::move(widget));
     widgets_.SetActiveWidget("FoamParticleEffectManager");
     pet_->finished = false;
 

@@ -1,9 +1,10 @@
-#include "app/CMessageSystem.h"
 #include "app/actions/CFileAction.h"
 #include "app/actions/CHelpAction.h"
 #include "app/actions/CNetAction.h"
 #include "app/actions/CToyAction.h"
-#include "app/util/CConsole.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
+#include "platform/CConsole.h"
 #include "platform/Services.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(HandlerDispatch, OneDispatchEmptiesTheQueueOfEveryId)
         bus.Post(id, "%s%s", "p0", "p1");
     bus.Dispatch();
     ParamList request;
-    ASSERT_TRUE(bus.FindMessage(33, request));
+    ASSERT_TRUE(bus.FindMessage(Msg::DownloadRequest, request));
     EXPECT_EQ(bus.QueueLength(), 1);
     EXPECT_EQ(request, (ParamList{"", "64", "p0", "p1", "100", "100"}));
     bus.Dispatch();

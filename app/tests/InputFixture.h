@@ -1,11 +1,11 @@
 #pragma once
-#include "app/CMessageSystem.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/input/IWindowStateQuery.h"
 #include "app/settings/CSystemSetting.h"
-#include "app/tests/FakeDesktopQuery.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
+#include "platform/desktop/tests/FakeDesktopQuery.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <gtest/gtest.h>
 

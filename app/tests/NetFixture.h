@@ -1,14 +1,14 @@
 #pragma once
-#include "app/CMessageSystem.h"
 #include "app/client/CNetFrameLink.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
 #include "platform/MD5.h"
 #include "platform/Services.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
+#include "presentation/CPetWidgetManager.h"
 
 #include <OGRE/OgreFrameListener.h>
 

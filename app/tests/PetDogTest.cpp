@@ -1,8 +1,8 @@
-#include "app/net/PetDog.h"
+#include "platform/tetherline/PetDog.h"
 #include "app/net/NetScriptCalls.h"
-#include "app/net/PetMessage.h"
 #include "app/net/PetRecordBindings.h"
-#include "app/net/PetUser.h"
+#include "platform/tetherline/PetMessage.h"
+#include "platform/tetherline/PetUser.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>

@@ -1,12 +1,9 @@
 #include "app/tests/TestInstallRoot.h"
 
 #include "presentation/tests/TestSkeletalMesh.h"
+#include "testsupport/OgreTestRoot.h"
 
-#include <OGRE/OgreDefaultHardwareBufferManager.h>
-#include <OGRE/OgreLogManager.h>
-#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMeshSerializer.h>
-#include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSkeletonSerializer.h>
 
 #include <fstream>
@@ -18,11 +15,7 @@ namespace
 {
 void WriteContent(const std::filesystem::path& content)
 {
-    Ogre::LogManager logs;
-    logs.createLog("content.log", true, false, true);
-    auto root = std::make_unique<Ogre::Root>("", "", "");
-    Ogre::DefaultHardwareBufferManager buffers;
-    Ogre::MaterialManager::getSingleton().initialise();
+    const OgreTestRoot engine("content.log");
     Ogre::MeshPtr dog = MakeSkeletalBox("dog_hsq.mesh", "dog_hsq.skeleton", {{"c_Stand", 1.f}}, 1.2f);
     Ogre::MeshSerializer meshes;
     meshes.exportMesh(dog.get(), (content / "dog_hsq.mesh").string());
@@ -30,7 +23,6 @@ void WriteContent(const std::filesystem::path& content)
     meshes.exportMesh(MakeBox("Shadow.mesh", 1.f).get(), (content / "Shadow.mesh").string());
     meshes.exportMesh(MakeBox("goupen.mesh", 10.f).get(), (content / "goupen.mesh").string());
     dog.reset();
-    root.reset();
 }
 } // namespace
 

@@ -10,10 +10,8 @@ hl_add_gtest(frame_tests
 # The display tests borrow the 3D application's test fixture (an install root with a small pet, openbox).
 set(frame_fixture_sources
     ${CMAKE_CURRENT_LIST_DIR}/HLApplicationFixture.cpp
-    ${CMAKE_SOURCE_DIR}/presentation/tests/TestSkeletalMesh.cpp)
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/TestInstallRoot.cpp)
-    list(APPEND frame_fixture_sources ${CMAKE_CURRENT_LIST_DIR}/TestInstallRoot.cpp)
-endif()
+    ${CMAKE_SOURCE_DIR}/presentation/tests/TestSkeletalMesh.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TestInstallRoot.cpp)
 hl_add_gtest(frame_display_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/CPetWidgetTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CQtPetWindowHostTest.cpp

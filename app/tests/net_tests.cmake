@@ -10,3 +10,11 @@ hl_add_gtest(net_tests
         ${CMAKE_CURRENT_LIST_DIR}/CLoginThreadTest.cpp
     LIBS hl_app_net hl_app_client tetherline_standin
     LABELS net)
+
+# The login dialog with the client's login thread against the stand-in pet server, offscreen.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+hl_add_gtest(login_dialog_tests
+    PREFIX "ui."
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/CLoginDlgTest.cpp
+    LIBS hl_ui hl_app_client tetherline_standin Qt6::Test
+    LABELS ui)

@@ -22,7 +22,7 @@ hl_add_gtest(plugins_tests
         ${CMAKE_CURRENT_SOURCE_DIR}/CDLLMgrTest.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/CMessageProxyTest.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/CPluginHostTest.cpp
-    LIBS hl_app_plugins hl_app_bus
+    LIBS hl_app_plugins hl_bus
     LABELS plugins
     PREFIX "plugins."
 )

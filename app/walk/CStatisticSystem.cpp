@@ -1,9 +1,9 @@
 #include "app/walk/CStatisticSystem.h"
 
-#include "app/CMessageSystem.h"
 #include "app/actions/CFileAction.h"
-#include "app/net/PetUser.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
+#include "platform/tetherline/PetUser.h"
 
 #include <loki/Singleton.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/ActionMessage.h"
-#include "app/MessageIds.h"
+#include "bus/ActionMessage.h"
+#include "bus/MessageIds.h"
 
 #include <fstream>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/CMessageSystem.h"
 #include "behaviour/ScriptDesktop.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 

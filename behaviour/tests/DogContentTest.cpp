@@ -1,12 +1,13 @@
-#include "app/MessageIds.h"
 #include "behaviour/CActionCacheMap.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/CTransitPath.h"
 #include "behaviour/DogStates.h"
 #include "behaviour/StTransit.h"
 #include "behaviour/tests/BehaviourTestSupport.h"
+#include "bus/MessageIds.h"
 #include "platform/Random.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "testsupport/OgreTestRoot.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>
@@ -46,11 +47,8 @@ protected:
         if (content.empty())
             GTEST_SKIP() << "the sample content is not built yet (HL_DIST_DIR/Content)";
         services = std::make_unique<hl::ScopedServices>(Seeded());
-        logs = std::make_unique<Ogre::LogManager>();
-        logs->createLog("dog-content.log", true, false, true);
-        root = std::make_unique<Ogre::Root>("", "", "");
-        buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-        Ogre::MaterialManager::getSingleton().initialise();
+        engine = std::make_unique<hltest::OgreTestRoot>("dog-content.log");
+        root = &engine->Root();
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation((content / "model").string(), "FileSystem");
         Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
         scene = root->createSceneManager();
@@ -92,9 +90,8 @@ protected:
         dog.reset();
         if (root)
             root->destroySceneManager(scene);
-        root.reset();
-        buffers.reset();
-        logs.reset();
+        root = nullptr;
+        engine.reset();
     }
 
     hl::Services Seeded()
@@ -117,9 +114,8 @@ protected:
     std::filesystem::path content;
     hl::LcgRandom seeded{20240611};
     std::unique_ptr<hl::ScopedServices> services;
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     Ogre::SceneManager* scene = nullptr;
     Ogre::Entity* entity = nullptr;
     Ogre::SceneNode* node = nullptr;

@@ -1,6 +1,7 @@
 #include "behaviour/DogTransit.h"
 #include "behaviour/GraphAction.h"
 #include "behaviour/tests/DogTestFixture.h"
+#include "bus/MessageIds.h"
 
 #include <OgreAnimationState.h>
 #include <gmock/gmock.h>
@@ -24,7 +25,7 @@ protected:
     std::vector<std::string> ConsoleLines(const std::string& start)
     {
         std::vector<std::string> lines;
-        for (const ParamList& p : Posted(28))
+        for (const ParamList& p : Posted(Msg::ConsoleLine))
             if (!p.empty() && p[0].rfind(start, 0) == 0)
                 lines.push_back(p[0]);
         return lines;
@@ -128,7 +129,7 @@ TEST_F(DogSequenceTest, FreeModeEndsAfterTheOddsDurationAtTheCycleEnd)
     // Without odds a state plays one cycle and goes back to c_Stand, even if tick_random_end fails.
     Run("function tick_random_end() error('ignored') end");
     EXPECT_TRUE(TickUntilState("c_Stand", 30));
-    EXPECT_TRUE(Posted(29).empty());
+    EXPECT_TRUE(Posted(Msg::Warning).empty());
 }
 
 TEST_F(DogSequenceTest, TickRandomEndGetsThePetRecord)
@@ -355,7 +356,7 @@ TEST_F(DogSequenceTest, SoundAndScriptEntriesRunOnceInOrder)
          "end } }");
     ASSERT_TRUE(TickUntilState("c_Stand_Walk"));
     Tick(0.1f, 3);
-    const auto sounds = Posted(23);
+    const auto sounds = Posted(Msg::TimedSound);
     ASSERT_EQ(1u, sounds.size());
     EXPECT_EQ("bark.wav", sounds[0][0]);
     EXPECT_NEAR(0.5, std::stod(sounds[0][1]), 1e-6);
@@ -366,6 +367,6 @@ TEST_F(DogSequenceTest, SoundAndScriptEntriesRunOnceInOrder)
     // A sound without a name plays nothing; a failing function is reported on the console.
     ASSERT_TRUE(TickUntilState("c_Stand", 60));
     Tick(0.1f, 2);
-    EXPECT_EQ(1u, Posted(23).size());
+    EXPECT_EQ(1u, Posted(Msg::TimedSound).size());
     EXPECT_EQ(1u, ConsoleLines("sequence script failed").size());
 }

@@ -9,17 +9,13 @@
 
 #include <fstream>
 #include <map>
-#include <random>
 
 namespace dogtest
 {
 DogScene::DogScene(const std::vector<std::pair<std::string, float>>& extraAnimations)
 {
-    logs = std::make_unique<Ogre::LogManager>();
-    logs->createLog("dog-tests.log", true, false, true);
-    root = std::make_unique<Ogre::Root>("", "", "");
-    buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-    Ogre::MaterialManager::getSingleton().initialise();
+    engine = std::make_unique<hltest::OgreTestRoot>("dog-tests.log");
+    root = &engine->Root();
     scene = root->createSceneManager();
     std::map<std::string, float> lengths;
     for (int c = 1; c <= kDogStateCount; ++c)
@@ -44,22 +40,12 @@ DogScene::DogScene(const std::vector<std::pair<std::string, float>>& extraAnimat
 DogScene::~DogScene()
 {
     root->destroySceneManager(scene);
-    root.reset();
-    buffers.reset();
-    logs.reset();
+    root = nullptr;
+    engine.reset();
 }
 
 namespace
 {
-std::filesystem::path MakeFolder()
-{
-    std::random_device device;
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("dog-tests-" + std::to_string(device()) + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 const char* const kGraphScript = R"(
 actionName = { "c_Stand" }
 edge = {}
@@ -96,11 +82,11 @@ end
 } // namespace
 
 DogFixture::DogFixture()
-    : ScriptHostTest("listing"), folder(MakeFolder()), world({{"c_Stand_Run", 0.05f},
-                                                              {"t_Stand_Sit", 0.5f},
-                                                              {"t_Sit_Stand", 0.5f},
-                                                              {"T_Sit_Grovel", 0.5f},
-                                                              {"t_Grovel_Stand", 0.5f}})
+    : ScriptHostTest("listing"), folder(scratch.Path()), world({{"c_Stand_Run", 0.05f},
+                                                                {"t_Stand_Sit", 0.5f},
+                                                                {"t_Sit_Stand", 0.5f},
+                                                                {"T_Sit_Grovel", 0.5f},
+                                                                {"t_Grovel_Stand", 0.5f}})
 {
     blender.Init(world.entity, "c_Stand");
 }
@@ -108,7 +94,6 @@ DogFixture::DogFixture()
 DogFixture::~DogFixture()
 {
     dog.reset();
-    std::filesystem::remove_all(folder);
 }
 
 void DogFixture::StartDog(const std::string& extraLua)

@@ -8,6 +8,8 @@
 #include "behaviour/StTransit.h"
 #include "behaviour/tests/BehaviourTestSupport.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "testsupport/OgreTestRoot.h"
+#include "testsupport/TempFolder.h"
 
 #include <OgreCamera.h>
 #include <OgreDefaultHardwareBufferManager.h>
@@ -74,9 +76,8 @@ public:
     explicit DogScene(const std::vector<std::pair<std::string, float>>& extraAnimations);
     ~DogScene();
 
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     Ogre::SceneManager* scene = nullptr;
     Ogre::Entity* entity = nullptr;
     Ogre::SceneNode* dogNode = nullptr;
@@ -107,6 +108,7 @@ protected:
     /// Messages of that id posted since the last drain, oldest first.
     std::vector<ParamList> Posted(int id);
 
+    hltest::TempFolder scratch{"dog-tests"};
     std::filesystem::path folder;
     DogScene world;
     CAnimationBlenderWithEffects blender;

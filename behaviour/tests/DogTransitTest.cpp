@@ -2,6 +2,7 @@
 #include "behaviour/CTransitPath.h"
 #include "behaviour/GraphAction.h"
 #include "behaviour/tests/DogTestFixture.h"
+#include "bus/MessageIds.h"
 
 #include <gmock/gmock.h>
 
@@ -33,7 +34,7 @@ TEST_F(DogTransitTest, ARouteThroughTransitionsPlaysThemThenEntersTheTarget)
     // c_Stand -> t_Stand_Sit -> c_Sit -> T_Sit_Grovel -> c_Grovel: both transitions play, the upper-case
     // one too, and c_Sit on the way is not entered.
     EXPECT_THAT(FreeChangeTo("c_Grovel", "c_Grovel"), ElementsAre("t_Stand_Sit", "T_Sit_Grovel", "c_Grovel"));
-    const auto consoles = Posted(28);
+    const auto consoles = Posted(Msg::ConsoleLine);
     std::vector<std::string> green;
     for (const ParamList& p : consoles)
         if (p.size() == 2 && p[1] == "light green")

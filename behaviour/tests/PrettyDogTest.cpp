@@ -1,8 +1,8 @@
-#include "app/MessageIds.h"
 #include "behaviour/DogStateNames.h"
 #include "behaviour/DogTransit.h"
 #include "behaviour/GraphAction.h"
 #include "behaviour/tests/DogTestFixture.h"
+#include "bus/MessageIds.h"
 
 #include <OgreAnimationState.h>
 #include <gmock/gmock.h>
@@ -150,8 +150,8 @@ TEST_F(PrettyDogTest, ScriptMethodsReachTheSceneAndTheWindow)
     EXPECT_EQ(1u, dog->GetOddsTable().States.size());
     EXPECT_EQ(3.0f, dog->GetStateOdds("c_Sit").Duration);
     EXPECT_EQ(0.0f, dog->GetStateOdds("c_Grovel").Duration);
-    ASSERT_EQ(1u, Posted(30).size());
-    EXPECT_EQ("open http://x", Posted(30)[0][0]);
+    ASSERT_EQ(1u, Posted(Msg::CommandLine).size());
+    EXPECT_EQ("open http://x", Posted(Msg::CommandLine)[0][0]);
     Run("gDog:ClearStateOdds()");
     EXPECT_TRUE(dog->GetOddsTable().States.empty());
 }
@@ -174,7 +174,7 @@ TEST_F(PrettyDogTest, ScriptEventsFromOtherThreadsArriveOnTheNextTick)
     EXPECT_EQ("1", Eval("pinged"));
     EXPECT_EQ("true", Eval("pingDog == gDog"));
     EXPECT_EQ("", out) << "nothing of a script event reaches the terminal";
-    EXPECT_TRUE(Posted(29).empty()); // the failing event function is dropped silently
+    EXPECT_TRUE(Posted(Msg::Warning).empty()); // the failing event function is dropped silently
 }
 
 TEST_F(PrettyDogTest, BeginFailureIsToldOnTheConsoleAndThePetStays)

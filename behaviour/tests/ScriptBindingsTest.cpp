@@ -69,15 +69,6 @@ TEST_F(ScriptBindingsTest, GlobalsAnswerFromTheDesktopAndTheRandomSource)
     EXPECT_EQ("caption", boxes.boxes[0].caption);
 }
 
-TEST_F(ScriptBindingsTest, ScreenSizeComesFromTheSourceTheClientGives)
-{
-    // The client hands the desktop the screen its window moves are checked against (the primary monitor),
-    // where the X root window would span every monitor.
-    host.SetDesktop(std::make_unique<X11ScriptDesktop>([] { return Ogre::Vector2(1280, 1024); }));
-    host.Init();
-    Run("local size = GetScreenSize() assert(size.x == 1280 and size.y == 1024)");
-}
-
 TEST(ScriptGlobals, CRandomStaysWithinItsBounds)
 {
     hl::LcgRandom lcg(7);

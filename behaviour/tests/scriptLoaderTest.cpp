@@ -3,6 +3,7 @@
 #include "behaviour/ScriptPath.h"
 #include "behaviour/StateTransitOdds.h"
 #include "behaviour/tests/BehaviourTestSupport.h"
+#include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -106,8 +107,7 @@ TEST(ScriptPath, RefusesNamesThatLeaveTheFolder)
 
 TEST(ScriptListing, EmptyFolderRunsNothingAndTheOddsLoaderFails)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("behaviour-empty-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const hltest::TempFolder folder("behaviour-empty");
     hl::RecordingMessageBox boxes;
     hl::Services services = hl::Services::current();
     services.messageBox = &boxes;
@@ -116,7 +116,7 @@ TEST(ScriptListing, EmptyFolderRunsNothingAndTheOddsLoaderFails)
     behaviourtest::EngineLogCapture log;
 
     scriptLoader host;
-    host.SetScriptFolder(folder.string());
+    host.SetScriptFolder(folder.Path());
     host.SetDesktop(std::make_unique<behaviourtest::FakeDesktop>(&exitRequests));
     host.Init();
     EXPECT_EQ(0, host.RunAllScripts());
@@ -128,7 +128,6 @@ TEST(ScriptListing, EmptyFolderRunsNothingAndTheOddsLoaderFails)
     EXPECT_THAT(boxes.boxes[0].text, HasSubstr("attempt to call a nil value"));
     EXPECT_EQ(1, exitRequests);
     EXPECT_THAT(log.lines, ::testing::Contains(boxes.boxes[0].text));
-    std::filesystem::remove_all(folder);
 }
 
 class OddsScriptTest : public behaviourtest::ScriptHostTest

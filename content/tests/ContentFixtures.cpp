@@ -109,10 +109,7 @@ const std::vector<std::string>& StateNames()
 
 LoadedContent::LoadedContent()
 {
-    mLogs = std::make_unique<Ogre::LogManager>();
-    mLogs->createLog("content-tests.log", true, false, true);
-    mRoot = std::make_unique<Ogre::Root>("", "", "");
-    mBuffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+    mEngine = std::make_unique<hltest::OgreTestRoot>("content-tests.log", "", false);
     Ogre::ResourceGroupManager::getSingleton().addResourceLocation(DistDir() + "/Content/model", "FileSystem");
     Ogre::MeshManager::getSingleton().setListener(&mMaterials);
 }
@@ -125,8 +122,7 @@ void LoadedContent::MaterialRecorder::processMaterialName(Ogre::Mesh* mesh, Ogre
 LoadedContent::~LoadedContent()
 {
     Ogre::MeshManager::getSingleton().setListener(nullptr);
-    mRoot.reset();
-    mBuffers.reset();
+    mEngine.reset();
 }
 
 Ogre::MeshPtr LoadedContent::Load(const std::string& mesh)

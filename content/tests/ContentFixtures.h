@@ -1,4 +1,5 @@
 #pragma once
+#include "testsupport/OgreTestRoot.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
@@ -46,9 +47,7 @@ private:
     };
 
     MaterialRecorder mMaterials;
-    std::unique_ptr<Ogre::LogManager> mLogs;
-    std::unique_ptr<Ogre::Root> mRoot;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> mBuffers;
+    std::unique_ptr<hltest::OgreTestRoot> mEngine;
 };
 
 // The behaviour scripts run in a plain Lua state, with small stand-ins for the classes the

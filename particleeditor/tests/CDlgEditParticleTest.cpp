@@ -1,7 +1,7 @@
 #include "particleeditor/CDlgEditParticle.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "particleeditor/CSCriptDialog.h"
 #include "particleeditor/tests/EditorFixture.h"
 

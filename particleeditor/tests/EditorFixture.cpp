@@ -101,25 +101,18 @@ void EditorFixture::SetUp()
     char cwd[4096];
     ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
     oldCwd = cwd;
-    rootDir = testing::TempDir() + "particleeditor-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : rootDir)
-        if (c == '/' && &c > rootDir.data() + testing::TempDir().size() - 1)
-            c = '_';
-    fs::remove_all(rootDir);
+    temp = std::make_unique<hltest::TempFolder>("particleeditor");
+    rootDir = temp->Path();
     fs::create_directories(rootDir + "/Binaries");
     fs::create_directories(rootDir + "/Content/particle");
     for (const auto& entry : fs::directory_iterator(SampleFolder()))
         fs::copy_file(entry.path(), rootDir + "/Content/particle/" + entry.path().filename().string());
     ASSERT_EQ(0, chdir((rootDir + "/Binaries").c_str()));
 
-    logs = std::make_unique<Ogre::LogManager>();
-    logs->createLog("particleeditor-test.log", true, false, true);
-    root = std::make_unique<Ogre::Root>("", "", "");
-    buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+    engine = std::make_unique<hltest::OgreTestRoot>("particleeditor-test.log");
+    root = &engine->Root();
     textures = std::make_unique<Ogre::DefaultTextureManager>();
     root->loadPlugin(std::string(HL_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
-    Ogre::MaterialManager::getSingleton().initialise();
     Ogre::ParticleSystemManager::getSingleton()._initialise();
     if (!Ogre::ControllerManager::getSingletonPtr())
         controllers = std::make_unique<Ogre::ControllerManager>();
@@ -134,13 +127,12 @@ void EditorFixture::TearDown()
 {
     plugin.reset();
     textures.reset();
-    root.reset();
+    root = nullptr;
+    engine.reset();
     controllers.reset();
-    buffers.reset();
-    logs.reset();
     if (!oldCwd.empty())
         EXPECT_EQ(0, chdir(oldCwd.c_str()));
-    fs::remove_all(rootDir);
+    temp.reset();
 }
 
 std::string EditorFixture::ScriptPath(const std::string& file) const

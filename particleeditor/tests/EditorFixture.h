@@ -1,5 +1,8 @@
 #pragma once
 
+#include "testsupport/OgreTestRoot.h"
+#include "testsupport/TempFolder.h"
+
 #include <OGRE/OgreControllerManager.h>
 #include <OGRE/OgreDefaultHardwareBufferManager.h>
 #include <OGRE/OgreLogManager.h>
@@ -48,9 +51,9 @@ protected:
 
     std::string rootDir;
     std::string oldCwd;
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::TempFolder> temp;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     std::unique_ptr<Ogre::DefaultTextureManager> textures;
     std::unique_ptr<Ogre::ControllerManager> controllers;
     std::unique_ptr<Quor::QuorParticleSystem> plugin;

@@ -8,14 +8,11 @@
 
 void ParticleTestRoot::SetUp()
 {
-    mLogManager = std::make_unique<Ogre::LogManager>();
-    Ogre::Log* log = mLogManager->createLog("particlefx-test.log", true, false, true);
-    log->addListener(this);
-    mRoot = std::make_unique<Ogre::Root>("", "", "");
-    mBuffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+    mEngine = std::make_unique<hltest::OgreTestRoot>("particlefx-test.log");
+    mEngine->Logs().getDefaultLog()->addListener(this);
+    mRoot = &mEngine->Root();
     mTextures = std::make_unique<Ogre::DefaultTextureManager>();
     mRoot->loadPlugin(std::string(HL_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
-    Ogre::MaterialManager::getSingleton().initialise();
     // Root::initialise does this with a render system; the billboard renderer is registered here.
     Ogre::ParticleSystemManager::getSingleton()._initialise();
     if (!Ogre::ControllerManager::getSingletonPtr())
@@ -28,10 +25,9 @@ void ParticleTestRoot::TearDown()
 {
     // Resource managers of our own go before the root whose resource groups they report to.
     mTextures.reset();
-    mRoot.reset();
+    mRoot = nullptr;
+    mEngine.reset();
     mControllers.reset();
-    mBuffers.reset();
-    mLogManager.reset();
 }
 
 bool ParticleTestRoot::logged(const std::string& text) const

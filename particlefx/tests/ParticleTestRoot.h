@@ -1,6 +1,7 @@
 #pragma once
 
 #include "particlefx/QuorParticlePrerequisites.h"
+#include "testsupport/OgreTestRoot.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <gtest/gtest.h>
@@ -38,9 +39,8 @@ protected:
     /// Advances a live system by frames of dt seconds.
     static void step(Ogre::ParticleSystem* sys, int frames, float dt);
 
-    std::unique_ptr<Ogre::LogManager> mLogManager;
-    std::unique_ptr<Ogre::Root> mRoot;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> mBuffers;
+    std::unique_ptr<hltest::OgreTestRoot> mEngine;
+    Ogre::Root* mRoot = nullptr;
     std::unique_ptr<Ogre::DefaultTextureManager> mTextures;
     std::unique_ptr<Ogre::ControllerManager> mControllers;
     Ogre::SceneManager* mScene = nullptr;

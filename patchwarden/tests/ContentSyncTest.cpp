@@ -4,7 +4,7 @@
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/ZlibPack.h"
 #include "patchwarden/tests/FtpTestServer.h"
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -87,8 +87,8 @@ protected:
         return hl::ContentSync(setup, view).UpdateThread();
     }
 
-    TempFolder server_;
-    TempFolder local_;
+    hltest::TempFolder server_;
+    hltest::TempFolder local_;
     hl::ManualClock clock_;
     std::ostringstream log_;
     int launches_ = 0;
@@ -153,7 +153,7 @@ TEST_F(ContentSyncTest, PlainFileIsFetchedWhenNoPackedFormExists)
 struct Damage
 {
     const char* name;
-    void (*apply)(TempFolder& server);
+    void (*apply)(hltest::TempFolder& server);
     const char* status;
 };
 
@@ -183,19 +183,20 @@ TEST_P(ContentSyncDamage, FailsAndKeepsTheOldContent)
 }
 
 const Damage kDamages[] = {
-    {"CorruptPackedFile", [](TempFolder& s) { s.Write("content/a.txt.kz", "not a zlib stream at all"); },
+    {"CorruptPackedFile", [](hltest::TempFolder& s) { s.Write("content/a.txt.kz", "not a zlib stream at all"); },
      "错误: 无法下载a.txt"},
-    {"TruncatedPackedFile", [](TempFolder& s) { s.Write("content/a.txt.kz", s.Read("content/a.txt.kz").substr(0, 6)); },
+    {"TruncatedPackedFile",
+     [](hltest::TempFolder& s) { s.Write("content/a.txt.kz", s.Read("content/a.txt.kz").substr(0, 6)); },
      "错误: 无法下载a.txt"},
     {"DigestMismatch",
-     [](TempFolder& s)
+     [](hltest::TempFolder& s)
      {
          s.Write("content/a.txt", "tampered");
          hl::ZlibPack::PackToFile(s / "content/a.txt", s / "content/a.txt.kz");
      },
      "错误: 无法下载a.txt"},
     {"MissingFile",
-     [](TempFolder& s)
+     [](hltest::TempFolder& s)
      {
          std::filesystem::remove(s / "content/a.txt");
          std::filesystem::remove(s / "content/a.txt.kz");

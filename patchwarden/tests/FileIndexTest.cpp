@@ -1,6 +1,6 @@
 #include "patchwarden/FileIndex.h"
 
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include "platform/MD5.h"
 
@@ -15,7 +15,7 @@ const char kAbcMd5[] = "900150983CD24FB0D6963F7D28E17F72";
 
 TEST(FileIndex, EmptyFolderHasTheDigestOfNothing)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     hl::FileIndex index;
     std::ostringstream log;
     index.BuildFileIndex(dir.Path(), hl::FileIndex::IndexOnly, log);
@@ -25,7 +25,7 @@ TEST(FileIndex, EmptyFolderHasTheDigestOfNothing)
 
 TEST(FileIndex, ListsFilesSortedThenSubfoldersAndLeavesOutExclusions)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     for (const char* name : {"b.txt", "A.txt", "a.txt", "filelist.xml", "sub/filelist.xml", "sub/z/deep.lua",
                              "sub/.svn/entries", ".svn/x", "old", "keep/old/file", "sub/c.txt"})
         dir.Write(name, "abc");
@@ -51,7 +51,7 @@ TEST(FileIndex, ListsFilesSortedThenSubfoldersAndLeavesOutExclusions)
 
 TEST(FileIndex, SavesAndLoadsTheListFormat)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     hl::FileIndex index;
     index.files = {{"luascripts/DogEvents.lua", kAbcMd5}, {"声音/叫.wav", kEmptyMd5}};
     index.hashCode = index.OverallDigest();
@@ -69,7 +69,7 @@ TEST(FileIndex, SavesAndLoadsTheListFormat)
 
 TEST(FileIndex, LoadAcceptsAnyChildNameAndRefusesForeignOrBrokenDocuments)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     dir.Write("other.xml", "<?xml version=\"1.0\" ?><filelist hashCode=\"H\"><Entry filename=\"a\" hashCode=\"1\"/>"
                            "<Entry filename=\"a\" hashCode=\"2\"/><X filename=\"b\"/></filelist>");
     hl::FileIndex index;
@@ -113,7 +113,7 @@ TEST(FileIndex, DiffTakesOnlyFilesPresentOnBothSidesWithAnotherDigest)
 
 TEST(FileIndex, PackModeDigestsPlainFilesAndPacksAllButTheServerFiles)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     dir.Write("a.txt", "abc");
     dir.Write("UpdateServer.txt", "line");
     dir.Write("old.kz", "abc");

@@ -3,7 +3,7 @@
 #include "patchwarden/DownloadReporter.h"
 #include "patchwarden/FileIndex.h"
 #include "patchwarden/tests/FtpTestServer.h"
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -32,8 +32,8 @@ protected:
 
     hl::OneShotRuns Runs() { return hl::OneShotRuns(hl::RunContext{root_.Path(), clock_, urls_, log_}); }
 
-    TempFolder server_;
-    TempFolder root_;
+    hltest::TempFolder server_;
+    hltest::TempFolder root_;
     hl::ManualClock clock_;
     hl::RecordingUrlOpener urls_;
     std::ostringstream log_;
@@ -136,7 +136,7 @@ TEST_F(OneShotRunsTest, UploadThatCannotHappenKeepsTheFile)
 
 TEST_F(OneShotRunsTest, PackThenUnpackRoundTrip)
 {
-    TempFolder publish;
+    hltest::TempFolder publish;
     publish.Write("a.txt", "alpha");
     publish.Write("deep/b.bin", std::string(5000, 'b'));
     std::ostringstream out;

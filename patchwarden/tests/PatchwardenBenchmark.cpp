@@ -3,7 +3,7 @@
 #include "patchwarden/FileIndex.h"
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/tests/FtpTestServer.h"
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -32,7 +32,7 @@ public:
 };
 
 /// The sample content of the build (state.range(0) == 0) or 64 files of 1 MB of mixed text and noise.
-void FillContent(TempFolder& folder, const std::string& sub, int which)
+void FillContent(hltest::TempFolder& folder, const std::string& sub, int which)
 {
     if (which == 0)
     {
@@ -72,7 +72,7 @@ std::uint64_t Bytes(const std::string& folder)
 
 void BM_ContentDigest(benchmark::State& state)
 {
-    TempFolder folder;
+    hltest::TempFolder folder;
     FillContent(folder, "Content", static_cast<int>(state.range(0)));
     const std::uint64_t bytes = Bytes(folder / "Content");
     std::ostringstream log;
@@ -89,7 +89,7 @@ BENCHMARK(BM_ContentDigest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FullSync(benchmark::State& state)
 {
-    TempFolder server;
+    hltest::TempFolder server;
     FillContent(server, "content", static_cast<int>(state.range(0)));
     const std::uint64_t bytes = Bytes(server / "content");
     std::ostringstream log;
@@ -100,7 +100,7 @@ void BM_FullSync(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        TempFolder local;
+        hltest::TempFolder local;
         hl::FileIndex list;
         list.LoadFileIndex(server / "content/filelist.xml");
         for (const auto& entry : list.files)

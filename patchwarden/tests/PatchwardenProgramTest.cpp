@@ -3,11 +3,11 @@
 #include "patchwarden/DownloadReporter.h"
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/tests/FtpTestServer.h"
-#include "patchwarden/tests/TempFolder.h"
 #include "platform/LaunchMarker.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 #include "platform/urlhandler/UrlPayload.h"
+#include "testsupport/TempFolder.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -68,8 +68,8 @@ template <class F> bool WaitFor(F condition, int seconds)
 
 TEST(PatchwardenProgram, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpened)
 {
-    TempFolder server;
-    TempFolder root;
+    hltest::TempFolder server;
+    hltest::TempFolder root;
     server.Write("content/a.txt", "new a");
     std::ostringstream out;
     ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
@@ -101,7 +101,7 @@ TEST(PatchwardenProgram, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpened)
 
 TEST(PatchwardenProgram, TestSwitchEndsAtOnceAndPackModeIndexesTheCurrentFolder)
 {
-    TempFolder folder;
+    hltest::TempFolder folder;
     folder.Write("a.txt", "abc");
     EXPECT_EQ(RunProgram(folder.Path(), {"/TEST"}), 0);
     EXPECT_FALSE(folder.Exists("update.dat"));
@@ -112,8 +112,8 @@ TEST(PatchwardenProgram, TestSwitchEndsAtOnceAndPackModeIndexesTheCurrentFolder)
 
 TEST(PatchwardenProgram, DownloadRunReportsToThePetWindow)
 {
-    TempFolder server;
-    TempFolder root;
+    hltest::TempFolder server;
+    hltest::TempFolder root;
     server.Write("content/particle/Halo.particle", "particle_system Halo {}");
     std::ostringstream out;
     ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));

@@ -1,7 +1,7 @@
 #include "patchwarden/Relaunch.h"
 
 #include "patchwarden/CommandLine.h"
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <chrono>
 #include <csignal>
@@ -15,7 +15,7 @@
 
 TEST(Relaunch, CopiesItselfAndStartsTheCopyWithAnInheritedPidfd)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     dir.Write("program", "#!/bin/sh\n");
     dir.Write("update.dat", "hidden copy of an earlier run");
     hl::RecordingProcessStarter starter;

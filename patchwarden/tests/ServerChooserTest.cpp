@@ -1,7 +1,7 @@
 #include "patchwarden/gui/ServerChooser.h"
 
 #include "patchwarden/tests/QtTestApp.h"
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 TEST(ServerChooser, WritesTheChosenLineOrReportsAMissingList)
 {
     App();
-    TempFolder root;
+    hltest::TempFolder root;
     root.Write("UpdateServerList.txt", "Zeta,h1,21,up,/Content,c,u,22\nAlpha,h2,2121,up,/Content,c,u,22\n");
     hl::RecordingMessageBox box;
     hl::ServerChooser chooser(root.Path(), box);
@@ -20,7 +20,7 @@ TEST(ServerChooser, WritesTheChosenLineOrReportsAMissingList)
     EXPECT_EQ(root.Read("UpdateServer.txt"), "Alpha,h2,2121,up,/Content,c,u,22\n");
     EXPECT_TRUE(box.boxes.empty());
 
-    TempFolder empty;
+    hltest::TempFolder empty;
     hl::ServerChooser noList(empty.Path(), box);
     ASSERT_EQ(box.boxes.size(), 1u);
     EXPECT_EQ(box.boxes[0].text, "Can't open update server list file");

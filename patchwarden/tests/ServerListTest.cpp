@@ -1,12 +1,12 @@
 #include "patchwarden/ServerList.h"
 
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 TEST(ServerList, LoadsEveryLineAndWritesTheLastEntryOfAName)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     dir.Write("UpdateServerList.txt", "one,h1,21,up,/Content,c,u,22\r\ntwo,h2,21,up,/Content,c,u,22,usr,pw\n"
                                       "one,h3,2121,up,/Content,c,u,22\n");
     hl::ServerList list;
@@ -22,7 +22,7 @@ TEST(ServerList, LoadsEveryLineAndWritesTheLastEntryOfAName)
 
 TEST(ServerList, BlankOrInvalidLineIsAFormatErrorAndMissingFileCannotOpen)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     hl::ServerList list;
     EXPECT_EQ(list.Load(dir / "UpdateServerList.txt", dir.Path()), hl::ServerList::Status::CannotOpen);
     dir.Write("UpdateServerList.txt", "one,h1,21,up,/Content,c,u,22\n\ntwo,h2,21,up,/Content,c,u,22\n");

@@ -1,12 +1,12 @@
 #include "patchwarden/UploadAccount.h"
 
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 TEST(UploadAccount, ReadsTheSettingOrFallsBackToAnonymous)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     EXPECT_TRUE(hl::UploadAccount::Read(dir / "UploadAccount.txt").user.empty());
     dir.Write("UploadAccount.txt", "pet,wzq\r\n");
     const hl::UploadAccount account = hl::UploadAccount::Read(dir / "UploadAccount.txt");

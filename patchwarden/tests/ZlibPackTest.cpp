@@ -1,6 +1,6 @@
 #include "patchwarden/ZlibPack.h"
 
-#include "patchwarden/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -18,7 +18,7 @@ std::string Sample()
 
 TEST(ZlibPack, PackThenUnpackGivesTheBytesBack)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     for (const std::string& bytes : {std::string(), std::string("a"), Sample()})
     {
         dir.Write("plain", bytes);
@@ -49,7 +49,7 @@ class ZlibPackDamaged : public ::testing::TestWithParam<BadPack>
 
 TEST_P(ZlibPackDamaged, FailsAndLeavesTheOldFile)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     dir.Write("plain", Sample());
     ASSERT_EQ(hl::ZlibPack::PackToFile(dir / "plain", dir / "plain.kz"), 0);
     dir.Write("plain.kz", GetParam().make(dir.Read("plain.kz")));
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZlibPackDamaged, ::testing::ValuesIn(kBadPacks),
 
 TEST(ZlibPack, MissingSourceIsAnOpenFailure)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     EXPECT_EQ(hl::ZlibPack::UnpackToFile(dir / "absent.kz", dir / "x"), hl::ZlibPack::kOpenFailed);
     std::ostringstream out;
     hl::ZlibPack::ReportZlibError(-3, out);

@@ -1,11 +1,11 @@
 // The cost of one physics frame: a ball in play (thrown again every few seconds), the pet's proxy following
 // the animated husky, the walls and floor, the node sync.
-#include "app/CMessageSystem.h"
-#include "app/util/CMouseCommand.h"
 #include "behaviour/CToy.h"
+#include "bus/CMessageSystem.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
+#include "platform/desktop/CMouseCommand.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>

@@ -1,4 +1,4 @@
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/NxAppCallback.h"
 #include "physics/layer/PxScene.h"
 #include "physics/tests/PhysicsSceneFixture.h"

@@ -73,11 +73,8 @@ NxLuaData::TableReader ContentTables()
 
 void PhysicsSceneFixture::SetUp()
 {
-    logs = std::make_unique<Ogre::LogManager>();
-    logs->createLog("physics-tests.log", true, false, true);
-    root = std::make_unique<Ogre::Root>("", "", "");
-    buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-    Ogre::MaterialManager::getSingleton().initialise();
+    engine = std::make_unique<hltest::OgreTestRoot>("physics-tests.log");
+    root = &engine->Root();
     const std::filesystem::path models = ModelFolder();
     hasContent = !models.empty();
     if (hasContent)
@@ -112,7 +109,7 @@ void PhysicsSceneFixture::SetUp()
     auto fakeWindow = std::make_unique<FakePetWindow>();
     window = fakeWindow.get();
     physics->SetPetWindow(std::move(fakeWindow));
-    physics->SetRoot(root.get());
+    physics->SetRoot(root);
     physics->SetSceneManager(sceneManager);
     physics->SetCamera(camera);
     physics->SetPetNode(petNode);
@@ -123,9 +120,8 @@ void PhysicsSceneFixture::SetUp()
 void PhysicsSceneFixture::TearDown()
 {
     physics.reset();
-    root.reset();
-    buffers.reset();
-    logs.reset();
+    root = nullptr;
+    engine.reset();
 }
 
 void PhysicsSceneFixture::Frame(float dt)

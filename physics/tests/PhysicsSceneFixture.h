@@ -1,13 +1,14 @@
 #pragma once
-#include "app/CMessageSystem.h"
-#include "app/tests/FakeDesktopQuery.h"
-#include "app/util/CMouseCommand.h"
 #include "behaviour/CToy.h"
+#include "bus/CMessageSystem.h"
 #include "physics/IPhysicsOwner.h"
 #include "physics/IPhysicsWindow.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
+#include "platform/desktop/CMouseCommand.h"
+#include "platform/desktop/tests/FakeDesktopQuery.h"
+#include "testsupport/OgreTestRoot.h"
 
 #include <OgreCamera.h>
 #include <OgreDefaultHardwareBufferManager.h>
@@ -90,9 +91,8 @@ protected:
     /// The window messages posted to the pet window.
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> posted;
 
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     Ogre::SceneManager* sceneManager = nullptr;
     Ogre::Camera* camera = nullptr;
     Ogre::SceneNode* petNode = nullptr;

@@ -1,4 +1,4 @@
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/NxAppCallback.h"
 #include "physics/OGRE3DRenderSystem.h"
 #include "physics/layer/PxScene.h"
@@ -96,7 +96,7 @@ TEST_F(PhysicsSceneTest, WithoutAnEngineTheClientIsToldOnceAndNothingIsBuilt)
     };
     Ogre::SceneManager* other = root->createSceneManager();
     PhysicsScene bare(links);
-    bare.SetRoot(root.get());
+    bare.SetRoot(root);
     bare.SetSceneManager(other);
     bare.Initialize();
     bare.CreateFrameListener(&owner);

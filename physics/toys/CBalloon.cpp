@@ -1,7 +1,7 @@
 #include "physics/toys/CBalloon.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/cloth/MyCloth.h"
 #include "physics/cloth/SoapBubbleManager.h"
 #include "physics/toys/CToySystem.h"

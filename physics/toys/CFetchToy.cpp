@@ -1,7 +1,7 @@
 #include "physics/toys/CFetchToy.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/CToySystem.h"
 #include "physics/toys/IToyWorld.h"
 

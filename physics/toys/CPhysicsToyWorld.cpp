@@ -1,8 +1,8 @@
 #include "physics/toys/CPhysicsToyWorld.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/NxLuaData.h"
 #include "physics/PhysicsScene.h"
 #include "physics/cloth/SoapBubbleManager.h"

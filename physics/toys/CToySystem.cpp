@@ -1,17 +1,17 @@
 #include "physics/toys/CToySystem.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/CBalloon.h"
 #include "physics/toys/CCar.h"
 #include "physics/toys/CDragonFly.h"
 #include "physics/toys/CFetchToy.h"
 #include "physics/toys/CHelicopter.h"
 #include "physics/toys/CPhysicsToyWorld.h"
+#include "physics/toys/CRope.h"
 #include "physics/toys/CSpiralToy.h"
 #include "physics/toys/CVase.h"
-#include "physics/toys/CRope.h"
 
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>

@@ -1,7 +1,7 @@
 #pragma once
+#include "testsupport/TempFolder.h"
+
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 namespace hl::test
@@ -12,11 +12,7 @@ class TempRuntimeDir
 public:
     TempRuntimeDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hl-platform-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        base_ = pattern;
-        runtime_ = base_ + "/rt";
+        runtime_ = folder_.Path() + "/rt";
         const char* old = std::getenv("TUMBLEKIN_RUNTIME_DIR");
         hadOld_ = old != nullptr;
         if (old)
@@ -29,8 +25,6 @@ public:
             ::setenv("TUMBLEKIN_RUNTIME_DIR", old_.c_str(), 1);
         else
             ::unsetenv("TUMBLEKIN_RUNTIME_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
     }
     TempRuntimeDir(const TempRuntimeDir&) = delete;
     TempRuntimeDir& operator=(const TempRuntimeDir&) = delete;
@@ -38,10 +32,10 @@ public:
     /// The folder TUMBLEKIN_RUNTIME_DIR names (not created until a layer asks for it).
     const std::string& runtime() const { return runtime_; }
     /// The temporary parent folder, free for the test's own files.
-    const std::string& base() const { return base_; }
+    const std::string& base() const { return folder_.Path(); }
 
 private:
-    std::string base_;
+    hltest::TempFolder folder_{"hl-platform"};
     std::string runtime_;
     std::string old_;
     bool hadOld_ = false;

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/net/PetDog.h"
-#include "app/net/PetMessage.h"
-#include "app/net/PetUser.h"
+#include "platform/tetherline/PetDog.h"
+#include "platform/tetherline/PetMessage.h"
+#include "platform/tetherline/PetUser.h"
 #include "platform/tetherline/WireFrame.h"
 
 #include <vector>

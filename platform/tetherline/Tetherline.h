@@ -1,8 +1,8 @@
 #pragma once
-#include "app/net/PetDog.h"
-#include "app/net/PetMessage.h"
-#include "app/net/PetUser.h"
 #include "platform/tetherline/ConnectionCodeQueue.h"
+#include "platform/tetherline/PetDog.h"
+#include "platform/tetherline/PetMessage.h"
+#include "platform/tetherline/PetUser.h"
 
 #include <cstdint>
 #include <memory>

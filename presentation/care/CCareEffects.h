@@ -1,5 +1,5 @@
 #pragma once
-#include "app/actions/ICareEffects.h"
+#include "presentation/care/ICareEffects.h"
 
 class ParticleEffectManager;
 

@@ -1,7 +1,7 @@
 #include "presentation/care/CursorPositionQuery.h"
 
-#include "app/frame/CPetWidgetManager.h"
-#include "app/util/IDesktopQuery.h"
+#include "platform/desktop/IDesktopQuery.h"
+#include "presentation/CPetWidgetManager.h"
 #include "presentation/care/ParticleEffectManager.h"
 
 #include <OGRE/OgreCamera.h>

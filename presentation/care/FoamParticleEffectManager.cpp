@@ -1,12 +1,12 @@
 #include "presentation/care/FoamParticleEffectManager.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "behaviour/PrettyDog.h"
 #include "behaviour/PrettyDogHolder.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "particlefx/ParticleSoapEffect.h"
 #include "presentation/BodyPartPicker.h"
+#include "presentation/CPetWidgetManager.h"
 #include "presentation/care/CareProps.h"
 #include "presentation/care/ParticleEffectManager.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/frame/CPetWidget.h"
+#include "presentation/CPetWidget.h"
 #include "presentation/care/BathLinks.h"
 #include "presentation/care/IBathHandOver.h"
 

@@ -1,13 +1,13 @@
 #include "presentation/care/ParticleEffectManager.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
+#include "presentation/CPetWidgetManager.h"
 #include "presentation/care/CareProps.h"
 #include "presentation/care/IBathHandOver.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/frame/CPetWidget.h"
+#include "presentation/CPetWidget.h"
 #include "presentation/care/CareEffectEntry.h"
 #include "presentation/care/CareLinks.h"
 #include "presentation/care/ExcretionEffects.h"

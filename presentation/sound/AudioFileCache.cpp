@@ -1,7 +1,7 @@
 #include "presentation/sound/AudioFileCache.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "presentation/sound/PMP3File.h"
 #include "presentation/sound/POGGFile.h"
 #include "presentation/sound/PWaveFile.h"

@@ -1,7 +1,7 @@
 #include "presentation/sound/SoundManager.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "presentation/sound/SoundDevice.h"
 #include "presentation/sound/SoundPath.h"
 

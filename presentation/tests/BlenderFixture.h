@@ -1,6 +1,7 @@
 #pragma once
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
 #include "presentation/tests/TestSkeletalMesh.h"
+#include "testsupport/OgreTestRoot.h"
 
 #include <OGRE/OgreDefaultHardwareBufferManager.h>
 #include <OGRE/OgreEntity.h>
@@ -24,11 +25,8 @@ protected:
     void SetUp() override
     {
         DrainBus();
-        logs = std::make_unique<Ogre::LogManager>();
-        logs->createLog("blender.log", true, false, true);
-        root = std::make_unique<Ogre::Root>("", "", "");
-        buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-        Ogre::MaterialManager::getSingleton().initialise();
+        engine = std::make_unique<hltest::OgreTestRoot>("blender.log");
+        root = &engine->Root();
         scene = root->createSceneManager();
         MakeSkeletalBox("blender_test.mesh", "blender_test.skeleton",
                         {{"c_Stand", 1.f}, {"walk", 2.f}, {"sit", 1.f}, {"jump", 0.5f}});
@@ -38,9 +36,8 @@ protected:
     void TearDown() override
     {
         root->destroySceneManager(scene);
-        root.reset();
-        buffers.reset();
-        logs.reset();
+        root = nullptr;
+        engine.reset();
         DrainBus();
     }
 
@@ -70,9 +67,8 @@ protected:
 
     Ogre::AnimationState* state(const char* name) { return entity->getAnimationState(name); }
 
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     Ogre::SceneManager* scene = nullptr;
     Ogre::Entity* entity = nullptr;
 };

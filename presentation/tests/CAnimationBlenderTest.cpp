@@ -1,6 +1,7 @@
 #include "presentation/CAnimationBlender.h"
 
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "presentation/tests/BlenderFixture.h"
 
 #include <OGRE/OgreAnimationState.h>
@@ -183,7 +184,7 @@ TEST_P(BlendRedirect, ThirdAnimationReplacesTheTarget)
     EXPECT_FLOAT_EQ(blender.GetDuration(), 0.5f);
     EXPECT_EQ(blender.GetTransition(), 4);
 
-    const std::vector<ParamList> lines = Posted(28);
+    const std::vector<ParamList> lines = Posted(Msg::ConsoleLine);
     ASSERT_EQ(lines.size(), c.consoleLine ? 1u : 0u);
     if (c.consoleLine)
     {

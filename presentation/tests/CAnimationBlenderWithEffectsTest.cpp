@@ -1,5 +1,6 @@
 #include "presentation/CAnimationBlenderWithEffects.h"
 
+#include "bus/MessageIds.h"
 #include "presentation/tests/BlenderFixture.h"
 
 #include <OGRE/OgreAnimationState.h>
@@ -38,13 +39,13 @@ protected:
 TEST_F(presentation_CAnimationBlenderWithEffects, SoundAndLinkArePostedBeforeTheBlend)
 {
     EXPECT_TRUE(blender.BlendWithEffects("walk", 4, 0.5f, true, 3.5f, false));
-    const auto sounds = Posted(23);
+    const auto sounds = Posted(Msg::TimedSound);
     ASSERT_EQ(sounds.size(), 1u);
     ASSERT_EQ(sounds[0].size(), 3u);
     EXPECT_EQ(sounds[0][0], "walk.wav");
     EXPECT_DOUBLE_EQ(std::atof(sounds[0][1].c_str()), 0.0);
     EXPECT_DOUBLE_EQ(std::atof(sounds[0][2].c_str()), 3.5);
-    EXPECT_EQ(Posted(30), (std::vector<ParamList>{{"http://example.com/walk"}}));
+    EXPECT_EQ(Posted(Msg::CommandLine), (std::vector<ParamList>{{"http://example.com/walk"}}));
     EXPECT_EQ(blender.GetTarget(), state("walk"));
 }
 
@@ -52,24 +53,24 @@ TEST_F(presentation_CAnimationBlenderWithEffects, EffectsFireAlsoWhenTheBlendIsI
 {
     blender.BlendWithEffects("walk", 4, 0.5f, true, -1.f, false);
     EXPECT_FALSE(blender.BlendWithEffects("walk", 4, 0.5f, true, -1.f, false));
-    const auto sounds = Posted(23);
+    const auto sounds = Posted(Msg::TimedSound);
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_DOUBLE_EQ(std::atof(sounds[1][2].c_str()), -1.0);
-    EXPECT_EQ(Posted(30).size(), 2u);
+    EXPECT_EQ(Posted(Msg::CommandLine).size(), 2u);
 }
 
 TEST_F(presentation_CAnimationBlenderWithEffects, NoEffectsWithoutSoundOrLinkProperties)
 {
     EXPECT_TRUE(blender.BlendWithEffects("sit", 4, 0.5f, true, -1.f, false));  // only "blend"
     EXPECT_TRUE(blender.BlendWithEffects("jump", 4, 0.5f, true, -1.f, false)); // not in the graph
-    EXPECT_TRUE(Posted(23).empty());
-    EXPECT_TRUE(Posted(30).empty());
+    EXPECT_TRUE(Posted(Msg::TimedSound).empty());
+    EXPECT_TRUE(Posted(Msg::CommandLine).empty());
 
     CAnimationBlenderWithEffects unlinked; // no action graph at all
     unlinked.Init(entity, "c_Stand");
     EXPECT_TRUE(unlinked.BlendWithEffects("walk", 4, 0.5f, true, -1.f, false));
-    EXPECT_TRUE(Posted(23).empty());
-    EXPECT_TRUE(Posted(30).empty());
+    EXPECT_TRUE(Posted(Msg::TimedSound).empty());
+    EXPECT_TRUE(Posted(Msg::CommandLine).empty());
 }
 
 TEST(presentation_CAnimationBlenderWithEffectsSingleton, OneProgramWideBlender)

@@ -1,6 +1,6 @@
 #include "ui/status/CStatusDlg.h"
 
-#include "app/net/PetDog.h"
+#include "platform/tetherline/PetDog.h"
 #include "ui/browser/StatusRows.h"
 #include "ui/skin/CDialogImages.h"
 #include "ui/skin/SkinStyle.h"

@@ -1,6 +1,6 @@
 #include "ui/CExitDlg.h"
 #include "app/settings/CSystemSetting.h"
-#include "ui/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ protected:
         return reloaded.skipExitDialog;
     }
 
-    uitest::TempFolder folder;
+    hltest::TempFolder folder;
     std::unique_ptr<CSystemSetting> settings;
 };
 

@@ -1,6 +1,6 @@
 #include "ui/CLoginNotify.h"
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "ui/CSetupDlg.h"
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Services.h"
-#include "ui/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ protected:
         return reloaded;
     }
 
-    uitest::TempFolder root;
+    hltest::TempFolder root;
     hl::RecordingProcessStarter processes;
     std::unique_ptr<hl::ScopedServices> scope;
     std::unique_ptr<CSystemSetting> settings;

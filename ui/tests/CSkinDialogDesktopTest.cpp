@@ -1,14 +1,14 @@
-#include "app/CMessageSystem.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
+#include "bus/CMessageSystem.h"
+#include "testsupport/DesktopSession.h"
+#include "testsupport/TempFolder.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CExitDlg.h"
 #include "ui/CLoginDlg.h"
 #include "ui/CLoginNotify.h"
 #include "ui/CMessageDlg.h"
 #include "ui/CSetupDlg.h"
-#include "ui/tests/DesktopSession.h"
-#include "ui/tests/TempFolder.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +73,8 @@ protected:
     }
 
     static constexpr int kX = 200, kY = 150;
-    uitest::DesktopSession desktop;
-    uitest::TempFolder folder;
+    hltest::DesktopSession desktop;
+    hltest::TempFolder folder;
     std::unique_ptr<CSystemSetting> settings;
     std::unique_ptr<CSystem> system;
     CMessageSystem bus;

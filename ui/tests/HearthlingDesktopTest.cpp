@@ -3,8 +3,8 @@
 #include "platform/WindowMessage.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
-#include "ui/tests/DesktopSession.h"
-#include "ui/tests/TempFolder.h"
+#include "testsupport/DesktopSession.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -218,8 +218,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    uitest::DesktopSession desktop;
-    uitest::TempFolder folder;
+    hltest::DesktopSession desktop;
+    hltest::TempFolder folder;
     StandinCertificate certificate;
     std::unique_ptr<PetServerStandin> server;
     std::string binaries, launchMarker, configPath;

@@ -1,10 +1,10 @@
 // The bytes are the text of a "tumblekin://" link as a web page or another program sends it to the pet
 // window. Whatever it says, no page but http(s) opens, no program starts with an argument other than a
 // list index, and no file name outside the content folder is passed on.
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
 #include "app/protocol/CProtocolHandler.h"
 #include "app/protocol/IProtocolHost.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "platform/Services.h"
 
 #include <algorithm>

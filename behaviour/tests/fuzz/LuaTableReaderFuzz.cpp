@@ -1,8 +1,8 @@
 // The bytes build the global table a behaviour script leaves for the client: nested tables with holes,
 // any kind of key and value, tables that hold themselves, negative and fractional indices, texts with
 // zero bytes. Every reader must read it without touching anything outside the Lua stack it was given.
-#include "app/CMessageSystem.h"
 #include "behaviour/LuaTableReader.h"
+#include "bus/CMessageSystem.h"
 
 #include <lua.hpp>
 

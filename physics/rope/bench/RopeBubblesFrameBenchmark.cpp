@@ -1,14 +1,14 @@
 // The cost of one physics frame (1/30 s) with the rope in play (held by one node that the user drags to
 // and fro, the other nodes hanging from it), and with three soap bubbles (their soft bodies stepped and
 // drawn into their manual objects): the physics frame listener's own frame, walls and floor included.
-#include "app/CMessageSystem.h"
-#include "app/util/CMouseCommand.h"
+#include "bus/CMessageSystem.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
 #include "physics/cloth/MyCloth.h"
 #include "physics/cloth/SoapBubbleManager.h"
 #include "physics/rope/NxRope.h"
+#include "platform/desktop/CMouseCommand.h"
 
 #include <OgreCamera.h>
 #include <OgreDefaultHardwareBufferManager.h>

@@ -1,15 +1,15 @@
 // The cost of one frame of a fetch game: the toy's stage step with its Lua hooks and the pet's blends, then
 // the physics frame (world step, the proxy following the animated husky, node sync). The ball is thrown
 // again whenever the pet waits for it, and a game that ended starts again.
-#include "app/CMessageSystem.h"
-#include "app/util/CMouseCommand.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
 #include "physics/toys/CPhysicsToyWorld.h"
 #include "physics/toys/CToySystem.h"
+#include "platform/desktop/CMouseCommand.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OgreCamera.h>

@@ -1,6 +1,6 @@
 #include "physics/toys/CBalloon.h"
 
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/cloth/MyCloth.h"
 #include "physics/cloth/SoapBubbleManager.h"
 #include "physics/toys/tests/RopeBalloonFixture.h"

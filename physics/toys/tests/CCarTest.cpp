@@ -1,5 +1,5 @@
 #include "physics/toys/CCar.h"
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/tests/ToyTestSupport.h"
 
 #include <OgreMeshManager.h>

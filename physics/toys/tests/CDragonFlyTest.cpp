@@ -1,5 +1,5 @@
 #include "physics/toys/CDragonFly.h"
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/tests/KindTestSupport.h"
 
 #include <gmock/gmock.h>

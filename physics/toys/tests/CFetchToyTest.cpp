@@ -1,7 +1,8 @@
 #include "physics/toys/CFetchToy.h"
-#include "app/MessageIds.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/tests/ToyTestSupport.h"
+#include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>
 
@@ -222,9 +223,7 @@ protected:
     void SetUp() override
     {
         FetchToyTest::SetUp();
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hl-toys-empty";
-        std::filesystem::create_directories(folder);
-        host.SetScriptFolder(folder.string());
+        host.SetScriptFolder(emptyScripts.Path());
         host.Init();
         std::ifstream in(std::string(HL_SOURCE_DIR) + "/content/luascripts/Toys.lua");
         std::stringstream text;
@@ -232,6 +231,7 @@ protected:
         ASSERT_TRUE(host.DoString(text.str()));
         world->hookFunction = [this](const std::string& f, CToy* t) { return host.CallToyFunction(f, t); };
     }
+    hltest::TempFolder emptyScripts{"hl-toys-empty"};
     scriptLoader host;
 };
 

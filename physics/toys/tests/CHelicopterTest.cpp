@@ -1,5 +1,5 @@
 #include "physics/toys/CHelicopter.h"
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/tests/KindTestSupport.h"
 
 #include <OgreAnimationState.h>

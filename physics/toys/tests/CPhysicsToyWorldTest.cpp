@@ -1,16 +1,18 @@
 // The fetch game over the real physics world, the sample husky and the content's toy tables and hooks.
 #include "physics/toys/CPhysicsToyWorld.h"
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
-#include "app/util/CMouseCommand.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
 #include "physics/toys/CFetchToy.h"
 #include "physics/toys/CToySystem.h"
+#include "platform/desktop/CMouseCommand.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "testsupport/OgreTestRoot.h"
+#include "testsupport/TempFolder.h"
 
 #include <OgreCamera.h>
 #include <OgreDefaultHardwareBufferManager.h>
@@ -42,11 +44,8 @@ protected:
         content = std::filesystem::path(dist ? dist : "") / "Content";
         if (!dist || !std::filesystem::exists(content / "model" / "dog_hsq.mesh"))
             GTEST_SKIP() << "the sample content is not built";
-        logs = std::make_unique<Ogre::LogManager>();
-        logs->createLog("toys-world.log", true, false, true);
-        root = std::make_unique<Ogre::Root>("", "", "");
-        buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-        Ogre::MaterialManager::getSingleton().initialise();
+        engine = std::make_unique<hltest::OgreTestRoot>("toys-world.log");
+        root = &engine->Root();
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation((content / "model").string(), "FileSystem");
         Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
         scene = root->createSceneManager();
@@ -60,9 +59,7 @@ protected:
         petNode->attachObject(pet);
         blender.Init(pet, "c_Stand");
 
-        const std::filesystem::path empty = std::filesystem::temp_directory_path() / "hl-toys-world";
-        std::filesystem::create_directories(empty);
-        scripts.SetScriptFolder(empty.string());
+        scripts.SetScriptFolder(emptyScripts.Path());
         scripts.Init();
         for (const char* file : {"ToyParameters.lua", "Toys.lua"})
         {
@@ -79,7 +76,7 @@ protected:
         links.mouse = &mouse;
         links.postToMainWindow = [](UINT, WPARAM, LPARAM) { return true; };
         physics = std::make_unique<PhysicsScene>(links);
-        physics->SetRoot(root.get());
+        physics->SetRoot(root);
         physics->SetSceneManager(scene);
         physics->SetCamera(camera);
         physics->SetPetNode(petNode);
@@ -98,9 +95,8 @@ protected:
         if (physics)
             physics->Shutdown();
         physics.reset();
-        root.reset();
-        buffers.reset();
-        logs.reset();
+        root = nullptr;
+        engine.reset();
     }
     /// One frame: the toy's step, the pet's animation, the scene graph, the physics frame. The ids posted.
     void Frame()
@@ -123,15 +119,15 @@ protected:
     }
 
     std::filesystem::path content;
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     Ogre::SceneManager* scene = nullptr;
     Ogre::Entity* pet = nullptr;
     Ogre::SceneNode* petNode = nullptr;
     CMessageSystem bus;
     CMouseCommand mouse;
     CDogActionState activity;
+    hltest::TempFolder emptyScripts{"hl-toys-world"};
     scriptLoader scripts;
     NxLuaData table{[this](const std::string& name, NxLuaData::Entries& out) { return scripts.GetTable(name, out); }};
     CAnimationBlenderWithEffects blender;

@@ -1,6 +1,6 @@
 #include "physics/toys/CRope.h"
 
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/layer/PxActor.h"
 #include "physics/layer/PxScene.h"
 #include "physics/rope/NxRope.h"

@@ -1,5 +1,5 @@
 #include "physics/toys/CToySystem.h"
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/CFetchToy.h"
 #include "physics/toys/tests/ToyTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "physics/toys/CVase.h"
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "physics/toys/tests/KindTestSupport.h"
 #include "platform/Services.h"
 

@@ -1,16 +1,16 @@
 #pragma once
 // The rope and the soap bubble over the real physics world, the sample husky and the content's toy tables
 // and hooks, with the client's Binaries folder as the working folder (where "../Content" is).
-#include "app/CMessageSystem.h"
-#include "app/util/CMouseCommand.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
+#include "bus/CMessageSystem.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"
 #include "physics/layer/PxScene.h"
 #include "physics/toys/CPhysicsToyWorld.h"
 #include "physics/toys/CToySystem.h"
+#include "platform/desktop/CMouseCommand.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OgreCamera.h>

@@ -1,8 +1,9 @@
 #pragma once
-#include "app/CMessageSystem.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
 #include "physics/toys/CToySystem.h"
 #include "physics/toys/IToyWorld.h"
+#include "testsupport/OgreTestRoot.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
@@ -123,10 +124,8 @@ class ToyFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        logs = std::make_unique<Ogre::LogManager>();
-        logs->createLog("toys.log", true, false, true);
-        root = std::make_unique<Ogre::Root>("", "", "");
-        buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+        engine = std::make_unique<hltest::OgreTestRoot>("toys.log");
+        root = &engine->Root();
         manager = root->createSceneManager();
         pet = manager->getRootSceneNode()->createChildSceneNode("DogNode", Ogre::Vector3(0.0f, -0.9f, 0.6f));
         auto fake = std::make_unique<FakeWorld>(manager);
@@ -138,9 +137,8 @@ protected:
     void TearDown() override
     {
         system.reset();
-        root.reset();
-        buffers.reset();
-        logs.reset();
+        root = nullptr;
+        engine.reset();
     }
     /// The messages queued on the bus, id and parameters, and the queue emptied.
     std::vector<std::pair<int, std::vector<std::string>>> Drain()
@@ -154,9 +152,8 @@ protected:
     }
 
     std::vector<std::vector<std::string>> toyTable;
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     Ogre::SceneManager* manager = nullptr;
     Ogre::SceneNode* pet = nullptr;
     CMessageSystem bus;

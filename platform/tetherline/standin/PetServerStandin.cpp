@@ -1,6 +1,6 @@
 #include "platform/tetherline/standin/PetServerStandin.h"
 
-#include "app/net/PetUser.h"
+#include "platform/tetherline/PetUser.h"
 #include "platform/tetherline/RecordCodec.h"
 
 #include <boost/asio/post.hpp>

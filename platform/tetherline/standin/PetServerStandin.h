@@ -1,6 +1,6 @@
 #pragma once
-#include "app/net/PetDog.h"
-#include "app/net/PetMessage.h"
+#include "platform/tetherline/PetDog.h"
+#include "platform/tetherline/PetMessage.h"
 #include "platform/tetherline/WireFrame.h"
 
 #include <boost/asio/io_context.hpp>

@@ -1,4 +1,5 @@
 #include "platform/updater/ServerLine.h"
+#include "testsupport/TempFolder.h"
 
 #include <cstdio>
 #include <fstream>
@@ -105,23 +106,14 @@ TEST(ServerLine, CutLineKeepsWholeCharacters)
 class ServerFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/serverline-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::remove((dir_ + "/UpdateServer.txt").c_str());
-        ::rmdir(dir_.c_str());
-    }
+    void SetUp() override { dir_ = temp_.Path(); }
     std::string Write(const std::string& text)
     {
         const std::string path = dir_ + "/UpdateServer.txt";
         std::ofstream(path) << text;
         return path;
     }
+    hltest::TempFolder temp_{"serverline"};
     std::string dir_;
 };
 

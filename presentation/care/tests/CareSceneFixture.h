@@ -1,8 +1,8 @@
 #pragma once
-#include "app/CMessageSystem.h"
-#include "app/frame/CPetWidgetManager.h"
 #include "behaviour/CDogActionState.h"
+#include "bus/CMessageSystem.h"
 #include "platform/Services.h"
+#include "presentation/CPetWidgetManager.h"
 #include "presentation/care/ParticleEffectManager.h"
 
 #include <OGRE/OgreEntity.h>

@@ -2,7 +2,7 @@
 // following the transparent plane, the soap's speed, the release and the debug text.
 #include "presentation/care/tests/CareSceneFixture.h"
 
-#include "app/util/IDesktopQuery.h"
+#include "platform/desktop/IDesktopQuery.h"
 #include "presentation/care/CursorPositionQuery.h"
 
 #include <OGRE/OgreCamera.h>

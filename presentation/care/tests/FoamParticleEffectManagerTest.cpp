@@ -2,7 +2,7 @@
 // rinse, the frame counts of the bath's progress, the mouse results, the tool commands and the wash sounds.
 #include "presentation/care/tests/CareSceneFixture.h"
 
-#include "app/MessageIds.h"
+#include "bus/MessageIds.h"
 #include "particlefx/ParticleSoapEffect.h"
 #include "presentation/care/FoamParticleEffectManager.h"
 

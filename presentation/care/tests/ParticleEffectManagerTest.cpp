@@ -1,5 +1,4 @@
-#include "app/actions/CAvatarAction.h"
-#include "app/actions/IDownloadGate.h"
+#include "bus/MessageIds.h"
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
@@ -207,7 +206,7 @@ TEST_F(CareEffects, BathStartHandsOverToTheBathWidgetAndEndRestoresTheMenu)
     EXPECT_EQ(2, fake->resets);
     int hideBar = 0;
     ParamList params;
-    while (bus.FindAndConsume(16, params))
+    while (bus.FindAndConsume(Msg::HideShortcutBar, params))
         ++hideBar;
     EXPECT_EQ(2, hideBar);
 }
@@ -279,25 +278,5 @@ TEST_F(CareEffects, EffectFilesComeFromTheScriptTable)
     CCareEffects adapter(*care);
     EXPECT_EQ("model/shiwu.mesh particle/quor_care.particle ", adapter.GetEffectFiles("Eat"));
     EXPECT_EQ("", adapter.GetEffectFiles("Drink"));
-}
-
-TEST_F(CareEffects, AvatarHandlerDrivesEatingOnlyWhileIdle)
-{
-    CAvatarAction avatar;
-    avatar.SetActivity(&activity);
-    avatar.SetCareEffects(std::make_unique<CCareEffects>(*care));
-    ASSERT_TRUE(avatar.Attach(scene));
-    bus.AddHandler(&avatar);
-    // The download gate's answer: the food's files were already there.
-    const ParamList eat = {"1", "", IDownloadGate::kComplete, IDownloadGate::kExisted};
-    activity.SetState(2); // drinking: eating is refused
-    bus.PostWithParams(51, eat);
-    bus.Dispatch();
-    EXPECT_FALSE(care->IsEating());
-    activity.SetState(0);
-    bus.PostWithParams(51, eat);
-    bus.Dispatch();
-    EXPECT_TRUE(care->IsEating());
-    EXPECT_EQ(1, activity.GetState());
 }
 } // namespace caretest

@@ -1,4 +1,5 @@
 #include "presentation/ik/ChainFile.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChainFileTest, LoadsAFileAndRefusesAMissingOne)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("chainfile_" + std::to_string(::getpid()) + ".chain");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << kTwoChains;
-    }
+    const hltest::TempFolder folder("chainfile");
+    const std::filesystem::path path = folder.Write("two.chain", kTwoChains);
     EXPECT_EQ(Ossel::ChainFile::Load(path.string()).size(), 2u);
     std::filesystem::remove(path);
     EXPECT_THROW(Ossel::ChainFile::Load(path.string()), Ossel::ChainFileError);

@@ -18,11 +18,8 @@ namespace iktest
 {
 void IkFixture::SetUp()
 {
-    logs = std::make_unique<Ogre::LogManager>();
-    logs->createLog("ik.log", true, false, true);
-    root = std::make_unique<Ogre::Root>("", "", "");
-    buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-    Ogre::MaterialManager::getSingleton().initialise();
+    engine = std::make_unique<hltest::OgreTestRoot>("ik.log");
+    root = &engine->Root();
     scene = root->createSceneManager();
 }
 
@@ -30,9 +27,8 @@ void IkFixture::TearDown()
 {
     Ossel::ChainRegistry::Instance().Clear();
     root->destroySceneManager(scene);
-    root.reset();
-    buffers.reset();
-    logs.reset();
+    root = nullptr;
+    engine.reset();
 }
 
 Ogre::SkeletonPtr IkFixture::MakeSkeleton(const std::string& name, const std::vector<BoneSpec>& bones)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/OgreTestRoot.h"
+
 #include <OGRE/OgreDefaultHardwareBufferManager.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreLogManager.h>
@@ -42,9 +44,8 @@ protected:
     /// A straight chain along x: "root" - "b1" - "b2" - "b3" - "tip", each 1 from the one before.
     static std::vector<BoneSpec> Line();
 
-    std::unique_ptr<Ogre::LogManager> logs;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<hltest::OgreTestRoot> engine;
+    Ogre::Root* root = nullptr;
     Ogre::SceneManager* scene = nullptr;
 };
 

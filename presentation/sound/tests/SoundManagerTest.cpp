@@ -1,5 +1,5 @@
 #include "presentation/sound/SoundManager.h"
-#include "app/CMessageSystem.h"
+#include "bus/CMessageSystem.h"
 #include "presentation/sound/SoundStream.h"
 #include "presentation/sound/tests/TempSoundFolder.h"
 

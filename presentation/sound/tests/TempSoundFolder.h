@@ -1,6 +1,7 @@
 #pragma once
 #include "presentation/sound/synth/SoundFileWriter.h"
 #include "presentation/sound/synth/SoundSynth.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,8 @@
 class TempSoundFolder
 {
 public:
-    TempSoundFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hl-sound-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
-    }
-    ~TempSoundFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    TempSoundFolder(const TempSoundFolder&) = delete;
-    TempSoundFolder& operator=(const TempSoundFolder&) = delete;
-
-    const std::string& Root() const { return root_; }
-    std::string PathOf(const std::string& name) const { return root_ + "/" + name; }
+    const std::string& Root() const { return folder_.Path(); }
+    std::string PathOf(const std::string& name) const { return folder_ / name; }
 
     /// A synthesised sound of that length; the extension picks the format. Returns the full path.
     std::string Make(const std::string& name, double seconds, int rate = 22050, int channels = 1, int bits = 16,
@@ -46,14 +32,8 @@ public:
     }
 
     /// A file holding exactly these bytes.
-    std::string MakeRaw(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = PathOf(name);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+    std::string MakeRaw(const std::string& name, const std::string& bytes) const { return folder_.Write(name, bytes); }
 
 private:
-    std::string root_;
+    hltest::TempFolder folder_{"hl-sound"};
 };

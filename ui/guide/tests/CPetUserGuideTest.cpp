@@ -1,7 +1,7 @@
 #include "ui/guide/CPetUserGuide.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "ui/guide/tests/FakeGuideWindows.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ui/guidewin/CGuideWindows.h"
 
-#include "app/CMessageSystem.h"
-#include "app/MessageIds.h"
+#include "bus/CMessageSystem.h"
+#include "bus/MessageIds.h"
 #include "ui/bubble/CPetAskDlg.h"
 #include "ui/guide/CPetUserGuide.h"
 #include "ui/message/CShapeMessageDlg.h"

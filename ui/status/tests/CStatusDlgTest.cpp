@@ -1,6 +1,6 @@
 #include "ui/status/CStatusDlg.h"
 
-#include "app/net/PetDog.h"
+#include "platform/tetherline/PetDog.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

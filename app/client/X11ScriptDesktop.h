@@ -1,0 +1,20 @@
+#pragma once
+#include "behaviour/ScriptDesktop.h"
+
+#include <functional>
+
+/// The desktop of the X server in $DISPLAY, as the client hands it to the script host; the exit request goes
+/// to the pet window through its message socket.
+class X11ScriptDesktop : public PetWindowScriptDesktop
+{
+public:
+    /// `screenSize` answers ScreenSize (the client passes the same source its window moves check against,
+    /// so that scripts and the sequence player agree on more than one monitor); unset, the X root window.
+    explicit X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize = {});
+
+    Ogre::Vector2 DesktopWindowSize() override;
+    Ogre::Vector2 ScreenSize() override;
+
+private:
+    std::function<Ogre::Vector2()> screenSize_;
+};

@@ -1,0 +1,108 @@
+#include "testsupport/DesktopSession.h"
+
+#include <QElapsedTimer>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace hltest
+{
+namespace
+{
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        usleep(50000);
+    return done();
+}
+} // namespace
+
+DesktopSession::DesktopSession()
+{
+    if (!std::getenv("DISPLAY") || !(display_ = XOpenDisplay(nullptr)))
+        return;
+    if (!WindowManagerRuns())
+    {
+        windowManager_ = Spawn("openbox", "--sm-disable");
+        WaitFor([this] { return WindowManagerRuns(); }, 5000);
+    }
+    if (!CompositorRuns())
+    {
+        compositor_ = Spawn("xcompmgr", "-n");
+        WaitFor([this] { return CompositorRuns(); }, 5000);
+    }
+}
+
+DesktopSession::~DesktopSession()
+{
+    for (pid_t child : {compositor_, windowManager_})
+        if (child > 0)
+        {
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+        }
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+pid_t DesktopSession::Spawn(const char* program, const char* option)
+{
+    pid_t pid = 0;
+    char* args[] = {const_cast<char*>(program), const_cast<char*>(option), nullptr};
+    return posix_spawnp(&pid, program, nullptr, nullptr, args, environ) == 0 ? pid : 0;
+}
+
+bool DesktopSession::WindowManagerRuns() const
+{
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+bool DesktopSession::CompositorRuns() const
+{
+    const Atom selection =
+        XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(display_))).c_str(), False);
+    return XGetSelectionOwner(display_, selection) != None;
+}
+
+QImage DesktopSession::Screenshot() const
+{
+    const Window root = DefaultRootWindow(display_);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, root, &attributes);
+    XImage* image = XGetImage(display_, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return QImage();
+    QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y)
+    {
+        auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
+        for (int x = 0; x < attributes.width; ++x)
+            line[x] = 0xff000000u | (XGetPixel(image, x, y) & 0xffffffu);
+    }
+    XDestroyImage(image);
+    return shot;
+}
+} // namespace hltest
