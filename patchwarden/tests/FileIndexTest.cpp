@@ -87,7 +87,7 @@ TEST(FileIndex, LoadAcceptsAnyChildNameAndRefusesForeignOrBrokenDocuments)
 
 TEST(FileIndex, LoadReadsCrLfListsAndRefusesOneCutInsideACharacter)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     dir.Write("crlf.xml", "<FileList hashCode=\"H\">\r\n<File filename=\"a\" hashCode=\"1\"/>\r\n</FileList>\r\n");
     hl::FileIndex index;
     ASSERT_TRUE(index.LoadFileIndex(dir / "crlf.xml"));

@@ -33,7 +33,7 @@ TEST(ServerList, BlankOrInvalidLineIsAFormatErrorAndMissingFileCannotOpen)
 
 TEST(ServerList, ALineTheUpdatersWouldReadCutIsNotWrittenAndTheChosenServerStays)
 {
-    TempFolder dir;
+    hltest::TempFolder dir;
     const std::string longRemote(250, 'r');
     dir.Write("UpdateServerList.txt",
               "short,h1,21,up,/Content,c,u,22\nlong,h2,21,up,/Content," + longRemote + ",u,22\n");
