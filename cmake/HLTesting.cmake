@@ -1,13 +1,16 @@
-# hl_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [PREFIX <text>] [DESKTOP])
+# hl_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [PREFIX <text>] [DESKTOP]
+#              [OWN_DISPLAY])
 # One GoogleTest executable, registered with CTest test by test (names start with PREFIX when given), linked with
 # the shared test support (testsupport/).
 # DESKTOP: the tests start window managers, read or move the pointer, or look at every window of the shared
 # test display, so they never run beside each other (the "x-desktop" lock).
+# OWN_DISPLAY: each test runs on an X display of its own (xvfb-run), out of reach of every other test's windows
+# and pointer moves: for tests that click into the running client.
 enable_testing()
 include(GoogleTest)
 
 function(hl_add_gtest name)
-    cmake_parse_arguments(ARG "DESKTOP" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP;OWN_DISPLAY" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
     set(desktop_lock)
     if(ARG_DESKTOP)
         set(desktop_lock RESOURCE_LOCK x-desktop)
@@ -18,6 +21,10 @@ function(hl_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} hl_test_support GTest::gtest GTest::gmock GTest::gtest_main
         Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    if(ARG_OWN_DISPLAY)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+            "xvfb-run;-a;-s;-screen 0 1920x1080x24 +extension Composite")
+    endif()
     gtest_discover_tests(${name}
         TEST_PREFIX "${ARG_PREFIX}"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -14,8 +14,9 @@ import sys
 # group: (rank, folders, what it may include besides itself; None = every group of a lower rank)
 LAYERS = {
     "platform": (0, ["platform", "cmake"], None),
-    # The shared test support includes nothing of ours; only test code may include it (any file in a tests folder).
-    "testsupport": (0, ["testsupport"], []),
+    # The shared test support sits on the platform layers alone; only test code may include it (any file in a
+    # tests folder).
+    "testsupport": (0, ["testsupport"], ["platform"]),
     "particlefx": (0, ["particlefx"], []),  # the particle plug-in stands alone on OGRE
     "content": (0, ["content"], []),  # the sample content's generator, on OGRE alone
     "bus": (1, ["bus"], None),

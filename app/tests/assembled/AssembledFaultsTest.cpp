@@ -1,8 +1,8 @@
 // Faults that only the assembled client shows, and the wiring its pieces' own tests cannot see: the real
 // Hearthling from a copy of the install root, a fixture script that reports on standard output what reaches
 // the scripts, and the doors a user, a page or another program has.
-#include "app/tests/assembled/AssembledClient.h"
-#include "app/tests/assembled/AssembledPetServer.h"
+#include "testsupport/AssembledClient.h"
+#include "testsupport/AssembledPetServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A bath in the assembled client: the URL command starts it, the bath widget takes the mouse, rubbing the
 // pet's head during the bath makes it react through its script, and the client still closes cleanly with
 // the lather built.
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

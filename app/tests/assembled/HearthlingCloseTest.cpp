@@ -1,7 +1,7 @@
 // Closing the assembled client through the doors other programs and the session use: it says goodbye, exits 0
 // and leaves no crash report, offline and logged in to the pet server.
-#include "app/tests/assembled/AssembledClient.h"
-#include "app/tests/assembled/AssembledPetServer.h"
+#include "testsupport/AssembledClient.h"
+#include "testsupport/AssembledPetServer.h"
 
 #include <gtest/gtest.h>
 

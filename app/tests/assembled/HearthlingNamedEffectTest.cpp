@@ -1,6 +1,6 @@
 // Named particle effects asked for by URL (action 17) with names the scene does not hold: each is refused with
 // a console line and the pet goes on; a proper one plays.
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

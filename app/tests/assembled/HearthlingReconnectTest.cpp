@@ -1,6 +1,6 @@
 // A malformed frame from the pet server: the client says so on its console and reconnects as after a drop.
-#include "app/tests/assembled/AssembledClient.h"
-#include "app/tests/assembled/AssembledPetServer.h"
+#include "testsupport/AssembledClient.h"
+#include "testsupport/AssembledPetServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rope and the soap bubble started through their URL commands in the assembled client: each game
 // starts, plays and ends (the pet walks home and the toy stops), the bubble is blown until it rises, and
 // the client stays up and closes cleanly.
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

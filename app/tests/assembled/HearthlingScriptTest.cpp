@@ -1,6 +1,6 @@
 // Content scripts that loop for ever, fail to load or fail in DogBegin: each is reported with what and where,
 // and the pet goes on and still closes cleanly.
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

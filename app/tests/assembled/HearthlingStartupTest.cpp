@@ -1,6 +1,6 @@
 // What the client is started with: a settings path that is no file, a settings file that cannot be saved, a
 // missing or damaged pet mesh. Each is told clearly; the status says whether the run succeeded.
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The helicopter, the spinning top, the vase and the dragonfly started through their URL commands in the
 // assembled client: each plays to its end and stops, the pet is free for the next toy, and the client
 // stays up and closes cleanly.
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A toy started through its URL command in the assembled client: the fetch game starts, a tire request
 // ends it (the pet walks home and the toy stops), a toy without its mesh is refused, and the client stays
 // up and closes cleanly.
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

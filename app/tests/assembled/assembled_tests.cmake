@@ -1,13 +1,6 @@
 # Tests on the assembled client: the real Hearthling program started from a copy of the laid-out install
 # root, driven through its window socket, URL commands, content scripts and signals (see AssembledClient.h).
 # They need the X display of the test run (xvfb-run) and skip without one.
-add_library(hl_assembled_harness STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/AssembledClient.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/AssembledPetServer.cpp
-)
-target_include_directories(hl_assembled_harness PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(hl_assembled_harness PUBLIC hl_platform hl_urlhandler tetherline_standin PRIVATE PkgConfig::X11)
-
 hl_add_gtest(assembled_client_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingCloseTest.cpp

@@ -1,7 +1,7 @@
 // The bath's tool bar in the assembled client: a bath started by its URL command brings the bar up under
 // the pet; the cleanser button and rubbing the pet build lather, the shower button and rubbing rinse it, and
 // the exit button ends the bath so the pet plays again.
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

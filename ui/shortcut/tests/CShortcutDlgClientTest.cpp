@@ -1,6 +1,6 @@
 // The shortcut bar in the assembled client: the cursor over the pet brings the bar up under it, and a click
 // on a button reaches the pet window as its menu command (offline, the command asks for a login first).
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The status card in the assembled client, logged in to the stand-in pet server: the tray icon's hover
 // shows the card at the cursor with the record the server sent; a record without a status text leaves the
 // status rows blank.
-#include "app/tests/assembled/AssembledClient.h"
-#include "app/tests/assembled/AssembledPetServer.h"
+#include "testsupport/AssembledClient.h"
+#include "testsupport/AssembledPetServer.h"
 #include "platform/tetherline/PetDog.h"
 #include "ui/status/CStatusDlg.h"
 

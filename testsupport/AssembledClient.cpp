@@ -1,6 +1,6 @@
-#include "app/tests/assembled/AssembledClient.h"
+#include "testsupport/AssembledClient.h"
 
-#include "app/tests/assembled/AssembledPetServer.h"
+#include "testsupport/AssembledPetServer.h"
 #include "platform/WindowMessage.h"
 #include "platform/urlhandler/UrlPayload.h"
 

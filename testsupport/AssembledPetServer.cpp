@@ -1,4 +1,4 @@
-#include "app/tests/assembled/AssembledPetServer.h"
+#include "testsupport/AssembledPetServer.h"
 
 #include "platform/MD5.h"
 
