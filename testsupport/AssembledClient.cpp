@@ -1,8 +1,8 @@
 #include "testsupport/AssembledClient.h"
 
-#include "testsupport/AssembledPetServer.h"
 #include "platform/WindowMessage.h"
 #include "platform/urlhandler/UrlPayload.h"
+#include "testsupport/AssembledPetServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,9 +1,9 @@
 // The status card in the assembled client, logged in to the stand-in pet server: the tray icon's hover
 // shows the card at the cursor with the record the server sent; a record without a status text leaves the
 // status rows blank.
+#include "platform/tetherline/PetDog.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
-#include "platform/tetherline/PetDog.h"
 #include "ui/status/CStatusDlg.h"
 
 #include <gtest/gtest.h>
