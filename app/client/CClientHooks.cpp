@@ -28,13 +28,13 @@
 #include "app/client/CClientPetBars.h"
 #include "app/client/CClientPetInputUi.h"
 #include "app/client/CFrameUi.h"
+#include "app/client/CGamePadLink.h"
 #include "app/client/CGuideHighlightFrame.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
 #include "app/client/CNetFrameLink.h"
 #include "app/client/CPetWindowProcedure.h"
 #include "app/client/CPhysicsClientLink.h"
-#include "app/client/CGamePadLink.h"
 #include "app/client/CToyRegistryLink.h"
 #include "app/client/CToyWindowsLink.h"
 #include "app/entry/EntryPoint.h"
@@ -673,7 +673,8 @@ void CClientHooks::LinkPhysics(HLApplication& app, Ogre::FrameListener* /*owner*
 
     // The toys come after the world and the pet's scripts (their table "toy" is read now).
     CToySystem& toys = CToySystem::Instance();
-    toys.SetWindows(std::make_unique<CToyWindowsLink>());
+    toys.SetWindows(std::make_unique<CToyWindowsLink>([this]() -> CSetupDlg*
+                                                      { return dialogs_ ? dialogs_->SetupDialog() : nullptr; }));
     toys.SetGamePad(std::make_unique<CGamePadLink>());
     toys.SetSceneManager(app.GetSceneManager());
     toys.CreateToys();

@@ -3,14 +3,27 @@
 #include "app/system/CSystem.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "ui/CSetupDlg.h"
 #include "ui/toys/CToyConsole.h"
 #include "ui/toys/CToyCover.h"
 
 // The console's button tires the toy through the bus, as every other way of ending a game does.
-CToyWindowsLink::CToyWindowsLink()
+CToyWindowsLink::CToyWindowsLink(std::function<CSetupDlg*()> setupDialog)
     : console_(std::make_unique<CToyConsole>([] { CMessageSystem::Instance().PostNoParams(Msg::TireToy); })),
-      cover_(std::make_unique<CToyCover>())
+      cover_(std::make_unique<CToyCover>()), setupDialog_(std::move(setupDialog))
 {
+}
+
+void CToyWindowsLink::LockSizeControls()
+{
+    if (CSetupDlg* setup = setupDialog_ ? setupDialog_() : nullptr)
+        setup->LockSizeControls();
+}
+
+void CToyWindowsLink::UnlockSizeControls()
+{
+    if (CSetupDlg* setup = setupDialog_ ? setupDialog_() : nullptr)
+        setup->UnlockSizeControls();
 }
 
 CToyWindowsLink::~CToyWindowsLink() = default;

@@ -1,18 +1,20 @@
 #pragma once
 #include "physics/toys/IToyWindows.h"
 
+#include <functional>
 #include <memory>
 
+class CSetupDlg;
 class CToyConsole;
 class CToyCover;
 
-/// Where the pet window and the screen are, and the toy console and toy cover windows, for the toys. Owns
-/// both windows: the registry drops the link before the toolkit goes. The settings dialog's size locks are
-/// not joined yet (they do nothing).
+/// Where the pet window and the screen are, the toy console and toy cover windows, and the settings dialog's
+/// size controls, for the toys. Owns both windows: the registry drops the link before the toolkit goes.
 class CToyWindowsLink : public IToyWindows
 {
 public:
-    CToyWindowsLink();
+    /// setupDialog: the settings dialog while it exists, else null.
+    explicit CToyWindowsLink(std::function<CSetupDlg*()> setupDialog = {});
     ~CToyWindowsLink() override;
 
     int PetWindowX() const override;
@@ -25,6 +27,9 @@ public:
     void ShowConsoleAt(int x, int y) override;
     void HideConsole() override;
     void ShowCover(float seconds, int x, int y) override;
+    /// The pet window keeps the toy's size while a toy plays: the settings dialog may not change it.
+    void LockSizeControls() override;
+    void UnlockSizeControls() override;
 
     CToyConsole& Console() { return *console_; }
     CToyCover& Cover() { return *cover_; }
@@ -32,4 +37,5 @@ public:
 private:
     std::unique_ptr<CToyConsole> console_;
     std::unique_ptr<CToyCover> cover_;
+    std::function<CSetupDlg*()> setupDialog_;
 };
