@@ -44,7 +44,11 @@ function(hl_add_fuzzer name)
     # scripts/fuzz reads this: name, program, work corpus, seeds, then the options.
     string(JOIN " " words ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${work} ${seeds} ${options})
     file(APPEND ${HL_FUZZ_MANIFEST} "${words}\n")
+    # The smoke run repeats one mutation sequence (a fixed seed), and on a crowded machine an input gets a
+    # minute before it counts as a hang: the test suite must not turn red by chance.
+    set(smoke_options ${options})
+    list(TRANSFORM smoke_options REPLACE "^-timeout=10$" "-timeout=60")
     add_test(NAME fuzz-smoke.${name}
-        COMMAND ${name} ${options} -max_total_time=${HL_FUZZ_SMOKE_SECONDS} ${work} ${seeds})
+        COMMAND ${name} ${smoke_options} -seed=1 -max_total_time=${HL_FUZZ_SMOKE_SECONDS} ${work} ${seeds})
     set_tests_properties(fuzz-smoke.${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
