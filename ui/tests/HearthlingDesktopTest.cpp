@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "testsupport/ClientXDriver.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -50,95 +52,6 @@ bool WaitFor(const std::function<bool()>& done, int ms)
     return done();
 }
 
-/// The X side of the running client: its windows found by size and title, mouse and keys sent through XTEST.
-class XDriver
-{
-public:
-    XDriver() : display_(XOpenDisplay(nullptr))
-    {
-        // Windows come and go while the tree is searched: a vanished window is simply not found.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~XDriver()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-
-    /// The on-screen rectangle of a viewable window titled "翻滚仔" of this size; none while there is none.
-    std::optional<QRect> FindWindow(QSize size)
-    {
-        XSync(display_, False);
-        return Search(DefaultRootWindow(display_), size);
-    }
-
-    void Click(QPoint at)
-    {
-        XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), 0);
-        XTestFakeButtonEvent(display_, 1, True, 30);
-        XTestFakeButtonEvent(display_, 1, False, 30);
-        XSync(display_, False);
-        usleep(150000);
-    }
-
-    void Type(const std::string& text)
-    {
-        for (char c : text)
-            Key(XStringToKeysym(std::string(1, c).c_str()));
-    }
-
-    void Key(KeySym symbol)
-    {
-        const KeyCode code = XKeysymToKeycode(display_, symbol);
-        XTestFakeKeyEvent(display_, code, True, 10);
-        XTestFakeKeyEvent(display_, code, False, 10);
-        XSync(display_, False);
-        usleep(50000);
-    }
-
-private:
-    std::optional<QRect> Search(Window window, QSize size)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable &&
-            attributes.width == size.width() && attributes.height == size.height() && Title(window) == "翻滚仔")
-        {
-            int x = 0, y = 0;
-            Window child;
-            XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-            return QRect(x, y, size.width(), size.height());
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        std::optional<QRect> found;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count && !found; ++i)
-                found = Search(children[i], size);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    std::string Title(Window window)
-    {
-        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(display_, window, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) ==
-                Success &&
-            data)
-            title.assign(reinterpret_cast<char*>(data), count);
-        if (data)
-            XFree(data);
-        return title;
-    }
-
-    Display* display_;
-};
 } // namespace
 
 /// The assembled client on an X desktop with a window manager and a compositor, online against the
@@ -229,7 +142,7 @@ protected:
 TEST_F(HearthlingDesktopTest, OnlineStartShowsTheLoginDialogAndTheExitDialogKeepsItsChoice)
 {
     StartClient();
-    XDriver x;
+    uitest::ClientXDriver x;
     std::optional<QRect> login;
     ASSERT_TRUE(WaitFor([&] { return (login = x.FindWindow(QSize(331, 234))).has_value(); }, 60000))
         << "no login dialog";

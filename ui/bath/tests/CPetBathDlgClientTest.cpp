@@ -10,7 +10,7 @@
 #include <regex>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
-#include "ui/tests/ClientXDriver.h"
+#include "testsupport/ClientXDriver.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
-#include "ui/tests/ClientXDriver.h"
+#include "testsupport/ClientXDriver.h"
 
 namespace
 {

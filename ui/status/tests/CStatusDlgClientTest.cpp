@@ -12,7 +12,7 @@
 #include <cstring>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
-#include "ui/tests/ClientXDriver.h"
+#include "testsupport/ClientXDriver.h"
 
 namespace
 {

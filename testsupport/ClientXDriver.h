@@ -1,6 +1,6 @@
 #pragma once
-// The X side of the running client for the assembled-client tests of its small windows: windows found by
-// size and title, the pointer moved and clicked through XTEST, and parts of the screen read back.
+// The X side of the running client for the tests that drive it on a display: windows found by size and
+// title, the pointer and the keys sent through XTEST, and parts of the screen read back.
 #include <QImage>
 #include <QRect>
 
@@ -70,6 +70,21 @@ public:
         XTestFakeButtonEvent(display_, 1, False, 30);
         XSync(display_, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Key(XStringToKeysym(std::string(1, c).c_str()));
+    }
+
+    void Key(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        XTestFakeKeyEvent(display_, code, True, 10);
+        XTestFakeKeyEvent(display_, code, False, 10);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
     /// The screen inside `rect` as shown now.
