@@ -31,8 +31,33 @@ bool LuaTableReader::PushTable(const std::string& global, const char* reader) co
         return false;
     lua_getglobal(L_, global.c_str());
     if (lua_istable(L_, -1))
+    {
+        entriesLeft_ = kMaxEntries;
+        exhausted_ = false;
         return true;
+    }
     lua_pop(L_, 1);
+    CMessageSystem::Instance().Post(Msg::Warning, "%s%s", reader, kWarningText);
+    return false;
+}
+
+bool LuaTableReader::Visit() const
+{
+    if (entriesLeft_ == 0)
+    {
+        exhausted_ = true;
+        return false;
+    }
+    --entriesLeft_;
+    return true;
+}
+
+template <typename List> bool LuaTableReader::Finish(List& out, std::size_t sizeBefore, const char* reader) const
+{
+    lua_pop(L_, 1);
+    if (!exhausted_)
+        return true;
+    out.resize(sizeBefore);
     CMessageSystem::Instance().Post(Msg::Warning, "%s%s", reader, kWarningText);
     return false;
 }
@@ -41,7 +66,7 @@ void LuaTableReader::ReadStringsAt(int index, ScriptStrings& out) const
 {
     const int table = lua_absindex(L_, index);
     const auto length = static_cast<lua_Integer>(lua_rawlen(L_, table));
-    for (lua_Integer i = 1; i <= length; ++i)
+    for (lua_Integer i = 1; i <= length && Visit(); ++i)
     {
         lua_rawgeti(L_, table, i);
         if (IsText(L_, -1))
@@ -54,7 +79,7 @@ void LuaTableReader::ReadRowsAt(int index, ScriptStrings2D& out) const
 {
     const int table = lua_absindex(L_, index);
     const auto length = static_cast<lua_Integer>(lua_rawlen(L_, table));
-    for (lua_Integer i = 1; i <= length; ++i)
+    for (lua_Integer i = 1; i <= length && Visit(); ++i)
     {
         lua_rawgeti(L_, table, i);
         if (lua_istable(L_, -1))
@@ -73,29 +98,33 @@ void LuaTableReader::ReadRowsAt(int index, ScriptStrings2D& out) const
 
 bool LuaTableReader::ReadList(const std::string& global, ScriptStrings& out) const
 {
-    if (!PushTable(global, "类名：GraphAction 函数名：GetTable"))
+    const char* const reader = "类名：GraphAction 函数名：GetTable";
+    if (!PushTable(global, reader))
         return false;
+    const std::size_t sizeBefore = out.size();
     ReadStringsAt(-1, out);
-    lua_pop(L_, 1);
-    return true;
+    return Finish(out, sizeBefore, reader);
 }
 
 bool LuaTableReader::ReadList2D(const std::string& global, ScriptStrings2D& out) const
 {
-    if (!PushTable(global, "类名：GraphAction 函数名：GetTable2D"))
+    const char* const reader = "类名：GraphAction 函数名：GetTable2D";
+    if (!PushTable(global, reader))
         return false;
+    const std::size_t sizeBefore = out.size();
     ReadRowsAt(-1, out);
-    lua_pop(L_, 1);
-    return true;
+    return Finish(out, sizeBefore, reader);
 }
 
 bool LuaTableReader::ReadList3D(const std::string& global, ScriptStrings3D& out) const
 {
-    if (!PushTable(global, "类名：GraphAction 函数名：GetTable3D"))
+    const char* const reader = "类名：GraphAction 函数名：GetTable3D";
+    if (!PushTable(global, reader))
         return false;
+    const std::size_t sizeBefore = out.size();
     const int table = lua_gettop(L_);
     const auto length = static_cast<lua_Integer>(lua_rawlen(L_, table));
-    for (lua_Integer i = 1; i <= length; ++i)
+    for (lua_Integer i = 1; i <= length && Visit(); ++i)
     {
         lua_rawgeti(L_, table, i);
         if (lua_istable(L_, -1))
@@ -110,18 +139,24 @@ bool LuaTableReader::ReadList3D(const std::string& global, ScriptStrings3D& out)
         }
         lua_pop(L_, 1);
     }
-    lua_pop(L_, 1);
-    return true;
+    return Finish(out, sizeBefore, reader);
 }
 
 bool LuaTableReader::ReadPairs(const std::string& global, ScriptStrings3D& out) const
 {
-    if (!PushTable(global, "类名：GraphAction 函数名：GetTable"))
+    const char* const reader = "类名：GraphAction 函数名：GetTable";
+    if (!PushTable(global, reader))
         return false;
+    const std::size_t sizeBefore = out.size();
     const int table = lua_gettop(L_);
     lua_pushnil(L_);
     while (lua_next(L_, table) != 0)
     {
+        if (!Visit())
+        {
+            lua_pop(L_, 2);
+            break;
+        }
         ScriptStrings key;
         if (IsText(L_, -2))
             key.push_back(TextAt(L_, -2));
@@ -133,6 +168,5 @@ bool LuaTableReader::ReadPairs(const std::string& global, ScriptStrings3D& out) 
         out.push_back({std::move(key), std::move(value)});
         lua_pop(L_, 1);
     }
-    lua_pop(L_, 1);
-    return true;
+    return Finish(out, sizeBefore, reader);
 }

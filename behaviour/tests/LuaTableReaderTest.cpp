@@ -91,3 +91,35 @@ TEST_F(LuaTableReaderTest, NonTableWarnsLeavesOutputAndStackAlone)
         EXPECT_EQ(0, lua_gettop(host.GetLuaState())) << name;
     }
 }
+
+// A table that holds itself n times reads as n^3 cells in ReadList3D; the readers stop at a bound,
+// leave the output as it was and warn, instead of filling memory for minutes.
+TEST_F(LuaTableReaderTest, SelfHoldingTableStopsAtTheEntryBoundAndKeepsOutput)
+{
+    Run(R"(
+        cube = { }
+        for i = 1, 200 do cube[i] = cube end
+        cube[201] = "x"
+        wide = { }
+        for i = 1, 1100 do wide[i] = wide end
+        small = { }
+        for i = 1, 50 do small[i] = small end)");
+    DrainMessages();
+    ScriptStrings3D kept{{{"kept"}}};
+    EXPECT_FALSE(host.GetTable3D("cube", kept));
+    EXPECT_THAT(kept, ElementsAre(ElementsAre(ElementsAre("kept"))));
+    ScriptStrings3D pairs;
+    EXPECT_FALSE(host.GetTable("wide", pairs));
+    EXPECT_TRUE(pairs.empty());
+    const auto messages = DrainMessages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_THAT(messages[0].params, ElementsAre("类名：GraphAction 函数名：GetTable3D", "读取 lua Table 错误！"));
+    EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
+
+    // Below the bound the same shape reads whole: 50 x 50 empty rows.
+    ScriptStrings3D cells;
+    EXPECT_TRUE(host.GetTable3D("small", cells));
+    ASSERT_EQ(50u, cells.size());
+    EXPECT_EQ(50u, cells[0].size());
+    EXPECT_TRUE(DrainMessages().empty());
+}
