@@ -1,7 +1,8 @@
 // The bytes are a "*.particle" script of the content folder, which the particle editor also writes and
 // users may edit. A script may fail to define what it meant, or raise the engine's exception for a type it
-// does not know, but never takes the program down; each input starts from no templates. Only the engine's
-// own emitter and affector types are registered here.
+// does not know, but never takes the program down; each input starts from no templates. The engine's own
+// emitter and affector types are registered, and the plug-in's foam types as its install registers them.
+#include "particlefx/QuorParticlePlugin.h"
 #include "particlefx/QuorParticleScriptReader.h"
 
 #include <Ogre.h>
@@ -35,7 +36,7 @@ public:
     }
 };
 
-/// An engine root without a render system, with the engine's particle types.
+/// An engine root without a render system, with the engine's particle types and ours.
 struct Engine
 {
     Engine()
@@ -50,8 +51,11 @@ struct Engine
         Ogre::ParticleSystemManager::getSingleton()._initialise();
         if (!Ogre::ControllerManager::getSingletonPtr())
             controllers = std::make_unique<Ogre::ControllerManager>();
+        // What the plug-in's entry point does when the engine loads it from plugins.cfg.
+        root->installPlugin(&foam);
     }
     std::unique_ptr<Ogre::LogManager> logs;
+    Quor::QuorParticlePlugin foam; // outlives the root, which uninstalls it
     std::unique_ptr<Ogre::Root> root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
     std::unique_ptr<Ogre::DefaultTextureManager> textures;
