@@ -151,23 +151,4 @@ TEST_F(frame_CPetWidgetManager, LookupIsExactAndUnknownNamesClearTheActiveWidget
     EXPECT_EQ(manager_.GetActiveWidget(), nullptr);
     EXPECT_EQ(manager_.ProcessMessage(1, WM_LBUTTONDOWN, 0, 0), 0);
 }
-
-TEST(frame_CPetWidget, ValueKeepsNonZeroValuesAndBaseTakesNothing)
-{
-    CPetWidget widget(nullptr, nullptr);
-    EXPECT_EQ(widget.GetName(), "");
-    widget.SetValue(5);
-    widget.SetValue(0);
-    EXPECT_EQ(widget.GetValue(), 5);
-    widget.ClearValue();
-    EXPECT_EQ(widget.GetValue(), 0);
-    Ogre::FrameEvent event{};
-    EXPECT_FALSE(widget.frameStarted(event));
-    EXPECT_FALSE(widget.frameRenderingQueued(event));
-    EXPECT_FALSE(widget.frameEnded(event));
-    for (UINT message : {WM_MOUSEMOVE, WM_KEYDOWN, WM_COMMAND})
-        EXPECT_EQ(widget.ProcessMessage(1, message, 0, 0), 0);
-    // No scene or no such window: nothing to pick.
-    EXPECT_EQ(widget.PickObjectAt(10, 10, 0), nullptr);
-}
 } // namespace

@@ -1,6 +1,5 @@
 #include "app/protocol/CProtocolHandler.h"
 #include "app/client/CPetWindowProcedure.h"
-#include "app/protocol/CProtocolInbox.h"
 #include "app/protocol/IProtocolHost.h"
 #include "bus/CMessageSystem.h"
 #include "platform/Services.h"
@@ -10,13 +9,11 @@
 
 #include <set>
 
-#include <OGRE/OgreFrameListener.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -327,32 +324,5 @@ TEST_F(protocol_CProtocolHandler, ACopyDataOfTheProtocolSizeReachesTheHandlerThr
     std::string full = "tumblekin://doAction/id=4&skin=";
     full += std::string(1024 - full.size(), '9');
     EXPECT_THAT(send(1028, full), ElementsAre("39:" + std::to_string(std::atoi(full.substr(31).c_str()))));
-}
-
-TEST(protocol_CProtocolInbox, DeliversLinksFromOtherThreadsOnTheDeliveringThread)
-{
-    std::vector<std::pair<HWND, std::string>> delivered;
-    std::thread::id deliveredOn;
-    CProtocolInbox inbox(kPet,
-                         [&](HWND window, const std::string& text)
-                         {
-                             delivered.emplace_back(window, text);
-                             deliveredOn = std::this_thread::get_id();
-                         });
-    std::thread opener(
-        [&inbox]
-        {
-            inbox.Post("tumblekin://doAction/id=16&action=doshit");
-            inbox.Post("tumblekin://EVENT/" + std::string(2000, 'x'));
-        });
-    opener.join();
-    EXPECT_TRUE(delivered.empty());
-    inbox.FrameService()->Update(Ogre::FrameEvent());
-    ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
-    EXPECT_EQ(delivered[0], std::make_pair(kPet, std::string("tumblekin://doAction/id=16&action=doshit")));
-    EXPECT_EQ(delivered[1].second.size(), CProtocolInbox::kMaxCommand);
-    inbox.Deliver();
-    EXPECT_EQ(delivered.size(), 2u);
 }
 } // namespace

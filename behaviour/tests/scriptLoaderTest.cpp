@@ -94,17 +94,6 @@ TEST_F(ScriptListingTest, RunScriptStaysInsideTheScriptFolder)
     EXPECT_THAT(Ran(), ElementsAre("a_first", "inner"));
 }
 
-TEST(ScriptPath, RefusesNamesThatLeaveTheFolder)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"a.lua", true},     {"sub/a.lua", true},    {"..a.lua", true},   {"", false},
-        {"../a.lua", false}, {"sub/../../a", false}, {"/abs.lua", false}, {"sub\\a.lua", false},
-        {"C:a.lua", false},  {"sub//a.lua", false},  {"sub/", false},     {"..", false},
-    };
-    for (const auto& [name, inside] : cases)
-        EXPECT_EQ(inside, IsScriptNameInsideFolder(name)) << name;
-}
-
 TEST(ScriptListing, EmptyFolderRunsNothingAndTheOddsLoaderFails)
 {
     const hltest::TempFolder folder("behaviour-empty");

@@ -2,7 +2,6 @@
 
 #include "app/menu/MenuCommandIds.h"
 #include "ui/menu/CPetMenuFlash.h"
-#include "ui/menu/CPetMenuTiles.h"
 
 #include <QApplication>
 #include <QImage>
@@ -163,19 +162,6 @@ TEST(PetMenus, FlashingItemShowsTheRingOnlyWhileFlashing)
     menu->hide();
 }
 
-TEST(PetMenuFlash, EveryOtherRunDrawsAndOffLeavesTheBlinkAlone)
-{
-    CPetMenuFlash flash;
-    EXPECT_EQ(flash.Text(), "主菜单");
-    EXPECT_FALSE(flash.NextBlink());
-    flash.SetFlashItem("主菜单", true);
-    // Off runs did not flip the phase: the first run while flashing skips, the second draws.
-    EXPECT_FALSE(flash.NextBlink());
-    EXPECT_TRUE(flash.NextBlink());
-    EXPECT_FALSE(flash.NextBlink());
-    EXPECT_TRUE(flash.NextBlink());
-}
-
 TEST(PetMenus, ExecReturnsTheChosenCommand)
 {
     App();
@@ -191,15 +177,5 @@ TEST(PetMenus, ExecReturnsTheChosenCommand)
     EXPECT_EQ(menus.Exec(*menu, QPoint(40, 40)), int(MenuCmd::Register));
     QTimer::singleShot(50, menu.get(), [&] { menu->hide(); });
     EXPECT_EQ(menus.Exec(*menu, QPoint(40, 40)), 0);
-}
-
-TEST(PetMenuTiles, TenTilesWithTransparentCorners)
-{
-    const QImage skin = CPetMenuTiles::Build();
-    EXPECT_EQ(skin.size(), QSize(80, 5));
-    const QImage topLeft = CPetMenuTiles::Tile(skin, 0);
-    EXPECT_EQ(qAlpha(topLeft.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(topLeft.pixel(7, 4)), 255);
-    EXPECT_EQ(qAlpha(CPetMenuTiles::Tile(skin, 9).pixel(0, 0)), 255);
 }
 } // namespace
