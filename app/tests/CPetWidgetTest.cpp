@@ -10,9 +10,9 @@
 
 namespace
 {
-using frame_CPetWidgetPicking = hltest::HLApplicationFixture;
+using CPetWidgetPickingTest = hltest::HLApplicationFixture;
 
-TEST_F(frame_CPetWidgetPicking, PetCentrePicksTheDogAndAnEmptyCornerNothing)
+TEST_F(CPetWidgetPickingTest, PetCentrePicksTheDogAndAnEmptyCornerNothing)
 {
     HLApplication app(std::make_unique<hltest::RecordingHooks>(journal_));
     ASSERT_TRUE(app.setup());
@@ -41,7 +41,7 @@ TEST_F(frame_CPetWidgetPicking, PetCentrePicksTheDogAndAnEmptyCornerNothing)
     EXPECT_EQ(widget.PickObjectAt(x, y, 0), nullptr); // no window, no client area to aim through
 }
 
-TEST(frame_CPetWidget, ValueKeepsNonZeroValuesAndBaseTakesNothing)
+TEST(CPetWidgetTest, ValueKeepsNonZeroValuesAndBaseTakesNothing)
 {
     CPetWidget widget(nullptr, nullptr);
     EXPECT_EQ(widget.GetName(), "");

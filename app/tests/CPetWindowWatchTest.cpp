@@ -10,7 +10,7 @@ using testing::ElementsAre;
 
 namespace
 {
-TEST(input_CPetWindowWatch, MovesAndRestingCursorBecomeWindowMessages)
+TEST(CPetWindowWatchTest, MovesAndRestingCursorBecomeWindowMessages)
 {
     hl::ManualClock clock;
     hl::Services services;

@@ -80,10 +80,10 @@ std::vector<std::string> Drain(CMessageSystem& bus)
     return out;
 }
 
-class protocol_CProtocolHandler : public testing::Test
+class CProtocolHandlerTest : public testing::Test
 {
 protected:
-    protocol_CProtocolHandler() : scoped_(Fakes()) {}
+    CProtocolHandlerTest() : scoped_(Fakes()) {}
 
     hl::Services Fakes()
     {
@@ -193,7 +193,7 @@ const ActionCase kActions[] = {
     {"id=0", {}, {}},
 };
 
-TEST_F(protocol_CProtocolHandler, CarriesOutEachActionOfTheTable)
+TEST_F(CProtocolHandlerTest, CarriesOutEachActionOfTheTable)
 {
     for (const ActionCase& c : kActions)
     {
@@ -205,7 +205,7 @@ TEST_F(protocol_CProtocolHandler, CarriesOutEachActionOfTheTable)
     EXPECT_THAT(urls_.urls, IsEmpty());
 }
 
-TEST_F(protocol_CProtocolHandler, LogsEveryCommandOnTheConsole)
+TEST_F(CProtocolHandlerTest, LogsEveryCommandOnTheConsole)
 {
     handler_->HandlDogProtocal(kPet, "tumblekin://nothing");
     ParamList params;
@@ -214,7 +214,7 @@ TEST_F(protocol_CProtocolHandler, LogsEveryCommandOnTheConsole)
     EXPECT_EQ(bus_.QueueLength(), 0);
 }
 
-TEST_F(protocol_CProtocolHandler, MasksLoginPasswordsInTheConsoleLine)
+TEST_F(CProtocolHandlerTest, MasksLoginPasswordsInTheConsoleLine)
 {
     handler_->HandlDogProtocal(kPet, "tumblekin://doAction/id=26&name=amy&PassWord=s3cret&x=1&password=again");
     ParamList params;
@@ -224,7 +224,7 @@ TEST_F(protocol_CProtocolHandler, MasksLoginPasswordsInTheConsoleLine)
     EXPECT_THAT(host_.calls, ElementsAre("login amy/s3cret"));
 }
 
-TEST_F(protocol_CProtocolHandler, RaisesScriptEventsOnlyForScriptFunctions)
+TEST_F(CProtocolHandlerTest, RaisesScriptEventsOnlyForScriptFunctions)
 {
     Run("\"tumblekin://EVENT/Eat/\"");
     EXPECT_THAT(host_.calls, ElementsAre("event event_Eat"));
@@ -236,7 +236,7 @@ TEST_F(protocol_CProtocolHandler, RaisesScriptEventsOnlyForScriptFunctions)
     EXPECT_THAT(host_.calls, IsEmpty());
 }
 
-TEST_F(protocol_CProtocolHandler, EventLinksWithoutAClosingQuoteReachTheirScriptEvent)
+TEST_F(CProtocolHandlerTest, EventLinksWithoutAClosingQuoteReachTheirScriptEvent)
 {
     // What a link opened by the URL handler delivers: the name closed by its slash alone.
     host_.scriptEvents = {"event_TouchBorder", "event_OverBorder", "event_close"};
@@ -245,7 +245,7 @@ TEST_F(protocol_CProtocolHandler, EventLinksWithoutAClosingQuoteReachTheirScript
     EXPECT_THAT(host_.calls, ElementsAre("event event_TouchBorder", "event event_OverBorder", "event event_close"));
 }
 
-TEST_F(protocol_CProtocolHandler, RefusesPagesThatAreNotWebPages)
+TEST_F(CProtocolHandlerTest, RefusesPagesThatAreNotWebPages)
 {
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "/140/", "ftp://x.test/", "httpx://a"})
     {
@@ -254,7 +254,7 @@ TEST_F(protocol_CProtocolHandler, RefusesPagesThatAreNotWebPages)
     EXPECT_THAT(host_.calls, IsEmpty());
 }
 
-TEST_F(protocol_CProtocolHandler, RefusesDownloadReportsNamingFilesOutsideTheContent)
+TEST_F(CProtocolHandlerTest, RefusesDownloadReportsNamingFilesOutsideTheContent)
 {
     std::filesystem::create_symlink("/etc", content_ / "escape");
     for (const char* files :
@@ -266,7 +266,7 @@ TEST_F(protocol_CProtocolHandler, RefusesDownloadReportsNamingFilesOutsideTheCon
     EXPECT_THAT(Run("tumblekin://doAction/id=99&file=sub/../a.mesh "), ElementsAre("34:sub/../a.mesh "));
 }
 
-TEST_F(protocol_CProtocolHandler, StartsTheInstallerUpdaterWithAnArgumentVector)
+TEST_F(CProtocolHandlerTest, StartsTheInstallerUpdaterWithAnArgumentVector)
 {
     struct Case
     {
@@ -301,7 +301,7 @@ TEST_F(protocol_CProtocolHandler, StartsTheInstallerUpdaterWithAnArgumentVector)
     }
 }
 
-TEST_F(protocol_CProtocolHandler, ACopyDataOfTheProtocolSizeReachesTheHandlerThroughThePetWindow)
+TEST_F(CProtocolHandlerTest, ACopyDataOfTheProtocolSizeReachesTheHandlerThroughThePetWindow)
 {
     auto hooks = std::make_shared<PetWindowHooks>();
     hooks->window = kPet;

@@ -13,7 +13,7 @@ namespace
 {
 constexpr HWND kPet = 0x1234;
 
-TEST(protocol_CProtocolInbox, DeliversLinksFromOtherThreadsOnTheDeliveringThread)
+TEST(CProtocolInboxTest, DeliversLinksFromOtherThreadsOnTheDeliveringThread)
 {
     std::vector<std::pair<HWND, std::string>> delivered;
     std::thread::id deliveredOn;

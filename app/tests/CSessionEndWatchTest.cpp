@@ -9,7 +9,7 @@ using testing::ElementsAre;
 
 namespace
 {
-TEST(input_CSessionEndWatch, TerminationSignalBecomesOneQueryEndSession)
+TEST(CSessionEndWatchTest, TerminationSignalBecomesOneQueryEndSession)
 {
     std::vector<UINT> posted;
     CSessionEndWatch watch([&posted](UINT m, WPARAM, LPARAM) { posted.push_back(m); });

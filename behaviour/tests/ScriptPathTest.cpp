@@ -4,7 +4,7 @@
 
 #include <utility>
 
-TEST(ScriptPath, RefusesNamesThatLeaveTheFolder)
+TEST(ScriptPathTest, RefusesNamesThatLeaveTheFolder)
 {
     const std::pair<const char*, bool> cases[] = {
         {"a.lua", true},     {"sub/a.lua", true},    {"..a.lua", true},   {"", false},

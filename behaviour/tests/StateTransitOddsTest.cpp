@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(StateTransitOdds, InsertsStatesOnceAndTransitionsOnlyFromKnownStates)
+TEST(StateTransitOddsTest, InsertsStatesOnceAndTransitionsOnlyFromKnownStates)
 {
     StateTransitOdds table;
     EXPECT_EQ(0, table.InsertState("c_Stand", 2.0f));

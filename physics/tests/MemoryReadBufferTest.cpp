@@ -7,7 +7,7 @@
 
 namespace
 {
-TEST(MemoryReadBuffer, ReadsBackWhatWasWrittenAndNeverPastTheEnd)
+TEST(MemoryReadBufferTest, ReadsBackWhatWasWrittenAndNeverPastTheEnd)
 {
     MemoryWriteBuffer out;
     out.storeFloat(1.5f).storeDouble(-2.25).storeByte(9);

@@ -13,7 +13,7 @@ struct GrowthStep
     std::uint32_t capacity;
 };
 
-TEST(MemoryWriteBuffer, GrowsByTheNeedPlus4096)
+TEST(MemoryWriteBufferTest, GrowsByTheNeedPlus4096)
 {
     const GrowthStep steps[] = {{1, 1, 4097}, {4096, 4097, 4097}, {1, 4098, 4098 + 4096}, {4096, 8194, 8194}};
     MemoryWriteBuffer buffer;
@@ -32,7 +32,7 @@ TEST(MemoryWriteBuffer, GrowsByTheNeedPlus4096)
     EXPECT_EQ(buffer.data()[8193], 0x5A);
 }
 
-TEST(MemoryWriteBuffer, StoresValuesLittleEndianAndReadsNothing)
+TEST(MemoryWriteBufferTest, StoresValuesLittleEndianAndReadsNothing)
 {
     MemoryWriteBuffer buffer;
     buffer.storeDword(0x11223344).storeWord(0x5566).storeByte(0x77);

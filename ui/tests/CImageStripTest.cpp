@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(CImageStrip, FrameWidthIsTheStripWidthDividedByTheFramesTruncated)
+TEST(CImageStripTest, FrameWidthIsTheStripWidthDividedByTheFramesTruncated)
 {
     struct Case
     {

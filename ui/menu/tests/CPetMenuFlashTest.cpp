@@ -4,7 +4,7 @@
 
 namespace
 {
-TEST(PetMenuFlash, EveryOtherRunDrawsAndOffLeavesTheBlinkAlone)
+TEST(CPetMenuFlashTest, EveryOtherRunDrawsAndOffLeavesTheBlinkAlone)
 {
     CPetMenuFlash flash;
     EXPECT_EQ(flash.Text(), "主菜单");

@@ -6,7 +6,7 @@
 
 namespace
 {
-TEST(PetMenuTiles, TenTilesWithTransparentCorners)
+TEST(CPetMenuTilesTest, TenTilesWithTransparentCorners)
 {
     const QImage skin = CPetMenuTiles::Build();
     EXPECT_EQ(skin.size(), QSize(80, 5));

@@ -60,11 +60,11 @@ struct MenuCase
     std::string expected;
 };
 
-class PetMenuItems : public ::testing::TestWithParam<MenuCase>
+class CPetMenusItemsTest : public ::testing::TestWithParam<MenuCase>
 {
 };
 
-TEST_P(PetMenuItems, HaveTheirTextsIdsAndSeparators)
+TEST_P(CPetMenusItemsTest, HaveTheirTextsIdsAndSeparators)
 {
     App();
     CPetMenus menus;
@@ -74,7 +74,7 @@ TEST_P(PetMenuItems, HaveTheirTextsIdsAndSeparators)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Menus, PetMenuItems,
+    Menus, CPetMenusItemsTest,
     ::testing::Values(MenuCase{CPetMenus::kPetLoggedOut, "登录宠物=40048 - 免费注册=40049"},
                       MenuCase{CPetMenus::kTrayLoggedOut, "登录=40048! - 设置=40042 - 免费注册=40049 - 退出=40047"},
                       MenuCase{CPetMenus::kPetLoggedIn, kLoggedInItems},
@@ -82,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "主菜单=40029! " + kLoggedInItems.substr(std::string("主菜单=40029 ").size()) +
                                    " - 退出=40047"}));
 
-TEST(PetMenus, UnknownMenuIsNull)
+TEST(CPetMenusTest, UnknownMenuIsNull)
 {
     App();
     CPetMenus menus;
     EXPECT_FALSE(menus.Build(2010, {}));
 }
 
-TEST(PetMenus, ChecksFollowTheSettings)
+TEST(CPetMenusTest, ChecksFollowTheSettings)
 {
     App();
     CPetMenus menus;
@@ -117,7 +117,7 @@ int CountColour(const QImage& image, QRgb colour)
     return n;
 }
 
-TEST(PetMenus, DrawsSkinSelectionAndRecordsTheFlashItem)
+TEST(CPetMenusTest, DrawsSkinSelectionAndRecordsTheFlashItem)
 {
     App();
     CPetMenus menus;
@@ -144,7 +144,7 @@ TEST(PetMenus, DrawsSkinSelectionAndRecordsTheFlashItem)
     full->hide();
 }
 
-TEST(PetMenus, FlashingItemShowsTheRingOnlyWhileFlashing)
+TEST(CPetMenusTest, FlashingItemShowsTheRingOnlyWhileFlashing)
 {
     App();
     CPetMenus menus;
@@ -162,7 +162,7 @@ TEST(PetMenus, FlashingItemShowsTheRingOnlyWhileFlashing)
     menu->hide();
 }
 
-TEST(PetMenus, ExecReturnsTheChosenCommand)
+TEST(CPetMenusTest, ExecReturnsTheChosenCommand)
 {
     App();
     CPetMenus menus;
