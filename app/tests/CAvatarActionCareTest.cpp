@@ -7,9 +7,9 @@
 // The avatar handler playing the care widget's effects, on the care widget's scene.
 namespace caretest
 {
-using CareEffects = CareScene;
+using CAvatarActionCareTest = CareScene;
 
-TEST_F(CareEffects, AvatarHandlerDrivesEatingOnlyWhileIdle)
+TEST_F(CAvatarActionCareTest, AvatarHandlerDrivesEatingOnlyWhileIdle)
 {
     CAvatarAction avatar;
     avatar.SetActivity(&activity);

@@ -10,7 +10,7 @@
 
 namespace
 {
-TEST(protocol_CClientProtocolHost, OnlyFunctionsTheContentScriptsDefinedAreCallable)
+TEST(CClientProtocolHostTest, OnlyFunctionsTheContentScriptsDefinedAreCallable)
 {
     const hltest::TempFolder folder("protocol-scripts");
     scriptLoader& scripts = scriptLoader::Instance();

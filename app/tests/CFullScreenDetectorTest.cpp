@@ -29,7 +29,7 @@ private:
 
 using Sent = std::tuple<UINT, WPARAM, LPARAM>;
 
-TEST(frame_CFullScreenDetector, ReportsEachChangeAsAppBarNotification)
+TEST(CFullScreenDetectorTest, ReportsEachChangeAsAppBarNotification)
 {
     std::optional<bool> answer = false;
     int asked = 0;
@@ -52,7 +52,7 @@ TEST(frame_CFullScreenDetector, ReportsEachChangeAsAppBarNotification)
     }
 }
 
-TEST(frame_CFullScreenDetector, FramesAskAtMostEveryPollInterval)
+TEST(CFullScreenDetectorTest, FramesAskAtMostEveryPollInterval)
 {
     hl::ManualClock clock;
     hl::Services services = hl::Services::current();

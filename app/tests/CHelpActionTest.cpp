@@ -33,7 +33,7 @@ protected:
     CHelpAction action_;
 };
 
-TEST(CHelpActionColours, NamesMapToConsoleAttributesCaseInsensitively)
+TEST(CHelpActionColoursTest, NamesMapToConsoleAttributesCaseInsensitively)
 {
     const std::pair<const char*, int> cases[] = {
         {"black", 0},         {"lake blue", 3},  {"white", 7},        {"gray", 8},

@@ -24,11 +24,11 @@ struct JumpCase
     std::string expected;
 };
 
-class input_BuildJumpUrl : public testing::TestWithParam<JumpCase>
+class CInteractiveActionJumpUrlTest : public testing::TestWithParam<JumpCase>
 {
 };
 
-TEST_P(input_BuildJumpUrl, AccountOnlyForTheJumpServer)
+TEST_P(CInteractiveActionJumpUrlTest, AccountOnlyForTheJumpServer)
 {
     JumpUrlContext context;
     context.jumpServer = "http://jump.test:8080";
@@ -39,7 +39,7 @@ TEST_P(input_BuildJumpUrl, AccountOnlyForTheJumpServer)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    input, input_BuildJumpUrl,
+    input, CInteractiveActionJumpUrlTest,
     testing::Values(JumpCase{"appended", "http://jump.test:8080/1000/?a=1", true,
                              "http://jump.test:8080/1000/?a=1&id=1234567890123&password=p%26w%3Dd%201&ver=1.0.2.3&"},
                     JumpCase{"tokenReplaced", "http://jump.test:8080/x.htm?__id_pwd__tail=1", true,
@@ -81,7 +81,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class input_CInteractiveAction : public testing::Test
+class CInteractiveActionTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -134,7 +134,7 @@ protected:
     bool loggedIn_ = true;
 };
 
-TEST_F(input_CInteractiveAction, MouseAndEdgeMessagesReachTheirScripts)
+TEST_F(CInteractiveActionTest, MouseAndEdgeMessagesReachTheirScripts)
 {
     for (int id = 1; id <= 26; ++id)
     {
@@ -148,7 +148,7 @@ TEST_F(input_CInteractiveAction, MouseAndEdgeMessagesReachTheirScripts)
     EXPECT_THAT(Left(), IsEmpty());
 }
 
-TEST_F(input_CInteractiveAction, DialogMessages)
+TEST_F(CInteractiveActionTest, DialogMessages)
 {
     bus_.PostNoParams(Msg::ShowShortcutBar);
     bus_.PostNoParams(Msg::HideShortcutBar);
@@ -163,7 +163,7 @@ TEST_F(input_CInteractiveAction, DialogMessages)
     EXPECT_THAT(pet_->calls, ElementsAre("reload"));
 }
 
-TEST_F(input_CInteractiveAction, JumpLinksOpenInTheMainMenu)
+TEST_F(CInteractiveActionTest, JumpLinksOpenInTheMainMenu)
 {
     bus_.Post(Msg::JumpUrl, "%s", "http://jump.test/1000/");
     bus_.Post(Msg::JumpUrl, "%s%s%d", "http://jump.test/140/", "0", 0);
@@ -174,7 +174,7 @@ TEST_F(input_CInteractiveAction, JumpLinksOpenInTheMainMenu)
                                         "navigate http://jump.test/2/&id=7&password=pw&ver=1.2.3.4& front"));
 }
 
-TEST_F(input_CInteractiveAction, ResizeKeepsTheCentreAndMoveTakesDefaults)
+TEST_F(CInteractiveActionTest, ResizeKeepsTheCentreAndMoveTakesDefaults)
 {
     window_->window = RECT{100, 100, 340, 280}; // 240 x 180, centre (220, 190)
     bus_.PostNoParams(Msg::ResizeWindow);
@@ -192,7 +192,7 @@ TEST_F(input_CInteractiveAction, ResizeKeepsTheCentreAndMoveTakesDefaults)
     EXPECT_EQ(window_->window.top, 15);
 }
 
-TEST_F(input_CInteractiveAction, PresentSoundPlaysPausesAndResumes)
+TEST_F(CInteractiveActionTest, PresentSoundPlaysPausesAndResumes)
 {
     folder_.Make("Res/sound/bark.wav", 2.0);
     bus_.Post(Msg::SoundControl, "%s%d", "bark.wav", 1);
@@ -214,7 +214,7 @@ TEST_F(input_CInteractiveAction, PresentSoundPlaysPausesAndResumes)
     EXPECT_THAT(Left(), IsEmpty());
 }
 
-TEST_F(input_CInteractiveAction, AnswerWithoutExistedFlagAndUnknownExtrasEndTheirRoundTrip)
+TEST_F(CInteractiveActionTest, AnswerWithoutExistedFlagAndUnknownExtrasEndTheirRoundTrip)
 {
     folder_.Make("Res/sound/bark.wav", 1.0);
     bus_.Post(Msg::SoundControl, "%s%d%s", "bark.wav", 0, "File_Download_Complete");
@@ -228,7 +228,7 @@ TEST_F(input_CInteractiveAction, AnswerWithoutExistedFlagAndUnknownExtrasEndThei
     EXPECT_EQ(sound_.GetSound("Res/sound/bark.wav")->GetState(), SoundStream::Playing);
 }
 
-TEST_F(input_CInteractiveAction, MissingOrEscapingSoundsAreRefusedWithALogLine)
+TEST_F(CInteractiveActionTest, MissingOrEscapingSoundsAreRefusedWithALogLine)
 {
     folder_.MakeRaw("secret.wav", "RIFF");
     bus_.Post(Msg::SoundControl, "%s%d", "gone.wav", 0);
@@ -238,7 +238,7 @@ TEST_F(input_CInteractiveAction, MissingOrEscapingSoundsAreRefusedWithALogLine)
     EXPECT_THAT(Left(), ElementsAre(28, 28, 28));
 }
 
-TEST_F(input_CInteractiveAction, BusGateRequestsTheFileForTheSoundControl)
+TEST_F(CInteractiveActionTest, BusGateRequestsTheFileForTheSoundControl)
 {
     // With the content-file handler in place the request travels as message 33, padded to two values.
     class BusGate : public IDownloadGate
@@ -261,7 +261,7 @@ TEST_F(input_CInteractiveAction, BusGateRequestsTheFileForTheSoundControl)
     EXPECT_THAT(params, ElementsAre("Res/sound/bark.wav ", "22", "bark.wav", "0"));
 }
 
-TEST_F(input_CInteractiveAction, TimedSoundsNeedALoggedInUnmutedClient)
+TEST_F(CInteractiveActionTest, TimedSoundsNeedALoggedInUnmutedClient)
 {
     settings_.mute = true;
     bus_.Post(Msg::TimedSound, "%s%f%f", "purr.wav", 1.0, 2.0);
@@ -282,7 +282,7 @@ TEST_F(input_CInteractiveAction, TimedSoundsNeedALoggedInUnmutedClient)
 
 // Stopping timed sounds without a name keeps the queue; with a sound's name its entries are dropped, so an old
 // wash loop cannot stop a later wash.
-TEST_F(input_CInteractiveAction, StopTimedSoundsWithANameDropsOnlyThatSound)
+TEST_F(CInteractiveActionTest, StopTimedSoundsWithANameDropsOnlyThatSound)
 {
     loggedIn_ = true;
     bus_.Post(Msg::TimedSound, "%s%f%f", "Wash_bath.wav", 0.0, 200.0);

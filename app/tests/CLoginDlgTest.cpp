@@ -162,11 +162,11 @@ struct KeepCase
     bool keepsPassword;
 };
 
-class CLoginDlgKeep : public CLoginDlgTest, public testing::WithParamInterface<KeepCase>
+class CLoginDlgKeepTest : public CLoginDlgTest, public testing::WithParamInterface<KeepCase>
 {
 };
 
-TEST_P(CLoginDlgKeep, GoodLoginKeepsTheAccountAndSavesItOnTheUiThread)
+TEST_P(CLoginDlgKeepTest, GoodLoginKeepsTheAccountAndSavesItOnTheUiThread)
 {
     const KeepCase c = GetParam();
     settings->currentAccount.password = std::string(32, 'f'); // an earlier account's digest
@@ -188,7 +188,7 @@ TEST_P(CLoginDlgKeep, GoodLoginKeepsTheAccountAndSavesItOnTheUiThread)
     EXPECT_EQ(saved->savePassword, c.remember || c.autoLogin);
 }
 
-INSTANTIATE_TEST_SUITE_P(login, CLoginDlgKeep,
+INSTANTIATE_TEST_SUITE_P(login, CLoginDlgKeepTest,
                          testing::Values(KeepCase{false, false, false}, KeepCase{true, false, true},
                                          KeepCase{true, true, true}));
 

@@ -65,7 +65,7 @@ struct Recorder : IMenuCommandHost, IMenuDialogs
     }
 };
 
-class MenuCommands : public ::testing::Test
+class CMenuCommandDispatcherTest : public ::testing::Test
 {
 protected:
     std::vector<std::string> Run(unsigned id)
@@ -98,7 +98,8 @@ struct CommandCase
     Lines expected;
 };
 
-class EveryCommand : public MenuCommands, public ::testing::WithParamInterface<CommandCase>
+class CMenuCommandDispatcherEveryCommandTest : public CMenuCommandDispatcherTest,
+                                               public ::testing::WithParamInterface<CommandCase>
 {
 };
 
@@ -144,20 +145,20 @@ const CommandCase kCommandCases[] = {
     {MenuCmd::Register, false, {kJump + "/100/ 0"}},
 };
 
-TEST_P(EveryCommand, DoesWhatTheTableSays)
+TEST_P(CMenuCommandDispatcherEveryCommandTest, DoesWhatTheTableSays)
 {
     const CommandCase& c = GetParam();
     rec.loggedIn = c.loggedIn;
     EXPECT_EQ(Run(c.id), c.expected) << c.id;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EveryCommand, ::testing::ValuesIn(kCommandCases),
+INSTANTIATE_TEST_SUITE_P(Table, CMenuCommandDispatcherEveryCommandTest, ::testing::ValuesIn(kCommandCases),
                          [](const auto& info) {
                              return "Id" + std::to_string(info.param.id) + (info.param.loggedIn ? "In" : "Out") +
                                     std::to_string(info.index);
                          });
 
-TEST_F(MenuCommands, SettingsChangeAsTheCommandsSay)
+TEST_F(CMenuCommandDispatcherTest, SettingsChangeAsTheCommandsSay)
 {
     settings.doNotDisturb = 1;
     Run(MenuCmd::DoNotDisturb);
@@ -180,7 +181,7 @@ TEST_F(MenuCommands, SettingsChangeAsTheCommandsSay)
     EXPECT_FALSE(settings.autoMode);
 }
 
-TEST_F(MenuCommands, LoginNoticeAcceptedRaisesTheLoginDialogOnly)
+TEST_F(CMenuCommandDispatcherTest, LoginNoticeAcceptedRaisesTheLoginDialogOnly)
 {
     rec.loggedIn = false;
     rec.loginNotifyAnswer = true;
@@ -188,14 +189,14 @@ TEST_F(MenuCommands, LoginNoticeAcceptedRaisesTheLoginDialogOnly)
     EXPECT_FALSE(settings.pauseGrowth);
 }
 
-TEST_F(MenuCommands, LoginWhileReconnectingDoesNothing)
+TEST_F(CMenuCommandDispatcherTest, LoginWhileReconnectingDoesNothing)
 {
     rec.loggedIn = false;
     rec.connection = 3;
     EXPECT_TRUE(Run(MenuCmd::Login).empty());
 }
 
-TEST_F(MenuCommands, BringBackWithoutFrameListenerDoesNothing)
+TEST_F(CMenuCommandDispatcherTest, BringBackWithoutFrameListenerDoesNothing)
 {
     rec.frame = false;
     settings.doNotDisturb = 2;
@@ -203,7 +204,7 @@ TEST_F(MenuCommands, BringBackWithoutFrameListenerDoesNothing)
     EXPECT_EQ(settings.doNotDisturb, 2);
 }
 
-TEST_F(MenuCommands, GuideSeesCommandsFirstAndLearnsTheFlashItem)
+TEST_F(CMenuCommandDispatcherTest, GuideSeesCommandsFirstAndLearnsTheFlashItem)
 {
     rec.guideFilter = 1;
     CMenuCommandDispatcher dispatcher(rec, rec, settings, bus, "http://jump");
@@ -217,7 +218,7 @@ TEST_F(MenuCommands, GuideSeesCommandsFirstAndLearnsTheFlashItem)
     EXPECT_EQ(settings.doNotDisturb, 0);
 }
 
-TEST_F(MenuCommands, BathRefusesEveryCommandButExit)
+TEST_F(CMenuCommandDispatcherTest, BathRefusesEveryCommandButExit)
 {
     rec.bathing = true;
     EXPECT_EQ(Run(MenuCmd::Shop), (Lines{std::string("message 0 ") + CMenuCommandDispatcher::kBathingText}));
@@ -236,7 +237,7 @@ struct ExitCase
     Lines expected;
 };
 
-class ExitCommand : public MenuCommands, public ::testing::WithParamInterface<ExitCase>
+class CMenuCommandDispatcherExitTest : public CMenuCommandDispatcherTest, public ::testing::WithParamInterface<ExitCase>
 {
 };
 
@@ -257,7 +258,7 @@ const ExitCase kExitCases[] = {
     {"DialogDeclined", false, false, false, false, false, {"exit dialog"}},
 };
 
-TEST_P(ExitCommand, AsksWhatTheStateNeeds)
+TEST_P(CMenuCommandDispatcherExitTest, AsksWhatTheStateNeeds)
 {
     const ExitCase& c = GetParam();
     rec.loggedIn = c.loggedIn;
@@ -269,6 +270,6 @@ TEST_P(ExitCommand, AsksWhatTheStateNeeds)
     EXPECT_EQ(Run(MenuCmd::Exit), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExitCommand, ::testing::ValuesIn(kExitCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CMenuCommandDispatcherExitTest, ::testing::ValuesIn(kExitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -22,7 +22,7 @@ private:
     std::vector<std::string>& journal_;
 };
 
-class scene_CModelessDialogRegistry : public testing::Test
+class CModelessDialogRegistryTest : public testing::Test
 {
 protected:
     void JoinAll()
@@ -48,7 +48,7 @@ protected:
     CModelessDialogRegistry registry;
 };
 
-TEST_F(scene_CModelessDialogRegistry, CreatesArtworkFirstThenTheDialogsInOrder)
+TEST_F(CModelessDialogRegistryTest, CreatesArtworkFirstThenTheDialogsInOrder)
 {
     JoinAll();
     registry.CreateAll(42);
@@ -62,7 +62,7 @@ TEST_F(scene_CModelessDialogRegistry, CreatesArtworkFirstThenTheDialogsInOrder)
     EXPECT_EQ(journal[journal.size() - 2], "pet CShapeMessageDlg 42");
 }
 
-TEST_F(scene_CModelessDialogRegistry, DestroysInItsOwnOrderAndReleasesTheArtworkLast)
+TEST_F(CModelessDialogRegistryTest, DestroysInItsOwnOrderAndReleasesTheArtworkLast)
 {
     JoinAll();
     registry.CreateAll(1);
@@ -78,7 +78,7 @@ TEST_F(scene_CModelessDialogRegistry, DestroysInItsOwnOrderAndReleasesTheArtwork
     EXPECT_TRUE(journal.empty());
 }
 
-TEST_F(scene_CModelessDialogRegistry, MissingDialogsAreSkippedAndUnknownNamesRefused)
+TEST_F(CModelessDialogRegistryTest, MissingDialogsAreSkippedAndUnknownNamesRefused)
 {
     RecordingDialog login("CLoginDlg", journal);
     RecordingDialog stray("CNotADialog", journal);
@@ -90,7 +90,7 @@ TEST_F(scene_CModelessDialogRegistry, MissingDialogsAreSkippedAndUnknownNamesRef
     EXPECT_EQ(journal, (std::vector<std::string>{"create CLoginDlg", "destroy CLoginDlg"}));
 }
 
-TEST_F(scene_CModelessDialogRegistry, TeardownBeforeCreationDestroysNothing)
+TEST_F(CModelessDialogRegistryTest, TeardownBeforeCreationDestroysNothing)
 {
     JoinAll();
     registry.DestroyAll();

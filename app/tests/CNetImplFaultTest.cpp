@@ -32,7 +32,7 @@ bool Intact(const PetDog& dog)
            dog.sHungry2 == static_cast<std::uint8_t>(dog.level);
 }
 
-class CNetImplFault : public NetFixture
+class CNetImplFaultTest : public NetFixture
 {
 protected:
     /// One frame, timed: the render thread must never wait for the network.
@@ -61,7 +61,7 @@ protected:
 };
 } // namespace
 
-TEST_F(CNetImplFault, RecoversFromAHundredDropsAtRandomMoments)
+TEST_F(CNetImplFaultTest, RecoversFromAHundredDropsAtRandomMoments)
 {
     LogInFully();
     host.delivered.clear();

@@ -23,9 +23,9 @@ PetDog DogWithStatus(const char* status, const char* name = "Snow")
 }
 } // namespace
 
-using CNetImplLogin = NetFixture;
+using CNetImplTest = NetFixture;
 
-TEST_F(CNetImplLogin, GuardsRefuseWithoutContactingTheServer)
+TEST_F(CNetImplTest, GuardsRefuseWithoutContactingTheServer)
 {
     std::string password = "secret";
     EXPECT_EQ(net->Login("husky", password, true), 1) << "no session channel yet";
@@ -47,7 +47,7 @@ TEST_F(CNetImplLogin, GuardsRefuseWithoutContactingTheServer)
     EXPECT_EQ(server->Logins(), 1);
 }
 
-TEST_F(CNetImplLogin, SendsTheDoubleDigestInLowerCaseHex)
+TEST_F(CNetImplTest, SendsTheDoubleDigestInLowerCaseHex)
 {
     ASSERT_EQ(net->Connect(settings->server, settings->port), 0);
     std::string password = "secret";
@@ -68,7 +68,7 @@ TEST_F(CNetImplLogin, SendsTheDoubleDigestInLowerCaseHex)
     EXPECT_TRUE(Contains(LogLines(), "登录成功:"));
 }
 
-TEST_F(CNetImplLogin, RefusedLoginsPassOnTheServersAnswer)
+TEST_F(CNetImplTest, RefusedLoginsPassOnTheServersAnswer)
 {
     struct Case
     {
@@ -89,7 +89,7 @@ TEST_F(CNetImplLogin, RefusedLoginsPassOnTheServersAnswer)
     EXPECT_TRUE(net->IsLoggedIn());
 }
 
-TEST_F(CNetImplLogin, ServerRefusingEveryLoginLeavesTheClientLoggedOut)
+TEST_F(CNetImplTest, ServerRefusingEveryLoginLeavesTheClientLoggedOut)
 {
     server->SetLoginRefusal(-3);
     EXPECT_EQ(ConnectAndLogin(), -3);
@@ -98,7 +98,7 @@ TEST_F(CNetImplLogin, ServerRefusingEveryLoginLeavesTheClientLoggedOut)
     EXPECT_EQ(net->GetLoginFlag(), 0);
 }
 
-TEST_F(CNetImplLogin, UnverifiedServerGetsNoDigest)
+TEST_F(CNetImplTest, UnverifiedServerGetsNoDigest)
 {
     TetherlineOptions strangers;
     strangers.caFile = "/dev/null";
@@ -109,9 +109,7 @@ TEST_F(CNetImplLogin, UnverifiedServerGetsNoDigest)
     EXPECT_EQ(server->LastDigest(), "");
 }
 
-using CNetImplSession = NetFixture;
-
-TEST_F(CNetImplSession, HeartbeatQuestionIsAskedOnceWhileOpen)
+TEST_F(CNetImplTest, HeartbeatQuestionIsAskedOnceWhileOpen)
 {
     LogInFully();
     clock.advance(61000);
@@ -124,7 +122,7 @@ TEST_F(CNetImplSession, HeartbeatQuestionIsAskedOnceWhileOpen)
     EXPECT_EQ(server->Checks(), 1) << "asked again while the first question was open";
 }
 
-TEST_F(CNetImplSession, SilenceBeyondTheLimitLosesTheLink)
+TEST_F(CNetImplTest, SilenceBeyondTheLimitLosesTheLink)
 {
     LogInFully();
     server->SetLoseHeartbeats(true);
@@ -139,7 +137,7 @@ TEST_F(CNetImplSession, SilenceBeyondTheLimitLosesTheLink)
     EXPECT_TRUE(Contains(LogLines(), "根据最大时间间隔判断,设置掉线状态"));
 }
 
-TEST_F(CNetImplSession, DroppedLinkReconnectsWithBackOffAndLogsInAgain)
+TEST_F(CNetImplTest, DroppedLinkReconnectsWithBackOffAndLogsInAgain)
 {
     LogInFully();
     server->DropAll();
@@ -182,11 +180,11 @@ TEST_F(CNetImplSession, DroppedLinkReconnectsWithBackOffAndLogsInAgain)
     EXPECT_FALSE(settings->offline);
 }
 
-class CNetImplMalformed : public NetFixture, public ::testing::WithParamInterface<PetServerStandin::Malformed>
+class CNetImplMalformedTest : public NetFixture, public ::testing::WithParamInterface<PetServerStandin::Malformed>
 {
 };
 
-TEST_P(CNetImplMalformed, ClosesTheLinkWithAClearErrorAndDeliversNothing)
+TEST_P(CNetImplMalformedTest, ClosesTheLinkWithAClearErrorAndDeliversNothing)
 {
     LogInFully();
     const std::size_t delivered = host.delivered.size();
@@ -199,12 +197,12 @@ TEST_P(CNetImplMalformed, ClosesTheLinkWithAClearErrorAndDeliversNothing)
     EXPECT_TRUE(FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedIn; }, 2000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CNetImplMalformed,
+INSTANTIATE_TEST_SUITE_P(Kinds, CNetImplMalformedTest,
                          ::testing::Values(PetServerStandin::Malformed::Oversized,
                                            PetServerStandin::Malformed::UnknownKind,
                                            PetServerStandin::Malformed::CutRecords));
 
-TEST_F(CNetImplSession, UnansweredReLoginStaysPendingAndInitializeWaits)
+TEST_F(CNetImplTest, UnansweredReLoginStaysPendingAndInitializeWaits)
 {
     LogInFully();
     server->SetSilentLogins(true);
@@ -221,7 +219,7 @@ TEST_F(CNetImplSession, UnansweredReLoginStaysPendingAndInitializeWaits)
     EXPECT_EQ(server->Logins(), 2) << "sent a second re-login while one was pending";
 }
 
-TEST_F(CNetImplSession, LoggedInElsewhereStopsAndDoesNotReconnect)
+TEST_F(CNetImplTest, LoggedInElsewhereStopsAndDoesNotReconnect)
 {
     LogInFully();
     server->PushElsewhere();
@@ -238,9 +236,7 @@ TEST_F(CNetImplSession, LoggedInElsewhereStopsAndDoesNotReconnect)
     EXPECT_EQ(net->GetConnectionState(), CNetImpl::kLoggedInElsewhere);
 }
 
-using CNetImplRecords = NetFixture;
-
-TEST_F(CNetImplRecords, FirstOfAListIsCachedAndTooltipShowsWork)
+TEST_F(CNetImplTest, FirstOfAListIsCachedAndTooltipShowsWork)
 {
     ASSERT_EQ(ConnectAndLogin(), 1);
     ASSERT_TRUE(FramesUntil([&] { return server->Registered() == 1; }, 400, kShortestFrame));
@@ -257,7 +253,7 @@ TEST_F(CNetImplRecords, FirstOfAListIsCachedAndTooltipShowsWork)
     EXPECT_EQ(host.shown, std::vector<int>{2096});
 }
 
-TEST_F(CNetImplRecords, WithoutALoggedInUserTheLastRecordStaysAndNothingElseHappens)
+TEST_F(CNetImplTest, WithoutALoggedInUserTheLastRecordStaysAndNothingElseHappens)
 {
     std::vector<PetDog> dogs = {DogWithStatus("0", "A"), DogWithStatus("0", "B"), DogWithStatus("0", "C")};
     net->updateDog(dogs);
@@ -267,7 +263,7 @@ TEST_F(CNetImplRecords, WithoutALoggedInUserTheLastRecordStaysAndNothingElseHapp
     EXPECT_TRUE(host.tooltips.empty());
 }
 
-TEST_F(CNetImplRecords, CallbacksOnlyQueueUntilTheRenderThreadPumps)
+TEST_F(CNetImplTest, CallbacksOnlyQueueUntilTheRenderThreadPumps)
 {
     ASSERT_EQ(ConnectAndLogin(), 1);
     net->PumpConnectionEvents();
@@ -280,7 +276,7 @@ TEST_F(CNetImplRecords, CallbacksOnlyQueueUntilTheRenderThreadPumps)
     EXPECT_EQ(host.scriptEvents, std::vector<std::string>{"script_defined"});
 }
 
-TEST_F(CNetImplRecords, CommandsOpenOnlyWebLinksAndCallOnlyScriptFunctions)
+TEST_F(CNetImplTest, CommandsOpenOnlyWebLinksAndCallOnlyScriptFunctions)
 {
     LogInFully();
     server->PushCommand("protocal", "  http://a.example/x  file:///etc/passwd /bin/sh HTTPS://b.example ");
@@ -291,7 +287,7 @@ TEST_F(CNetImplRecords, CommandsOpenOnlyWebLinksAndCallOnlyScriptFunctions)
     EXPECT_EQ(host.scriptEvents, std::vector<std::string>{"script_defined"});
 }
 
-TEST_F(CNetImplRecords, MessagesWaitTwoSecondsEachAndGuideTasksStayText)
+TEST_F(CNetImplTest, MessagesWaitTwoSecondsEachAndGuideTasksStayText)
 {
     ASSERT_EQ(ConnectAndLogin(), 1);
     net->PumpConnectionEvents();
@@ -320,7 +316,7 @@ TEST_F(CNetImplRecords, MessagesWaitTwoSecondsEachAndGuideTasksStayText)
     EXPECT_EQ(host.tips, std::vector<std::string>{"hello|<b>hi</b>|5000|1500"});
 }
 
-TEST_F(CNetImplRecords, PetActionFetchesThePetOnce)
+TEST_F(CNetImplTest, PetActionFetchesThePetOnce)
 {
     ASSERT_EQ(ConnectAndLogin(), 1);
     net->PumpConnectionEvents();

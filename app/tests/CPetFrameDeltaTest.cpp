@@ -28,7 +28,7 @@ int Stride(const QImage& image)
 }
 
 // Read-back pixels: colours above their alpha are clamped, alpha 0 clears the pixel, and the box is tight.
-TEST(scene_CPetFrameDelta, ClampFindsTheTightBoxOfVisiblePixels)
+TEST(CPetFrameDeltaTest, ClampFindsTheTightBoxOfVisiblePixels)
 {
     std::vector<quint32> pixels(6 * 4, 0);
     pixels[1 * 6 + 2] = 0x80FF4020; // alpha 128, red above it
@@ -47,7 +47,7 @@ TEST(scene_CPetFrameDelta, ClampFindsTheTightBoxOfVisiblePixels)
 
 // The same pixels again change nothing; a moved pet dirties exactly the union of its old and new boxes, and
 // the old place is left transparent.
-TEST(scene_CPetFrameDelta, ApplyReportsOnlyChangesWithinTheUnionOfBoxes)
+TEST(CPetFrameDeltaTest, ApplyReportsOnlyChangesWithinTheUnionOfBoxes)
 {
     const QSize size(64, 48);
     QImage shown(size, QImage::Format_ARGB32_Premultiplied);

@@ -45,7 +45,7 @@ public:
     int guideQuestions = 0;
 };
 
-class input_CPetInput : public InputFixture
+class CPetInputTest : public InputFixture
 {
 protected:
     void SetUp() override
@@ -83,7 +83,7 @@ protected:
     RecordingUi* ui_ = nullptr;
 };
 
-TEST_F(input_CPetInput, ClickPostsBodyClickPressAndReleaseOnly)
+TEST_F(CPetInputTest, ClickPostsBodyClickPressAndReleaseOnly)
 {
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 100, 120);
     EXPECT_TRUE(ui_->captured);
@@ -95,7 +95,7 @@ TEST_F(input_CPetInput, ClickPostsBodyClickPressAndReleaseOnly)
     EXPECT_EQ(Input().GetCursorMode(), CPetInput::ModeNone);
 }
 
-TEST_F(input_CPetInput, CatchNeedsMoreThanEightPixels)
+TEST_F(CPetInputTest, CatchNeedsMoreThanEightPixels)
 {
     DragBy(8);
     EXPECT_EQ(Count(kCaught), 0);
@@ -110,7 +110,7 @@ TEST_F(input_CPetInput, CatchNeedsMoreThanEightPixels)
     EXPECT_FALSE(Input().IsCaught());
 }
 
-TEST_F(input_CPetInput, DraggedWindowFollowsTheCursorUnlessCtrlIsHeld)
+TEST_F(CPetInputTest, DraggedWindowFollowsTheCursorUnlessCtrlIsHeld)
 {
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 100, 100);
     desktop_.cursor = POINT{750, 520};
@@ -128,11 +128,11 @@ struct TouchCase
     bool touched;
 };
 
-class input_CPetInputTouch : public input_CPetInput, public testing::WithParamInterface<TouchCase>
+class CPetInputTouchTest : public CPetInputTest, public testing::WithParamInterface<TouchCase>
 {
 };
 
-TEST_P(input_CPetInputTouch, CtrlTouchCountsOnlyAboveHalfASecond)
+TEST_P(CPetInputTouchTest, CtrlTouchCountsOnlyAboveHalfASecond)
 {
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 10, 10);
     EXPECT_EQ(Input().GetCursorMode(), CPetInput::ModeTouching);
@@ -144,9 +144,9 @@ TEST_P(input_CPetInputTouch, CtrlTouchCountsOnlyAboveHalfASecond)
         EXPECT_THAT(Posted(), ElementsAre(kLeftDown, kLeftUp));
 }
 
-INSTANTIATE_TEST_SUITE_P(input, input_CPetInputTouch, testing::Values(TouchCase{500, false}, TouchCase{501, true}));
+INSTANTIATE_TEST_SUITE_P(input, CPetInputTouchTest, testing::Values(TouchCase{500, false}, TouchCase{501, true}));
 
-TEST_F(input_CPetInput, CtrlReleaseEndsADragWithoutTouching)
+TEST_F(CPetInputTest, CtrlReleaseEndsADragWithoutTouching)
 {
     DragBy(20);
     ASSERT_EQ(Count(kCaught), 1);
@@ -159,7 +159,7 @@ TEST_F(input_CPetInput, CtrlReleaseEndsADragWithoutTouching)
     EXPECT_FALSE(ui_->captured);
 }
 
-TEST_F(input_CPetInput, CursorOverThePetShowsTheBarUnlessAToyPlaysOrAtAnEdge)
+TEST_F(CPetInputTest, CursorOverThePetShowsTheBarUnlessAToyPlaysOrAtAnEdge)
 {
     Mouse(WM_MOUSEMOVE, 0, 10, 10);
     Mouse(WM_MOUSEMOVE, MK_RBUTTON, 11, 10);
@@ -183,11 +183,11 @@ struct EdgeCase
     int side;
 };
 
-class input_CPetInputEdge : public input_CPetInput, public testing::WithParamInterface<EdgeCase>
+class CPetInputEdgeTest : public CPetInputTest, public testing::WithParamInterface<EdgeCase>
 {
 };
 
-TEST_P(input_CPetInputEdge, BodyRectangleIsClassifiedAgainstTheDesktop)
+TEST_P(CPetInputEdgeTest, BodyRectangleIsClassifiedAgainstTheDesktop)
 {
     const EdgeCase& c = GetParam();
     MoveTo(RECT{c.left, c.top, c.left + 400, c.top + 300});
@@ -197,14 +197,14 @@ TEST_P(input_CPetInputEdge, BodyRectangleIsClassifiedAgainstTheDesktop)
 }
 
 // A 400 x 300 window's body spans x + 133 .. x + 200 and y + 166 .. y + 225 (300 / 1.8 truncated).
-INSTANTIATE_TEST_SUITE_P(input, input_CPetInputEdge,
+INSTANTIATE_TEST_SUITE_P(input, CPetInputEdgeTest,
                          testing::Values(EdgeCase{"inside", 600, 400, false, 5}, EdgeCase{"right", 1720, 400, true, 2},
                                          EdgeCase{"left", -150, 400, true, 1}, EdgeCase{"bottom", 600, 900, true, 4},
                                          EdgeCase{"top", 600, -166, true, 3},
                                          EdgeCase{"justBelowTop", 600, -165, false, 5}),
                          [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
 
-TEST_F(input_CPetInput, LeavingTheEdgeAndHoveringThere)
+TEST_F(CPetInputTest, LeavingTheEdgeAndHoveringThere)
 {
     MoveTo(RECT{-150, 400, 250, 700});
     // The first stay at an edge posts no hover until a leave has reset it.
@@ -223,7 +223,7 @@ TEST_F(input_CPetInput, LeavingTheEdgeAndHoveringThere)
     EXPECT_EQ(Input().GetBorderSide(), 0);
 }
 
-TEST_F(input_CPetInput, LeaveDuringTheDragKeepsThePetHeldUntilTheButtonGoesUp)
+TEST_F(CPetInputTest, LeaveDuringTheDragKeepsThePetHeldUntilTheButtonGoesUp)
 {
     // The pet's outline moves under the cursor while it is carried: the pointer leaving the shaped window
     // is no release, or the pet would never stay in its held pose.
@@ -243,11 +243,11 @@ struct SnapCase
     long expectedLeft;
 };
 
-class input_CPetInputSnap : public input_CPetInput, public testing::WithParamInterface<SnapCase>
+class CPetInputSnapTest : public CPetInputTest, public testing::WithParamInterface<SnapCase>
 {
 };
 
-TEST_P(input_CPetInputSnap, ReleaseAtASideEdgeLeavesFortyPercentOffScreen)
+TEST_P(CPetInputSnapTest, ReleaseAtASideEdgeLeavesFortyPercentOffScreen)
 {
     MoveTo(RECT{GetParam().left, 400, GetParam().left + 400, 700});
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 10, 10);
@@ -257,9 +257,9 @@ TEST_P(input_CPetInputSnap, ReleaseAtASideEdgeLeavesFortyPercentOffScreen)
     EXPECT_EQ(window_->window.right - window_->window.left, 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(input, input_CPetInputSnap, testing::Values(SnapCase{-150, -160}, SnapCase{1720, 1760}));
+INSTANTIATE_TEST_SUITE_P(input, CPetInputSnapTest, testing::Values(SnapCase{-150, -160}, SnapCase{1720, 1760}));
 
-TEST_F(input_CPetInput, CaughtPetIsSetDownOnAWindowTopUnderItsFeet)
+TEST_F(CPetInputTest, CaughtPetIsSetDownOnAWindowTopUnderItsFeet)
 {
     // Preset 2: the feet stand at y 210, between x 160 and 200 of the window at (600, 400).
     desktop_.windows = {{RECT{500, 615, 999, 900}, 5, "narrow"}, {RECT{500, 615, 1000, 900}, 6, "editor"}};
@@ -275,7 +275,7 @@ TEST_F(input_CPetInput, CaughtPetIsSetDownOnAWindowTopUnderItsFeet)
                 ElementsAre(kReleased, kSetDownMove, kSetDown, kConsole, kLeftUp));
 }
 
-TEST_F(input_CPetInput, ReleaseWithoutCatchSearchesNoWindowTop)
+TEST_F(CPetInputTest, ReleaseWithoutCatchSearchesNoWindowTop)
 {
     desktop_.windows = {{RECT{500, 615, 1200, 900}, 6, "editor"}};
     DragBy(5);
@@ -283,7 +283,7 @@ TEST_F(input_CPetInput, ReleaseWithoutCatchSearchesNoWindowTop)
     EXPECT_EQ(Count(kSetDown), 0);
 }
 
-TEST_F(input_CPetInput, RightButtonOpensTheMenuOfTheLoginState)
+TEST_F(CPetInputTest, RightButtonOpensTheMenuOfTheLoginState)
 {
     Mouse(WM_RBUTTONDOWN, MK_RBUTTON, 30, 40);
     EXPECT_THAT(Posted(), ElementsAre(kRightDown));
@@ -292,7 +292,7 @@ TEST_F(input_CPetInput, RightButtonOpensTheMenuOfTheLoginState)
     EXPECT_THAT(ui_->menus, ElementsAre(130, 2035));
 }
 
-TEST_F(input_CPetInput, KeysTurnThePetAndEscapeOrQAnswerFalse)
+TEST_F(CPetInputTest, KeysTurnThePetAndEscapeOrQAnswerFalse)
 {
     std::vector<float> turns;
     Input().GetContext().lastFrameTime = [] { return 0.05f; };
@@ -314,7 +314,7 @@ TEST_F(input_CPetInput, KeysTurnThePetAndEscapeOrQAnswerFalse)
     EXPECT_EQ(ui_->guideQuestions, 1);
 }
 
-TEST_F(input_CPetInput, HoverIsDueOnceAfterTheCursorRests)
+TEST_F(CPetInputTest, HoverIsDueOnceAfterTheCursorRests)
 {
     clock_.set(1000);
     Mouse(WM_MOUSEMOVE, 0, 10, 10);

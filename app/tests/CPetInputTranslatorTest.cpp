@@ -24,11 +24,11 @@ struct MouseCase
     WPARAM keys;
 };
 
-class scene_CPetInputTranslatorMouse : public testing::TestWithParam<MouseCase>
+class CPetInputTranslatorMouseTest : public testing::TestWithParam<MouseCase>
 {
 };
 
-TEST_P(scene_CPetInputTranslatorMouse, ButtonsBecomeClientPointMessages)
+TEST_P(CPetInputTranslatorMouseTest, ButtonsBecomeClientPointMessages)
 {
     const MouseCase& c = GetParam();
     QMouseEvent event(c.type, QPointF(37, 211), QPointF(1037, 611), c.button, c.buttons, c.modifiers);
@@ -41,7 +41,7 @@ TEST_P(scene_CPetInputTranslatorMouse, ButtonsBecomeClientPointMessages)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    scene, scene_CPetInputTranslatorMouse,
+    scene, CPetInputTranslatorMouseTest,
     testing::Values(
         MouseCase{"LeftDown", QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {}, WM_LBUTTONDOWN, MK_LBUTTON},
         MouseCase{"LeftUp", QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {}, WM_LBUTTONUP, 0},
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"DragMove", QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {}, WM_MOUSEMOVE, MK_LBUTTON}),
     [](const testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
 
-TEST(scene_CPetInputTranslator, WheelCarriesSignedDeltaAndScreenPoint)
+TEST(CPetInputTranslatorTest, WheelCarriesSignedDeltaAndScreenPoint)
 {
     QWheelEvent wheel(QPointF(5, 6), QPointF(805, 606), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -72,7 +72,7 @@ TEST(scene_CPetInputTranslator, WheelCarriesSignedDeltaAndScreenPoint)
     EXPECT_EQ(GET_Y_LPARAM(message->lParam), 606);
 }
 
-TEST(scene_CPetInputTranslator, KeysCloseAndLeaveBecomeTheirMessages)
+TEST(CPetInputTranslatorTest, KeysCloseAndLeaveBecomeTheirMessages)
 {
     struct KeyCase
     {

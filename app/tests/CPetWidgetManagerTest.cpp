@@ -49,7 +49,7 @@ private:
     std::vector<std::string>& calls_;
 };
 
-class frame_CPetWidgetManager : public testing::Test
+class CPetWidgetManagerTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -69,7 +69,7 @@ protected:
     Ogre::FrameEvent event_{};
 };
 
-TEST_F(frame_CPetWidgetManager, WithoutActiveWidgetNothingIsTaken)
+TEST_F(CPetWidgetManagerTest, WithoutActiveWidgetNothingIsTaken)
 {
     EXPECT_EQ(manager_.ProcessMessage(1, WM_LBUTTONDOWN, 0, 0), 0);
     EXPECT_EQ(manager_.ProcessMessage(1, WM_KEYDOWN, 0, 0), 0);
@@ -78,7 +78,7 @@ TEST_F(frame_CPetWidgetManager, WithoutActiveWidgetNothingIsTaken)
     EXPECT_EQ(calls_, std::vector<std::string>{"ParticleEffectManager.queued"});
 }
 
-TEST_F(frame_CPetWidgetManager, ActiveWidgetGetsMouseAndKeysByRange)
+TEST_F(CPetWidgetManagerTest, ActiveWidgetGetsMouseAndKeysByRange)
 {
     manager_.SetActiveWidget("FoamParticleEffectManager");
     struct Case
@@ -108,7 +108,7 @@ TEST_F(frame_CPetWidgetManager, ActiveWidgetGetsMouseAndKeysByRange)
     EXPECT_EQ(manager_.ProcessMessage(1, WM_KEYDOWN, 0, 0), 1);
 }
 
-TEST_F(frame_CPetWidgetManager, FrameCallsGoToTheActiveWidgetAndCareEffectsAlwaysQueue)
+TEST_F(CPetWidgetManagerTest, FrameCallsGoToTheActiveWidgetAndCareEffectsAlwaysQueue)
 {
     manager_.SetActiveWidget("FoamParticleEffectManager");
     EXPECT_TRUE(manager_.frameStarted(event_));
@@ -121,7 +121,7 @@ TEST_F(frame_CPetWidgetManager, FrameCallsGoToTheActiveWidgetAndCareEffectsAlway
     EXPECT_EQ(calls_, (std::vector<std::string>{"ParticleEffectManager.queued", "ParticleEffectManager.queued"}));
 }
 
-TEST_F(frame_CPetWidgetManager, LookupIsExactAndUnknownNamesClearTheActiveWidget)
+TEST_F(CPetWidgetManagerTest, LookupIsExactAndUnknownNamesClearTheActiveWidget)
 {
     EXPECT_EQ(manager_.FindWidget("ParticleEffectManager"), care_);
     EXPECT_EQ(manager_.FindWidget("particleeffectmanager"), nullptr);
@@ -150,24 +150,5 @@ TEST_F(frame_CPetWidgetManager, LookupIsExactAndUnknownNamesClearTheActiveWidget
     EXPECT_EQ(manager_.GetWidgetCount(), 0);
     EXPECT_EQ(manager_.GetActiveWidget(), nullptr);
     EXPECT_EQ(manager_.ProcessMessage(1, WM_LBUTTONDOWN, 0, 0), 0);
-}
-
-TEST(frame_CPetWidget, ValueKeepsNonZeroValuesAndBaseTakesNothing)
-{
-    CPetWidget widget(nullptr, nullptr);
-    EXPECT_EQ(widget.GetName(), "");
-    widget.SetValue(5);
-    widget.SetValue(0);
-    EXPECT_EQ(widget.GetValue(), 5);
-    widget.ClearValue();
-    EXPECT_EQ(widget.GetValue(), 0);
-    Ogre::FrameEvent event{};
-    EXPECT_FALSE(widget.frameStarted(event));
-    EXPECT_FALSE(widget.frameRenderingQueued(event));
-    EXPECT_FALSE(widget.frameEnded(event));
-    for (UINT message : {WM_MOUSEMOVE, WM_KEYDOWN, WM_COMMAND})
-        EXPECT_EQ(widget.ProcessMessage(1, message, 0, 0), 0);
-    // No scene or no such window: nothing to pick.
-    EXPECT_EQ(widget.PickObjectAt(10, 10, 0), nullptr);
 }
 } // namespace

@@ -4,14 +4,15 @@
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreFrameListener.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
 
 namespace
 {
-using frame_CPetWidgetPicking = hltest::HLApplicationFixture;
+using CPetWidgetPickingTest = hltest::HLApplicationFixture;
 
-TEST_F(frame_CPetWidgetPicking, PetCentrePicksTheDogAndAnEmptyCornerNothing)
+TEST_F(CPetWidgetPickingTest, PetCentrePicksTheDogAndAnEmptyCornerNothing)
 {
     HLApplication app(std::make_unique<hltest::RecordingHooks>(journal_));
     ASSERT_TRUE(app.setup());
@@ -38,5 +39,24 @@ TEST_F(frame_CPetWidgetPicking, PetCentrePicksTheDogAndAnEmptyCornerNothing)
     EXPECT_EQ(widget.PickObjectAt(1, 1, window), nullptr);
     EXPECT_EQ(widget.FindObjectAt(x, y, window, "NoSuchObject"), nullptr);
     EXPECT_EQ(widget.PickObjectAt(x, y, 0), nullptr); // no window, no client area to aim through
+}
+
+TEST(CPetWidgetTest, ValueKeepsNonZeroValuesAndBaseTakesNothing)
+{
+    CPetWidget widget(nullptr, nullptr);
+    EXPECT_EQ(widget.GetName(), "");
+    widget.SetValue(5);
+    widget.SetValue(0);
+    EXPECT_EQ(widget.GetValue(), 5);
+    widget.ClearValue();
+    EXPECT_EQ(widget.GetValue(), 0);
+    Ogre::FrameEvent event{};
+    EXPECT_FALSE(widget.frameStarted(event));
+    EXPECT_FALSE(widget.frameRenderingQueued(event));
+    EXPECT_FALSE(widget.frameEnded(event));
+    for (UINT message : {WM_MOUSEMOVE, WM_KEYDOWN, WM_COMMAND})
+        EXPECT_EQ(widget.ProcessMessage(1, message, 0, 0), 0);
+    // No scene or no such window: nothing to pick.
+    EXPECT_EQ(widget.PickObjectAt(10, 10, 0), nullptr);
 }
 } // namespace

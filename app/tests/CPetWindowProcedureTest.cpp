@@ -23,7 +23,7 @@ public:
     bool eatMouse = false;
 };
 
-class input_CPetWindowProcedure : public InputFixture
+class CPetWindowProcedureTest : public InputFixture
 {
 protected:
     void SetUp() override
@@ -75,7 +75,7 @@ protected:
     std::vector<int> exitCodes_;
 };
 
-TEST_F(input_CPetWindowProcedure, OnlyExactProtocolPayloadsReachTheHandler)
+TEST_F(CPetWindowProcedureTest, OnlyExactProtocolPayloadsReachTheHandler)
 {
     Send(WM_COPYDATA, 0, 0, Payload(1027, "doAction/id=1"));
     Send(WM_COPYDATA, 0, 0, Payload(1029, "doAction/id=1"));
@@ -85,7 +85,7 @@ TEST_F(input_CPetWindowProcedure, OnlyExactProtocolPayloadsReachTheHandler)
     EXPECT_THAT(commands_, ElementsAre("tumblekin://doAction/id=19", ""));
 }
 
-TEST_F(input_CPetWindowProcedure, UnterminatedProtocolTextEndsAtThePayloadsEnd)
+TEST_F(CPetWindowProcedureTest, UnterminatedProtocolTextEndsAtThePayloadsEnd)
 {
     std::vector<std::uint8_t> bytes(1028, 'a');
     Send(WM_COPYDATA, 0, 0, std::move(bytes));
@@ -93,7 +93,7 @@ TEST_F(input_CPetWindowProcedure, UnterminatedProtocolTextEndsAtThePayloadsEnd)
     EXPECT_EQ(commands_[0], std::string(1024, 'a'));
 }
 
-TEST_F(input_CPetWindowProcedure, ActiveWidgetKeepsTheMouseButKeysStillReachTheFrameListener)
+TEST_F(CPetWindowProcedureTest, ActiveWidgetKeepsTheMouseButKeysStillReachTheFrameListener)
 {
     eating_.eatMouse = true;
     Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
@@ -108,7 +108,7 @@ TEST_F(input_CPetWindowProcedure, ActiveWidgetKeepsTheMouseButKeysStillReachTheF
     EXPECT_THAT(Posted(), ElementsAre(48, 5));
 }
 
-TEST_F(input_CPetWindowProcedure, PhysicsSeesWhatTheWidgetLeaves)
+TEST_F(CPetWindowProcedureTest, PhysicsSeesWhatTheWidgetLeaves)
 {
     std::vector<UINT> seen;
     hooks_->physics = [&seen](UINT m, WPARAM, LPARAM) { seen.push_back(m); };
@@ -128,11 +128,11 @@ struct CloseCase
     const char* asked;
 };
 
-class input_CPetWindowProcedureClose : public input_CPetWindowProcedure, public testing::WithParamInterface<CloseCase>
+class CPetWindowProcedureCloseTest : public CPetWindowProcedureTest, public testing::WithParamInterface<CloseCase>
 {
 };
 
-TEST_P(input_CPetWindowProcedureClose, CloseAsksTheRightQuestionAndNeverDestroysTheWindow)
+TEST_P(CPetWindowProcedureCloseTest, CloseAsksTheRightQuestionAndNeverDestroysTheWindow)
 {
     const CloseCase& c = GetParam();
     std::string asked;
@@ -153,21 +153,21 @@ TEST_P(input_CPetWindowProcedureClose, CloseAsksTheRightQuestionAndNeverDestroys
     EXPECT_EQ(listener_->IsQuitting(), c.exits);
 }
 
-INSTANTIATE_TEST_SUITE_P(input, input_CPetWindowProcedureClose,
+INSTANTIATE_TEST_SUITE_P(input, CPetWindowProcedureCloseTest,
                          testing::Values(CloseCase{"workingConfirmed", true, true, 0, true, "working"},
                                          CloseCase{"workingCancelled", true, false, 1, false, "working"},
                                          CloseCase{"exitConfirmed", false, false, 1, true, "exit"},
                                          CloseCase{"exitCancelled", false, true, 2, false, "exit"}),
                          [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
-TEST_F(input_CPetWindowProcedure, SessionEndRunsTheCloseSequenceAndEndsAtOnce)
+TEST_F(CPetWindowProcedureTest, SessionEndRunsTheCloseSequenceAndEndsAtOnce)
 {
     Send(WM_QUERYENDSESSION);
     EXPECT_TRUE(listener_->IsQuitting());
     EXPECT_THAT(exitCodes_, ElementsAre(1));
 }
 
-TEST_F(input_CPetWindowProcedure, SessionEndSavesTheSettingsBeforeTheProcessEnds)
+TEST_F(CPetWindowProcedureTest, SessionEndSavesTheSettingsBeforeTheProcessEnds)
 {
     std::vector<std::string> steps;
     hooks_->saveSettings = [&steps] { steps.push_back("save"); };
@@ -176,7 +176,7 @@ TEST_F(input_CPetWindowProcedure, SessionEndSavesTheSettingsBeforeTheProcessEnds
     EXPECT_THAT(steps, ElementsAre("save", "end 1"));
 }
 
-TEST_F(input_CPetWindowProcedure, ApplicationMessagesFromOtherProgramsAndThreads)
+TEST_F(CPetWindowProcedureTest, ApplicationMessagesFromOtherProgramsAndThreads)
 {
     Send(WM_USER + 101);
     EXPECT_THAT(scripts_, ElementsAre("event_LoginFailed"));
@@ -190,7 +190,7 @@ TEST_F(input_CPetWindowProcedure, ApplicationMessagesFromOtherProgramsAndThreads
     EXPECT_EQ(tray.size(), 1u);
 }
 
-TEST_F(input_CPetWindowProcedure, BringBackWithoutAMenuAndMenuCommandsWithOne)
+TEST_F(CPetWindowProcedureTest, BringBackWithoutAMenuAndMenuCommandsWithOne)
 {
     settings_.doNotDisturb = 2;
     Send(WM_COMMAND, 0x10000 | 20001);
@@ -206,7 +206,7 @@ TEST_F(input_CPetWindowProcedure, BringBackWithoutAMenuAndMenuCommandsWithOne)
     EXPECT_THAT(commands, ElementsAre(40042u));
 }
 
-TEST_F(input_CPetWindowProcedure, MoveMessageWatchesTheDesktopEdges)
+TEST_F(CPetWindowProcedureTest, MoveMessageWatchesTheDesktopEdges)
 {
     window_->Move(-150, 400);
     Send(WM_MOVE);
@@ -222,11 +222,11 @@ struct AppBarCase
     int after;
 };
 
-class input_CPetWindowProcedureAppBar : public input_CPetWindowProcedure, public testing::WithParamInterface<AppBarCase>
+class CPetWindowProcedureAppBarTest : public CPetWindowProcedureTest, public testing::WithParamInterface<AppBarCase>
 {
 };
 
-TEST_P(input_CPetWindowProcedureAppBar, FullScreenProgramsSwitchOnlyTheAutomaticQuietMode)
+TEST_P(CPetWindowProcedureAppBarTest, FullScreenProgramsSwitchOnlyTheAutomaticQuietMode)
 {
     const AppBarCase& c = GetParam();
     settings_.autoMode = c.autoMode;
@@ -235,12 +235,12 @@ TEST_P(input_CPetWindowProcedureAppBar, FullScreenProgramsSwitchOnlyTheAutomatic
     EXPECT_EQ(settings_.doNotDisturb, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(input, input_CPetWindowProcedureAppBar,
+INSTANTIATE_TEST_SUITE_P(input, CPetWindowProcedureAppBarTest,
                          testing::Values(AppBarCase{2, 1, true, 0, 1}, AppBarCase{2, 0, true, 1, 0},
                                          AppBarCase{2, 0, true, 2, 2}, AppBarCase{2, 1, true, 2, 2},
                                          AppBarCase{2, 1, false, 0, 0}, AppBarCase{1, 1, true, 0, 0}));
 
-TEST_F(input_CPetWindowProcedure, GraphicsErrorsByCode)
+TEST_F(CPetWindowProcedureTest, GraphicsErrorsByCode)
 {
     Send(3024, 2);
     settings_.noConfigFile = false;
@@ -259,7 +259,7 @@ TEST_F(input_CPetWindowProcedure, GraphicsErrorsByCode)
     EXPECT_TRUE(listener_->IsQuitting());
 }
 
-TEST_F(input_CPetWindowProcedure, PatchOfferOnlyEarlyInAFreshInstallation)
+TEST_F(CPetWindowProcedureTest, PatchOfferOnlyEarlyInAFreshInstallation)
 {
     settings_.noConfigFile = true;
     RunFrame(19.9f);
@@ -269,7 +269,7 @@ TEST_F(input_CPetWindowProcedure, PatchOfferOnlyEarlyInAFreshInstallation)
     EXPECT_TRUE(listener_->IsQuitting());
 }
 
-TEST_F(input_CPetWindowProcedure, NoPatchOfferAfterTwentySeconds)
+TEST_F(CPetWindowProcedureTest, NoPatchOfferAfterTwentySeconds)
 {
     settings_.noConfigFile = true;
     RunFrame(20.f);

@@ -25,7 +25,7 @@ QApplication& Toolkit()
     return *app;
 }
 
-TEST(scene_CPetWindow, RegionFromAlphaKeepsEveryVisiblePixelOnly)
+TEST(CPetWindowTest, RegionFromAlphaKeepsEveryVisiblePixelOnly)
 {
     Toolkit();
     QImage frame(8, 4, QImage::Format_ARGB32_Premultiplied);
@@ -65,7 +65,7 @@ QImage Pet(const QSize& size, const QPoint& centre)
     return frame;
 }
 
-class scene_CPetWindowFrames : public ::testing::Test
+class CPetWindowFramesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -89,7 +89,7 @@ protected:
 };
 
 // A frame that looks like the last one is neither painted nor reshaped.
-TEST_F(scene_CPetWindowFrames, UnchangedFrameIsNotPainted)
+TEST_F(CPetWindowFramesTest, UnchangedFrameIsNotPainted)
 {
     const QImage frame = Pet(QSize(240, 180), QPoint(120, 100));
     Show(frame);
@@ -102,7 +102,7 @@ TEST_F(scene_CPetWindowFrames, UnchangedFrameIsNotPainted)
 }
 
 // A moving pet repaints the union of where it was and where it is, not the window.
-TEST_F(scene_CPetWindowFrames, MovingPetRepaintsOnlyTheUnionOfItsBoxes)
+TEST_F(CPetWindowFramesTest, MovingPetRepaintsOnlyTheUnionOfItsBoxes)
 {
     Show(Pet(QSize(240, 180), QPoint(60, 60)));
     const QRect before = window_->FrameBox();
@@ -118,7 +118,7 @@ TEST_F(scene_CPetWindowFrames, MovingPetRepaintsOnlyTheUnionOfItsBoxes)
 }
 
 // The mouse goes through the transparent pixels and is caught wherever the pet shows, even faintly.
-TEST_F(scene_CPetWindowFrames, InputRegionCatchesTheMouseOnThePetOnly)
+TEST_F(CPetWindowFramesTest, InputRegionCatchesTheMouseOnThePetOnly)
 {
     const QPoint centre(120, 90);
     Show(Pet(QSize(240, 180), centre));
@@ -145,7 +145,7 @@ TEST_F(scene_CPetWindowFrames, InputRegionCatchesTheMouseOnThePetOnly)
     EXPECT_TRUE(window_->OpaqueRegion().isEmpty());
 }
 
-TEST(scene_CPetWindow, InputGoesToTheHandlerAndCloseIsLeftToIt)
+TEST(CPetWindowTest, InputGoesToTheHandlerAndCloseIsLeftToIt)
 {
     Toolkit();
     CPetWindow window(QString::fromUtf8("翻滚仔"), 240, 180);

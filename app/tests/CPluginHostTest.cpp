@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace
 {
 // A temporary plug-in folder filled with the fixture libraries under chosen names, and the journal they write.
-class PluginFolderTest : public ::testing::Test
+class CPluginHostFolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -72,7 +72,7 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-TEST_F(PluginFolderTest, LoadsInByteOrderAndCallsActivePluginsInFrameOrder)
+TEST_F(CPluginHostFolderTest, LoadsInByteOrderAndCallsActivePluginsInFrameOrder)
 {
     // Byte order puts the capital first: "B.so" (beta) loads before "a.so" (alpha).
     Install("alpha", "a.so");
@@ -89,7 +89,7 @@ TEST_F(PluginFolderTest, LoadsInByteOrderAndCallsActivePluginsInFrameOrder)
                                 "beta post 0.50", "alpha post 0.50"}));
 }
 
-TEST_F(PluginFolderTest, PostsReachTheBusWithTheFormatRules)
+TEST_F(CPluginHostFolderTest, PostsReachTheBusWithTheFormatRules)
 {
     Install("alpha", "a.so");
     Install("beta", "b.so");
@@ -106,7 +106,7 @@ TEST_F(PluginFolderTest, PostsReachTheBusWithTheFormatRules)
     EXPECT_EQ(params.front(), "beta");
 }
 
-TEST_F(PluginFolderTest, SkipsUnusableLibrariesWithALogLine)
+TEST_F(CPluginHostFolderTest, SkipsUnusableLibrariesWithALogLine)
 {
     Install("alpha", "good.so");
     Write("broken.so", "this is no library");
@@ -133,7 +133,7 @@ TEST_F(PluginFolderTest, SkipsUnusableLibrariesWithALogLine)
     EXPECT_FALSE(Logged("sub", ""));
 }
 
-TEST_F(PluginFolderTest, SkipsLibrariesOfOtherUsers)
+TEST_F(CPluginHostFolderTest, SkipsLibrariesOfOtherUsers)
 {
     Install("alpha", "theirs.so");
     // Only root can hand a file to another user; everyone else's copies are their own.
@@ -146,7 +146,7 @@ TEST_F(PluginFolderTest, SkipsLibrariesOfOtherUsers)
     EXPECT_TRUE(Journal().empty());
 }
 
-TEST_F(PluginFolderTest, MissingFolderLoadsNothing)
+TEST_F(CPluginHostFolderTest, MissingFolderLoadsNothing)
 {
     fs::remove(folder_);
     auto host = Load();
@@ -154,7 +154,7 @@ TEST_F(PluginFolderTest, MissingFolderLoadsNothing)
     EXPECT_TRUE(Logged(folder_.string(), "no plug-in folder"));
 }
 
-TEST_F(PluginFolderTest, ExitDeletesThePluginsThenUnloadsTheLibrariesLastLoadedFirst)
+TEST_F(CPluginHostFolderTest, ExitDeletesThePluginsThenUnloadsTheLibrariesLastLoadedFirst)
 {
     Install("beta", "1.so");
     Install("alpha", "2.so");

@@ -1,6 +1,5 @@
 #include "app/protocol/CProtocolHandler.h"
 #include "app/client/CPetWindowProcedure.h"
-#include "app/protocol/CProtocolInbox.h"
 #include "app/protocol/IProtocolHost.h"
 #include "bus/CMessageSystem.h"
 #include "platform/Services.h"
@@ -10,13 +9,11 @@
 
 #include <set>
 
-#include <OGRE/OgreFrameListener.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -83,10 +80,10 @@ std::vector<std::string> Drain(CMessageSystem& bus)
     return out;
 }
 
-class protocol_CProtocolHandler : public testing::Test
+class CProtocolHandlerTest : public testing::Test
 {
 protected:
-    protocol_CProtocolHandler() : scoped_(Fakes()) {}
+    CProtocolHandlerTest() : scoped_(Fakes()) {}
 
     hl::Services Fakes()
     {
@@ -196,7 +193,7 @@ const ActionCase kActions[] = {
     {"id=0", {}, {}},
 };
 
-TEST_F(protocol_CProtocolHandler, CarriesOutEachActionOfTheTable)
+TEST_F(CProtocolHandlerTest, CarriesOutEachActionOfTheTable)
 {
     for (const ActionCase& c : kActions)
     {
@@ -208,7 +205,7 @@ TEST_F(protocol_CProtocolHandler, CarriesOutEachActionOfTheTable)
     EXPECT_THAT(urls_.urls, IsEmpty());
 }
 
-TEST_F(protocol_CProtocolHandler, LogsEveryCommandOnTheConsole)
+TEST_F(CProtocolHandlerTest, LogsEveryCommandOnTheConsole)
 {
     handler_->HandlDogProtocal(kPet, "tumblekin://nothing");
     ParamList params;
@@ -217,7 +214,7 @@ TEST_F(protocol_CProtocolHandler, LogsEveryCommandOnTheConsole)
     EXPECT_EQ(bus_.QueueLength(), 0);
 }
 
-TEST_F(protocol_CProtocolHandler, MasksLoginPasswordsInTheConsoleLine)
+TEST_F(CProtocolHandlerTest, MasksLoginPasswordsInTheConsoleLine)
 {
     handler_->HandlDogProtocal(kPet, "tumblekin://doAction/id=26&name=amy&PassWord=s3cret&x=1&password=again");
     ParamList params;
@@ -227,7 +224,7 @@ TEST_F(protocol_CProtocolHandler, MasksLoginPasswordsInTheConsoleLine)
     EXPECT_THAT(host_.calls, ElementsAre("login amy/s3cret"));
 }
 
-TEST_F(protocol_CProtocolHandler, RaisesScriptEventsOnlyForScriptFunctions)
+TEST_F(CProtocolHandlerTest, RaisesScriptEventsOnlyForScriptFunctions)
 {
     Run("\"tumblekin://EVENT/Eat/\"");
     EXPECT_THAT(host_.calls, ElementsAre("event event_Eat"));
@@ -239,7 +236,7 @@ TEST_F(protocol_CProtocolHandler, RaisesScriptEventsOnlyForScriptFunctions)
     EXPECT_THAT(host_.calls, IsEmpty());
 }
 
-TEST_F(protocol_CProtocolHandler, EventLinksWithoutAClosingQuoteReachTheirScriptEvent)
+TEST_F(CProtocolHandlerTest, EventLinksWithoutAClosingQuoteReachTheirScriptEvent)
 {
     // What a link opened by the URL handler delivers: the name closed by its slash alone.
     host_.scriptEvents = {"event_TouchBorder", "event_OverBorder", "event_close"};
@@ -248,7 +245,7 @@ TEST_F(protocol_CProtocolHandler, EventLinksWithoutAClosingQuoteReachTheirScript
     EXPECT_THAT(host_.calls, ElementsAre("event event_TouchBorder", "event event_OverBorder", "event event_close"));
 }
 
-TEST_F(protocol_CProtocolHandler, RefusesPagesThatAreNotWebPages)
+TEST_F(CProtocolHandlerTest, RefusesPagesThatAreNotWebPages)
 {
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "/140/", "ftp://x.test/", "httpx://a"})
     {
@@ -257,7 +254,7 @@ TEST_F(protocol_CProtocolHandler, RefusesPagesThatAreNotWebPages)
     EXPECT_THAT(host_.calls, IsEmpty());
 }
 
-TEST_F(protocol_CProtocolHandler, RefusesDownloadReportsNamingFilesOutsideTheContent)
+TEST_F(CProtocolHandlerTest, RefusesDownloadReportsNamingFilesOutsideTheContent)
 {
     std::filesystem::create_symlink("/etc", content_ / "escape");
     for (const char* files :
@@ -269,7 +266,7 @@ TEST_F(protocol_CProtocolHandler, RefusesDownloadReportsNamingFilesOutsideTheCon
     EXPECT_THAT(Run("tumblekin://doAction/id=99&file=sub/../a.mesh "), ElementsAre("34:sub/../a.mesh "));
 }
 
-TEST_F(protocol_CProtocolHandler, StartsTheInstallerUpdaterWithAnArgumentVector)
+TEST_F(CProtocolHandlerTest, StartsTheInstallerUpdaterWithAnArgumentVector)
 {
     struct Case
     {
@@ -304,7 +301,7 @@ TEST_F(protocol_CProtocolHandler, StartsTheInstallerUpdaterWithAnArgumentVector)
     }
 }
 
-TEST_F(protocol_CProtocolHandler, ACopyDataOfTheProtocolSizeReachesTheHandlerThroughThePetWindow)
+TEST_F(CProtocolHandlerTest, ACopyDataOfTheProtocolSizeReachesTheHandlerThroughThePetWindow)
 {
     auto hooks = std::make_shared<PetWindowHooks>();
     hooks->window = kPet;
@@ -327,32 +324,5 @@ TEST_F(protocol_CProtocolHandler, ACopyDataOfTheProtocolSizeReachesTheHandlerThr
     std::string full = "tumblekin://doAction/id=4&skin=";
     full += std::string(1024 - full.size(), '9');
     EXPECT_THAT(send(1028, full), ElementsAre("39:" + std::to_string(std::atoi(full.substr(31).c_str()))));
-}
-
-TEST(protocol_CProtocolInbox, DeliversLinksFromOtherThreadsOnTheDeliveringThread)
-{
-    std::vector<std::pair<HWND, std::string>> delivered;
-    std::thread::id deliveredOn;
-    CProtocolInbox inbox(kPet,
-                         [&](HWND window, const std::string& text)
-                         {
-                             delivered.emplace_back(window, text);
-                             deliveredOn = std::this_thread::get_id();
-                         });
-    std::thread opener(
-        [&inbox]
-        {
-            inbox.Post("tumblekin://doAction/id=16&action=doshit");
-            inbox.Post("tumblekin://EVENT/" + std::string(2000, 'x'));
-        });
-    opener.join();
-    EXPECT_TRUE(delivered.empty());
-    inbox.FrameService()->Update(Ogre::FrameEvent());
-    ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
-    EXPECT_EQ(delivered[0], std::make_pair(kPet, std::string("tumblekin://doAction/id=16&action=doshit")));
-    EXPECT_EQ(delivered[1].second.size(), CProtocolInbox::kMaxCommand);
-    inbox.Deliver();
-    EXPECT_EQ(delivered.size(), 2u);
 }
 } // namespace

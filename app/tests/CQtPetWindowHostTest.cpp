@@ -8,9 +8,9 @@
 
 namespace
 {
-using frame_CQtPetWindowHost = hltest::HLApplicationFixture;
+using CQtPetWindowHostTest = hltest::HLApplicationFixture;
 
-TEST_F(frame_CQtPetWindowHost, MovesAndResizesTheToolkitWindowAndItsPicture)
+TEST_F(CQtPetWindowHostTest, MovesAndResizesTheToolkitWindowAndItsPicture)
 {
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.resize(640, 480);

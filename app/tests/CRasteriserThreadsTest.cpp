@@ -15,24 +15,24 @@ struct Machine
     bool software;
 };
 
-class scene_CRasteriserThreads : public ::testing::TestWithParam<Machine>
+class CRasteriserThreadsTest : public ::testing::TestWithParam<Machine>
 {
 };
 
 // Software drawing: chosen by the user, no GPU at all, or a display that cannot reach one (Xvfb).
-TEST_P(scene_CRasteriserThreads, DrawsInSoftwareWhereNoGpuServesTheDisplay)
+TEST_P(CRasteriserThreadsTest, DrawsInSoftwareWhereNoGpuServesTheDisplay)
 {
     const Machine& m = GetParam();
     EXPECT_EQ(CRasteriserThreads::IsSoftware(m.softwareChosen, m.gpuNode, m.directRendering), m.software);
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, scene_CRasteriserThreads,
+INSTANTIATE_TEST_SUITE_P(Machines, CRasteriserThreadsTest,
                          ::testing::Values(Machine{false, true, true, false}, Machine{true, true, true, true},
                                            Machine{false, false, true, true}, Machine{false, true, false, true},
                                            Machine{false, false, false, true}));
 
 // What the user set is never overridden.
-TEST(scene_CRasteriserThreadsLimit, KeepsTheUsersOwnSetting)
+TEST(CRasteriserThreadsLimitTest, KeepsTheUsersOwnSetting)
 {
     const char* before = std::getenv(CRasteriserThreads::kVariable);
     const std::string saved = before ? before : "";

@@ -21,7 +21,7 @@ std::string Mapping(const std::string& header, int anonymousKb)
 }
 
 // Only clean executable mappings of the named files, matched by file name and not by folder.
-TEST(scene_CStartupCodeRelease, PicksCleanCodeOfTheNamedLibrariesOnly)
+TEST(CStartupCodeReleaseTest, PicksCleanCodeOfTheNamedLibrariesOnly)
 {
     const std::string smaps =
         Mapping("7f0000000000-7f0000100000 r--p 00000000 08:01 11 /usr/lib/x86_64-linux-gnu/libLLVM-15.so.1", 0) +
@@ -68,7 +68,7 @@ long ResidentKbOf(const std::string& fileStart)
 
 // A library the test program links: its code leaves the resident set, and calling into it afterwards reads
 // the code in again and works as before.
-TEST(scene_CStartupCodeRelease, GivenBackCodeStillRuns)
+TEST(CStartupCodeReleaseTest, GivenBackCodeStillRuns)
 {
     const long before = ResidentKbOf("libOgreMain");
     ASSERT_GT(before, 0) << "the test program runs on the engine's shared library";

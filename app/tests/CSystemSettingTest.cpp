@@ -15,7 +15,7 @@ namespace
 {
 using Bytes = std::vector<std::uint8_t>;
 
-class SettingsFile : public ::testing::Test
+class CSystemSettingFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -110,7 +110,7 @@ void FillGoldenValues(CSystemSetting& s, const std::string& name, const std::str
     s.mute = true;
 }
 
-TEST_F(SettingsFile, WritesTheArchiveByteForByteAndReadsItBack)
+TEST_F(CSystemSettingFileTest, WritesTheArchiveByteForByteAndReadsItBack)
 {
     const std::string digest = "0123467899abcdef0123467899abcdef"; // no byte that scrambles to a line end
     CSystemSetting written(dir);
@@ -147,7 +147,7 @@ TEST_F(SettingsFile, WritesTheArchiveByteForByteAndReadsItBack)
     EXPECT_EQ(Posted(Msg::ConsoleLine)[0], (ParamList{"hearthling.cfg二进制", "light red"}));
 }
 
-TEST_F(SettingsFile, LineEndsAreTranslatedAndByteTwentySixDoesNotEndTheFile)
+TEST_F(CSystemSettingFileTest, LineEndsAreTranslatedAndByteTwentySixDoesNotEndTheFile)
 {
     for (const std::string name : {std::string(10, 'a'), std::string(26, 'z'), std::string(13, 'c')})
     {
@@ -173,7 +173,7 @@ TEST_F(SettingsFile, LineEndsAreTranslatedAndByteTwentySixDoesNotEndTheFile)
     }
 }
 
-TEST_F(SettingsFile, ScrambledPasswordIsAlwaysThirtyTwoBytes)
+TEST_F(CSystemSettingFileTest, ScrambledPasswordIsAlwaysThirtyTwoBytes)
 {
     UserAccent a;
     a.password = std::string(40, 'x');
@@ -188,7 +188,7 @@ TEST_F(SettingsFile, ScrambledPasswordIsAlwaysThirtyTwoBytes)
     EXPECT_EQ(b.password, "ab"); // no stale bytes of the longer password
 }
 
-TEST_F(SettingsFile, TruncatedFileKeepsWhatWasReadWarnsAndIsKeptAsideBeforeTheNextSave)
+TEST_F(CSystemSettingFileTest, TruncatedFileKeepsWhatWasReadWarnsAndIsKeptAsideBeforeTheNextSave)
 {
     CSystemSetting written(dir);
     FillGoldenValues(written, "Bob", "pw");
@@ -212,7 +212,7 @@ TEST_F(SettingsFile, TruncatedFileKeepsWhatWasReadWarnsAndIsKeptAsideBeforeTheNe
     EXPECT_EQ(again.sizePreset, 1);
 }
 
-TEST_F(SettingsFile, UnreadableFilesLeaveTheDefaults)
+TEST_F(CSystemSettingFileTest, UnreadableFilesLeaveTheDefaults)
 {
     struct Case
     {
@@ -249,7 +249,7 @@ TEST_F(SettingsFile, UnreadableFilesLeaveTheDefaults)
     EXPECT_EQ(s.sizePreset, 2);
 }
 
-TEST_F(SettingsFile, MissingFileSetsNoConfigFileAndTheSaveCreatesIt)
+TEST_F(CSystemSettingFileTest, MissingFileSetsNoConfigFileAndTheSaveCreatesIt)
 {
     CSystemSetting s(dir);
     EXPECT_EQ(s.configPath, dir + "/hearthling.cfg");
@@ -266,7 +266,7 @@ TEST_F(SettingsFile, MissingFileSetsNoConfigFileAndTheSaveCreatesIt)
     EXPECT_EQ(noPath.SaveConfigFile(dir + "/missing-folder/x.cfg"), CSystemSetting::kFailed);
 }
 
-TEST_F(SettingsFile, PathThatIsNoRegularFileLeavesTheDefaultsAndFailedSavesSayWhy)
+TEST_F(CSystemSettingFileTest, PathThatIsNoRegularFileLeavesTheDefaultsAndFailedSavesSayWhy)
 {
     const std::string folder = dir + "/folder.cfg";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
@@ -289,7 +289,7 @@ TEST_F(SettingsFile, PathThatIsNoRegularFileLeavesTheDefaultsAndFailedSavesSayWh
     EXPECT_TRUE(s.LastError().empty());
 }
 
-TEST(SettingsSizePreset, UnknownPresetKeepsTheWindowSize)
+TEST(CSystemSettingTest, UnknownPresetKeepsTheWindowSize)
 {
     CSystemSetting s("/x");
     s.ApplySizePreset(0);

@@ -7,7 +7,7 @@
 
 namespace
 {
-TEST(SplitVersionText, ReadsFourPartsLikeAtoi)
+TEST(CSystemTest, ReadsFourPartsLikeAtoi)
 {
     struct Case
     {
@@ -27,10 +27,10 @@ TEST(SplitVersionText, ReadsFourPartsLikeAtoi)
     }
 }
 
-class UpdateCheck : public ::testing::Test
+class CSystemUpdateCheckTest : public ::testing::Test
 {
 protected:
-    UpdateCheck() : scoped_(MakeServices()) {}
+    CSystemUpdateCheckTest() : scoped_(MakeServices()) {}
     hl::Services MakeServices()
     {
         hl::Services s = hl::Services::current();
@@ -42,7 +42,7 @@ protected:
     hl::ScopedServices scoped_;
 };
 
-TEST_F(UpdateCheck, ComparesTheServerVersionWithOurOwn)
+TEST_F(CSystemUpdateCheckTest, ComparesTheServerVersionWithOurOwn)
 {
     struct Case
     {
@@ -72,7 +72,7 @@ TEST_F(UpdateCheck, ComparesTheServerVersionWithOurOwn)
     }
 }
 
-TEST_F(UpdateCheck, ServerDownIsAFailedCheckNotACrash)
+TEST_F(CSystemUpdateCheckTest, ServerDownIsAFailedCheckNotACrash)
 {
     int port = 0;
     {
@@ -84,14 +84,14 @@ TEST_F(UpdateCheck, ServerDownIsAFailedCheckNotACrash)
     EXPECT_FALSE(system.IsUpdateCheckOk());
 }
 
-TEST_F(UpdateCheck, WorkDirectoryIsTheParentOfTheCurrentDirectory)
+TEST_F(CSystemUpdateCheckTest, WorkDirectoryIsTheParentOfTheCurrentDirectory)
 {
     LocalHttpServer server("{}");
     EXPECT_EQ(CSystem("/install/root/Binaries", server.url()).GetWorkDirectory(), "/install/root");
     EXPECT_EQ(CSystem("Binaries", server.url()).GetWorkDirectory(), "");
 }
 
-TEST(CSystemMessages, ExitAndLoginFailedGoToTheMainWindow)
+TEST(CSystemTest, ExitAndLoginFailedGoToTheMainWindow)
 {
     CSystem system("/r/Binaries", "http://127.0.0.1:1");
     EXPECT_FALSE(system.PostExitRequest()); // no window yet

@@ -85,7 +85,7 @@ TEST_F(CToyActionTest, NamedToyLooksUpItsFilesByName)
     EXPECT_EQ(ParamList(request.begin() + 2, request.end()), (ParamList{"rope", "ropeA", "40", "20"}));
 }
 
-TEST(CToyActionEnergy, StatusFlagGradesTheEnergy)
+TEST(CToyActionEnergyTest, StatusFlagGradesTheEnergy)
 {
     const std::pair<const char*, int> cases[] = {
         {"0123456789", 100}, // flag '0'
@@ -115,7 +115,7 @@ TEST_F(CToyActionTest, StopTireAndRange)
     EXPECT_EQ(bus_.QueueLength(), 0); // 68 is no message id and was never stored
 }
 
-TEST(CToyActionDefault, WithoutAToySystemNothingHappens)
+TEST(CToyActionDefaultTest, WithoutAToySystemNothingHappens)
 {
     CMessageSystem bus;
     CToyAction action;

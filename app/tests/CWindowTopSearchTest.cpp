@@ -22,13 +22,13 @@ DesktopWindowInfo Window(HWND handle, long left, long top, long right, long bott
     return DesktopWindowInfo{RECT{left, top, right, bottom}, handle, "w"};
 }
 
-class input_CWindowTopSearch : public testing::TestWithParam<SearchCase>
+class CWindowTopSearchTest : public testing::TestWithParam<SearchCase>
 {
 protected:
     FakeStates states_;
 };
 
-TEST_P(input_CWindowTopSearch, FindsTheFirstReachableTopUnderTheFeet)
+TEST_P(CWindowTopSearchTest, FindsTheFirstReachableTopUnderTheFeet)
 {
     const SearchCase& c = GetParam();
     // Handles from 90 up are maximised, from 80 up hidden, in every case.
@@ -45,7 +45,7 @@ TEST_P(input_CWindowTopSearch, FindsTheFirstReachableTopUnderTheFeet)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    input, input_CWindowTopSearch,
+    input, CWindowTopSearchTest,
     testing::Values(SearchCase{"topOnTheFootLine", {Window(5, 500, 610, 1100)}, 5},
                     SearchCase{"topTwentyBelow", {Window(5, 500, 630, 1100)}, 5},
                     SearchCase{"topTwentyOneBelow", {Window(5, 500, 631, 1100)}, 0},
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"smallPreset", {Window(5, 500, 610, 1100), Window(6, 500, 526, 1100)}, 6, 0}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
-TEST(input_WindowTopSetDown, FeetLandOnTheTopEdge)
+TEST(CWindowTopSearchSetDownTest, FeetLandOnTheTopEdge)
 {
     const POINT p =
         CWindowTopSearch::SetDownPosition(kPetRect, RECT{500, 615, 1100, 900}, PetFootPositions::ForPreset(1));

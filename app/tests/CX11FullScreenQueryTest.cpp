@@ -11,7 +11,7 @@
 namespace
 {
 /// Plays the window manager: writes the root's active window and a window's state itself.
-class frame_CX11FullScreenQuery : public testing::Test
+class CX11FullScreenQueryTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -49,7 +49,7 @@ protected:
     Window window_ = 0;
 };
 
-TEST_F(frame_CX11FullScreenQuery, ReadsTheActiveWindowsFullScreenState)
+TEST_F(CX11FullScreenQueryTest, ReadsTheActiveWindowsFullScreenState)
 {
     CX11FullScreenQuery query;
     SetActive(None);

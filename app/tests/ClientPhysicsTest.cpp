@@ -29,9 +29,9 @@ private:
     CClientHooks client_;
 };
 
-using client_Physics = HLApplicationFixture;
+using ClientPhysicsTest = HLApplicationFixture;
 
-TEST_F(client_Physics, TheClientBuildsTheWorldDrivesItEveryFrameAndReleasesItFirst)
+TEST_F(ClientPhysicsTest, TheClientBuildsTheWorldDrivesItEveryFrameAndReleasesItFirst)
 {
     PhysicsScene& physics = PhysicsScene::Instance();
     NxLuaData table(

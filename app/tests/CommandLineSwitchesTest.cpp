@@ -31,11 +31,11 @@ std::string Field(const CSystemSetting& s, const std::string& name)
     return "?";
 }
 
-class SwitchTable : public ::testing::TestWithParam<SwitchCase>
+class CommandLineSwitchesTableTest : public ::testing::TestWithParam<SwitchCase>
 {
 };
 
-TEST_P(SwitchTable, AppliesTheSwitchAsWritten)
+TEST_P(CommandLineSwitchesTableTest, AppliesTheSwitchAsWritten)
 {
     CSystemSetting settings("/nonexistent");
     settings.ParseCommandLine(GetParam().line);
@@ -43,7 +43,7 @@ TEST_P(SwitchTable, AppliesTheSwitchAsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLine, SwitchTable,
+    CommandLine, CommandLineSwitchesTableTest,
     ::testing::Values(SwitchCase{"PORT:8080", "port", "8080"}, SwitchCase{"PORT:0", "port", "0"},
                       SwitchCase{"PORT:abc", "port", "80"}, SwitchCase{"PORT", "port", "80"},
                       SwitchCase{"PORT/8080", "port", "80"}, SwitchCase{"port=70000", "port", "4464"},
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"USER:Anna", "user", "Anna||0"}, SwitchCase{"PASSWORD:x", "user", "||0"},
                       SwitchCase{"/path/to/OGRE", "ogre", "1"}, SwitchCase{"OGRE:FALSE", "ogre", "0"}));
 
-TEST(CommandLineSwitches, StringUntilKeepsTheTextBeforeTheStop)
+TEST(CommandLineSwitchesTest, StringUntilKeepsTheTextBeforeTheStop)
 {
     std::string out = "unchanged";
     EXPECT_TRUE(ParseSwitchStringUntil(out, "SETTING", "SETTING:/a/b.cfg,rest", ','));
@@ -70,7 +70,7 @@ TEST(CommandLineSwitches, StringUntilKeepsTheTextBeforeTheStop)
     EXPECT_EQ(out, "/a/b.cfg");
 }
 
-TEST(CommandLineSwitches, IntNeedsColonOrEqualsAndDigits)
+TEST(CommandLineSwitchesTest, IntNeedsColonOrEqualsAndDigits)
 {
     int out = 5;
     EXPECT_FALSE(ParseSwitchInt(out, "N", "N:"));

@@ -75,7 +75,7 @@ void RunWithoutCatching(void (*body)()) noexcept
 
 /// A temporary install root with a recording Patchwarden and its own runtime folder; crashes run in a
 /// forked child in its Binaries folder, as the client runs.
-class CrashRoot : public ::testing::Test
+class CrashReportTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -116,7 +116,7 @@ protected:
     std::string binaries;
 };
 
-TEST_F(CrashRoot, SegmentationFaultWritesReportAndDumpAndHandsThemOver)
+TEST_F(CrashReportTest, SegmentationFaultWritesReportAndDumpAndHandsThemOver)
 {
     hl::MailslotReader slot(hl::kTumblekinMailslot);
     EXPECT_EQ(CrashInChild(CrashTestWriteNull, "Anna"), SIGSEGV) << "must end as without the handler";
@@ -156,7 +156,7 @@ struct FailureCase
     const char* failure;
 };
 
-TEST_F(CrashRoot, EachKindOfFailureIsNamedAndEndsTheProcessAsBefore)
+TEST_F(CrashReportTest, EachKindOfFailureIsNamedAndEndsTheProcessAsBefore)
 {
     const FailureCase cases[] = {
         {"read", ReadNull, SIGSEGV, "an Access Violation (0xc0000005)", "Read from location 00000000"},
@@ -188,7 +188,7 @@ void ReportThenFault()
     CrashTestWriteNull();
 }
 
-TEST_F(CrashRoot, SecondCrashInTheSameProcessIsNotReported)
+TEST_F(CrashReportTest, SecondCrashInTheSameProcessIsNotReported)
 {
     ::setenv("HL_CRASH_FOLDER", binaries.c_str(), 1);
     EXPECT_EQ(CrashInChild(ReportThenFault, "Anna"), SIGSEGV);
@@ -201,7 +201,7 @@ TEST_F(CrashRoot, SecondCrashInTheSameProcessIsNotReported)
     EXPECT_NE(::access((binaries + "/ Anna.dmp").c_str(), F_OK), 0);
 }
 
-TEST_F(CrashRoot, UnwritableFolderGivesNoReportAndLetsTheFailureGoOn)
+TEST_F(CrashReportTest, UnwritableFolderGivesNoReportAndLetsTheFailureGoOn)
 {
     EXPECT_EQ(WriteCrashReport(root + "/missing", "boom", "WinMain"), 0);
     EXPECT_EQ(WriteCrashReport(binaries, "boom", "WinMain"), 0) << "once per process, also after a failure";

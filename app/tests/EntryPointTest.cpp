@@ -27,7 +27,7 @@ std::string ReadText(const std::string& path)
 }
 
 /// An install root in a temporary folder, with its own runtime folder for the sockets and locks.
-class InstallRoot : public ::testing::Test
+class EntryPointTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -78,7 +78,7 @@ protected:
     std::string root;
 };
 
-TEST_F(InstallRoot, SecondInstanceBringsBackTheFirstAndReportsOpened)
+TEST_F(EntryPointTest, SecondInstanceBringsBackTheFirstAndReportsOpened)
 {
     hl::NamedMutex first(kInstanceMutexName);
     ASSERT_EQ(first.result(), hl::NamedMutex::Result::Created);
@@ -98,7 +98,7 @@ TEST_F(InstallRoot, SecondInstanceBringsBackTheFirstAndReportsOpened)
     EXPECT_EQ(std::string(opened->begin(), opened->end()), std::string("opened", 7));
 }
 
-TEST_F(InstallRoot, LaunchCheckHandsOverToPatchwardenWithoutTheMarker)
+TEST_F(EntryPointTest, LaunchCheckHandsOverToPatchwardenWithoutTheMarker)
 {
     WriteStubPatchwarden();
     std::string lower = hl::kLaunchMarker;
@@ -117,7 +117,7 @@ TEST_F(InstallRoot, LaunchCheckHandsOverToPatchwardenWithoutTheMarker)
     }
 }
 
-TEST_F(InstallRoot, MarkerAnywhereStartsTheRunAndSavesTheSettings)
+TEST_F(EntryPointTest, MarkerAnywhereStartsTheRunAndSavesTheSettings)
 {
     WriteStubPatchwarden();
     const std::string glued = std::string("x") + hl::kLaunchMarker + "y";
@@ -136,13 +136,13 @@ TEST_F(InstallRoot, MarkerAnywhereStartsTheRunAndSavesTheSettings)
     EXPECT_EQ(::access((root + "/hearthling.cfg").c_str(), F_OK), 0);
 }
 
-TEST_F(InstallRoot, MissingPatchwardenShowsTheErrorAndEndsWithZero)
+TEST_F(EntryPointTest, MissingPatchwardenShowsTheErrorAndEndsWithZero)
 {
     EXPECT_EQ(RunClient({}), 0);
     EXPECT_NE(::access((root + "/hearthling.cfg").c_str(), F_OK), 0);
 }
 
-TEST_F(InstallRoot, CrashHandlerCopiesTheDumpAndAsksForItsUpload)
+TEST_F(EntryPointTest, CrashHandlerCopiesTheDumpAndAsksForItsUpload)
 {
     hl::RecordingProcessStarter starter;
     hl::Services services = hl::Services::current();
@@ -173,7 +173,7 @@ TEST_F(InstallRoot, CrashHandlerCopiesTheDumpAndAsksForItsUpload)
     EXPECT_EQ(SafeFileNamePart(std::string(254, 'a') + "小"), std::string(254, 'a')); // never half a character
 }
 
-TEST_F(InstallRoot, CrashReportIsWrittenOnlyOnce)
+TEST_F(EntryPointTest, CrashReportIsWrittenOnlyOnce)
 {
     const std::string binaries = root + "/Binaries";
     EXPECT_EQ(WriteCrashReport(binaries, "boom", "WinMain"), 1);

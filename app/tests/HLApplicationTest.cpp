@@ -33,7 +33,7 @@ namespace
 {
 using hltest::HLApplicationFixture;
 
-class scene_HLApplication : public HLApplicationFixture
+class HLApplicationTest : public HLApplicationFixture
 {
 protected:
     std::unique_ptr<HLApplication> MakeApp()
@@ -69,7 +69,7 @@ const NodeRow kNodeTable[] = {
     {"BowlNode", "DogNode", {0, 0, -1.11f}, {0.018f, 0.018f, 0.018f}, true, "BowlMesh", "goupen.mesh", false},
 };
 
-TEST_F(scene_HLApplication, SetsUpTheSceneCameraAndNeighbours)
+TEST_F(HLApplicationTest, SetsUpTheSceneCameraAndNeighbours)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
@@ -134,7 +134,7 @@ QPoint PetCentre(HLApplication& app, QSize size)
                   static_cast<int>((1.f - ndc.y) / 2.f * size.height()));
 }
 
-TEST_F(scene_HLApplication, RendersThePetOpaqueOnATransparentBackground)
+TEST_F(HLApplicationTest, RendersThePetOpaqueOnATransparentBackground)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
@@ -171,7 +171,7 @@ TEST_F(scene_HLApplication, RendersThePetOpaqueOnATransparentBackground)
 // A frame drawn and read back only where the scene projects holds every pixel a whole frame would: the
 // same pixels as the engine's own copy of a whole frame, clamped; the window shows exactly that; and a pet
 // that moves is drawn whole at its new place with nothing left at the old one.
-TEST_F(scene_HLApplication, PartialFramesMissNoPixelOfThePet)
+TEST_F(HLApplicationTest, PartialFramesMissNoPixelOfThePet)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
@@ -225,7 +225,7 @@ TEST_F(scene_HLApplication, PartialFramesMissNoPixelOfThePet)
 
 // An object whose bounds are too small shows at the edge of the drawn part: the following frames are drawn
 // whole, so the pet is cut for one frame at most.
-TEST_F(scene_HLApplication, PetOutgrowingItsBoundsIsDrawnWholeNextFrame)
+TEST_F(HLApplicationTest, PetOutgrowingItsBoundsIsDrawnWholeNextFrame)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
@@ -252,7 +252,7 @@ TEST_F(scene_HLApplication, PetOutgrowingItsBoundsIsDrawnWholeNextFrame)
 }
 
 // While the pet is hidden, frames cost no read-back and no paint: the window is cleared once and stays so.
-TEST_F(scene_HLApplication, HiddenPetCostsNoReadBack)
+TEST_F(HLApplicationTest, HiddenPetCostsNoReadBack)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
@@ -330,7 +330,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-TEST_F(scene_HLApplication, PetWindowHasItsClassTitleSizeAndStaysOnTop)
+TEST_F(HLApplicationTest, PetWindowHasItsClassTitleSizeAndStaysOnTop)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
@@ -364,7 +364,7 @@ TEST_F(scene_HLApplication, PetWindowHasItsClassTitleSizeAndStaysOnTop)
     XCloseDisplay(display);
 }
 
-TEST_F(scene_HLApplication, GoRendersUntilThePetWindowIsClosed)
+TEST_F(HLApplicationTest, GoRendersUntilThePetWindowIsClosed)
 {
     auto app = MakeApp();
     HLApplication* raw = app.get();
@@ -386,7 +386,7 @@ TEST_F(scene_HLApplication, GoRendersUntilThePetWindowIsClosed)
 
 // The web pages' engine holds GL entry points from the library the GL render system brought in and uses them
 // until the toolkit ends: the engine's shutdown must leave that library mapped.
-TEST_F(scene_HLApplication, GlLibraryStaysLoadedAfterTheEngineShutsDown)
+TEST_F(HLApplicationTest, GlLibraryStaysLoadedAfterTheEngineShutsDown)
 {
     const auto loaded = []
     {
@@ -403,7 +403,7 @@ TEST_F(scene_HLApplication, GlLibraryStaysLoadedAfterTheEngineShutsDown)
     EXPECT_TRUE(loaded());
 }
 
-TEST_F(scene_HLApplication, FailedConfigureEndsCleanly)
+TEST_F(HLApplicationTest, FailedConfigureEndsCleanly)
 {
     WritePlugins({"Codec_STBI"}); // no render system at all
     {
@@ -415,7 +415,7 @@ TEST_F(scene_HLApplication, FailedConfigureEndsCleanly)
     EXPECT_EQ(*journal_, (std::vector<std::string>{"Disconnect"})); // nothing else was set up
 }
 
-TEST_F(scene_HLApplication, HalfDoneSetupTearsDownWhatWasBuilt)
+TEST_F(HLApplicationTest, HalfDoneSetupTearsDownWhatWasBuilt)
 {
     std::filesystem::rename(root_ / "Content" / "goupen.mesh", root_ / "Content" / "goupen.away");
     {
@@ -471,7 +471,7 @@ std::filesystem::path InstalledBinaries(const std::filesystem::path& scratch)
     return scratch;
 }
 
-TEST_F(scene_HLApplication, StartsWithTheInstalledContent)
+TEST_F(HLApplicationTest, StartsWithTheInstalledContent)
 {
     const std::filesystem::path binaries = InstalledBinaries(root_ / "InstalledBinaries");
     if (binaries.empty())

@@ -244,7 +244,7 @@ constexpr const char* kJump = "http://jump.test:8080";
 
 /// A listener with every service faked, over a small scene without a render system: "DogPackNode" holds
 /// "DogNode" with a light standing in for the pet's mesh, and "ShadowNode" and "BowlNode" below it.
-class frame_HLFrameListener : public testing::Test
+class HLFrameListenerTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -379,7 +379,7 @@ private:
     Journal& j_;
 };
 
-TEST_F(frame_HLFrameListener, FirstAndLaterFramesRunTheStepsInOrder)
+TEST_F(HLFrameListenerTest, FirstAndLaterFramesRunTheStepsInOrder)
 {
     Make();
     LogIn();
@@ -408,7 +408,7 @@ TEST_F(frame_HLFrameListener, FirstAndLaterFramesRunTheStepsInOrder)
     EXPECT_FLOAT_EQ(listener_->GetLastFrameTime(), 0.05f);
 }
 
-TEST_F(frame_HLFrameListener, GuideRunsOnlyWhileLoggedInAndWideToyWithholdsTheTick)
+TEST_F(HLFrameListenerTest, GuideRunsOnlyWhileLoggedInAndWideToyWithholdsTheTick)
 {
     Make();
     PastFirstFrame();
@@ -422,7 +422,7 @@ TEST_F(frame_HLFrameListener, GuideRunsOnlyWhileLoggedInAndWideToyWithholdsTheTi
     EXPECT_TRUE(Journaled("animation"));
 }
 
-TEST_F(frame_HLFrameListener, ActiveWidgetTakesTheFrameAfterWatchdogAndSleep)
+TEST_F(HLFrameListenerTest, ActiveWidgetTakesTheFrameAfterWatchdogAndSleep)
 {
     Make();
     LogIn();
@@ -454,7 +454,7 @@ struct WatchdogCase
     int finalState;
 };
 
-TEST_F(frame_HLFrameListener, HeartbeatWatchdogLogsAndDropsTheConnection)
+TEST_F(HLFrameListenerTest, HeartbeatWatchdogLogsAndDropsTheConnection)
 {
     const std::string byInterval = "根据最大时间间隔判断,设置掉线状态";
     const std::string probe = "向服务器发消息判断自己是否掉线";
@@ -485,7 +485,7 @@ TEST_F(frame_HLFrameListener, HeartbeatWatchdogLogsAndDropsTheConnection)
     }
 }
 
-TEST_F(frame_HLFrameListener, ReconnectionBacksOffFromThreeSecondsUpToSixty)
+TEST_F(HLFrameListenerTest, ReconnectionBacksOffFromThreeSecondsUpToSixty)
 {
     Make();
     PastFirstFrame();
@@ -533,7 +533,7 @@ TEST_F(frame_HLFrameListener, ReconnectionBacksOffFromThreeSecondsUpToSixty)
     EXPECT_EQ(Posted(Msg::ConsoleLine).back(), (ParamList{"已经收到再次连接成功消息", "light red"}));
 }
 
-TEST_F(frame_HLFrameListener, DoNotDisturbHidesThePetAndHoldsTheQueue)
+TEST_F(HLFrameListenerTest, DoNotDisturbHidesThePetAndHoldsTheQueue)
 {
     Make();
     LogIn();
@@ -567,7 +567,7 @@ TEST_F(frame_HLFrameListener, DoNotDisturbHidesThePetAndHoldsTheQueue)
     EXPECT_TRUE(Journaled("dispatch"));
 }
 
-TEST_F(frame_HLFrameListener, DoNotDisturbKeepsThePetWhileLoggedOutOrPlayingAndStopsTheToy)
+TEST_F(HLFrameListenerTest, DoNotDisturbKeepsThePetWhileLoggedOutOrPlayingAndStopsTheToy)
 {
     Make();
     settings_.doNotDisturb = 1;
@@ -585,7 +585,7 @@ TEST_F(frame_HLFrameListener, DoNotDisturbKeepsThePetWhileLoggedOutOrPlayingAndS
     EXPECT_FALSE(listener_->IsPetHidden());
 }
 
-TEST_F(frame_HLFrameListener, FirstFrameSignalsOpenedAndPlacesTheWindow)
+TEST_F(HLFrameListenerTest, FirstFrameSignalsOpenedAndPlacesTheWindow)
 {
     const hltest::TempFolder runtime("hl-frame");
     setenv("TUMBLEKIN_RUNTIME_DIR", runtime.Path().c_str(), 1);
@@ -624,7 +624,7 @@ TEST_F(frame_HLFrameListener, FirstFrameSignalsOpenedAndPlacesTheWindow)
     unsetenv("TUMBLEKIN_RUNTIME_DIR");
 }
 
-TEST_F(frame_HLFrameListener, PlacesAnyWindowAtTheGoldenRatioPointOfItsDesktop)
+TEST_F(HLFrameListenerTest, PlacesAnyWindowAtTheGoldenRatioPointOfItsDesktop)
 {
     Make();
     window_->desktop = {100, 50, 2020, 1130};
@@ -636,7 +636,7 @@ TEST_F(frame_HLFrameListener, PlacesAnyWindowAtTheGoldenRatioPointOfItsDesktop)
     EXPECT_EQ(journal_, (Journal{"ui.placeAsk", "ui.placeShape 1"}));
 }
 
-TEST_F(frame_HLFrameListener, CloseSequencePostsAndCallsInOrderOnce)
+TEST_F(HLFrameListenerTest, CloseSequencePostsAndCallsInOrderOnce)
 {
     Make();
     PastFirstFrame();
@@ -653,7 +653,7 @@ TEST_F(frame_HLFrameListener, CloseSequencePostsAndCallsInOrderOnce)
     EXPECT_EQ(Posted(Msg::JumpUrl).size(), 1u);
 }
 
-TEST_F(frame_HLFrameListener, LoopEndsInTheSecondFrameWhenNoGoodbyePlays)
+TEST_F(HLFrameListenerTest, LoopEndsInTheSecondFrameWhenNoGoodbyePlays)
 {
     Make();
     PastFirstFrame();
@@ -666,7 +666,7 @@ TEST_F(frame_HLFrameListener, LoopEndsInTheSecondFrameWhenNoGoodbyePlays)
     EXPECT_EQ(journal_, Journal{"net.logout"});
 }
 
-TEST_F(frame_HLFrameListener, GoodbyeKeepsTickingWhileHiddenOrHeldAndTheWaitIsBounded)
+TEST_F(HLFrameListenerTest, GoodbyeKeepsTickingWhileHiddenOrHeldAndTheWaitIsBounded)
 {
     Make();
     LogIn();

@@ -27,7 +27,7 @@ private:
     ActionKind kind_;
 };
 
-TEST(HandlerDispatch, OneDispatchEmptiesTheQueueOfEveryId)
+TEST(HandlerDispatchTest, OneDispatchEmptiesTheQueueOfEveryId)
 {
     hl::RecordingProcessStarter processes;
     hl::Services s = hl::Services::current();

@@ -17,12 +17,12 @@ struct TrayCase
     std::vector<int> icons;
 };
 
-class NetTrayChoiceCases : public ::testing::TestWithParam<TrayCase>
+class NetTrayChoiceTest : public ::testing::TestWithParam<TrayCase>
 {
 };
 } // namespace
 
-TEST_P(NetTrayChoiceCases, ChoosesTheIcons)
+TEST_P(NetTrayChoiceTest, ChoosesTheIcons)
 {
     const TrayCase& c = GetParam();
     PetDog dog;
@@ -36,7 +36,7 @@ TEST_P(NetTrayChoiceCases, ChoosesTheIcons)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, NetTrayChoiceCases,
+    Table, NetTrayChoiceTest,
     ::testing::Values(TrayCase{"lost", 3, false, true, 2, "100000100000", {2092, 2091}},
                       TrayCase{"loggingIn", 5, true, false, 0, "", {2092, 2091}},
                       TrayCase{"loggedInPlain", 1, true, false, 0, "000000000000", {2091}},

@@ -19,7 +19,7 @@ extern "C"
 namespace
 {
 /// A fresh interpreter with the records bound.
-class LuaRecords : public ::testing::Test
+class PetDogLuaRecordsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -82,7 +82,7 @@ template <class Record> void CheckFields(lua_State* L, const Field* begin, const
 }
 } // namespace
 
-TEST(PetRecordLayout, SizesAndOffsetsMatchTheExchangedRecords)
+TEST(PetDogTest, SizesAndOffsetsMatchTheExchangedRecords)
 {
     EXPECT_EQ(sizeof(PetUser), 208u);
     EXPECT_EQ(sizeof(PetDog), 616u);
@@ -94,7 +94,7 @@ TEST(PetRecordLayout, SizesAndOffsetsMatchTheExchangedRecords)
     EXPECT_EQ(offsetof(PetMessage, displayTime), 65810u);
 }
 
-TEST(PetRecordLayout, StatusFlagsCountFromTheEndAndShortTextsAreNotWritten)
+TEST(PetDogTest, StatusFlagsCountFromTheEndAndShortTextsAreNotWritten)
 {
     PetDog dog;
     std::strcpy(dog.statusText, "100001000100");
@@ -113,7 +113,7 @@ TEST(PetRecordLayout, StatusFlagsCountFromTheEndAndShortTextsAreNotWritten)
     EXPECT_EQ(dog.userId, 0) << "nothing before the text was touched";
 }
 
-TEST_F(LuaRecords, EveryPetDogPropertyReadsAndWritesItsOffset)
+TEST_F(PetDogLuaRecordsTest, EveryPetDogPropertyReadsAndWritesItsOffset)
 {
     static const Field fields[] = {
         {"id", 0, 8},           {"gender", 528, 1},          {"birthday", 536, 8},   {"dogType", 544, 1},
@@ -127,13 +127,13 @@ TEST_F(LuaRecords, EveryPetDogPropertyReadsAndWritesItsOffset)
     CheckFields<PetDog>(L, std::begin(fields), std::end(fields));
 }
 
-TEST_F(LuaRecords, EveryPetUserPropertyReadsAndWritesItsOffset)
+TEST_F(PetDogLuaRecordsTest, EveryPetUserPropertyReadsAndWritesItsOffset)
 {
     static const Field fields[] = {{"id", 0, 8}, {"gender", 201, 1}, {"state", 202, 1}};
     CheckFields<PetUser>(L, std::begin(fields), std::end(fields));
 }
 
-TEST_F(LuaRecords, UserIdIsReadOnlyAndRecordsAreConstructible)
+TEST_F(PetDogLuaRecordsTest, UserIdIsReadOnlyAndRecordsAreConstructible)
 {
     PetDog dog;
     dog.userId = 42;
@@ -146,7 +146,7 @@ TEST_F(LuaRecords, UserIdIsReadOnlyAndRecordsAreConstructible)
     EXPECT_EQ(RegisterPetRecords(nullptr), static_cast<int>(0x80000001u));
 }
 
-TEST_F(LuaRecords, UpdateDogSeesTheRecordAndItsWritesStay)
+TEST_F(PetDogLuaRecordsTest, UpdateDogSeesTheRecordAndItsWritesStay)
 {
     ASSERT_TRUE(Run("function update_dog(dog, rec) seenPet = dog seenLevel = rec.level rec.color = 7 end"));
     PetDog dog;
@@ -164,7 +164,7 @@ TEST_F(LuaRecords, UpdateDogSeesTheRecordAndItsWritesStay)
     EXPECT_EQ(lua_gettop(L), top);
 }
 
-TEST_F(LuaRecords, OnlyFunctionsWrittenInLuaCountAsScriptFunctions)
+TEST_F(PetDogLuaRecordsTest, OnlyFunctionsWrittenInLuaCountAsScriptFunctions)
 {
     ASSERT_TRUE(Run("function event_bark(dog) end notAFunction = 3"));
     const std::pair<const char*, bool> cases[] = {

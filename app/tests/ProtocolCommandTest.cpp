@@ -42,7 +42,7 @@ const ParseCase kCases[] = {
     {"tumblekin://doAction/id:3", ProtocolCommand::None, "", 0, ""},
 };
 
-TEST(protocol_ProtocolCommand, ParsesTheTableOfCommands)
+TEST(ProtocolCommandTest, ParsesTheTableOfCommands)
 {
     for (const ParseCase& c : kCases)
     {
@@ -54,7 +54,7 @@ TEST(protocol_ProtocolCommand, ParsesTheTableOfCommands)
     }
 }
 
-TEST(protocol_ProtocolCommand, KeepsTheEventNameAsALinkWritesIt)
+TEST(ProtocolCommandTest, KeepsTheEventNameAsALinkWritesIt)
 {
     EXPECT_EQ(ProtocolCommand::Parse("tumblekin://EVENT/close/").eventNameAsWritten, "close");
     EXPECT_EQ(ProtocolCommand::Parse("\"tumblekin://EVENT/Eat/\"").eventNameAsWritten, "Eat");

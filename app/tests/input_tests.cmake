@@ -6,6 +6,7 @@ hl_add_gtest(input_tests
             ${CMAKE_CURRENT_LIST_DIR}/CPetWindowProcedureTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CInteractiveActionTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CSessionEndWatchTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/CPetWindowWatchTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/X11ScriptDesktopTest.cpp
     LIBS hl_app_client hl_app_input hl_sound_synth
     LABELS input)

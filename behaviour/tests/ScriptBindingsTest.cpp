@@ -15,7 +15,7 @@
 using behaviourtest::DrainMessages;
 using ::testing::ElementsAre;
 
-TEST(ScriptRegistration, EveryStepRefusesWithoutAnInterpreter)
+TEST(ScriptBindingsRegistrationTest, EveryStepRefusesWithoutAnInterpreter)
 {
     using Step = int (*)(lua_State*);
     const Step steps[] = {
@@ -69,7 +69,7 @@ TEST_F(ScriptBindingsTest, GlobalsAnswerFromTheDesktopAndTheRandomSource)
     EXPECT_EQ("caption", boxes.boxes[0].caption);
 }
 
-TEST(ScriptGlobals, CRandomStaysWithinItsBounds)
+TEST(ScriptBindingsGlobalsTest, CRandomStaysWithinItsBounds)
 {
     hl::LcgRandom lcg(7);
     hl::Services services = hl::Services::current();

@@ -5,7 +5,7 @@
 
 using behaviourtest::ScriptedRandom;
 
-TEST(StateOdds, InsertAndRemoveKeepTheTotalAndRefuseRepeats)
+TEST(StateOddsTest, InsertAndRemoveKeepTheTotalAndRefuseRepeats)
 {
     StateOdds odds("c_Stand", 2.0f);
     EXPECT_EQ(0, odds.InsertTransition("c_Sit", 1.0f));
@@ -21,18 +21,6 @@ TEST(StateOdds, InsertAndRemoveKeepTheTotalAndRefuseRepeats)
     EXPECT_TRUE(odds.Transitions.empty());
 }
 
-TEST(StateTransitOdds, InsertsStatesOnceAndTransitionsOnlyFromKnownStates)
-{
-    StateTransitOdds table;
-    EXPECT_EQ(0, table.InsertState("c_Stand", 2.0f));
-    EXPECT_EQ(1, table.InsertState("c_Stand", 9.0f));
-    EXPECT_FLOAT_EQ(2.0f, table.States.at("c_Stand").Duration);
-    EXPECT_EQ(1, table.InsertTransition("c_Sit", "c_Stand", 1.0f));
-    EXPECT_EQ(1u, table.States.size());
-    EXPECT_EQ(0, table.InsertTransition("c_Stand", "c_Sit", 1.0f));
-    EXPECT_EQ(1, table.InsertTransition("c_Stand", "c_Sit", 2.0f));
-}
-
 struct PickCase
 {
     const char* label;
@@ -43,11 +31,11 @@ struct PickCase
     friend void PrintTo(const PickCase& c, std::ostream* os) { *os << c.label; }
 };
 
-class PickNextStateTest : public ::testing::TestWithParam<PickCase>
+class StateOddsPickNextStateTest : public ::testing::TestWithParam<PickCase>
 {
 };
 
-TEST_P(PickNextStateTest, DrawsByWeightInNameOrder)
+TEST_P(StateOddsPickNextStateTest, DrawsByWeightInNameOrder)
 {
     const PickCase& c = GetParam();
     ScriptedRandom random;
@@ -67,7 +55,7 @@ TEST_P(PickNextStateTest, DrawsByWeightInNameOrder)
 
 // Weights 1 ("a_light") and 3 ("b_heavy"), total 4: r = draw * 4 / 32767.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PickNextStateTest,
+    Cases, StateOddsPickNextStateTest,
     ::testing::Values(PickCase{"lowest draw takes the first name", {{"a_light", 1}, {"b_heavy", 3}}, {}, 0, "a_light"},
                       PickCase{"r just below 1", {{"a_light", 1}, {"b_heavy", 3}}, {}, 8191, "a_light"},
                       PickCase{"r just above 1", {{"a_light", 1}, {"b_heavy", 3}}, {}, 8192, "b_heavy"},

@@ -18,7 +18,7 @@ using ::testing::StartsWith;
 
 namespace
 {
-class ScriptListingTest : public behaviourtest::ScriptHostTest
+class scriptLoaderListingTest : public behaviourtest::ScriptHostTest
 {
 protected:
     std::vector<std::string> Ran()
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-class ScriptCallTest : public behaviourtest::ScriptHostTest
+class scriptLoaderCallTest : public behaviourtest::ScriptHostTest
 {
 protected:
     /// Loads Lua text as a chunk named "calls", so error texts have a short, known source.
@@ -48,14 +48,14 @@ protected:
 };
 } // namespace
 
-TEST_F(ScriptListingTest, ListsLuaFilesOfTheFolderInByteOrder)
+TEST_F(scriptLoaderListingTest, ListsLuaFilesOfTheFolderInByteOrder)
 {
     // upper.LUA (case of the extension), notes.txt and the folder folder.lua are not listed.
     EXPECT_THAT(host.GetScriptList(),
                 ElementsAre("Zeta.lua", "a_first.lua", "b_broken.lua", "c_fails.lua", "d.twice.lua"));
 }
 
-TEST_F(ScriptListingTest, EachScriptRunsOncePerRunAfterRestarts)
+TEST_F(scriptLoaderListingTest, EachScriptRunsOncePerRunAfterRestarts)
 {
     host.Restart();
     host.Restart();
@@ -78,7 +78,7 @@ TEST_F(ScriptListingTest, EachScriptRunsOncePerRunAfterRestarts)
     EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
 }
 
-TEST_F(ScriptListingTest, RunScriptStaysInsideTheScriptFolder)
+TEST_F(scriptLoaderListingTest, RunScriptStaysInsideTheScriptFolder)
 {
     EXPECT_TRUE(host.RunScript("a_first.lua"));
     EXPECT_TRUE(host.RunScript("folder.lua/inner.lua"));
@@ -94,18 +94,7 @@ TEST_F(ScriptListingTest, RunScriptStaysInsideTheScriptFolder)
     EXPECT_THAT(Ran(), ElementsAre("a_first", "inner"));
 }
 
-TEST(ScriptPath, RefusesNamesThatLeaveTheFolder)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"a.lua", true},     {"sub/a.lua", true},    {"..a.lua", true},   {"", false},
-        {"../a.lua", false}, {"sub/../../a", false}, {"/abs.lua", false}, {"sub\\a.lua", false},
-        {"C:a.lua", false},  {"sub//a.lua", false},  {"sub/", false},     {"..", false},
-    };
-    for (const auto& [name, inside] : cases)
-        EXPECT_EQ(inside, IsScriptNameInsideFolder(name)) << name;
-}
-
-TEST(ScriptListing, EmptyFolderRunsNothingAndTheOddsLoaderFails)
+TEST(scriptLoaderTest, EmptyFolderRunsNothingAndTheOddsLoaderFails)
 {
     const hltest::TempFolder folder("behaviour-empty");
     hl::RecordingMessageBox boxes;
@@ -130,13 +119,13 @@ TEST(ScriptListing, EmptyFolderRunsNothingAndTheOddsLoaderFails)
     EXPECT_THAT(log.lines, ::testing::Contains(boxes.boxes[0].text));
 }
 
-class OddsScriptTest : public behaviourtest::ScriptHostTest
+class scriptLoaderOddsTest : public behaviourtest::ScriptHostTest
 {
 protected:
-    OddsScriptTest() : ScriptHostTest("odds") {}
+    scriptLoaderOddsTest() : ScriptHostTest("odds") {}
 };
 
-TEST_F(OddsScriptTest, ScriptsFillTheOddsTable)
+TEST_F(scriptLoaderOddsTest, ScriptsFillTheOddsTable)
 {
     EXPECT_EQ(1, host.RunAllScripts());
     StateTransitOdds odds;
@@ -149,7 +138,7 @@ TEST_F(OddsScriptTest, ScriptsFillTheOddsTable)
     EXPECT_EQ(0, exitRequests);
 }
 
-TEST_F(OddsScriptTest, AReloadReplacesTheOddsAndAFailingOneKeepsThem)
+TEST_F(scriptLoaderOddsTest, AReloadReplacesTheOddsAndAFailingOneKeepsThem)
 {
     EXPECT_EQ(1, host.RunAllScripts());
     StateTransitOdds odds;
@@ -165,7 +154,7 @@ TEST_F(OddsScriptTest, AReloadReplacesTheOddsAndAFailingOneKeepsThem)
     EXPECT_EQ(1u, odds.States.count("c_Sit"));
 }
 
-TEST_F(ScriptCallTest, CallFunctionPassesTheDogAndRemembersTheLastFunction)
+TEST_F(scriptLoaderCallTest, CallFunctionPassesTheDogAndRemembersTheLastFunction)
 {
     Define(kFunctions);
     CToy dog; // any registered class stands in for the dog
@@ -181,7 +170,7 @@ TEST_F(ScriptCallTest, CallFunctionPassesTheDogAndRemembersTheLastFunction)
     EXPECT_TRUE(DrainMessages().empty());
 }
 
-TEST_F(ScriptCallTest, CallFunctionErrorsAreLoggedAndPostedWithTheirExactTexts)
+TEST_F(scriptLoaderCallTest, CallFunctionErrorsAreLoggedAndPostedWithTheirExactTexts)
 {
     Define(kFunctions);
     behaviourtest::EngineLogCapture log;
@@ -218,7 +207,7 @@ TEST_F(ScriptCallTest, CallFunctionErrorsAreLoggedAndPostedWithTheirExactTexts)
     EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
 }
 
-TEST_F(ScriptCallTest, ErrorHandlerNamesOnlyNamedFunctions)
+TEST_F(scriptLoaderCallTest, ErrorHandlerNamesOnlyNamedFunctions)
 {
     Define(kFunctions);
     Define("function anon(dog) local f = function() local t = nil return t.x end f() end");
@@ -236,7 +225,7 @@ TEST_F(ScriptCallTest, ErrorHandlerNamesOnlyNamedFunctions)
     EXPECT_THAT(third[0].params[1], HasSubstr("failed: calls:1 calls:1:"));
 }
 
-TEST_F(ScriptCallTest, CallToyFunctionAnswersOneZeroOrMinusOne)
+TEST_F(scriptLoaderCallTest, CallToyFunctionAnswersOneZeroOrMinusOne)
 {
     Define("function toy_true(toy) return toy.Energy > 1 end\n"
            "function toy_number(toy) return 5 end\n"
@@ -253,7 +242,7 @@ TEST_F(ScriptCallTest, CallToyFunctionAnswersOneZeroOrMinusOne)
     EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
 }
 
-TEST_F(ScriptCallTest, DoStringPrintsErrorsInItsOwnForm)
+TEST_F(scriptLoaderCallTest, DoStringPrintsErrorsInItsOwnForm)
 {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(host.DoString("error('plain failure', 0)"));
@@ -265,7 +254,7 @@ TEST_F(ScriptCallTest, DoStringPrintsErrorsInItsOwnForm)
     EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
 }
 
-TEST(ScriptHostWithoutInterpreter, RefusesEveryCall)
+TEST(scriptLoaderTest, RefusesEveryCall)
 {
     scriptLoader host;
     EXPECT_EQ(nullptr, host.GetLuaState());

@@ -61,7 +61,7 @@ const FormatCase kFormatCases[] = {
     {"no params", [](CMessageSystem& b) { return b.PostNoParams(Msg::Attach); }, {}},
 };
 
-TEST(CMessageSystemFormat, EachFormatGivesItsTextParameters)
+TEST(CMessageSystemTest, EachFormatGivesItsTextParameters)
 {
     for (const FormatCase& c : kFormatCases)
     {
@@ -125,10 +125,10 @@ private:
     std::vector<Received>& log_;
 };
 
-class DispatchTest : public ::testing::Test
+class CMessageSystemDispatchTest : public ::testing::Test
 {
 protected:
-    DispatchTest()
+    CMessageSystemDispatchTest()
         : avatar(ActionKind::Avatar, log), net(ActionKind::Net, log), help(ActionKind::Help, log),
           file(ActionKind::File, log), toy(ActionKind::Toy, log), interactive(ActionKind::Interactive, log)
     {
@@ -150,7 +150,7 @@ protected:
     RecordingAction avatar, net, help, file, toy, interactive;
 };
 
-TEST_F(DispatchTest, HandlersRunInFixedOrderAndKeepPostingOrder)
+TEST_F(CMessageSystemDispatchTest, HandlersRunInFixedOrderAndKeepPostingOrder)
 {
     bus.Post(Msg::JumpUrl, "%s", "jump");
     bus.Post(Msg::StartToy, "%s", "car");
@@ -174,7 +174,7 @@ TEST_F(DispatchTest, HandlersRunInFixedOrderAndKeepPostingOrder)
     EXPECT_EQ(bus.QueueLength(), 0);
 }
 
-TEST_F(DispatchTest, PostDuringDispatchIsSeenOnlyByHandlersStillToRun)
+TEST_F(CMessageSystemDispatchTest, PostDuringDispatchIsSeenOnlyByHandlersStillToRun)
 {
     avatar.onAct = [&](int, const ParamList&)
     {
@@ -217,7 +217,7 @@ TEST_F(DispatchTest, PostDuringDispatchIsSeenOnlyByHandlersStillToRun)
     EXPECT_EQ(bus.QueueLength(), 0);
 }
 
-TEST_F(DispatchTest, MouseIdsStayVisibleUntilTheFrameHandlerTakesThem)
+TEST_F(CMessageSystemDispatchTest, MouseIdsStayVisibleUntilTheFrameHandlerTakesThem)
 {
     for (int id = 4; id <= 15; ++id)
         bus.PostNoParams(id);
@@ -242,7 +242,7 @@ TEST_F(DispatchTest, MouseIdsStayVisibleUntilTheFrameHandlerTakesThem)
     EXPECT_EQ(acted, (std::vector<int>{4, 9, 10, 11, 12, 13, 14, 15}));
 }
 
-TEST_F(DispatchTest, SilentIdsAreRemovedWithoutEffectAndLeaveNothingPending)
+TEST_F(CMessageSystemDispatchTest, SilentIdsAreRemovedWithoutEffectAndLeaveNothingPending)
 {
     // Id 29 is not among them: the help handler takes it into its action, which then drops it.
     const int silent[] = {1, 5, 6, 7, 8, 26, 27, 31, 32, 37, 38, 56, 57, 62, 63, 67};
@@ -260,7 +260,7 @@ TEST_F(DispatchTest, SilentIdsAreRemovedWithoutEffectAndLeaveNothingPending)
     EXPECT_EQ(TotalScans(), scansBefore);
 }
 
-TEST_F(DispatchTest, EveryIdIsTakenByExactlyOneHandler)
+TEST_F(CMessageSystemDispatchTest, EveryIdIsTakenByExactlyOneHandler)
 {
     // The acting ids of each handler, as the handlers' contract gives them.
     std::map<int, ActionKind> actor;
@@ -291,7 +291,7 @@ TEST_F(DispatchTest, EveryIdIsTakenByExactlyOneHandler)
     EXPECT_EQ(seen, actor);
 }
 
-TEST_F(DispatchTest, OutOfRangePostChangesNothing)
+TEST_F(CMessageSystemDispatchTest, OutOfRangePostChangesNothing)
 {
     for (int id : {-1, 0, 68, 70})
     {
@@ -310,7 +310,7 @@ TEST_F(DispatchTest, OutOfRangePostChangesNothing)
     EXPECT_EQ(log, (std::vector<Received>{{ActionKind::Interactive, 21, {}}}));
 }
 
-TEST_F(DispatchTest, RegistrationIgnoresDuplicatesAndRemovedHandlersStopTakingMessages)
+TEST_F(CMessageSystemDispatchTest, RegistrationIgnoresDuplicatesAndRemovedHandlersStopTakingMessages)
 {
     bus.AddHandler(&avatar);
     bus.Post(Msg::Attach, "%s%s", "m", "b");
@@ -326,7 +326,7 @@ TEST_F(DispatchTest, RegistrationIgnoresDuplicatesAndRemovedHandlersStopTakingMe
 
 // ---- Reading without the handlers ----
 
-TEST(CMessageSystemQueue, LookupsCountersAndDirectRemoval)
+TEST(CMessageSystemTest, LookupsCountersAndDirectRemoval)
 {
     CMessageSystem bus;
     bus.Post(Msg::BodyClick, "%d%d", 1, 2);
@@ -360,7 +360,7 @@ TEST(CMessageSystemQueue, LookupsCountersAndDirectRemoval)
 
 // Several threads post while the render thread dispatches; every message arrives exactly once, each
 // thread's messages in posting order, and messages posted by an action are delivered too.
-TEST(CMessageSystemThreads, ConcurrentPostsAreDeliveredExactlyOnce)
+TEST(CMessageSystemTest, ConcurrentPostsAreDeliveredExactlyOnce)
 {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 4000;
@@ -424,7 +424,7 @@ TEST(CMessageSystemThreads, ConcurrentPostsAreDeliveredExactlyOnce)
         EXPECT_FALSE(bus.HasMessage(id));
 }
 
-TEST(CMessageSystemSingleton, InstanceIsOneBus)
+TEST(CMessageSystemTest, InstanceIsOneBus)
 {
     EXPECT_EQ(&CMessageSystem::Instance(), &CMessageSystem::Instance());
 }

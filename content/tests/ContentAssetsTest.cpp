@@ -12,7 +12,7 @@
 #include <iterator>
 #include <map>
 
-class contentAssets : public ::testing::Test
+class ContentAssetsTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { content = new LoadedContent(); }
@@ -23,9 +23,9 @@ protected:
     }
     static LoadedContent* content;
 };
-LoadedContent* contentAssets::content = nullptr;
+LoadedContent* ContentAssetsTest::content = nullptr;
 
-TEST_F(contentAssets, EveryStateHasAnAnimationOfNonZeroLength)
+TEST_F(ContentAssetsTest, EveryStateHasAnAnimationOfNonZeroLength)
 {
     Ogre::MeshPtr dog = content->Load("dog_hsq.mesh");
     ASSERT_EQ(dog->getSkeletonName(), "dog_hsq.skeleton");
@@ -38,7 +38,7 @@ TEST_F(contentAssets, EveryStateHasAnAnimationOfNonZeroLength)
     }
 }
 
-TEST_F(contentAssets, BonesThatOtherPartsOfTheClientNameExist)
+TEST_F(ContentAssetsTest, BonesThatOtherPartsOfTheClientNameExist)
 {
     Ogre::SkeletonPtr skeleton = content->Skeleton();
     const char* bones[] = {// body-part picker
@@ -53,7 +53,7 @@ TEST_F(contentAssets, BonesThatOtherPartsOfTheClientNameExist)
         EXPECT_TRUE(skeleton->hasBone(bone)) << bone;
 }
 
-TEST_F(contentAssets, PetMeshHasTheCoatSubmeshAndSmoothSkinning)
+TEST_F(ContentAssetsTest, PetMeshHasTheCoatSubmeshAndSmoothSkinning)
 {
     Ogre::MeshPtr dog = content->Load("dog_hsq.mesh");
     Ogre::SubMesh* coat = dog->getSubMesh("dog_hsq");
@@ -85,7 +85,7 @@ TEST_F(contentAssets, PetMeshHasTheCoatSubmeshAndSmoothSkinning)
     EXPECT_GT(blended, static_cast<int>(total.size() / 4));
 }
 
-TEST_F(contentAssets, PropsAndPickMeshesLoadNearTheirBones)
+TEST_F(ContentAssetsTest, PropsAndPickMeshesLoadNearTheirBones)
 {
     for (const char* prop : {"Shadow.mesh", "goupen.mesh"})
     {
@@ -117,7 +117,7 @@ TEST_F(contentAssets, PropsAndPickMeshesLoadNearTheirBones)
     }
 }
 
-TEST_F(contentAssets, CarePropsExistWithGeometry)
+TEST_F(ContentAssetsTest, CarePropsExistWithGeometry)
 {
     // Food, water, shower head and excrement: the care effects leave their nodes empty without them.
     for (const char* prop : {"shiwu.mesh", "shui.mesh", "pentou.mesh", "yuhua.mesh", "dabian.mesh"})
@@ -132,7 +132,7 @@ TEST_F(contentAssets, CarePropsExistWithGeometry)
     }
 }
 
-TEST_F(contentAssets, PosturesPutTheBodyWhereTheyShould)
+TEST_F(ContentAssetsTest, PosturesPutTheBodyWhereTheyShould)
 {
     // Bind pose plus one frame of each posture: the pelvis height tells standing, sitting and
     // lying apart; lying on the back turns the pelvis upside down.
@@ -161,7 +161,7 @@ TEST_F(contentAssets, PosturesPutTheBodyWhereTheyShould)
     }
 }
 
-TEST_F(contentAssets, TheAnimatedToysHaveGeometryAndEveryAnimationTheToysPlay)
+TEST_F(ContentAssetsTest, TheAnimatedToysHaveGeometryAndEveryAnimationTheToysPlay)
 {
     // The kinds refuse a toy whose mesh lacks one of these, so a missing one would make the toy unplayable.
     const std::map<std::string, std::vector<std::string>> toys = {

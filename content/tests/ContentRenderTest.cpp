@@ -44,7 +44,7 @@ Coverage Measure(const Ogre::Image& image)
 }
 } // namespace
 
-class contentRender : public ::testing::Test
+class ContentRenderTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -64,9 +64,9 @@ protected:
     }
     static PostureRenderer* renderer;
 };
-PostureRenderer* contentRender::renderer = nullptr;
+PostureRenderer* ContentRenderTest::renderer = nullptr;
 
-TEST_F(contentRender, EachPostureShowsAnOpaquePetOnATransparentBackground)
+TEST_F(ContentRenderTest, EachPostureShowsAnOpaquePetOnATransparentBackground)
 {
     for (const char* posture : {"c_Stand", "c_Sit", "c_Grovel", "c_Supine"})
     {
@@ -77,7 +77,7 @@ TEST_F(contentRender, EachPostureShowsAnOpaquePetOnATransparentBackground)
     }
 }
 
-TEST_F(contentRender, TheThreeCoatsDifferVisibly)
+TEST_F(ContentRenderTest, TheThreeCoatsDifferVisibly)
 {
     const Coverage coats[] = {Measure(renderer->Render("c_Stand", 0.3f, "dog_hsq")),
                               Measure(renderer->Render("c_Stand", 0.3f, "dog_hsq2")),
@@ -94,7 +94,7 @@ TEST_F(contentRender, TheThreeCoatsDifferVisibly)
     EXPECT_NEAR(coats[0].rgb[0], coats[0].rgb[2], 0.06);
 }
 
-TEST(contentClientView, ThePetStaysInsideTheClientWindowInEveryPostureAndTrick)
+TEST(ContentRenderClientViewTest, ThePetStaysInsideTheClientWindowInEveryPostureAndTrick)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -112,7 +112,7 @@ TEST(contentClientView, ThePetStaysInsideTheClientWindowInEveryPostureAndTrick)
     }
 }
 
-TEST(contentClientView, TheStandingPetIsLargeWithItsFeetOnTheFootLine)
+TEST(ContentRenderClientViewTest, TheStandingPetIsLargeWithItsFeetOnTheFootLine)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";

@@ -24,10 +24,10 @@ public:
 };
 } // namespace
 
-class contentScriptHost : public ::testing::Test
+class ContentScriptHostTest : public ::testing::Test
 {
 protected:
-    contentScriptHost()
+    ContentScriptHostTest()
     {
         logs.createLog("content-host-tests.log", true, false, true);
         auto owned = std::make_unique<FixedDesktop>();
@@ -42,7 +42,7 @@ protected:
     scriptLoader host;
 };
 
-TEST_F(contentScriptHost, ScriptsLoadAndFillTheOddsAndTheActionGraph)
+TEST_F(ContentScriptHostTest, ScriptsLoadAndFillTheOddsAndTheActionGraph)
 {
     // Every script of the content runs.
     int scripts = 0;
@@ -70,7 +70,7 @@ TEST_F(contentScriptHost, ScriptsLoadAndFillTheOddsAndTheActionGraph)
     EXPECT_NE(std::find(names.begin(), names.end(), "t_Grovel_Supine"), names.end());
 }
 
-TEST_F(contentScriptHost, DogBeginAndTheGoodbyeRunWithTheRealSequenceTypes)
+TEST_F(ContentScriptHostTest, DogBeginAndTheGoodbyeRunWithTheRealSequenceTypes)
 {
     host.RunAllScripts();
     ASSERT_TRUE(host.DoString(R"(

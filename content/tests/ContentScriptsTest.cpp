@@ -41,14 +41,14 @@ std::vector<std::string> Route(const std::multimap<std::string, std::string>& ou
 }
 } // namespace
 
-class contentScripts : public ::testing::Test
+class ContentScriptsTest : public ::testing::Test
 {
 protected:
     LoadedContent content;
     ScriptSandbox lua;
 };
 
-TEST_F(contentScripts, ActionsAreTheStatesAndTransitionsWithAnimations)
+TEST_F(ContentScriptsTest, ActionsAreTheStatesAndTransitionsWithAnimations)
 {
     const auto actions = lua.ActionNames();
     ASSERT_FALSE(actions.empty());
@@ -66,7 +66,7 @@ TEST_F(contentScripts, ActionsAreTheStatesAndTransitionsWithAnimations)
     EXPECT_EQ(seen.size() - StateNames().size(), 8u) << "two transitions between each pair of neighbouring postures";
 }
 
-TEST_F(contentScripts, ActionPropertiesAreBlendTimesAndSoundsThatTheBuildMakes)
+TEST_F(ContentScriptsTest, ActionPropertiesAreBlendTimesAndSoundsThatTheBuildMakes)
 {
     std::ifstream recipe(SourceDir() + "/content/sounds-src/sounds.txt");
     ASSERT_TRUE(recipe) << "the sample sound recipe";
@@ -109,7 +109,7 @@ TEST_F(contentScripts, ActionPropertiesAreBlendTimesAndSoundsThatTheBuildMakes)
     EXPECT_GE(soundCount, 3);
 }
 
-TEST_F(contentScripts, EveryRouteBetweenActionsExistsAndChangesPostureThroughTransitions)
+TEST_F(ContentScriptsTest, EveryRouteBetweenActionsExistsAndChangesPostureThroughTransitions)
 {
     const auto actions = lua.ActionNames();
     const std::set<std::string> known(actions.begin(), actions.end());
@@ -154,7 +154,7 @@ TEST_F(contentScripts, EveryRouteBetweenActionsExistsAndChangesPostureThroughTra
         }
 }
 
-TEST_F(contentScripts, TransitionOddsNameStatesOnlyAndNoBowlStates)
+TEST_F(ContentScriptsTest, TransitionOddsNameStatesOnlyAndNoBowlStates)
 {
     ASSERT_EQ(lua.Run(R"(
         inserted = {}
@@ -193,7 +193,7 @@ TEST_F(contentScripts, TransitionOddsNameStatesOnlyAndNoBowlStates)
     }
 }
 
-TEST_F(contentScripts, EveryEventPlaysAFiniteSequenceOfStatesInEveryPosture)
+TEST_F(ContentScriptsTest, EveryEventPlaysAFiniteSequenceOfStatesInEveryPosture)
 {
     const char* events[] = {"doubleClickPet",
                             "catchPet",
@@ -247,7 +247,7 @@ TEST_F(contentScripts, EveryEventPlaysAFiniteSequenceOfStatesInEveryPosture)
             }
 }
 
-TEST_F(contentScripts, GoodbyeOutranksEveryOtherSequenceSoTheClientCanClose)
+TEST_F(ContentScriptsTest, GoodbyeOutranksEveryOtherSequenceSoTheClientCanClose)
 {
     ASSERT_EQ(lua.Run("DogBegin(standInDog) doubleClickPet(nil) catchPet(nil) releasePet(nil) event_close(nil)"), "");
     const auto played = lua.Played();
@@ -258,7 +258,7 @@ TEST_F(contentScripts, GoodbyeOutranksEveryOtherSequenceSoTheClientCanClose)
     EXPECT_GT(played[3].priority, played[2].priority);
 }
 
-TEST_F(contentScripts, EventsBeforeTheDogIsKnownAndStatusCallsDoNoHarm)
+TEST_F(ContentScriptsTest, EventsBeforeTheDogIsKnownAndStatusCallsDoNoHarm)
 {
     EXPECT_EQ(lua.Run("event_close(nil) event_nose(nil) event_LoginFailed(nil)"), "");
     EXPECT_TRUE(lua.Played().empty());

@@ -101,7 +101,7 @@ std::vector<Blob> Blobs(const Ogre::Image& image)
     return blobs;
 }
 
-class ParticleContentLook : public ::testing::Test
+class ParticleContentLookTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -115,7 +115,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ParticleContentLook, HalosKeepTheirColour)
+TEST_F(ParticleContentLookTest, HalosKeepTheirColour)
 {
     // A burst of a hundred and sixty sparks: however many overlap, a yellow halo stays yellow.
     const Colour yellow = MeanColour(window->RenderEffect(Quor::Aureola, 0, 0.3f, false));
@@ -133,7 +133,7 @@ TEST_F(ParticleContentLook, HalosKeepTheirColour)
     EXPECT_LT(silver.rgb[0] - silver.rgb[2], 0.05);
 }
 
-TEST_F(ParticleContentLook, FlashStarsAreStarsNotSquares)
+TEST_F(ParticleContentLookTest, FlashStarsAreStarsNotSquares)
 {
     const std::vector<Blob> blobs = Blobs(window->RenderEffect(Quor::FlashStar, 0, 2.6f, false));
     size_t stars = 0;

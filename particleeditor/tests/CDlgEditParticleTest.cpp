@@ -15,7 +15,7 @@
 
 namespace
 {
-class EditorTestActionTest : public editortest::EditorFixture
+class CDlgEditParticleTest : public editortest::EditorFixture
 {
 protected:
     void SetUp() override
@@ -58,11 +58,11 @@ struct ActionCase
     const char* url; // null: a message
 };
 
-class EditorTestActionTableTest : public EditorTestActionTest, public testing::WithParamInterface<ActionCase>
+class CDlgEditParticleActionsTest : public CDlgEditParticleTest, public testing::WithParamInterface<ActionCase>
 {
 };
 
-TEST_P(EditorTestActionTableTest, StartsItsCareActionWithItsDefaults)
+TEST_P(CDlgEditParticleActionsTest, StartsItsCareActionWithItsDefaults)
 {
     const ActionCase& c = GetParam();
     dialog->TestActionList()->setCurrentRow(c.row);
@@ -81,14 +81,14 @@ TEST_P(EditorTestActionTableTest, StartsItsCareActionWithItsDefaults)
         EXPECT_TRUE(urls.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, EditorTestActionTableTest,
+INSTANTIATE_TEST_SUITE_P(Actions, CDlgEditParticleActionsTest,
                          testing::Values(ActionCase{0, "", "event_aEat1"}, ActionCase{1, "", "event_aDrink1"},
                                          ActionCase{2, "DogNode", "event_aWash"}, ActionCase{3, "DogNode", nullptr},
                                          ActionCase{4, "DogNode", "event_sBigshit"},
                                          ActionCase{5, "DogNode", "event_sSmallshit1"},
                                          ActionCase{6, "DogNode", "event_sSmallshit0"}, ActionCase{7, "", nullptr}));
 
-TEST_F(EditorTestActionTest, ShakingPostsTheDirtAndAnyPlaysTheTemplateWhereTold)
+TEST_F(CDlgEditParticleTest, ShakingPostsTheDirtAndAnyPlaysTheTemplateWhereTold)
 {
     EXPECT_EQ(dialog->TestActionList()->count(), 8);
     dialog->findChild<QPushButton*>("c1111")->click(); // nothing selected: nothing happens
@@ -113,7 +113,7 @@ TEST_F(EditorTestActionTest, ShakingPostsTheDirtAndAnyPlaysTheTemplateWhereTold)
     EXPECT_EQ(played[1], (ParamList{"any", name, "BowlNode", "120"}));
 }
 
-TEST_F(EditorTestActionTest, HidingKeepsWhatIsShown)
+TEST_F(CDlgEditParticleTest, HidingKeepsWhatIsShown)
 {
     const auto [file, name] = editortest::SampleTemplates().front();
     dialog->show();
@@ -126,7 +126,7 @@ TEST_F(EditorTestActionTest, HidingKeepsWhatIsShown)
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("粒子编辑"));
 }
 
-TEST_F(EditorTestActionTest, TheSecondEditorShowsCapitalisedNamesAndSavesNoAffectorRows)
+TEST_F(CDlgEditParticleTest, TheSecondEditorShowsCapitalisedNamesAndSavesNoAffectorRows)
 {
     Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/second", "x");
     sys->_notifyOrigin("second.particle");

@@ -13,7 +13,7 @@
 
 namespace
 {
-class ParticleEditorDialogTest : public editortest::EditorFixture
+class CParticleEditorDialogTest : public editortest::EditorFixture
 {
 protected:
     QStringList Texts(QListWidget* list)
@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> logged;
 };
 
-TEST_F(ParticleEditorDialogTest, ListsEachScriptOnceAndTheTemplatesOfTheChosenOne)
+TEST_F(CParticleEditorDialogTest, ListsEachScriptOnceAndTheTemplatesOfTheChosenOne)
 {
     std::set<std::string> files;
     for (const auto& [file, name] : editortest::SampleTemplates())
@@ -73,7 +73,7 @@ TEST_F(ParticleEditorDialogTest, ListsEachScriptOnceAndTheTemplatesOfTheChosenOn
     EXPECT_EQ(dialog.Page().findChild<QLineEdit*>("c1005")->text().toStdString(), name);
 }
 
-TEST_F(ParticleEditorDialogTest, AFailedSaveIsReportedAndTheOldScriptStaysWhole)
+TEST_F(CParticleEditorDialogTest, AFailedSaveIsReportedAndTheOldScriptStaysWhole)
 {
     const auto [file, name] = editortest::SampleTemplates().front();
     const std::string before = ReadFile(ScriptPath(file));
@@ -97,7 +97,7 @@ TEST_F(ParticleEditorDialogTest, AFailedSaveIsReportedAndTheOldScriptStaysWhole)
     EXPECT_NE(ReadFile(ScriptPath(file)).find("999"), std::string::npos);
 }
 
-TEST_F(ParticleEditorDialogTest, WithoutAScriptFileNothingIsWritten)
+TEST_F(CParticleEditorDialogTest, WithoutAScriptFileNothingIsWritten)
 {
     const auto [file, name] = editortest::SampleTemplates().front();
     const std::string before = ReadFile(ScriptPath(file));

@@ -25,7 +25,7 @@ Ogre::ParticleSystem* Template(const std::string& name)
     return Ogre::ParticleSystemManager::getSingleton().getTemplate(name);
 }
 
-class TemplatePageTest : public EditorFixture
+class CTemplatePageTest : public EditorFixture
 {
 protected:
     void SetUp() override
@@ -63,12 +63,12 @@ const Typed kSystemAndEmitter[] = {{1001, "321"}, {1003, "0.25"}, {1004, "0.75"}
 const std::map<std::string, std::string> kFirstRow = {
     {"LinearForce", "0 -2 0"}, {"ColourFader", "-0.25"}, {"Rotator", "15"}, {"Scaler", "0.3"}};
 
-class TemplateRoundTripTest : public TemplatePageTest,
-                              public testing::WithParamInterface<std::pair<std::string, std::string>>
+class CTemplatePageRoundTripTest : public CTemplatePageTest,
+                                   public testing::WithParamInterface<std::pair<std::string, std::string>>
 {
 };
 
-TEST_P(TemplateRoundTripTest, EveryFieldComesBackThroughTheSavedScript)
+TEST_P(CTemplatePageRoundTripTest, EveryFieldComesBackThroughTheSavedScript)
 {
     const auto& [file, name] = GetParam();
     CParticleEditorDialog dialog(CTemplatePage::Options{}, ParticleEditorLinks::Client());
@@ -155,7 +155,7 @@ TEST_P(TemplateRoundTripTest, EveryFieldComesBackThroughTheSavedScript)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, TemplateRoundTripTest, testing::ValuesIn(editortest::SampleTemplates()),
+INSTANTIATE_TEST_SUITE_P(Samples, CTemplatePageRoundTripTest, testing::ValuesIn(editortest::SampleTemplates()),
                          [](const testing::TestParamInfo<std::pair<std::string, std::string>>& info)
                          {
                              std::string n = info.param.second;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, TemplateRoundTripTest, testing::ValuesIn(edito
                              return n;
                          });
 
-TEST_F(TemplatePageTest, AnUnchangedTemplateIsAppliedUnchanged)
+TEST_F(CTemplatePageTest, AnUnchangedTemplateIsAppliedUnchanged)
 {
     for (const auto& [file, name] : editortest::SampleTemplates())
     {
@@ -185,7 +185,7 @@ TEST_F(TemplatePageTest, AnUnchangedTemplateIsAppliedUnchanged)
     }
 }
 
-TEST_F(TemplatePageTest, FlagsAreSavedAsChosenAndAnglesKeepTheirDegrees)
+TEST_F(CTemplatePageTest, FlagsAreSavedAsChosenAndAnglesKeepTheirDegrees)
 {
     const auto [file, name] = editortest::SampleTemplates().front();
     page->ShowTemplate(name);
@@ -218,7 +218,7 @@ TEST_F(TemplatePageTest, FlagsAreSavedAsChosenAndAnglesKeepTheirDegrees)
     EXPECT_EQ(Edit(1010)->text(), "90.000000");
 }
 
-TEST_F(TemplatePageTest, IndicesOutsideTheTemplateAreRefused)
+TEST_F(CTemplatePageTest, IndicesOutsideTheTemplateAreRefused)
 {
     Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/three", "x");
     for (const char* type : {"Point", "Box", "Ring"})
@@ -259,7 +259,7 @@ TEST_F(TemplatePageTest, IndicesOutsideTheTemplateAreRefused)
     EXPECT_EQ(sys->getNumEmitters(), 2u);
 }
 
-TEST_F(TemplatePageTest, PickedColoursReachTheEmitterWithItsAlpha)
+TEST_F(CTemplatePageTest, PickedColoursReachTheEmitterWithItsAlpha)
 {
     Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/colour", "x");
     Ogre::ParticleEmitter* e = sys->addEmitter("Point");
@@ -278,7 +278,7 @@ TEST_F(TemplatePageTest, PickedColoursReachTheEmitterWithItsAlpha)
     EXPECT_EQ(e->getColourRangeStart(), Ogre::ColourValue(1.f, 0.5f, 0.f, 0.4f));
 }
 
-TEST_F(TemplatePageTest, AnUnknownAffectorKeepsTheRowsShownBefore)
+TEST_F(CTemplatePageTest, AnUnknownAffectorKeepsTheRowsShownBefore)
 {
     Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/mixed", "x");
     sys->addEmitter("Point");

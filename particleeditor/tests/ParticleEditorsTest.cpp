@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class EditorOnThePetTest : public caretest::CareScene
+class ParticleEditorsTest : public caretest::CareScene
 {
 protected:
     void SetUp() override
@@ -77,7 +77,7 @@ protected:
     fs::path installRoot;
 };
 
-TEST_F(EditorOnThePetTest, TheUrlCommandShowsTheEditorCreatedHiddenWithTheSecondOne)
+TEST_F(ParticleEditorsTest, TheUrlCommandShowsTheEditorCreatedHiddenWithTheSecondOne)
 {
     ParticleEditors::Join();
     CModelessDialogRegistry::Instance().CreateAll(0);
@@ -108,7 +108,7 @@ TEST_F(EditorOnThePetTest, TheUrlCommandShowsTheEditorCreatedHiddenWithTheSecond
     CModelessDialogRegistry::Instance().Unregister("CSCriptDialog");
 }
 
-TEST_F(EditorOnThePetTest, AChangedValueShowsInTheTestEffectAndTheSavedScriptReadsBackEqual)
+TEST_F(ParticleEditorsTest, AChangedValueShowsInTheTestEffectAndTheSavedScriptReadsBackEqual)
 {
     care->CreateEatingEffect();
     Quor::QuorParticleEffect* eating = Effect("Eatting");

@@ -16,7 +16,7 @@
 
 /// The engine with its GL render system in a hidden window, our plug-in loaded from a plugins.cfg, and
 /// the sample content of the install tree. Needs a display (Xvfb).
-class RenderTest : public ::testing::Test
+class ParticleRenderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -90,11 +90,12 @@ protected:
     std::unique_ptr<Quor::QuorParticleSystem> mSystem;
 };
 
-class TemplateEffectRenderTest : public RenderTest, public ::testing::WithParamInterface<Quor::EffectTemplate>
+class ParticleRenderTemplateEffectTest : public ParticleRenderTest,
+                                         public ::testing::WithParamInterface<Quor::EffectTemplate>
 {
 };
 
-TEST_P(TemplateEffectRenderTest, ShownWhilePlayingAndDyingOutAfterStop)
+TEST_P(ParticleRenderTemplateEffectTest, ShownWhilePlayingAndDyingOutAfterStop)
 {
     Quor::QuorParticleEffect* effect = manager()->createEffect(GetParam(), Quor::BuiltIn);
     ASSERT_NE(nullptr, effect);
@@ -113,10 +114,10 @@ TEST_P(TemplateEffectRenderTest, ShownWhilePlayingAndDyingOutAfterStop)
     EXPECT_EQ(0u, count(effect)) << "no new particles; the last ones lived out their time";
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, TemplateEffectRenderTest,
+INSTANTIATE_TEST_SUITE_P(BuiltIn, ParticleRenderTemplateEffectTest,
                          ::testing::Values(Quor::DrinkingBead, Quor::EattingGranule, Quor::ShakeHair, Quor::Bath));
 
-TEST_F(RenderTest, HaloBurstFillsTheQuotaThenFadesAway)
+TEST_F(ParticleRenderTest, HaloBurstFillsTheQuotaThenFadesAway)
 {
     Quor::QuorParticleEffect* effect = manager()->createEffect(Quor::Aureola, Quor::BuiltIn);
     effect->setParentSceneNode(mDog);
@@ -130,7 +131,7 @@ TEST_F(RenderTest, HaloBurstFillsTheQuotaThenFadesAway)
     EXPECT_EQ(0u, count(effect));
 }
 
-TEST_F(RenderTest, FlashStarsComeInThreeWaves)
+TEST_F(ParticleRenderTest, FlashStarsComeInThreeWaves)
 {
     Quor::QuorParticleEffect* effect = manager()->createEffect(Quor::FlashStar, Quor::BuiltIn);
     effect->setParentSceneNode(mDog);
@@ -147,7 +148,7 @@ TEST_F(RenderTest, FlashStarsComeInThreeWaves)
     EXPECT_EQ(0u, count(effect));
 }
 
-TEST_F(RenderTest, SoapLatherGrowsWithStrokesAndRinsesAway)
+TEST_F(ParticleRenderTest, SoapLatherGrowsWithStrokesAndRinsesAway)
 {
     Quor::ParticleSoapEffect soap(mScene);
     soap.Create();
@@ -167,7 +168,7 @@ TEST_F(RenderTest, SoapLatherGrowsWithStrokesAndRinsesAway)
     EXPECT_EQ(0u, soap.getNumParticles());
 }
 
-TEST_F(RenderTest, EffluxFoamStreamsWhileTouched)
+TEST_F(ParticleRenderTest, EffluxFoamStreamsWhileTouched)
 {
     Quor::QuorEffluxFoamParticleSystem foam(mScene);
     foam.createFoamParticleSystem();

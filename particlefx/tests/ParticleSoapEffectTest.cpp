@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-class SoapTest : public ParticleTestRoot
+class ParticleSoapEffectTest : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<Quor::ParticleSoapEffect> mSoap;
 };
 
-TEST_F(SoapTest, CreateHangsTheBubblesUnderThePetAndDisablesTheModel)
+TEST_F(ParticleSoapEffectTest, CreateHangsTheBubblesUnderThePetAndDisablesTheModel)
 {
     Ogre::SceneNode* piao = mScene->getSceneNode("SoapPiao");
     EXPECT_EQ(mScene->getSceneNode("DogNode"), piao->getParentSceneNode());
@@ -51,7 +51,7 @@ TEST_F(SoapTest, CreateHangsTheBubblesUnderThePetAndDisablesTheModel)
     EXPECT_EQ(1, mSoap->GetEmitCount());
 }
 
-TEST_F(SoapTest, FirstStrokeMovesTheModelAndAddsACopyBesideIt)
+TEST_F(ParticleSoapEffectTest, FirstStrokeMovesTheModelAndAddsACopyBesideIt)
 {
     mSoap->AddEmiter(1.f, 2.f, 3.f);
     ASSERT_EQ(2, mSoap->GetEmitCount());
@@ -63,7 +63,7 @@ TEST_F(SoapTest, FirstStrokeMovesTheModelAndAddsACopyBesideIt)
     EXPECT_FALSE(bubblesFly());
 }
 
-TEST_F(SoapTest, StrokesLevelWithExistingLatherAreRefused)
+TEST_F(ParticleSoapEffectTest, StrokesLevelWithExistingLatherAreRefused)
 {
     mSoap->AddEmiter(1.f, 2.f, 3.f);
     const struct
@@ -84,7 +84,7 @@ TEST_F(SoapTest, StrokesLevelWithExistingLatherAreRefused)
     }
 }
 
-TEST_F(SoapTest, LatherHoldsFortyCopiesAndBubblesFlyFromTwentyOne)
+TEST_F(ParticleSoapEffectTest, LatherHoldsFortyCopiesAndBubblesFlyFromTwentyOne)
 {
     fillTo(20);
     EXPECT_FALSE(bubblesFly());
@@ -96,7 +96,7 @@ TEST_F(SoapTest, LatherHoldsFortyCopiesAndBubblesFlyFromTwentyOne)
     EXPECT_EQ(41, mSoap->GetEmitCount());
 }
 
-TEST_F(SoapTest, CopiesStartSoonAndLiveLongerOrShorterByASmallFraction)
+TEST_F(ParticleSoapEffectTest, CopiesStartSoonAndLiveLongerOrShorterByASmallFraction)
 {
     fillTo(30);
     const float model = emitter(0)->getTimeToLive();
@@ -110,7 +110,7 @@ TEST_F(SoapTest, CopiesStartSoonAndLiveLongerOrShorterByASmallFraction)
     }
 }
 
-TEST_F(SoapTest, ShowerRinsesTheBandBelowItButNeverTheModel)
+TEST_F(ParticleSoapEffectTest, ShowerRinsesTheBandBelowItButNeverTheModel)
 {
     mSoap->AddEmiter(0.f, 1.0f, 0.f); // emitter 0 at y 1.0, emitter 1 beside it
     mSoap->AddEmiter(0.f, 0.9f, 0.05f);
@@ -123,7 +123,7 @@ TEST_F(SoapTest, ShowerRinsesTheBandBelowItButNeverTheModel)
     EXPECT_FALSE(emitter(0)->getEnabled());
 }
 
-TEST_F(SoapTest, RinsingTheLastLatherStopsEverythingAndClearsTheParticles)
+TEST_F(ParticleSoapEffectTest, RinsingTheLastLatherStopsEverythingAndClearsTheParticles)
 {
     fillTo(25);
     mSoap->Play();
@@ -140,7 +140,7 @@ TEST_F(SoapTest, RinsingTheLastLatherStopsEverythingAndClearsTheParticles)
     EXPECT_FALSE(bubblesFly());
 }
 
-TEST_F(SoapTest, BubblesFlyUntilFewerThanFiveAreLeft)
+TEST_F(ParticleSoapEffectTest, BubblesFlyUntilFewerThanFiveAreLeft)
 {
     fillTo(22);
     ASSERT_TRUE(bubblesFly());
@@ -151,7 +151,7 @@ TEST_F(SoapTest, BubblesFlyUntilFewerThanFiveAreLeft)
     }
 }
 
-TEST_F(SoapTest, InitKeepsOnlyTheModelAndPlayEnablesIt)
+TEST_F(ParticleSoapEffectTest, InitKeepsOnlyTheModelAndPlayEnablesIt)
 {
     fillTo(6);
     mSoap->Init();

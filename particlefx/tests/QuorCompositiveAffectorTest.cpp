@@ -4,7 +4,7 @@
 #include "particlefx/tests/ParticleTestRoot.h"
 
 /// A system of particles standing still at known places, for driving the affector by hand.
-class CompositiveTest : public ParticleTestRoot
+class QuorCompositiveAffectorTest : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -43,7 +43,7 @@ protected:
     Quor::QuorCompositiveAffector* mAffector = nullptr;
 };
 
-TEST_F(CompositiveTest, ForceApplicationTextAcceptsOnlyItsTwoWords)
+TEST_F(QuorCompositiveAffectorTest, ForceApplicationTextAcceptsOnlyItsTwoWords)
 {
     EXPECT_EQ("add", mAffector->getParameter("force_application"));
     mAffector->setParameter("force_application", "average");
@@ -56,7 +56,7 @@ TEST_F(CompositiveTest, ForceApplicationTextAcceptsOnlyItsTwoWords)
     EXPECT_EQ(Ogre::Vector3::ZERO, mAffector->getForceVector());
 }
 
-TEST_F(CompositiveTest, TouchPushesNearParticlesAndCutsTheirLife)
+TEST_F(QuorCompositiveAffectorTest, TouchPushesNearParticlesAndCutsTheirLife)
 {
     mAffector->update(Ogre::Vector3(0.05f, 0, 0), Ogre::Vector3(0, 2, 0), 4.f);
     mAffector->_affectParticles(mSystem, 0.5f);
@@ -67,7 +67,7 @@ TEST_F(CompositiveTest, TouchPushesNearParticlesAndCutsTheirLife)
     EXPECT_EQ(Ogre::Vector3(0, 1, 0), mAffector->getTouchDirection()) << "normalised in place";
 }
 
-TEST_F(CompositiveTest, TouchWithoutStrengthStillCutsLife)
+TEST_F(QuorCompositiveAffectorTest, TouchWithoutStrengthStillCutsLife)
 {
     mAffector->update(Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_X, 0.f);
     mAffector->_affectParticles(mSystem, 0.1f);
@@ -75,7 +75,7 @@ TEST_F(CompositiveTest, TouchWithoutStrengthStillCutsLife)
     EXPECT_FLOAT_EQ(1.f, near()->mTimeToLive);
 }
 
-TEST_F(CompositiveTest, AverageModeIgnoresTheTouch)
+TEST_F(QuorCompositiveAffectorTest, AverageModeIgnoresTheTouch)
 {
     mAffector->setForceApplication(Quor::QuorCompositiveAffector::FA_AVERAGE);
     mAffector->setForceVector(Ogre::Vector3(0, 4, 0));
@@ -85,7 +85,7 @@ TEST_F(CompositiveTest, AverageModeIgnoresTheTouch)
     EXPECT_GT(near()->mTimeToLive, 9.f);
 }
 
-TEST_F(CompositiveTest, LastSecondFadesSpinsAndShrinks)
+TEST_F(QuorCompositiveAffectorTest, LastSecondFadesSpinsAndShrinks)
 {
     mAffector->update(Ogre::Vector3(100, 100, 100), Ogre::Vector3::UNIT_X, 1.f);
     far()->mTimeToLive = 0.5f;
@@ -102,7 +102,7 @@ TEST_F(CompositiveTest, LastSecondFadesSpinsAndShrinks)
     EXPECT_FLOAT_EQ(1.f, near()->mColour.a) << "particles with more than a second left are not touched";
 }
 
-TEST_F(CompositiveTest, ClampKeepsValuesBetweenZeroAndOne)
+TEST_F(QuorCompositiveAffectorTest, ClampKeepsValuesBetweenZeroAndOne)
 {
     const float cases[][3] = {{0.5f, 0.2f, 0.7f}, {0.5f, -0.8f, 0.f}, {0.5f, 0.8f, 1.f}};
     for (const auto& c : cases)

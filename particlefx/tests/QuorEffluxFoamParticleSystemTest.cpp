@@ -3,7 +3,7 @@
 
 using Size = Quor::QuorEffluxFoamParticleSystem::Size;
 
-class EffluxFoamTest : public ParticleTestRoot
+class QuorEffluxFoamParticleSystemTest : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -31,7 +31,7 @@ protected:
     std::unique_ptr<Quor::QuorEffluxFoamParticleSystem> mFoam;
 };
 
-TEST_F(EffluxFoamTest, BuildsThreeHiddenSystemsUnderOneNode)
+TEST_F(QuorEffluxFoamParticleSystemTest, BuildsThreeHiddenSystemsUnderOneNode)
 {
     const char* names[3] = {"BigFoamParticleSystem", "MiddleFoamParticleSystem", "SmallFoamParticleSystem"};
     const char* materials[3] = {"PE/Customize/Foam1", "PE/Customize/Foam2", "PE/Customize/Foam3"};
@@ -50,7 +50,7 @@ TEST_F(EffluxFoamTest, BuildsThreeHiddenSystemsUnderOneNode)
     EXPECT_EQ(Quor::QuorEffluxFoamParticleSystem::kNodeName, mFoam->getParticleSystemSceneNode()->getName());
 }
 
-TEST_F(EffluxFoamTest, TouchStrengthSetsRateAndSpeed)
+TEST_F(QuorEffluxFoamParticleSystemTest, TouchStrengthSetsRateAndSpeed)
 {
     struct Case
     {
@@ -75,7 +75,7 @@ TEST_F(EffluxFoamTest, TouchStrengthSetsRateAndSpeed)
     EXPECT_FLOAT_EQ(0.15f, mFoam->getEmitter(Size::Small)->getParticleVelocity());
 }
 
-TEST_F(EffluxFoamTest, FoamGrowsWhileTouchedAndVanishesWhenTheTouchEnds)
+TEST_F(QuorEffluxFoamParticleSystemTest, FoamGrowsWhileTouchedAndVanishesWhenTheTouchEnds)
 {
     mFoam->setVisible(true);
     mFoam->setIsTouched(true);
@@ -95,7 +95,7 @@ TEST_F(EffluxFoamTest, FoamGrowsWhileTouchedAndVanishesWhenTheTouchEnds)
     }
 }
 
-TEST_F(EffluxFoamTest, HiddenFoamKeepsItsParticlesAndIgnoresTheTouch)
+TEST_F(QuorEffluxFoamParticleSystemTest, HiddenFoamKeepsItsParticlesAndIgnoresTheTouch)
 {
     mFoam->setVisible(true);
     mFoam->setIsTouched(true);
@@ -111,7 +111,7 @@ TEST_F(EffluxFoamTest, HiddenFoamKeepsItsParticlesAndIgnoresTheTouch)
     EXPECT_FLOAT_EQ(15.f, mFoam->getEmitter(Size::Small)->getEmissionRate());
 }
 
-TEST_F(EffluxFoamTest, DisabledFoamDecaysAndOnlyATouchedUpdateRestoresTheRate)
+TEST_F(QuorEffluxFoamParticleSystemTest, DisabledFoamDecaysAndOnlyATouchedUpdateRestoresTheRate)
 {
     mFoam->setVisible(true);
     mFoam->setIsTouched(true);
@@ -126,7 +126,7 @@ TEST_F(EffluxFoamTest, DisabledFoamDecaysAndOnlyATouchedUpdateRestoresTheRate)
     EXPECT_FLOAT_EQ(10.f, mFoam->getEmitter(Size::Middle)->getEmissionRate());
 }
 
-TEST_F(EffluxFoamTest, DestructorRemovesNodeAndSystems)
+TEST_F(QuorEffluxFoamParticleSystemTest, DestructorRemovesNodeAndSystems)
 {
     mFoam.reset();
     EXPECT_FALSE(mScene->hasSceneNode(Quor::QuorEffluxFoamParticleSystem::kNodeName));

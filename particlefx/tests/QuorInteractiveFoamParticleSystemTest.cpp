@@ -3,7 +3,7 @@
 #include "particlefx/QuorUniversalSpaceEmitter.h"
 #include "particlefx/tests/ParticleTestRoot.h"
 
-class InteractiveFoamTest : public ParticleTestRoot
+class QuorInteractiveFoamParticleSystemTest : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -17,7 +17,7 @@ protected:
     std::unique_ptr<Quor::QuorInteractiveFoamParticleSystem> mFoam;
 };
 
-TEST_F(InteractiveFoamTest, BuildsTheBubbleSystemOnThePet)
+TEST_F(QuorInteractiveFoamParticleSystemTest, BuildsTheBubbleSystemOnThePet)
 {
     Ogre::ParticleSystem* sys = mFoam->getParticleSystem();
     EXPECT_EQ("IAFoamParticleSystem", sys->getName());
@@ -34,7 +34,7 @@ TEST_F(InteractiveFoamTest, BuildsTheBubbleSystemOnThePet)
     EXPECT_EQ("add", mFoam->getAffector()->getParameter("force_application"));
 }
 
-TEST_F(InteractiveFoamTest, FillsUpAndATouchPushesBubblesAway)
+TEST_F(QuorInteractiveFoamParticleSystemTest, FillsUpAndATouchPushesBubblesAway)
 {
     Ogre::ParticleSystem* sys = mFoam->getParticleSystem();
     for (int i = 0; i < 25; ++i)
@@ -54,7 +54,7 @@ TEST_F(InteractiveFoamTest, FillsUpAndATouchPushesBubblesAway)
     EXPECT_EQ(20u, sys->getNumParticles()) << "a pushed bubble fades out and the emitter replaces it";
 }
 
-TEST_F(InteractiveFoamTest, UpdateIgnoresASystemWhoseFirstAffectorIsAnother)
+TEST_F(QuorInteractiveFoamParticleSystemTest, UpdateIgnoresASystemWhoseFirstAffectorIsAnother)
 {
     Ogre::ParticleSystem* sys = mFoam->getParticleSystem();
     sys->removeAllAffectors();

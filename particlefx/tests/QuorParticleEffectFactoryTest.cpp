@@ -7,7 +7,7 @@
 #include "particlefx/QuorParticleEffectShakeHair.h"
 #include "particlefx/tests/ParticleTestRoot.h"
 
-class FactoryTest : public ParticleTestRoot
+class QuorParticleEffectFactoryTest : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -34,7 +34,7 @@ protected:
     std::unique_ptr<Quor::QuorParticleEffectFactory> mFactory;
 };
 
-TEST_F(FactoryTest, RequestsWithoutAnEffectMakeNothing)
+TEST_F(QuorParticleEffectFactoryTest, RequestsWithoutAnEffectMakeNothing)
 {
     EXPECT_EQ(nullptr, mFactory->createEffect(Quor::NoEffect, Quor::BuiltIn));
     EXPECT_EQ(nullptr, mFactory->createEffect(static_cast<Quor::EffectTemplate>(-1), Quor::BuiltIn));
@@ -44,7 +44,7 @@ TEST_F(FactoryTest, RequestsWithoutAnEffectMakeNothing)
     EXPECT_EQ("", mFactory->getName());
 }
 
-TEST_F(FactoryTest, PlainEffectIsNotCreated)
+TEST_F(QuorParticleEffectFactoryTest, PlainEffectIsNotCreated)
 {
     Quor::QuorParticleEffect* effect = mFactory->createEffect(Quor::Aureola, Quor::Plain);
     ASSERT_NE(nullptr, effect);
@@ -60,11 +60,12 @@ struct TemplateEffectCase
     const char* templateName;
 };
 
-class TemplateEffectTest : public FactoryTest, public ::testing::WithParamInterface<TemplateEffectCase>
+class QuorParticleEffectFactoryTemplateEffectTest : public QuorParticleEffectFactoryTest,
+                                                    public ::testing::WithParamInterface<TemplateEffectCase>
 {
 };
 
-TEST_P(TemplateEffectTest, CreatedHiddenThenPlayedAndStopped)
+TEST_P(QuorParticleEffectFactoryTemplateEffectTest, CreatedHiddenThenPlayedAndStopped)
 {
     const TemplateEffectCase& c = GetParam();
     Quor::QuorParticleEffect* effect = mFactory->createEffect(c.effectTemplate, Quor::BuiltIn);
@@ -91,13 +92,13 @@ TEST_P(TemplateEffectTest, CreatedHiddenThenPlayedAndStopped)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BuiltIn, TemplateEffectTest,
+    BuiltIn, QuorParticleEffectFactoryTemplateEffectTest,
     ::testing::Values(TemplateEffectCase{Quor::DrinkingBead, "DrinkingBead-", "Quor/Customize/shuili"},
                       TemplateEffectCase{Quor::EattingGranule, "EattingGranule-", "Quor/Customize/fanli"},
                       TemplateEffectCase{Quor::ShakeHair, "Bath-", "Quor/Customize/diaomao"},
                       TemplateEffectCase{Quor::Bath, "Bath-", "Quor/Customize/linyu2"}));
 
-TEST_F(FactoryTest, HaloBurstsForHalfASecondInTheChosenStyle)
+TEST_F(QuorParticleEffectFactoryTest, HaloBurstsForHalfASecondInTheChosenStyle)
 {
     auto* halo = dynamic_cast<Quor::QuorParticleEffectAureola*>(mFactory->createEffect(Quor::Aureola, Quor::BuiltIn));
     ASSERT_NE(nullptr, halo);
@@ -124,7 +125,7 @@ TEST_F(FactoryTest, HaloBurstsForHalfASecondInTheChosenStyle)
     EXPECT_EQ(Quor::QuorParticleEffectAureola::Yellow, halo->getCurrentStyle());
 }
 
-TEST_F(FactoryTest, HaloWithAnUnknownStyleStaysIdle)
+TEST_F(QuorParticleEffectFactoryTest, HaloWithAnUnknownStyleStaysIdle)
 {
     auto* halo = dynamic_cast<Quor::QuorParticleEffectAureola*>(mFactory->createEffect(Quor::Aureola, Quor::BuiltIn));
     halo->setCurrentStyle(static_cast<Quor::QuorParticleEffectAureola::ColourStyle>(2));
@@ -134,7 +135,7 @@ TEST_F(FactoryTest, HaloWithAnUnknownStyleStaysIdle)
     EXPECT_EQ(0.f, rate(halo->getThirdParticleSystem()));
 }
 
-TEST_F(FactoryTest, HaloBurstIsBoundedByTheQuota)
+TEST_F(QuorParticleEffectFactoryTest, HaloBurstIsBoundedByTheQuota)
 {
     auto* halo = dynamic_cast<Quor::QuorParticleEffectAureola*>(mFactory->createEffect(Quor::Aureola, Quor::BuiltIn));
     mScene->getRootSceneNode()->addChild(halo->getSceneNode());
@@ -147,7 +148,7 @@ TEST_F(FactoryTest, HaloBurstIsBoundedByTheQuota)
     EXPECT_EQ(0u, yellow->getNumParticles()) << "after the burst the particles live out their time";
 }
 
-TEST_F(FactoryTest, FlashStarsSwitchOnOneSystemASecond)
+TEST_F(QuorParticleEffectFactoryTest, FlashStarsSwitchOnOneSystemASecond)
 {
     auto* stars =
         dynamic_cast<Quor::QuorParticleEffectFlashStar*>(mFactory->createEffect(Quor::FlashStar, Quor::BuiltIn));
@@ -181,7 +182,7 @@ TEST_F(FactoryTest, FlashStarsSwitchOnOneSystemASecond)
     }
 }
 
-TEST_F(FactoryTest, TimedEffectsLeaveTheFrameListenersWhenDeleted)
+TEST_F(QuorParticleEffectFactoryTest, TimedEffectsLeaveTheFrameListenersWhenDeleted)
 {
     mFactory->createEffect(Quor::FlashStar, Quor::BuiltIn);
     mFactory.reset();

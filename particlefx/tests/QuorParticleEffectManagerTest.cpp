@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sys/stat.h>
 
-using ManagerTest = ParticleTestRoot;
+using QuorParticleEffectManagerTest = ParticleTestRoot;
 
-TEST_F(ManagerTest, EveryRequestMakesANewFactoryAndEffect)
+TEST_F(QuorParticleEffectManagerTest, EveryRequestMakesANewFactoryAndEffect)
 {
     loadSampleContent();
     Quor::QuorParticleEffectManager manager(mScene);
@@ -25,7 +25,7 @@ TEST_F(ManagerTest, EveryRequestMakesANewFactoryAndEffect)
     EXPECT_EQ(2u, manager.getEffects().size());
 }
 
-TEST_F(ManagerTest, PlayAndStopByNameReachTheFirstEffectOfThatName)
+TEST_F(QuorParticleEffectManagerTest, PlayAndStopByNameReachTheFirstEffectOfThatName)
 {
     parse("particle_system T\n{\nemitter Point\n{\n}\n}\n");
     Quor::QuorParticleEffectManager manager(mScene);
@@ -43,7 +43,7 @@ TEST_F(ManagerTest, PlayAndStopByNameReachTheFirstEffectOfThatName)
     manager.updateAllEffectParameters();
 }
 
-TEST_F(ManagerTest, CloneWithoutParametersKeepsQuotaButCopiesTheRest)
+TEST_F(QuorParticleEffectManagerTest, CloneWithoutParametersKeepsQuotaButCopiesTheRest)
 {
     parse("particle_system Src\n{\nquota 33\nmaterial Src/Mat\nparticle_width 2\nparticle_height 3\ncull_each true\n"
           "billboard_type oriented_self\nemitter Box\n{\nwidth 4\n}\nemitter Point\n{\n}\naffector Scaler\n{\n}\n}\n"
@@ -73,7 +73,7 @@ TEST_F(ManagerTest, CloneWithoutParametersKeepsQuotaButCopiesTheRest)
     EXPECT_EQ(2, dst->getNumEmitters());
 }
 
-TEST_F(ManagerTest, ClearingTemplatesLeavesLiveSystemsRunning)
+TEST_F(QuorParticleEffectManagerTest, ClearingTemplatesLeavesLiveSystemsRunning)
 {
     parse("particle_system T\n{\nemitter Point\n{\nemission_rate 50\n}\n}\n");
     Ogre::ParticleSystem* live = mScene->createParticleSystem("live", "T");
@@ -85,7 +85,7 @@ TEST_F(ManagerTest, ClearingTemplatesLeavesLiveSystemsRunning)
     EXPECT_GT(live->getNumParticles(), 0u);
 }
 
-TEST_F(ManagerTest, ReloadReplacesTemplatesFromTheFolder)
+TEST_F(QuorParticleEffectManagerTest, ReloadReplacesTemplatesFromTheFolder)
 {
     const std::string folder = scratchPath("reload-ok");
     mkdir(folder.c_str(), 0755);
@@ -101,7 +101,7 @@ TEST_F(ManagerTest, ReloadReplacesTemplatesFromTheFolder)
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(ManagerTest, ReloadKeepsTheTemplatesWhenTheFolderIsMissing)
+TEST_F(QuorParticleEffectManagerTest, ReloadKeepsTheTemplatesWhenTheFolderIsMissing)
 {
     parse("particle_system Old\n{\n}\n");
     Quor::QuorParticleEffectManager manager(mScene);
@@ -111,7 +111,7 @@ TEST_F(ManagerTest, ReloadKeepsTheTemplatesWhenTheFolderIsMissing)
     EXPECT_TRUE(logged("Particle templates not reloaded"));
 }
 
-TEST_F(ManagerTest, ReloadKeepsTheTemplatesWhenAScriptFails)
+TEST_F(QuorParticleEffectManagerTest, ReloadKeepsTheTemplatesWhenAScriptFails)
 {
     const std::string folder = scratchPath("reload-bad");
     mkdir(folder.c_str(), 0755);

@@ -1,7 +1,7 @@
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/tests/ParticleTestRoot.h"
 
-class EffectTest : public ParticleTestRoot
+class QuorParticleEffectTest : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -22,7 +22,7 @@ protected:
     std::unique_ptr<Quor::QuorParticleEffect> mEffect;
 };
 
-TEST_F(EffectTest, ParametersReadThePrimarySystem)
+TEST_F(QuorParticleEffectTest, ParametersReadThePrimarySystem)
 {
     EXPECT_EQ(50u, mEffect->getParticleQuota());
     EXPECT_EQ(2, mEffect->getNumEmitters());
@@ -33,7 +33,7 @@ TEST_F(EffectTest, ParametersReadThePrimarySystem)
     EXPECT_EQ("fx", mEffect->getName());
 }
 
-TEST_F(EffectTest, AffectorSettersChangeOnlyTheFirstOfTheirType)
+TEST_F(QuorParticleEffectTest, AffectorSettersChangeOnlyTheFirstOfTheirType)
 {
     EXPECT_TRUE(mEffect->setScalerAffector(0.25f));
     Ogre::ParticleSystem* sys = mEffect->getParticleSystem();
@@ -48,7 +48,7 @@ TEST_F(EffectTest, AffectorSettersChangeOnlyTheFirstOfTheirType)
     EXPECT_FALSE(bare.setColourFaderAffector(Ogre::ColourValue::White));
 }
 
-TEST_F(EffectTest, ShapeSettersReachOnlyEmittersWithAShape)
+TEST_F(QuorParticleEffectTest, ShapeSettersReachOnlyEmittersWithAShape)
 {
     mEffect->setPrimaryEmitterWidth(3.f);
     EXPECT_EQ("", mEffect->getEmitter(0)->getParameter("width")) << "a point emitter has no width";
@@ -58,7 +58,7 @@ TEST_F(EffectTest, ShapeSettersReachOnlyEmittersWithAShape)
     EXPECT_NEAR(30.f, mEffect->getEmitter(0)->getAngle().valueDegrees(), 1e-4);
 }
 
-TEST_F(EffectTest, CreateHidesAndPlayStopSwitchVisibilityAndEmission)
+TEST_F(QuorParticleEffectTest, CreateHidesAndPlayStopSwitchVisibilityAndEmission)
 {
     Ogre::ParticleSystem* sys = mEffect->getParticleSystem();
     EXPECT_EQ(mEffect->getSceneNode(), sys->getParentSceneNode());
@@ -73,7 +73,7 @@ TEST_F(EffectTest, CreateHidesAndPlayStopSwitchVisibilityAndEmission)
     EXPECT_FALSE(sys->getEmitter(1)->getEnabled());
 }
 
-TEST_F(EffectTest, StopKeepsParticlesAlreadyEmitted)
+TEST_F(QuorParticleEffectTest, StopKeepsParticlesAlreadyEmitted)
 {
     mScene->getRootSceneNode()->addChild(mEffect->getSceneNode());
     mEffect->Play();
@@ -84,7 +84,7 @@ TEST_F(EffectTest, StopKeepsParticlesAlreadyEmitted)
     EXPECT_EQ(alive, mEffect->getNumParticles());
 }
 
-TEST_F(EffectTest, SetParentSceneNodeMovesAndDetaches)
+TEST_F(QuorParticleEffectTest, SetParentSceneNodeMovesAndDetaches)
 {
     Ogre::SceneNode* a = mScene->getRootSceneNode()->createChildSceneNode("a");
     Ogre::SceneNode* b = mScene->getRootSceneNode()->createChildSceneNode("b");
@@ -100,7 +100,7 @@ TEST_F(EffectTest, SetParentSceneNodeMovesAndDetaches)
     EXPECT_EQ(0u, b->numChildren());
 }
 
-TEST_F(EffectTest, LoadTwiceUnderOneNameAndReloadAfterATemplateEdit)
+TEST_F(QuorParticleEffectTest, LoadTwiceUnderOneNameAndReloadAfterATemplateEdit)
 {
     mEffect->load("fx", "T");
     EXPECT_TRUE(mScene->hasParticleSystem("fx"));
@@ -112,7 +112,7 @@ TEST_F(EffectTest, LoadTwiceUnderOneNameAndReloadAfterATemplateEdit)
     EXPECT_EQ("T", mEffect->getTemplateName());
 }
 
-TEST_F(EffectTest, EffectWithoutSystemsAcceptsLifecycleCalls)
+TEST_F(QuorParticleEffectTest, EffectWithoutSystemsAcceptsLifecycleCalls)
 {
     mEffect->unload();
     EXPECT_EQ(nullptr, mEffect->getParticleSystem());
@@ -125,14 +125,14 @@ TEST_F(EffectTest, EffectWithoutSystemsAcceptsLifecycleCalls)
     EXPECT_EQ(1, mEffect->getNumEmitters());
 }
 
-TEST_F(EffectTest, UpdateParametersLeavesTheSystemAsItIs)
+TEST_F(QuorParticleEffectTest, UpdateParametersLeavesTheSystemAsItIs)
 {
     mEffect->getParticleSystem()->setParticleQuota(5);
     mEffect->updateParameters();
     EXPECT_EQ(5u, mEffect->getParticleQuota());
 }
 
-TEST_F(EffectTest, DestructorRemovesTheNodeButLeavesTheSystem)
+TEST_F(QuorParticleEffectTest, DestructorRemovesTheNodeButLeavesTheSystem)
 {
     Ogre::SceneNode* parent = mScene->getRootSceneNode()->createChildSceneNode("parent");
     mEffect->setParentSceneNode(parent);

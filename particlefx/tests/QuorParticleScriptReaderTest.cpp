@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-using ReaderTest = ParticleTestRoot;
+using QuorParticleScriptReaderTest = ParticleTestRoot;
 
 namespace
 {
@@ -19,7 +19,7 @@ Ogre::ParticleSystem* findTemplate(const std::string& name)
 }
 } // namespace
 
-TEST_F(ReaderTest, NameLineKeywordIsMatchedInAnyCaseAndOnlyWithABlank)
+TEST_F(QuorParticleScriptReaderTest, NameLineKeywordIsMatchedInAnyCaseAndOnlyWithABlank)
 {
     parse("PARTICLE_SYSTEM Smoke\n{\n}\n"
           "particle_system Fog\n{\n}\n"
@@ -31,7 +31,7 @@ TEST_F(ReaderTest, NameLineKeywordIsMatchedInAnyCaseAndOnlyWithABlank)
     EXPECT_NE(nullptr, findTemplate(" Haze")) << "blanks after the keyword belong to the name";
 }
 
-TEST_F(ReaderTest, CommentsBlankLinesCrLfAndLinesBeforeTheBraceAreIgnored)
+TEST_F(QuorParticleScriptReaderTest, CommentsBlankLinesCrLfAndLinesBeforeTheBraceAreIgnored)
 {
     parse("// heading\r\n\r\nparticle_system A\r\nquota 7\r\n{\r\n  // quota 3\r\n\tparticle_width 2 \r\n"
           "emitter Point\r\n{\r\n// emission_rate 99\r\nemission_rate 5\r\n}\r\n}\r\n");
@@ -44,7 +44,7 @@ TEST_F(ReaderTest, CommentsBlankLinesCrLfAndLinesBeforeTheBraceAreIgnored)
     EXPECT_EQ("test.particle", a->getOrigin());
 }
 
-TEST_F(ReaderTest, TrailingSlashesAreNoCommentAndEmitterLinesAreLowerCased)
+TEST_F(QuorParticleScriptReaderTest, TrailingSlashesAreNoCommentAndEmitterLinesAreLowerCased)
 {
     parse("particle_system A\n{\nquota 12 // twelve\nMaterial Foo\n"
           "emitter Point\n{\nColour 1 0 0 1\nEMISSION_RATE 4\n}\n}\n");
@@ -57,7 +57,7 @@ TEST_F(ReaderTest, TrailingSlashesAreNoCommentAndEmitterLinesAreLowerCased)
     EXPECT_FLOAT_EQ(4.f, a->getEmitter(0)->getEmissionRate());
 }
 
-TEST_F(ReaderTest, HeaderTestsLookAtTheFirstCharactersOnly)
+TEST_F(QuorParticleScriptReaderTest, HeaderTestsLookAtTheFirstCharactersOnly)
 {
     parse("particle_system A\n{\nEmitter Point\nemitterX Box\n{\nwidth 3\n}\naffectorY Scaler\n{\nrate 2\n}\n}\n");
     Ogre::ParticleSystem* a = findTemplate("A");
@@ -70,7 +70,7 @@ TEST_F(ReaderTest, HeaderTestsLookAtTheFirstCharactersOnly)
     EXPECT_EQ("Scaler", a->getAffector(0)->getType());
 }
 
-TEST_F(ReaderTest, HeaderWithoutTypeIsLoggedAndItsBlockSkipped)
+TEST_F(QuorParticleScriptReaderTest, HeaderWithoutTypeIsLoggedAndItsBlockSkipped)
 {
     parse("particle_system A\n{\nemitter\n{\nemission_rate 50\n}\nquota 30\naffector\n{\nrate 1\n}\n}\n");
     Ogre::ParticleSystem* a = findTemplate("A");
@@ -82,7 +82,7 @@ TEST_F(ReaderTest, HeaderWithoutTypeIsLoggedAndItsBlockSkipped)
     EXPECT_EQ(30u, a->getParticleQuota()) << "reading goes on after the skipped block";
 }
 
-TEST_F(ReaderTest, RefusedEmitterAndAffectorLinesAreLoggedAndReadingGoesOn)
+TEST_F(QuorParticleScriptReaderTest, RefusedEmitterAndAffectorLinesAreLoggedAndReadingGoesOn)
 {
     parse("particle_system A\n{\nemitter Point\n{\nspin 3\nemission_rate 6\n}\naffector Scaler\n{\ntwirl 1\n}\n}\n");
     Ogre::ParticleSystem* a = findTemplate("A");
@@ -92,7 +92,7 @@ TEST_F(ReaderTest, RefusedEmitterAndAffectorLinesAreLoggedAndReadingGoesOn)
     EXPECT_FLOAT_EQ(6.f, a->getEmitter(0)->getEmissionRate());
 }
 
-TEST_F(ReaderTest, SingleWordLinesGetAnEmptyValueOrAreLogged)
+TEST_F(QuorParticleScriptReaderTest, SingleWordLinesGetAnEmptyValueOrAreLogged)
 {
     parse("particle_system A\n{\n{\nemitter Point\n{\nname\nemission_rate 2\n}\n}\n");
     Ogre::ParticleSystem* a = findTemplate("A");
@@ -103,7 +103,7 @@ TEST_F(ReaderTest, SingleWordLinesGetAnEmptyValueOrAreLogged)
     EXPECT_FLOAT_EQ(2.f, a->getEmitter(0)->getEmissionRate());
 }
 
-TEST_F(ReaderTest, UnfinishedSystemsRegisterNothing)
+TEST_F(QuorParticleScriptReaderTest, UnfinishedSystemsRegisterNothing)
 {
     struct Case
     {
@@ -121,7 +121,7 @@ TEST_F(ReaderTest, UnfinishedSystemsRegisterNothing)
     }
 }
 
-TEST_F(ReaderTest, UnknownEmitterTypeRaisesAndKeepsEarlierTemplates)
+TEST_F(QuorParticleScriptReaderTest, UnknownEmitterTypeRaisesAndKeepsEarlierTemplates)
 {
     EXPECT_THROW(parse("particle_system First\n{\n}\nparticle_system Second\n{\nemitter Nowhere\n{\n}\n}\n"),
                  Ogre::Exception);
@@ -129,7 +129,7 @@ TEST_F(ReaderTest, UnknownEmitterTypeRaisesAndKeepsEarlierTemplates)
     EXPECT_EQ(nullptr, findTemplate("Second"));
 }
 
-TEST_F(ReaderTest, InnerSizesOutsideTheOpenUnitRangeAreRefusedAsBadLines)
+TEST_F(QuorParticleScriptReaderTest, InnerSizesOutsideTheOpenUnitRangeAreRefusedAsBadLines)
 {
     parse("particle_system Rings\n{\nemitter Ring\n{\ninner_width 0.5\ninner_height 0.=9\n}\n"
           "emitter HollowEllipsoid\n{\ninner_width 1\ninner_height -2\ninner_depth 0.25\n}\n}\n");
@@ -142,7 +142,7 @@ TEST_F(ReaderTest, InnerSizesOutsideTheOpenUnitRangeAreRefusedAsBadLines)
     EXPECT_TRUE(logged("Bad particle emitter attribute line: 'inner_height -2' for emitter HollowEllipsoid"));
 }
 
-TEST_F(ReaderTest, NumbersPastTheFloatRangeAreRefusedAsBadLines)
+TEST_F(QuorParticleScriptReaderTest, NumbersPastTheFloatRangeAreRefusedAsBadLines)
 {
     parse("particle_system Fast\n{\nemitter Point\n{\nvelocity 1e39\nvelocity_max 3\ntime_to_live -1\n}\n"
           "affector LinearForce\n{\nforce_vector 0 -1e39 0\n}\n}\n");
@@ -154,7 +154,7 @@ TEST_F(ReaderTest, NumbersPastTheFloatRangeAreRefusedAsBadLines)
     EXPECT_TRUE(logged("Bad particle affector attribute line: 'force_vector 0 -1e39 0' for affector LinearForce"));
 }
 
-TEST_F(ReaderTest, NegativeParticleSizesAreRefused)
+TEST_F(QuorParticleScriptReaderTest, NegativeParticleSizesAreRefused)
 {
     parse("particle_system Sizes\n{\nparticle_width -1\nparticle_height -0.5\nparticle_width 4\n}\n");
     Ogre::ParticleSystem* sizes = findTemplate("Sizes");
@@ -164,7 +164,7 @@ TEST_F(ReaderTest, NegativeParticleSizesAreRefused)
     EXPECT_TRUE(logged("Bad particle system attribute line: 'particle_height -0.5' in Sizes (value out of range)"));
 }
 
-TEST_F(ReaderTest, ExistingTemplateIsRebuiltInPlace)
+TEST_F(QuorParticleScriptReaderTest, ExistingTemplateIsRebuiltInPlace)
 {
     parse("particle_system A\n{\nquota 40\nparticle_width 3\nemitter Point\n{\n}\nemitter Box\n{\n}\n}\n"
           "particle_system B\n{\nquota 5\n}\n",
@@ -182,13 +182,13 @@ TEST_F(ReaderTest, ExistingTemplateIsRebuiltInPlace)
     EXPECT_EQ("old.particle", findTemplate("B")->getOrigin());
 }
 
-TEST_F(ReaderTest, SecondDefinitionInOneScriptWins)
+TEST_F(QuorParticleScriptReaderTest, SecondDefinitionInOneScriptWins)
 {
     parse("particle_system A\n{\nquota 1\n}\nparticle_system A\n{\nquota 2\n}\n");
     EXPECT_EQ(2u, findTemplate("A")->getParticleQuota());
 }
 
-TEST_F(ReaderTest, FileStreamOverloadLeavesTheOriginEmpty)
+TEST_F(QuorParticleScriptReaderTest, FileStreamOverloadLeavesTheOriginEmpty)
 {
     const std::string path = scratchPath("reader-file.particle");
     std::ofstream(path) << "particle_system F\n{\nquota 9\n}\n";
@@ -200,7 +200,7 @@ TEST_F(ReaderTest, FileStreamOverloadLeavesTheOriginEmpty)
     std::remove(path.c_str());
 }
 
-TEST_F(ReaderTest, NamedScriptIsReadFromTheDefaultGroupWithItsNameAsOrigin)
+TEST_F(QuorParticleScriptReaderTest, NamedScriptIsReadFromTheDefaultGroupWithItsNameAsOrigin)
 {
     const std::string folder = scratchPath("reader-group");
     mkdir(folder.c_str(), 0755);
@@ -215,7 +215,7 @@ TEST_F(ReaderTest, NamedScriptIsReadFromTheDefaultGroupWithItsNameAsOrigin)
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(ReaderTest, EffectReaderTellsWhetherTheNamedSystemWasBegun)
+TEST_F(QuorParticleScriptReaderTest, EffectReaderTellsWhetherTheNamedSystemWasBegun)
 {
     Quor::QuorParticleEffect effect(mScene);
     EXPECT_TRUE(effect._parseStream("Wanted", textStream("particle_system Wanted\n{\nquota 3\n")));

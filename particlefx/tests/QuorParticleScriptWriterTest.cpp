@@ -48,7 +48,7 @@ std::vector<std::string> snapshot(const Ogre::ParticleSystem* sys)
 } // namespace
 
 /// Runs in <root>/Binaries, so that the writer's "../Content/particle/" is <root>/Content/particle/.
-class WriterTest : public ParticleTestRoot
+class QuorParticleScriptWriterTest : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -76,7 +76,7 @@ protected:
     std::string mRootDir;
 };
 
-TEST_F(WriterTest, BlockLayout)
+TEST_F(QuorParticleScriptWriterTest, BlockLayout)
 {
     parse("particle_system Src\n{\nquota 7\nemitter Point\n{\nemission_rate 5\n}\naffector Scaler\n{\nrate 2\n}\n}\n");
     const std::string text = written(Ogre::ParticleSystemManager::getSingleton().getTemplate("Src"), "Given");
@@ -87,7 +87,7 @@ TEST_F(WriterTest, BlockLayout)
     EXPECT_NE(std::string::npos, text.find("\n\n\taffector Scaler\n\t{\n\t\trate\t2\n\t}\n}\n"));
 }
 
-TEST_F(WriterTest, CommonDirectionOnlyForOrientedCommonBillboards)
+TEST_F(QuorParticleScriptWriterTest, CommonDirectionOnlyForOrientedCommonBillboards)
 {
     const std::pair<const char*, bool> cases[] = {
         {"point", false}, {"oriented_common", true}, {"oriented_self", false}};
@@ -100,7 +100,7 @@ TEST_F(WriterTest, CommonDirectionOnlyForOrientedCommonBillboards)
     }
 }
 
-TEST_F(WriterTest, RewriteWritesTheFileTemplatesInNameOrderAndNothingElse)
+TEST_F(QuorParticleScriptWriterTest, RewriteWritesTheFileTemplatesInNameOrderAndNothingElse)
 {
     std::ofstream(contentPath("f.particle")) << "old content that must go\n";
     parse("particle_system c\n{\n}\nparticle_system a\n{\n}\nparticle_system b\n{\n}\n", "f.particle");
@@ -119,7 +119,7 @@ TEST_F(WriterTest, RewriteWritesTheFileTemplatesInNameOrderAndNothingElse)
     EXPECT_FALSE(std::ifstream(contentPath("f.particle.tmp")).good());
 }
 
-TEST_F(WriterTest, RewriteOfAFileNoTemplateCameFromWritesNothing)
+TEST_F(QuorParticleScriptWriterTest, RewriteOfAFileNoTemplateCameFromWritesNothing)
 {
     std::ofstream(contentPath("keep.particle")) << "kept\n";
     parse("particle_system x\n{\n}\n", "");
@@ -128,7 +128,7 @@ TEST_F(WriterTest, RewriteOfAFileNoTemplateCameFromWritesNothing)
     EXPECT_EQ("kept\n", readFile(contentPath("keep.particle")));
 }
 
-TEST_F(WriterTest, FailedSaveReportsFailureAndKeepsTheOldFile)
+TEST_F(QuorParticleScriptWriterTest, FailedSaveReportsFailureAndKeepsTheOldFile)
 {
     std::ofstream(contentPath("f.particle")) << "previous\n";
     parse("particle_system a\n{\n}\n", "f.particle");
@@ -140,7 +140,7 @@ TEST_F(WriterTest, FailedSaveReportsFailureAndKeepsTheOldFile)
     EXPECT_EQ("previous\n", readFile(contentPath("f.particle")));
 }
 
-TEST_F(WriterTest, FileNamesLeavingTheContentFolderAreRefused)
+TEST_F(QuorParticleScriptWriterTest, FileNamesLeavingTheContentFolderAreRefused)
 {
     parse("particle_system a\n{\n}\n");
     const Ogre::ParticleSystem* a = Ogre::ParticleSystemManager::getSingleton().getTemplate("a");
@@ -151,7 +151,7 @@ TEST_F(WriterTest, FileNamesLeavingTheContentFolderAreRefused)
     EXPECT_TRUE(manager._save(a, "a", "ok.particle", true));
 }
 
-TEST_F(WriterTest, AppendAddsBlocksAfterTheFirst)
+TEST_F(QuorParticleScriptWriterTest, AppendAddsBlocksAfterTheFirst)
 {
     parse("particle_system a\n{\n}\nparticle_system b\n{\n}\n");
     auto& systems = Ogre::ParticleSystemManager::getSingleton();
@@ -164,11 +164,11 @@ TEST_F(WriterTest, AppendAddsBlocksAfterTheFirst)
 
 /// Every sample template, written by the library, reads back into an equal template through both the
 /// library's reader and the engine's own parser.
-class RoundTripTest : public ParticleTestRoot, public ::testing::WithParamInterface<const char*>
+class QuorParticleScriptWriterRoundTripTest : public ParticleTestRoot, public ::testing::WithParamInterface<const char*>
 {
 };
 
-TEST_P(RoundTripTest, WrittenTemplateReadsBackEqual)
+TEST_P(QuorParticleScriptWriterRoundTripTest, WrittenTemplateReadsBackEqual)
 {
     addContentLocation(sampleFolder());
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
@@ -190,7 +190,7 @@ TEST_P(RoundTripTest, WrittenTemplateReadsBackEqual)
     EXPECT_EQ(expected, snapshot(systems.getTemplate(GetParam()))) << "the engine's parser";
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleTemplates, RoundTripTest,
+INSTANTIATE_TEST_SUITE_P(SampleTemplates, QuorParticleScriptWriterRoundTripTest,
                          ::testing::Values("Quor/Customize/shuili", "Quor/Customize/fanli", "Quor/Customize/diaomao",
                                            "Quor/Customize/linyu2", "Quor/Customize/YellowAureola",
                                            "Quor/Customize/SilverAureola", "Quor/Customize/FlashStar2",

@@ -36,9 +36,9 @@ std::set<std::string> affectorTypes()
 }
 } // namespace
 
-using SystemTest = ParticleTestRoot;
+using QuorParticleSystemTest = ParticleTestRoot;
 
-TEST_F(SystemTest, SingletonIsRegisteredForTheLifeOfTheObject)
+TEST_F(QuorParticleSystemTest, SingletonIsRegisteredForTheLifeOfTheObject)
 {
     EXPECT_EQ(nullptr, Quor::QuorParticleSystem::getSingletonPtr());
     {
@@ -56,7 +56,7 @@ TEST_F(SystemTest, SingletonIsRegisteredForTheLifeOfTheObject)
     EXPECT_EQ(nullptr, Quor::QuorParticleSystem::getSingletonPtr());
 }
 
-TEST_F(SystemTest, DestroyingTheSystemBeforeItsSceneTakesEveryEffectWithIt)
+TEST_F(QuorParticleSystemTest, DestroyingTheSystemBeforeItsSceneTakesEveryEffectWithIt)
 {
     loadSampleContent();
     const auto particleSystems = [this]
@@ -80,7 +80,7 @@ TEST_F(SystemTest, DestroyingTheSystemBeforeItsSceneTakesEveryEffectWithIt)
 }
 
 /// A root of its own, without the fixture's registration of the foam types.
-class FreshRootTest : public ::testing::Test
+class QuorParticleSystemFreshRootTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<Ogre::Root> mRoot;
 };
 
-TEST_F(FreshRootTest, FoamTypesAreKnownOnceTheLibraryIsInUse)
+TEST_F(QuorParticleSystemFreshRootTest, FoamTypesAreKnownOnceTheLibraryIsInUse)
 {
     makeRoot("");
     mRoot->loadPlugin(std::string(HL_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
@@ -115,7 +115,7 @@ TEST_F(FreshRootTest, FoamTypesAreKnownOnceTheLibraryIsInUse)
     EXPECT_EQ(1u, emitterTypes().count("QuorUniversalSpace"));
 }
 
-TEST_F(FreshRootTest, EnginePluginAddsOnlyTheFoamTypes)
+TEST_F(QuorParticleSystemFreshRootTest, EnginePluginAddsOnlyTheFoamTypes)
 {
     makeRoot("");
     mRoot->loadPlugin(std::string(HL_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
@@ -132,7 +132,7 @@ TEST_F(FreshRootTest, EnginePluginAddsOnlyTheFoamTypes)
     EXPECT_EQ(1u, mRoot->getInstalledPlugins().size());
 }
 
-TEST_F(FreshRootTest, LoadsFromPluginsCfgAndScriptsUseItsTypes)
+TEST_F(QuorParticleSystemFreshRootTest, LoadsFromPluginsCfgAndScriptsUseItsTypes)
 {
     const std::string cfg = scratchPath("plugins.cfg");
     std::ofstream(cfg) << "PluginFolder=" << HL_BIN_DIR_DEFAULT << "\nPlugin=Plugin_QuorParticle\n";

@@ -3,7 +3,7 @@
 #include "particlefx/QuorRandomSource.h"
 #include "particlefx/tests/ParticleTestRoot.h"
 
-class SpaceEmitterTest : public ParticleTestRoot
+class QuorUniversalSpaceEmitterTest : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -26,7 +26,7 @@ protected:
     Quor::QuorUniversalSpaceEmitter* mEmitter = nullptr;
 };
 
-TEST_F(SpaceEmitterTest, ReadsItsBoxFromTheScriptAndKeepsTheBaseParameters)
+TEST_F(QuorUniversalSpaceEmitterTest, ReadsItsBoxFromTheScriptAndKeepsTheBaseParameters)
 {
     EXPECT_EQ("QuorUniversalSpace", mEmitter->getType());
     EXPECT_FLOAT_EQ(2.f, mEmitter->getWidth());
@@ -39,7 +39,7 @@ TEST_F(SpaceEmitterTest, ReadsItsBoxFromTheScriptAndKeepsTheBaseParameters)
     EXPECT_EQ(Ogre::PT_REAL, params.back().paramType);
 }
 
-TEST_F(SpaceEmitterTest, AddsOneParticlePerFrameUpToTheQuota)
+TEST_F(QuorUniversalSpaceEmitterTest, AddsOneParticlePerFrameUpToTheQuota)
 {
     for (unsigned int frame = 1; frame <= 25; ++frame)
     {
@@ -48,7 +48,7 @@ TEST_F(SpaceEmitterTest, AddsOneParticlePerFrameUpToTheQuota)
     }
 }
 
-TEST_F(SpaceEmitterTest, StartTimeDelaysTheFirstParticle)
+TEST_F(QuorUniversalSpaceEmitterTest, StartTimeDelaysTheFirstParticle)
 {
     mEmitter->setStartTime(2.f);
     const unsigned int expected[] = {0, 0, 0, 0, 1, 2};
@@ -59,7 +59,7 @@ TEST_F(SpaceEmitterTest, StartTimeDelaysTheFirstParticle)
     }
 }
 
-TEST_F(SpaceEmitterTest, DurationDisablesTheEmitter)
+TEST_F(QuorUniversalSpaceEmitterTest, DurationDisablesTheEmitter)
 {
     mEmitter->setDuration(0.25f);
     mEmitter->setEnabled(true);
@@ -69,7 +69,7 @@ TEST_F(SpaceEmitterTest, DurationDisablesTheEmitter)
     EXPECT_FALSE(mEmitter->getEnabled());
 }
 
-TEST_F(SpaceEmitterTest, ParticlesLieInTheBoxWithASpinBelowTwoPi)
+TEST_F(QuorUniversalSpaceEmitterTest, ParticlesLieInTheBoxWithASpinBelowTwoPi)
 {
     for (int i = 0; i < 20; ++i)
         mSystem->_update(0.01f);
@@ -85,7 +85,7 @@ TEST_F(SpaceEmitterTest, ParticlesLieInTheBoxWithASpinBelowTwoPi)
     }
 }
 
-TEST_F(SpaceEmitterTest, DirectionTurnsTheBox)
+TEST_F(QuorUniversalSpaceEmitterTest, DirectionTurnsTheBox)
 {
     mEmitter->setDirection(Ogre::Vector3::UNIT_Y);
     EXPECT_TRUE(mEmitter->getZRange().positionEquals(Ogre::Vector3(0, 3, 0))) << "the depth now runs along y";

@@ -50,12 +50,12 @@ const SwitchCase kCases[] = {
     {{kMarker, "-test"}, Run::Test, {}, {}, false},
 };
 
-class CommandLineCases : public ::testing::TestWithParam<SwitchCase>
+class CommandLineCasesTest : public ::testing::TestWithParam<SwitchCase>
 {
 };
 } // namespace
 
-TEST_P(CommandLineCases, PicksTheRunAndCollectsTheRest)
+TEST_P(CommandLineCasesTest, PicksTheRunAndCollectsTheRest)
 {
     const SwitchCase& c = GetParam();
     const hl::CommandLine line = hl::CommandLine::Parse(c.args);
@@ -65,9 +65,9 @@ TEST_P(CommandLineCases, PicksTheRunAndCollectsTheRest)
     EXPECT_EQ(line.direct, c.direct);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, CommandLineCases, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Switches, CommandLineCasesTest, ::testing::ValuesIn(kCases));
 
-TEST(CommandLine, RelaunchMarkerIsARegistryStyleGuid)
+TEST(CommandLineTest, RelaunchMarkerIsARegistryStyleGuid)
 {
     const std::string marker = kMarker;
     ASSERT_EQ(marker.size(), 38u);

@@ -162,11 +162,11 @@ void PrintTo(const Damage& d, std::ostream* os)
     *os << d.name;
 }
 
-class ContentSyncDamage : public ContentSyncTest, public ::testing::WithParamInterface<Damage>
+class ContentSyncDamageTest : public ContentSyncTest, public ::testing::WithParamInterface<Damage>
 {
 };
 
-TEST_P(ContentSyncDamage, FailsAndKeepsTheOldContent)
+TEST_P(ContentSyncDamageTest, FailsAndKeepsTheOldContent)
 {
     Publish();
     GetParam().apply(server_);
@@ -204,7 +204,7 @@ const Damage kDamages[] = {
      "a.txt文件不存在"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ContentSyncDamage, ::testing::ValuesIn(kDamages),
+INSTANTIATE_TEST_SUITE_P(Cases, ContentSyncDamageTest, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentSyncTest, ServerDyingMidTransferKeepsOldContentAndTheNextRunCompletes)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(DownloadReporter, UrlsArePercentEncoded)
+TEST(DownloadReporterTest, UrlsArePercentEncoded)
 {
     hl::RecordingUrlOpener urls;
     hl::DownloadReporter reporter(urls, {"a b/c&d.txt", "风.lua"});
@@ -11,7 +11,7 @@ TEST(DownloadReporter, UrlsArePercentEncoded)
     EXPECT_EQ(hl::DownloadReporter::ProgressUrl("50%", "a=b"), "tumblekin://doaction/id=14&text=50%25&title=a%3Db");
 }
 
-TEST(DownloadReporter, PercentOnlyWhenItChangesAndNeverAbove100)
+TEST(DownloadReporterTest, PercentOnlyWhenItChangesAndNeverAbove100)
 {
     hl::RecordingUrlOpener urls;
     hl::DownloadReporter reporter(urls, {"f"});

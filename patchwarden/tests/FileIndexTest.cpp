@@ -13,7 +13,7 @@ const char kEmptyMd5[] = "D41D8CD98F00B204E9800998ECF8427E";
 const char kAbcMd5[] = "900150983CD24FB0D6963F7D28E17F72";
 } // namespace
 
-TEST(FileIndex, EmptyFolderHasTheDigestOfNothing)
+TEST(FileIndexTest, EmptyFolderHasTheDigestOfNothing)
 {
     hltest::TempFolder dir;
     hl::FileIndex index;
@@ -23,7 +23,7 @@ TEST(FileIndex, EmptyFolderHasTheDigestOfNothing)
     EXPECT_EQ(index.hashCode, kEmptyMd5);
 }
 
-TEST(FileIndex, ListsFilesSortedThenSubfoldersAndLeavesOutExclusions)
+TEST(FileIndexTest, ListsFilesSortedThenSubfoldersAndLeavesOutExclusions)
 {
     hltest::TempFolder dir;
     for (const char* name : {"b.txt", "A.txt", "a.txt", "filelist.xml", "sub/filelist.xml", "sub/z/deep.lua",
@@ -49,7 +49,7 @@ TEST(FileIndex, ListsFilesSortedThenSubfoldersAndLeavesOutExclusions)
     EXPECT_EQ(index.hashCode, expected);
 }
 
-TEST(FileIndex, SavesAndLoadsTheListFormat)
+TEST(FileIndexTest, SavesAndLoadsTheListFormat)
 {
     hltest::TempFolder dir;
     hl::FileIndex index;
@@ -67,7 +67,7 @@ TEST(FileIndex, SavesAndLoadsTheListFormat)
     EXPECT_EQ(loaded.hashCode, index.hashCode);
 }
 
-TEST(FileIndex, LoadAcceptsAnyChildNameAndRefusesForeignOrBrokenDocuments)
+TEST(FileIndexTest, LoadAcceptsAnyChildNameAndRefusesForeignOrBrokenDocuments)
 {
     hltest::TempFolder dir;
     dir.Write("other.xml", "<?xml version=\"1.0\" ?><filelist hashCode=\"H\"><Entry filename=\"a\" hashCode=\"1\"/>"
@@ -85,7 +85,7 @@ TEST(FileIndex, LoadAcceptsAnyChildNameAndRefusesForeignOrBrokenDocuments)
     }
 }
 
-TEST(FileIndex, LoadReadsCrLfListsAndRefusesOneCutInsideACharacter)
+TEST(FileIndexTest, LoadReadsCrLfListsAndRefusesOneCutInsideACharacter)
 {
     hltest::TempFolder dir;
     dir.Write("crlf.xml", "<FileList hashCode=\"H\">\r\n<File filename=\"a\" hashCode=\"1\"/>\r\n</FileList>\r\n");
@@ -102,7 +102,7 @@ TEST(FileIndex, LoadReadsCrLfListsAndRefusesOneCutInsideACharacter)
     }
 }
 
-TEST(FileIndex, DiffTakesOnlyFilesPresentOnBothSidesWithAnotherDigest)
+TEST(FileIndexTest, DiffTakesOnlyFilesPresentOnBothSidesWithAnotherDigest)
 {
     hl::FileIndex local;
     hl::FileIndex server;
@@ -111,7 +111,7 @@ TEST(FileIndex, DiffTakesOnlyFilesPresentOnBothSidesWithAnotherDigest)
     EXPECT_EQ(hl::FileIndex::DiffFileIndex(local, server), (std::vector<std::string>{"changed"}));
 }
 
-TEST(FileIndex, PackModeDigestsPlainFilesAndPacksAllButTheServerFiles)
+TEST(FileIndexTest, PackModeDigestsPlainFilesAndPacksAllButTheServerFiles)
 {
     hltest::TempFolder dir;
     dir.Write("a.txt", "abc");

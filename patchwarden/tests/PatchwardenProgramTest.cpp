@@ -66,7 +66,7 @@ template <class F> bool WaitFor(F condition, int seconds)
 }
 } // namespace
 
-TEST(PatchwardenProgram, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpened)
+TEST(PatchwardenProgramTest, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpened)
 {
     hltest::TempFolder server;
     hltest::TempFolder root;
@@ -99,7 +99,7 @@ TEST(PatchwardenProgram, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpened)
     EXPECT_EQ(root.Read("Content/filelist.xml"), server.Read("content/filelist.xml"));
 }
 
-TEST(PatchwardenProgram, TestSwitchEndsAtOnceAndPackModeIndexesTheCurrentFolder)
+TEST(PatchwardenProgramTest, TestSwitchEndsAtOnceAndPackModeIndexesTheCurrentFolder)
 {
     hltest::TempFolder folder;
     folder.Write("a.txt", "abc");
@@ -110,7 +110,7 @@ TEST(PatchwardenProgram, TestSwitchEndsAtOnceAndPackModeIndexesTheCurrentFolder)
     EXPECT_NE(folder.Read("filelist.xml").find("900150983CD24FB0D6963F7D28E17F72"), std::string::npos);
 }
 
-TEST(PatchwardenProgram, DownloadRunReportsToThePetWindow)
+TEST(PatchwardenProgramTest, DownloadRunReportsToThePetWindow)
 {
     hltest::TempFolder server;
     hltest::TempFolder root;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-TEST(Relaunch, CopiesItselfAndStartsTheCopyWithAnInheritedPidfd)
+TEST(RelaunchTest, CopiesItselfAndStartsTheCopyWithAnInheritedPidfd)
 {
     hltest::TempFolder dir;
     dir.Write("program", "#!/bin/sh\n");
@@ -44,7 +44,7 @@ TEST(Relaunch, CopiesItselfAndStartsTheCopyWithAnInheritedPidfd)
     EXPECT_EQ(hl::Relaunch::UserArguments(second.passThrough), (std::vector<std::string>{"-direct", "x y"}));
 }
 
-TEST(Relaunch, WaitForParentWaitsForTheProcessBehindThePidfd)
+TEST(RelaunchTest, WaitForParentWaitsForTheProcessBehindThePidfd)
 {
     const pid_t child = ::fork();
     if (child == 0)
@@ -62,7 +62,7 @@ TEST(Relaunch, WaitForParentWaitsForTheProcessBehindThePidfd)
     ::waitpid(child, nullptr, 0);
 }
 
-TEST(Relaunch, WaitForParentReturnsAtOnceForNoPidfd)
+TEST(RelaunchTest, WaitForParentReturnsAtOnceForNoPidfd)
 {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);

@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
-TEST(ServerChooser, WritesTheChosenLineOrReportsAMissingList)
+TEST(ServerChooserTest, WritesTheChosenLineOrReportsAMissingList)
 {
     App();
     hltest::TempFolder root;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ServerList, LoadsEveryLineAndWritesTheLastEntryOfAName)
+TEST(ServerListTest, LoadsEveryLineAndWritesTheLastEntryOfAName)
 {
     hltest::TempFolder dir;
     dir.Write("UpdateServerList.txt", "one,h1,21,up,/Content,c,u,22\r\ntwo,h2,21,up,/Content,c,u,22,usr,pw\n"
@@ -20,7 +20,7 @@ TEST(ServerList, LoadsEveryLineAndWritesTheLastEntryOfAName)
     EXPECT_EQ(dir.Read("UpdateServer.txt"), "one,h3,2121,up,/Content,c,u,22\n");
 }
 
-TEST(ServerList, BlankOrInvalidLineIsAFormatErrorAndMissingFileCannotOpen)
+TEST(ServerListTest, BlankOrInvalidLineIsAFormatErrorAndMissingFileCannotOpen)
 {
     hltest::TempFolder dir;
     hl::ServerList list;
@@ -31,7 +31,7 @@ TEST(ServerList, BlankOrInvalidLineIsAFormatErrorAndMissingFileCannotOpen)
     EXPECT_STREQ(hl::ServerList::ErrorText(hl::ServerList::Status::FormatError), "UpdateServerList.txt format error");
 }
 
-TEST(ServerList, ALineTheUpdatersWouldReadCutIsNotWrittenAndTheChosenServerStays)
+TEST(ServerListTest, ALineTheUpdatersWouldReadCutIsNotWrittenAndTheChosenServerStays)
 {
     hltest::TempFolder dir;
     const std::string longRemote(250, 'r');

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-TEST(SplashWindow, CyclesItsFramesAndAClickEndsTheWait)
+TEST(SplashWindowTest, CyclesItsFramesAndAClickEndsTheWait)
 {
     App();
     std::atomic<bool> done{false};

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(UploadAccount, ReadsTheSettingOrFallsBackToAnonymous)
+TEST(UploadAccountTest, ReadsTheSettingOrFallsBackToAnonymous)
 {
     hltest::TempFolder dir;
     EXPECT_TRUE(hl::UploadAccount::Read(dir / "UploadAccount.txt").user.empty());

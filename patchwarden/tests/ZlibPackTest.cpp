@@ -16,7 +16,7 @@ std::string Sample()
 }
 } // namespace
 
-TEST(ZlibPack, PackThenUnpackGivesTheBytesBack)
+TEST(ZlibPackTest, PackThenUnpackGivesTheBytesBack)
 {
     hltest::TempFolder dir;
     for (const std::string& bytes : {std::string(), std::string("a"), Sample()})
@@ -43,11 +43,11 @@ void PrintTo(const BadPack& b, std::ostream* os)
     *os << b.what;
 }
 
-class ZlibPackDamaged : public ::testing::TestWithParam<BadPack>
+class ZlibPackDamagedTest : public ::testing::TestWithParam<BadPack>
 {
 };
 
-TEST_P(ZlibPackDamaged, FailsAndLeavesTheOldFile)
+TEST_P(ZlibPackDamagedTest, FailsAndLeavesTheOldFile)
 {
     hltest::TempFolder dir;
     dir.Write("plain", Sample());
@@ -73,7 +73,7 @@ const BadPack kBadPacks[] = {
      -3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ZlibPackDamaged, ::testing::ValuesIn(kBadPacks),
+INSTANTIATE_TEST_SUITE_P(Cases, ZlibPackDamagedTest, ::testing::ValuesIn(kBadPacks),
                          [](const auto& info)
                          {
                              std::string name = info.param.what;
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZlibPackDamaged, ::testing::ValuesIn(kBadPacks),
                              return name;
                          });
 
-TEST(ZlibPack, MissingSourceIsAnOpenFailure)
+TEST(ZlibPackTest, MissingSourceIsAnOpenFailure)
 {
     hltest::TempFolder dir;
     EXPECT_EQ(hl::ZlibPack::UnpackToFile(dir / "absent.kz", dir / "x"), hl::ZlibPack::kOpenFailed);

@@ -80,11 +80,11 @@ void PrintTo(const BadCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class BmpLoaderRefuses : public BmpLoaderTest, public testing::WithParamInterface<BadCase>
+class BmpLoaderRefusesTest : public BmpLoaderTest, public testing::WithParamInterface<BadCase>
 {
 };
 
-TEST_P(BmpLoaderRefuses, WithAReasonAndNothingKept)
+TEST_P(BmpLoaderRefusesTest, WithAReasonAndNothingKept)
 {
     ASSERT_TRUE(Load(Bmp{})); // an earlier image is dropped
     EXPECT_FALSE(Load(GetParam().bmp));
@@ -100,7 +100,7 @@ Bmp With(void (*change)(Bmp&))
     return b;
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, BmpLoaderRefuses,
+INSTANTIATE_TEST_SUITE_P(Headers, BmpLoaderRefusesTest,
                          testing::Values(BadCase{"32 bits", With([](Bmp& b) { b.bits = 32; })},
                                          BadCase{"compressed", With([](Bmp& b) { b.compression = 1; })},
                                          BadCase{"another header", With([](Bmp& b) { b.infoSize = 108; })},

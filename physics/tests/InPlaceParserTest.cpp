@@ -34,7 +34,7 @@ int ParseText(const std::string& text, Recorder& recorder)
     return parser.Parse(&recorder);
 }
 
-TEST(InPlaceParser, SplitsLinesAndTokensInPlace)
+TEST(InPlaceParserTest, SplitsLinesAndTokensInPlace)
 {
     Recorder r;
     const int result = ParseText("a  b\tc\r\n\r\nr \"two words\" x\n\n  last \"open quote", r);
@@ -44,7 +44,7 @@ TEST(InPlaceParser, SplitsLinesAndTokensInPlace)
     EXPECT_EQ(result, 3) << "the last non-zero answer";
 }
 
-TEST(InPlaceParser, KeepsAtMost512TokensALine)
+TEST(InPlaceParserTest, KeepsAtMost512TokensALine)
 {
     Recorder r;
     std::string line;
@@ -56,7 +56,7 @@ TEST(InPlaceParser, KeepsAtMost512TokensALine)
     EXPECT_EQ(r.lines[0].back(), "t511");
 }
 
-TEST(InPlaceParser, WithoutAFileThereIsNothingToParse)
+TEST(InPlaceParserTest, WithoutAFileThereIsNothingToParse)
 {
     Recorder r;
     InPlaceParser parser;

@@ -13,11 +13,11 @@ const char* const kKeys[] = {
     "ResetDir", "minLinearVelocity", "minAngularVelocity", "maxLinearVelocity", "maxAngularVelocity",
     "FloorPos", "ShapeSize",         "TimeScale"};
 
-class ToyTable : public testing::TestWithParam<const char*>
+class NxLuaDataToyTableTest : public testing::TestWithParam<const char*>
 {
 };
 
-TEST_P(ToyTable, HoldsEveryKeyThePhysicsReads)
+TEST_P(NxLuaDataToyTableTest, HoldsEveryKeyThePhysicsReads)
 {
     NxLuaData data(ContentTables());
     data.Load(GetParam());
@@ -29,7 +29,7 @@ TEST_P(ToyTable, HoldsEveryKeyThePhysicsReads)
     EXPECT_LT(data.GetVector3("maxLinearVelocity").x, 0.0f) << "throws fly away from the camera";
 }
 
-INSTANTIATE_TEST_SUITE_P(Toys, ToyTable, testing::Values("ball", "flydisk", "cube"));
+INSTANTIATE_TEST_SUITE_P(Toys, NxLuaDataToyTableTest, testing::Values("ball", "flydisk", "cube"));
 
 NxLuaData Fixed(const NxLuaData::Entries& entries, bool isTable = true)
 {
@@ -41,7 +41,7 @@ NxLuaData Fixed(const NxLuaData::Entries& entries, bool isTable = true)
         });
 }
 
-TEST(NxLuaData, GettersAndTheirDefaults)
+TEST(NxLuaDataTest, GettersAndTheirDefaults)
 {
     NxLuaData data = Fixed({{{"BallResetPos"}, {"1", "2"}},
                             {{"Gravity"}, {"0", "-9.8", "0", "7"}},
@@ -59,7 +59,7 @@ TEST(NxLuaData, GettersAndTheirDefaults)
     EXPECT_TRUE(data.Find("missing").empty());
 }
 
-TEST(NxLuaData, LoadingANonTableLeavesItEmpty)
+TEST(NxLuaDataTest, LoadingANonTableLeavesItEmpty)
 {
     bool table = true;
     NxLuaData data(

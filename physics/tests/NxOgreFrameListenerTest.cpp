@@ -24,11 +24,11 @@ void PrintTo(const GestureCase& c, std::ostream* os)
     *os << "dx" << c.dx << " dy" << c.dy;
 }
 
-class NxOgreFrameListenerGesture : public PhysicsSceneFixture, public testing::WithParamInterface<GestureCase>
+class NxOgreFrameListenerGestureTest : public PhysicsSceneFixture, public testing::WithParamInterface<GestureCase>
 {
 };
 
-TEST_P(NxOgreFrameListenerGesture, ScalesTheCursorMovementByTheToysLimits)
+TEST_P(NxOgreFrameListenerGestureTest, ScalesTheCursorMovementByTheToysLimits)
 {
     const GestureCase& c = GetParam();
     MakeToy("ball"); // maxLinearVelocity (-30, 12, 12), maxAngularVelocity (2, 2, 2)
@@ -46,7 +46,7 @@ TEST_P(NxOgreFrameListenerGesture, ScalesTheCursorMovementByTheToysLimits)
     EXPECT_NEAR(angular.z, 2 * b * 20, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flicks, NxOgreFrameListenerGesture,
+INSTANTIATE_TEST_SUITE_P(Flicks, NxOgreFrameListenerGestureTest,
                          testing::Values(GestureCase{0, -175}, GestureCase{0, 175}, GestureCase{130, -70},
                                          GestureCase{-325, 0}, GestureCase{0, 0}));
 
@@ -156,11 +156,11 @@ void PrintTo(const PressCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class NxOgreFrameListenerPress : public PhysicsSceneFixture, public testing::WithParamInterface<PressCase>
+class NxOgreFrameListenerPressTest : public PhysicsSceneFixture, public testing::WithParamInterface<PressCase>
 {
 };
 
-TEST_P(NxOgreFrameListenerPress, GrabsOnlyThroughThePressedBody)
+TEST_P(NxOgreFrameListenerPressTest, GrabsOnlyThroughThePressedBody)
 {
     if (!HasContent())
         GTEST_SKIP() << "the sample content is not built yet";
@@ -178,7 +178,7 @@ TEST_P(NxOgreFrameListenerPress, GrabsOnlyThroughThePressedBody)
     EXPECT_EQ(physics->IsThrown(), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, NxOgreFrameListenerPress,
+INSTANTIATE_TEST_SUITE_P(Presses, NxOgreFrameListenerPressTest,
                          testing::Values(PressCase{"on the ball", true, true}, PressCase{"beside it", false, false}));
 } // namespace
 } // namespace physicstest

@@ -12,7 +12,7 @@ namespace physicstest
 {
 namespace
 {
-class PhysicsAcceptance : public PhysicsSceneFixture
+class PhysicsAcceptanceTest : public PhysicsSceneFixture
 {
 protected:
     void SetUp() override
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(PhysicsAcceptance, AThrownBallFliesStaysBetweenTheWallsAndResetsParked)
+TEST_F(PhysicsAcceptanceTest, AThrownBallFliesStaysBetweenTheWallsAndResetsParked)
 {
     NxBody* ball = MakeToy("ball");
     Frame();
@@ -79,7 +79,7 @@ TEST_F(PhysicsAcceptance, AThrownBallFliesStaysBetweenTheWallsAndResetsParked)
     EXPECT_EQ(BodyPosition(), physics->GetBallResetPos()) << "parked bodies stay";
 }
 
-TEST_F(PhysicsAcceptance, ACubeDroppedOnThePetIsStoppedAndABallPassesThrough)
+TEST_F(PhysicsAcceptanceTest, ACubeDroppedOnThePetIsStoppedAndABallPassesThrough)
 {
     struct Drop
     {

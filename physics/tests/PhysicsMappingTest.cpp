@@ -22,11 +22,11 @@ void PrintTo(const PlaneCase& c, std::ostream* os)
     *os << "(" << c.normal.x << "," << c.normal.y << "," << c.normal.z << ")" << c.distance;
 }
 
-class PhysicsMappingPlane : public testing::TestWithParam<PlaneCase>
+class PhysicsMappingPlaneTest : public testing::TestWithParam<PlaneCase>
 {
 };
 
-TEST_P(PhysicsMappingPlane, KeepsThePointsOfTheDesignPlane)
+TEST_P(PhysicsMappingPlaneTest, KeepsThePointsOfTheDesignPlane)
 {
     const PlaneCase& c = GetParam();
     const PhysicsMapping::Plane plane = PhysicsMapping::PlaneFromDesign(c.normal, c.distance);
@@ -42,19 +42,19 @@ TEST_P(PhysicsMappingPlane, KeepsThePointsOfTheDesignPlane)
 
 const float k065 = 1.0f / std::sqrt(1.0f + 0.65f * 0.65f);
 const float k1 = 1.0f / std::sqrt(2.0f);
-INSTANTIATE_TEST_SUITE_P(Walls, PhysicsMappingPlane,
+INSTANTIATE_TEST_SUITE_P(Walls, PhysicsMappingPlaneTest,
                          testing::Values(PlaneCase{{0, 1, 0}, -1.6f, {0, 1, 0}, -1.6f},
                                          PlaneCase{{-0.65f, 0, 1}, -2, {-0.65f * k065, 0, k065}, -2 * k065},
                                          PlaneCase{{-1, 0, 0}, 0, {-1, 0, 0}, 0},
                                          PlaneCase{{1, 0, 0}, -20, {1, 0, 0}, -20},
                                          PlaneCase{{-1, 0, -1}, -3, {-k1, 0, -k1}, -3 * k1}));
 
-TEST(PhysicsMapping, RefusesAZeroNormal)
+TEST(PhysicsMappingTest, RefusesAZeroNormal)
 {
     EXPECT_THROW(PhysicsMapping::PlaneFromDesign(Real3(0, 0, 0), 1), PhysicsError);
 }
 
-TEST(PhysicsMapping, NormalisesOrientationsAndTakesZeroAsIdentity)
+TEST(PhysicsMappingTest, NormalisesOrientationsAndTakesZeroAsIdentity)
 {
     const btQuaternion q = PhysicsMapping::Orientation(Real4(0.15f, 0, 0, 0));
     EXPECT_NEAR(q.w(), 1.0, 1e-6);
@@ -64,7 +64,7 @@ TEST(PhysicsMapping, NormalisesOrientationsAndTakesZeroAsIdentity)
     EXPECT_NEAR(PhysicsMapping::Orientation(Real4(0, 0, 0, 0)).w(), 1.0, 1e-6);
 }
 
-TEST(PhysicsMapping, KinematicAndBackRestoresMassAndInertia)
+TEST(PhysicsMappingTest, KinematicAndBackRestoresMassAndInertia)
 {
     btSphereShape sphere(0.5);
     btVector3 inertia;
@@ -83,7 +83,7 @@ TEST(PhysicsMapping, KinematicAndBackRestoresMassAndInertia)
     EXPECT_NEAR(1 / body.getInvInertiaDiagLocal().x(), inertia.x(), 1e-4);
 }
 
-TEST(PhysicsMapping, StartTouchIsZeroToMore)
+TEST(PhysicsMappingTest, StartTouchIsZeroToMore)
 {
     EXPECT_TRUE(PhysicsMapping::IsStartTouch(0, 1));
     EXPECT_FALSE(PhysicsMapping::IsStartTouch(1, 4));

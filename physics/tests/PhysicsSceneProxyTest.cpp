@@ -24,7 +24,7 @@ void PrintTo(const PoseCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class PhysicsSceneProxy : public PhysicsSceneFixture, public testing::WithParamInterface<PoseCase>
+class PhysicsSceneProxyTest : public PhysicsSceneFixture, public testing::WithParamInterface<PoseCase>
 {
 protected:
     void SetUp() override
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_P(PhysicsSceneProxy, PartsFollowTheMovedRotatedScaledPet)
+TEST_P(PhysicsSceneProxyTest, PartsFollowTheMovedRotatedScaledPet)
 {
     const PoseCase& c = GetParam();
     parameters.Load("cube");
@@ -68,13 +68,13 @@ TEST_P(PhysicsSceneProxy, PartsFollowTheMovedRotatedScaledPet)
     EXPECT_EQ(physics->GetProxyActors()[0]->getName(), "Bip02 Head");
 }
 
-INSTANTIATE_TEST_SUITE_P(Poses, PhysicsSceneProxy,
+INSTANTIATE_TEST_SUITE_P(Poses, PhysicsSceneProxyTest,
                          testing::Values(PoseCase{"moved", {-2, -0.5f, 1}, Ogre::Degree(0), 1},
                                          PoseCase{"rotated", {-2, -0.9f, 0}, Ogre::Degree(90), 1},
                                          PoseCase{"scaled", {-2, -0.9f, 0}, Ogre::Degree(0), 2},
                                          PoseCase{"all three", {-3, -0.7f, -1}, Ogre::Degree(-60), 0.5f}));
 
-TEST_F(PhysicsSceneProxy, PartsFollowTheAnimatedPoseNotTheBindPose)
+TEST_F(PhysicsSceneProxyTest, PartsFollowTheAnimatedPoseNotTheBindPose)
 {
     parameters.Load("cube");
     physics->CreateBody(kBodyCube, "toy", "cube");
@@ -89,7 +89,7 @@ TEST_F(PhysicsSceneProxy, PartsFollowTheAnimatedPoseNotTheBindPose)
     EXPECT_FALSE(walking == still) << "the head moves with the walk";
 }
 
-TEST_F(PhysicsSceneProxy, ABallParksTheProxyAwayFromThePet)
+TEST_F(PhysicsSceneProxyTest, ABallParksTheProxyAwayFromThePet)
 {
     MakeToy("ball");
     Frame();

@@ -29,11 +29,11 @@ void PrintTo(const BoundaryCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PhysicsSceneBoundary : public PhysicsSceneFixture, public testing::WithParamInterface<BoundaryCase>
+class PhysicsSceneBoundaryTest : public PhysicsSceneFixture, public testing::WithParamInterface<BoundaryCase>
 {
 };
 
-TEST_P(PhysicsSceneBoundary, WallPlaneNameAndCollision)
+TEST_P(PhysicsSceneBoundaryTest, WallPlaneNameAndCollision)
 {
     const BoundaryCase& c = GetParam();
     ASSERT_EQ(physics->GetWallActors().size(), 6u);
@@ -53,7 +53,7 @@ TEST_P(PhysicsSceneBoundary, WallPlaneNameAndCollision)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Walls, PhysicsSceneBoundary,
+INSTANTIATE_TEST_SUITE_P(Walls, PhysicsSceneBoundaryTest,
                          testing::Values(BoundaryCase{0, "wall", {-0.65f, 0, 1}, -2, true, "wallMesh"},
                                          BoundaryCase{1, "walll", {-0.65f, 0, -1}, -2, true, "wallMeshl"},
                                          BoundaryCase{2, "wall2", {-1, 0, 0}, 0, false, "wallMesh2"},
@@ -127,11 +127,11 @@ void PrintTo(const FactoryCase& c, std::ostream* os)
     *os << "kind" << c.kind;
 }
 
-class PhysicsSceneFactory : public PhysicsSceneFixture, public testing::WithParamInterface<FactoryCase>
+class PhysicsSceneFactoryTest : public PhysicsSceneFixture, public testing::WithParamInterface<FactoryCase>
 {
 };
 
-TEST_P(PhysicsSceneFactory, MakesTheBodyOfTheKind)
+TEST_P(PhysicsSceneFactoryTest, MakesTheBodyOfTheKind)
 {
     const FactoryCase& c = GetParam();
     parameters.Load("ball");
@@ -155,7 +155,7 @@ TEST_P(PhysicsSceneFactory, MakesTheBodyOfTheKind)
     EXPECT_EQ(physics->IsNotBallOrDisk(), c.code != kBodyBall && c.code != kBodyFlyDisk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsSceneFactory,
+INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsSceneFactoryTest,
                          testing::Values(FactoryCase{0, 0, false, PxShapeType::Sphere, {0, 0, 0}},
                                          FactoryCase{1, 1, true, PxShapeType::Sphere, {0, 0, 0}},
                                          FactoryCase{2, 2, false, PxShapeType::Box, {0.38f, 0, -1.3f}},
@@ -268,11 +268,11 @@ void PrintTo(const ClampCase& c, std::ostream* os)
     *os << "(" << c.x << "," << c.y << ")";
 }
 
-class PhysicsSceneDrag : public PhysicsSceneFixture, public testing::WithParamInterface<ClampCase>
+class PhysicsSceneDragTest : public PhysicsSceneFixture, public testing::WithParamInterface<ClampCase>
 {
 };
 
-TEST_P(PhysicsSceneDrag, CastsThroughTheClampedCursor)
+TEST_P(PhysicsSceneDragTest, CastsThroughTheClampedCursor)
 {
     const ClampCase& c = GetParam();
     NxBody* body = MakeToy("ball");
@@ -286,7 +286,7 @@ TEST_P(PhysicsSceneDrag, CastsThroughTheClampedCursor)
     EXPECT_NEAR(p.z, expected.z, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cursor, PhysicsSceneDrag,
+INSTANTIATE_TEST_SUITE_P(Cursor, PhysicsSceneDragTest,
                          testing::Values(ClampCase{300, 200, 300, 200}, ClampCase{-40, 200, 100, 200},
                                          ClampCase{640, 5, 550, 10}, ClampCase{300, 900, 300, 300}));
 

@@ -15,7 +15,7 @@ PxActorDesc Capsules(int count)
     return desc;
 }
 
-TEST(UserDataNumbering, NumbersOnlyTheLayersRopeRecordsLastToFirst)
+TEST(UserDataNumberingTest, NumbersOnlyTheLayersRopeRecordsLastToFirst)
 {
     PxScene scene{PxSceneDesc{}};
     int foreign = 42;

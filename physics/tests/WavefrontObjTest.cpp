@@ -36,13 +36,13 @@ std::string Fan(int corners)
     return text + "\n";
 }
 
-class WavefrontObjCase : public testing::TestWithParam<ObjCase>
+class WavefrontObjCasesTest : public testing::TestWithParam<ObjCase>
 {
 protected:
     hl::test::TempRuntimeDir folder;
 };
 
-TEST_P(WavefrontObjCase, BuildsTheIndexedTriangles)
+TEST_P(WavefrontObjCasesTest, BuildsTheIndexedTriangles)
 {
     const ObjCase& c = GetParam();
     const std::string path = folder.base() + "/mesh.obj";
@@ -59,7 +59,7 @@ TEST_P(WavefrontObjCase, BuildsTheIndexedTriangles)
 
 const std::string kQuad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
 INSTANTIATE_TEST_SUITE_P(
-    Files, WavefrontObjCase,
+    Files, WavefrontObjCasesTest,
     testing::Values(ObjCase{"quad fan without a final break", kQuad + "f 1 2 3 4", false, 2, 4, {0, 1, 2, 0, 2, 3}},
                     ObjCase{"keywords ignore case; wrong counts are skipped",
                             "V 1 2 3\nv 1 2\nv 1 2 3 1\nv 4 5 6\r\nv 7 8 9\r\n# f 1 2 3\nf 1 2 3\n",
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ObjCase{"an empty file", "", false, 0, 0, {}},
                     ObjCase{"no vertices", "g group\nusemtl x\nf 1 2 3\n", false, 1, 1, {0, 0, 0}}));
 
-TEST(WavefrontObj, TextureCoordinatesOfMissingPairsAreZero)
+TEST(WavefrontObjTest, TextureCoordinatesOfMissingPairsAreZero)
 {
     hl::test::TempRuntimeDir folder;
     const std::string path = folder.base() + "/tex.obj";
@@ -99,7 +99,7 @@ TEST(WavefrontObj, TextureCoordinatesOfMissingPairsAreZero)
     EXPECT_EQ(mesh.vertices, (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0}));
 }
 
-TEST(WavefrontObj, AMissingFileGivesNothing)
+TEST(WavefrontObjTest, AMissingFileGivesNothing)
 {
     WavefrontObj mesh;
     EXPECT_EQ(mesh.LoadObj("/nonexistent/mesh.obj", false), 0);

@@ -49,7 +49,7 @@ std::string StderrOfOpeningAlsa(bool quiet)
 }
 } // namespace
 
-TEST(AudioLibraryLogs, OpeningSoundOnAMachineWithoutACardPrintsNothing)
+TEST(AudioLibraryLogsTest, OpeningSoundOnAMachineWithoutACardPrintsNothing)
 {
     const std::string loud = StderrOfOpeningAlsa(false);
     if (loud.empty())

@@ -8,7 +8,7 @@
 
 namespace
 {
-TEST(CConsole, WritesColouredLinesAndPlainOnesForUnknownColours)
+TEST(CConsoleTest, WritesColouredLinesAndPlainOnesForUnknownColours)
 {
     CConsole console;
     std::ostringstream out;
@@ -19,7 +19,7 @@ TEST(CConsole, WritesColouredLinesAndPlainOnesForUnknownColours)
     EXPECT_EQ(out.str(), "\x1b[91merror\x1b[0m\nplain\nodd\n");
 }
 
-TEST(CConsole, EveryConsoleColourNameHasItsOwnSequence)
+TEST(CConsoleTest, EveryConsoleColourNameHasItsOwnSequence)
 {
     const char* names[] = {"black",     "blue",         "green",        "lake blue",  "red",         "purple",
                            "yellow",    "white",        "gray",         "light blue", "light green", "light green2",
@@ -35,7 +35,7 @@ TEST(CConsole, EveryConsoleColourNameHasItsOwnSequence)
     EXPECT_EQ(CConsole::ColourSequence("Light Red"), "");
 }
 
-TEST(CConsole, ShowAndHideSwitchTheShownFlag)
+TEST(CConsoleTest, ShowAndHideSwitchTheShownFlag)
 {
     CConsole console;
     EXPECT_FALSE(console.IsShown());

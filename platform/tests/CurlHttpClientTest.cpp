@@ -76,14 +76,14 @@ std::string okResponse(const std::string& body, const std::string& status = "200
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
-class platformCurlHttpClient : public ::testing::Test
+class CurlHttpClientTest : public ::testing::Test
 {
 protected:
     hl::CurlHttpClient client;
 };
 } // namespace
 
-TEST_F(platformCurlHttpClient, GetsTheBodyWithAgentAndNoCache)
+TEST_F(CurlHttpClientTest, GetsTheBodyWithAgentAndNoCache)
 {
     const std::string body = "{\"forceToUpdate\":\"1.0.3.1\"}";
     TinyHttpServer server(okResponse(body));
@@ -96,7 +96,7 @@ TEST_F(platformCurlHttpClient, GetsTheBodyWithAgentAndNoCache)
     EXPECT_NE(server.request().find("Cache-Control: no-cache"), std::string::npos);
 }
 
-TEST_F(platformCurlHttpClient, BodyIsCutAtMaxBytes)
+TEST_F(CurlHttpClientTest, BodyIsCutAtMaxBytes)
 {
     TinyHttpServer server(okResponse(std::string(5000, 'z')));
     const hl::HttpResponse r = client.get(server.url("/"), "a", 1024, 5000);
@@ -104,7 +104,7 @@ TEST_F(platformCurlHttpClient, BodyIsCutAtMaxBytes)
     EXPECT_EQ(r.body, std::string(1024, 'z'));
 }
 
-TEST_F(platformCurlHttpClient, ErrorStatusStillCompletes)
+TEST_F(CurlHttpClientTest, ErrorStatusStillCompletes)
 {
     TinyHttpServer server(okResponse("missing", "404 Not Found"));
     const hl::HttpResponse r = client.get(server.url("/"), "a", 1024, 5000);
@@ -113,7 +113,7 @@ TEST_F(platformCurlHttpClient, ErrorStatusStillCompletes)
     EXPECT_EQ(r.body, "missing");
 }
 
-TEST_F(platformCurlHttpClient, ServerDownIsAFailure)
+TEST_F(CurlHttpClientTest, ServerDownIsAFailure)
 {
     int port = 0;
     {
@@ -127,7 +127,7 @@ TEST_F(platformCurlHttpClient, ServerDownIsAFailure)
     EXPECT_TRUE(r.body.empty());
 }
 
-TEST_F(platformCurlHttpClient, SilentServerTimesOut)
+TEST_F(CurlHttpClientTest, SilentServerTimesOut)
 {
     TinyHttpServer server("", false);
     const auto start = std::chrono::steady_clock::now();
@@ -136,7 +136,7 @@ TEST_F(platformCurlHttpClient, SilentServerTimesOut)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-TEST_F(platformCurlHttpClient, OnlyHttpSchemes)
+TEST_F(CurlHttpClientTest, OnlyHttpSchemes)
 {
     const hl::HttpResponse r = client.get("file:///etc/passwd", "a", 1024, 1000);
     EXPECT_FALSE(r.ok);

@@ -65,13 +65,13 @@ TEST_F(DesktopEntryTest, RefusesMissingLinkOrTarget)
     EXPECT_FALSE(CreateShortcut((root / "a.desktop").c_str(), "", nullptr, nullptr, 0, 0, nullptr, nullptr));
 }
 
-TEST(DesktopEntry, SplitCommandLineHonoursQuotes)
+TEST(DesktopEntryHelpersTest, SplitCommandLineHonoursQuotes)
 {
     EXPECT_EQ(SplitCommandLine("  -d  \"a b.kz\" c \"\" "), (std::vector<std::string>{"-d", "a b.kz", "c", ""}));
     EXPECT_TRUE(SplitCommandLine("").empty());
 }
 
-TEST(DesktopEntry, AutostartFolderFollowsXdgConfigHome)
+TEST(DesktopEntryHelpersTest, AutostartFolderFollowsXdgConfigHome)
 {
     const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = savedConfig ? savedConfig : "";

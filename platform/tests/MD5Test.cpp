@@ -29,12 +29,12 @@ void PrintTo(const Vector& v, std::ostream* os)
     *os << '"' << v.input << '"';
 }
 
-class MD5Vectors : public ::testing::TestWithParam<Vector>
+class MD5VectorsTest : public ::testing::TestWithParam<Vector>
 {
 };
 } // namespace
 
-TEST_P(MD5Vectors, KnownDigestWholeAndInPieces)
+TEST_P(MD5VectorsTest, KnownDigestWholeAndInPieces)
 {
     const std::string input = GetParam().input;
     hl::MD5 whole;
@@ -47,9 +47,9 @@ TEST_P(MD5Vectors, KnownDigestWholeAndInPieces)
     EXPECT_EQ(pieces.hex_digest(), GetParam().digest);
 }
 
-INSTANTIATE_TEST_SUITE_P(platform, MD5Vectors, ::testing::ValuesIn(kVectors));
+INSTANTIATE_TEST_SUITE_P(platform, MD5VectorsTest, ::testing::ValuesIn(kVectors));
 
-TEST(platformMD5Use, DigestOfADigestAndNoUpdateAfterFinalize)
+TEST(MD5Test, DigestOfADigestAndNoUpdateAfterFinalize)
 {
     hl::MD5 first;
     first.update(std::string("123456"));

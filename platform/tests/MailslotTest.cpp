@@ -12,14 +12,14 @@
 
 namespace
 {
-class platformMailslot : public ::testing::Test
+class MailslotTest : public ::testing::Test
 {
 protected:
     hl::test::TempRuntimeDir tmp;
 };
 } // namespace
 
-TEST_F(platformMailslot, OpenedRoundTrip)
+TEST_F(MailslotTest, OpenedRoundTrip)
 {
     hl::MailslotReader reader(hl::kTumblekinMailslot);
     EXPECT_FALSE(reader.read(0).has_value());
@@ -33,7 +33,7 @@ TEST_F(platformMailslot, OpenedRoundTrip)
     EXPECT_TRUE(second->empty());
 }
 
-TEST_F(platformMailslot, WriteWithoutReaderIsDropped)
+TEST_F(MailslotTest, WriteWithoutReaderIsDropped)
 {
     EXPECT_FALSE(hl::WriteMailslot(hl::kTumblekinMailslot, "opened", 7));
     {
@@ -45,7 +45,7 @@ TEST_F(platformMailslot, WriteWithoutReaderIsDropped)
                                    hl::kMaxMailslotMessage + 1));
 }
 
-TEST_F(platformMailslot, ReadWaitsAtMostTheTimeout)
+TEST_F(MailslotTest, ReadWaitsAtMostTheTimeout)
 {
     hl::MailslotReader reader("slot");
     const auto start = std::chrono::steady_clock::now();
@@ -55,7 +55,7 @@ TEST_F(platformMailslot, ReadWaitsAtMostTheTimeout)
     EXPECT_LT(waited, std::chrono::seconds(2));
 }
 
-TEST_F(platformMailslot, OneReaderPerSlotAndStaleSlotReplaced)
+TEST_F(MailslotTest, OneReaderPerSlotAndStaleSlotReplaced)
 {
     {
         hl::UniqueFd fd(::socket(AF_UNIX, SOCK_DGRAM, 0));

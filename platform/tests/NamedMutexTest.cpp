@@ -14,14 +14,14 @@ namespace
 {
 const char kName[] = "翻滚仔";
 
-class platformNamedMutex : public ::testing::Test
+class NamedMutexTest : public ::testing::Test
 {
 protected:
     hl::test::TempRuntimeDir tmp;
 };
 } // namespace
 
-TEST_F(platformNamedMutex, FirstHoldsSecondIsRefusedUntilClose)
+TEST_F(NamedMutexTest, FirstHoldsSecondIsRefusedUntilClose)
 {
     NamedMutex first(kName);
     EXPECT_EQ(first.result(), NamedMutex::Result::Created);
@@ -39,7 +39,7 @@ TEST_F(platformNamedMutex, FirstHoldsSecondIsRefusedUntilClose)
     EXPECT_EQ(third.result(), NamedMutex::Result::Created);
 }
 
-TEST_F(platformNamedMutex, ReleasedWhenTheObjectGoes)
+TEST_F(NamedMutexTest, ReleasedWhenTheObjectGoes)
 {
     {
         NamedMutex first(kName);
@@ -48,7 +48,7 @@ TEST_F(platformNamedMutex, ReleasedWhenTheObjectGoes)
     EXPECT_EQ(NamedMutex(kName).result(), NamedMutex::Result::Created);
 }
 
-TEST_F(platformNamedMutex, HeldByAnotherProcessUntilItExits)
+TEST_F(NamedMutexTest, HeldByAnotherProcessUntilItExits)
 {
     int toParent[2];
     int toChild[2];
@@ -78,7 +78,7 @@ TEST_F(platformNamedMutex, HeldByAnotherProcessUntilItExits)
         ::close(fd);
 }
 
-TEST_F(platformNamedMutex, AStartedProgramDoesNotInheritTheLock)
+TEST_F(NamedMutexTest, AStartedProgramDoesNotInheritTheLock)
 {
     NamedMutex held(kName);
     ASSERT_EQ(held.result(), NamedMutex::Result::Created);
@@ -88,7 +88,7 @@ TEST_F(platformNamedMutex, AStartedProgramDoesNotInheritTheLock)
     EXPECT_EQ(NamedMutex(kName).result(), NamedMutex::Result::Created);
 }
 
-TEST_F(platformNamedMutex, UnusableNameFails)
+TEST_F(NamedMutexTest, UnusableNameFails)
 {
     EXPECT_EQ(NamedMutex("a/b").result(), NamedMutex::Result::Failed);
     EXPECT_EQ(NamedMutex("").result(), NamedMutex::Result::Failed);

@@ -12,10 +12,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class platformPosixProcessStarter : public ::testing::Test
+class PosixProcessStarterTest : public ::testing::Test
 {
 protected:
-    platformPosixProcessStarter()
+    PosixProcessStarterTest()
     {
         workDir = tmp.base() + "/work";
         fs::create_directories(workDir);
@@ -42,7 +42,7 @@ protected:
 };
 } // namespace
 
-TEST_F(platformPosixProcessStarter, ArgumentsArriveUnsplitAndUnexpanded)
+TEST_F(PosixProcessStarterTest, ArgumentsArriveUnsplitAndUnexpanded)
 {
     const std::vector<std::string> args = {record, "-post", "Binaries/ user name.dmp", "$(touch injected)", "a;b|c"};
     ASSERT_TRUE(starter.start(HL_ARGV_RECORDER, args, workDir));
@@ -55,7 +55,7 @@ TEST_F(platformPosixProcessStarter, ArgumentsArriveUnsplitAndUnexpanded)
     EXPECT_FALSE(fs::exists(workDir + "/injected"));
 }
 
-TEST_F(platformPosixProcessStarter, RelativeProgramIsTakenFromTheWorkingDirectory)
+TEST_F(PosixProcessStarterTest, RelativeProgramIsTakenFromTheWorkingDirectory)
 {
     fs::create_directories(workDir + "/Binaries");
     fs::copy_file(HL_ARGV_RECORDER, workDir + "/Recorder");
@@ -72,7 +72,7 @@ TEST_F(platformPosixProcessStarter, RelativeProgramIsTakenFromTheWorkingDirector
     EXPECT_EQ(fs::canonical(lines[0]), fs::canonical(workDir + "/Binaries"));
 }
 
-TEST_F(platformPosixProcessStarter, FailuresAreReported)
+TEST_F(PosixProcessStarterTest, FailuresAreReported)
 {
     EXPECT_FALSE(starter.start(workDir + "/missing", {}, ""));
     EXPECT_FALSE(starter.start("", {}, ""));
@@ -82,7 +82,7 @@ TEST_F(platformPosixProcessStarter, FailuresAreReported)
     EXPECT_FALSE(starter.start(notExecutable, {}, ""));
 }
 
-TEST_F(platformPosixProcessStarter, BareNameFoundOnPath)
+TEST_F(PosixProcessStarterTest, BareNameFoundOnPath)
 {
     EXPECT_TRUE(starter.start("true", {}, workDir));
 }

@@ -26,7 +26,7 @@ void PrintTo(const BoxCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class QtMessageBoxFlags : public ::testing::TestWithParam<BoxCase>
+class QtMessageBoxTest : public ::testing::TestWithParam<BoxCase>
 {
 protected:
     static void SetUpTestSuite()
@@ -61,10 +61,10 @@ protected:
 
     static QApplication* app_;
 };
-QApplication* QtMessageBoxFlags::app_ = nullptr;
+QApplication* QtMessageBoxTest::app_ = nullptr;
 } // namespace
 
-TEST_P(QtMessageBoxFlags, ButtonsIconAndAnswer)
+TEST_P(QtMessageBoxTest, ButtonsIconAndAnswer)
 {
     const BoxCase& c = GetParam();
     QMessageBox box;
@@ -79,7 +79,7 @@ TEST_P(QtMessageBoxFlags, ButtonsIconAndAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    platform, QtMessageBoxFlags,
+    platform, QtMessageBoxTest,
     ::testing::Values(
         BoxCase{"OK", hl::MB_OK, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, hl::IDOK, hl::IDOK},
         BoxCase{"ErrorTaskModal", hl::MB_TASKMODAL | hl::MB_ICONERROR, QMessageBox::Ok, QMessageBox::Critical,

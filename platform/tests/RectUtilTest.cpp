@@ -14,7 +14,7 @@ RECT Rect(long l, long t, long r, long b)
     return rect;
 }
 
-TEST(RectUtil, ClassifyRectRelationAgainstTheDesktop)
+TEST(RectUtilTest, ClassifyRectRelationAgainstTheDesktop)
 {
     const RECT desktop = Rect(0, 0, 1920, 1080);
     struct Case
@@ -45,7 +45,7 @@ TEST(RectUtil, ClassifyRectRelationAgainstTheDesktop)
     EXPECT_EQ(side, 0);
 }
 
-TEST(RectUtil, RectContainsIncludesTouchingEdges)
+TEST(RectUtilTest, RectContainsIncludesTouchingEdges)
 {
     const RECT outer = Rect(0, 0, 100, 100);
     EXPECT_TRUE(RectContains(outer, Rect(0, 0, 100, 100)));

@@ -18,7 +18,7 @@ mode_t modeOf(const std::string& path)
 }
 } // namespace
 
-TEST(platformRuntimeDir, CreatedPrivateAndReused)
+TEST(RuntimeDirTest, CreatedPrivateAndReused)
 {
     hl::test::TempRuntimeDir tmp;
     EXPECT_EQ(hl::RuntimeDirectory(), tmp.runtime());
@@ -26,7 +26,7 @@ TEST(platformRuntimeDir, CreatedPrivateAndReused)
     EXPECT_EQ(hl::RuntimeDirectory(), tmp.runtime());
 }
 
-TEST(platformRuntimeDir, LooseModeOfOurOwnFolderIsTightened)
+TEST(RuntimeDirTest, LooseModeOfOurOwnFolderIsTightened)
 {
     hl::test::TempRuntimeDir tmp;
     ASSERT_EQ(::mkdir(tmp.runtime().c_str(), 0777), 0);
@@ -35,7 +35,7 @@ TEST(platformRuntimeDir, LooseModeOfOurOwnFolderIsTightened)
     EXPECT_EQ(modeOf(tmp.runtime()), 0700u);
 }
 
-TEST(platformRuntimeDir, NotAFolderOrASymlinkIsRefused)
+TEST(RuntimeDirTest, NotAFolderOrASymlinkIsRefused)
 {
     hl::test::TempRuntimeDir tmp;
     std::ofstream(tmp.runtime()) << "x";
@@ -48,7 +48,7 @@ TEST(platformRuntimeDir, NotAFolderOrASymlinkIsRefused)
     EXPECT_THROW(hl::RuntimeDirectory(), hl::PlatformError);
 }
 
-TEST(platformRuntimeDir, FolderOfAnotherUserIsRefused)
+TEST(RuntimeDirTest, FolderOfAnotherUserIsRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a folder to another user";
@@ -58,7 +58,7 @@ TEST(platformRuntimeDir, FolderOfAnotherUserIsRefused)
     EXPECT_THROW(hl::RuntimeDirectory(), hl::PlatformError);
 }
 
-TEST(platformRuntimeDir, FileNamesCannotLeaveTheFolder)
+TEST(RuntimeDirTest, FileNamesCannotLeaveTheFolder)
 {
     hl::test::TempRuntimeDir tmp;
     EXPECT_EQ(hl::RuntimeFilePath("mutex-", "翻滚仔", ".lock"), tmp.runtime() + "/mutex-翻滚仔.lock");

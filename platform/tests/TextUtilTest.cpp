@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-TEST(TextUtil, RestAfterAndLastHelpers)
+TEST(TextUtilTest, RestAfterAndLastHelpers)
 {
     std::string out = "keep";
     EXPECT_FALSE(RestAfter(out, ':', "no colon"));
@@ -31,7 +31,7 @@ TEST(TextUtil, RestAfterAndLastHelpers)
     EXPECT_EQ(FileNameFromPath("plain"), "plain");
 }
 
-TEST(TextUtil, GetValueFindsTheFirstOccurrenceOnly)
+TEST(TextUtilTest, GetValueFindsTheFirstOccurrenceOnly)
 {
     struct Case
     {
@@ -58,7 +58,7 @@ TEST(TextUtil, GetValueFindsTheFirstOccurrenceOnly)
     }
 }
 
-TEST(TextUtil, GetValuesNeedsASeparatorWhileKeysRemain)
+TEST(TextUtilTest, GetValuesNeedsASeparatorWhileKeysRemain)
 {
     std::vector<std::string> out{"old"};
     EXPECT_TRUE(GetValues("a=1&b=2", {"a", "b"}, out, '&', '='));
@@ -70,7 +70,7 @@ TEST(TextUtil, GetValuesNeedsASeparatorWhileKeysRemain)
     EXPECT_EQ(out, (std::vector<std::string>{"14", "done"}));
 }
 
-TEST(TextUtil, TrimAndSplit)
+TEST(TextUtilTest, TrimAndSplit)
 {
     std::string out;
     EXPECT_FALSE(TrimText(out, "", ' '));
@@ -87,7 +87,7 @@ TEST(TextUtil, TrimAndSplit)
     EXPECT_FALSE(SplitText(pieces, ' ', "   "));
 }
 
-TEST(TextUtil, AnsiToWideDecodesUtf8AndDropsTheMark)
+TEST(TextUtilTest, AnsiToWideDecodesUtf8AndDropsTheMark)
 {
     EXPECT_EQ(AnsiToWide("\xEF\xBB\xBF"
                          "ab",
@@ -102,7 +102,7 @@ TEST(TextUtil, AnsiToWideDecodesUtf8AndDropsTheMark)
     EXPECT_EQ(AnsiToWide(nullptr, -1), L"");
 }
 
-TEST(TextUtil, CutUtf8KeepsWholeCharacters)
+TEST(TextUtilTest, CutUtf8KeepsWholeCharacters)
 {
     const std::string han = "\xE7\xBF\xBB"; // one character, three bytes
     const struct
@@ -118,7 +118,7 @@ TEST(TextUtil, CutUtf8KeepsWholeCharacters)
         EXPECT_EQ(CutUtf8(c.text, c.limit), c.expected) << c.limit;
 }
 
-class FolderFixture : public ::testing::Test
+class TextUtilFolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -133,7 +133,7 @@ protected:
     fs::path root = temp.Path();
 };
 
-TEST_F(FolderFixture, FindFilesByExtensionMatchesExactlyInNameOrder)
+TEST_F(TextUtilFolderTest, FindFilesByExtensionMatchesExactlyInNameOrder)
 {
     std::vector<std::string> out{"kept"};
     EXPECT_TRUE(FindFilesByExtension(out, root.string(), "lua", false));
@@ -153,7 +153,7 @@ TEST_F(FolderFixture, FindFilesByExtensionMatchesExactlyInNameOrder)
     EXPECT_TRUE(out.empty());
 }
 
-TEST_F(FolderFixture, FileExistsJoinsTheFolder)
+TEST_F(TextUtilFolderTest, FileExistsJoinsTheFolder)
 {
     EXPECT_TRUE(FileExists("b.lua", root.string()));
     EXPECT_TRUE(FileExists("b.lua", root.string() + "/"));

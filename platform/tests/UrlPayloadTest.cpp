@@ -28,14 +28,14 @@ void PrintTo(const CutCase& c, std::ostream* os)
     *os << c.url.size() << " bytes to " << c.expectedLength;
 }
 
-class UrlPayloadCut : public ::testing::TestWithParam<CutCase>
+class UrlPayloadCutTest : public ::testing::TestWithParam<CutCase>
 {
 };
 
 const std::string kPrefix = "tumblekin://doaction/id=14&text=";
 } // namespace
 
-TEST_P(UrlPayloadCut, FixedSizeZeroPaddedCutAtACharacter)
+TEST_P(UrlPayloadCutTest, FixedSizeZeroPaddedCutAtACharacter)
 {
     const CutCase& c = GetParam();
     const std::vector<std::uint8_t> payload = UrlPayload::build(c.url);
@@ -48,7 +48,7 @@ TEST_P(UrlPayloadCut, FixedSizeZeroPaddedCutAtACharacter)
 }
 
 // "滚" is three bytes in UTF-8: filling up to 1023 bytes with it shows where a character would be halved.
-INSTANTIATE_TEST_SUITE_P(platform, UrlPayloadCut,
+INSTANTIATE_TEST_SUITE_P(platform, UrlPayloadCutTest,
                          ::testing::Values(CutCase{"tumblekin://EVENT/Eat/", 22}, CutCase{"", 0},
                                            CutCase{std::string(1023, 'a'), 1023}, CutCase{std::string(1500, 'a'), 1023},
                                            CutCase{std::string(1022, 'a') + "滚", 1022},
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(platform, UrlPayloadCut,
                                            CutCase{std::string(1020, 'a') + "滚滚", 1023},
                                            CutCase{kPrefix + "翻滚仔" + std::string(2000, 'x'), 1023}));
 
-TEST(platformUrlHandler, DeliversTheUrlToThePetWindow)
+TEST(UrlPayloadTest, DeliversTheUrlToThePetWindow)
 {
     hl::test::TempRuntimeDir tmp;
     const std::string url = "tumblekin://doaction/id=99&file=meshes/a.mesh \"x\" ";

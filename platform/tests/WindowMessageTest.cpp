@@ -33,7 +33,7 @@ hl::UniqueFd rawConnect(const std::string& path)
     return fd;
 }
 
-class platformWindowMessage : public ::testing::Test
+class WindowMessageTest : public ::testing::Test
 {
 protected:
     std::string socketPath() const { return tmp.runtime() + "/wnd-" + kClass + ".sock"; }
@@ -48,7 +48,7 @@ protected:
 };
 } // namespace
 
-TEST_F(platformWindowMessage, FrameLayoutIsLittleEndian)
+TEST_F(WindowMessageTest, FrameLayoutIsLittleEndian)
 {
     WindowMessage m{0x0111, 20001, -2, {0xAB}};
     const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage(m, false);
@@ -59,7 +59,7 @@ TEST_F(platformWindowMessage, FrameLayoutIsLittleEndian)
     EXPECT_EQ(hl::EncodeWindowMessage(m, true)[4], hl::kWindowMessageWantsReply);
 }
 
-TEST_F(platformWindowMessage, PostedMessagesArriveInOrderOnPoll)
+TEST_F(WindowMessageTest, PostedMessagesArriveInOrderOnPoll)
 {
     WindowMessageEndpoint endpoint(kClass);
     EXPECT_EQ(endpoint.poll(recorder), 0) << "poll must return at once when nothing came";
@@ -81,7 +81,7 @@ TEST_F(platformWindowMessage, PostedMessagesArriveInOrderOnPoll)
 
 // Every post the listening queue took before the endpoint polled arrives, in order, even past the number
 // of connections the endpoint reads at once; a post the full queue refuses reports failure.
-TEST_F(platformWindowMessage, PostsBeyondTheConnectionBoundWaitAndArrive)
+TEST_F(WindowMessageTest, PostsBeyondTheConnectionBoundWaitAndArrive)
 {
     WindowMessageEndpoint endpoint(kClass);
     int posted = 0;
@@ -95,7 +95,7 @@ TEST_F(platformWindowMessage, PostsBeyondTheConnectionBoundWaitAndArrive)
         EXPECT_EQ(received[static_cast<std::size_t>(i)].lParam, i);
 }
 
-TEST_F(platformWindowMessage, SendGetsTheHandlerResult)
+TEST_F(WindowMessageTest, SendGetsTheHandlerResult)
 {
     WindowMessageEndpoint endpoint(kClass);
     std::atomic<bool> done{false};
@@ -111,7 +111,7 @@ TEST_F(platformWindowMessage, SendGetsTheHandlerResult)
     owner.join();
 }
 
-TEST_F(platformWindowMessage, NobodyListening)
+TEST_F(WindowMessageTest, NobodyListening)
 {
     EXPECT_FALSE(hl::FindWindowByClass(kClass));
     EXPECT_FALSE(hl::PostWindowMessage(kClass, {WM_CLOSE, 0, 0, {}}));
@@ -124,7 +124,7 @@ TEST_F(platformWindowMessage, NobodyListening)
     EXPECT_FALSE(hl::FindWindowByClass(kClass));
 }
 
-TEST_F(platformWindowMessage, SendTimesOutWhenTheOwnerDoesNotPoll)
+TEST_F(WindowMessageTest, SendTimesOutWhenTheOwnerDoesNotPoll)
 {
     WindowMessageEndpoint endpoint(kClass);
     const auto start = std::chrono::steady_clock::now();
@@ -132,7 +132,7 @@ TEST_F(platformWindowMessage, SendTimesOutWhenTheOwnerDoesNotPoll)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
-TEST_F(platformWindowMessage, StaleSocketIsReplacedLiveOneIsNot)
+TEST_F(WindowMessageTest, StaleSocketIsReplacedLiveOneIsNot)
 {
     {
         // A socket file whose owner died without removing it.
@@ -150,7 +150,7 @@ TEST_F(platformWindowMessage, StaleSocketIsReplacedLiveOneIsNot)
     EXPECT_EQ(endpoint.waitAndPoll(recorder, 2000), 1);
 }
 
-TEST_F(platformWindowMessage, OversizeFrameIsRefusedAndTheConnectionClosed)
+TEST_F(WindowMessageTest, OversizeFrameIsRefusedAndTheConnectionClosed)
 {
     WindowMessageEndpoint endpoint(kClass);
     EXPECT_FALSE(
@@ -170,7 +170,7 @@ TEST_F(platformWindowMessage, OversizeFrameIsRefusedAndTheConnectionClosed)
     EXPECT_EQ(::recv(raw.get(), &byte, 1, 0), 0) << "the endpoint must hang up on the oversize frame";
 }
 
-TEST_F(platformWindowMessage, FrameSplitOverSeveralReadsIsDeliveredOnce)
+TEST_F(WindowMessageTest, FrameSplitOverSeveralReadsIsDeliveredOnce)
 {
     WindowMessageEndpoint endpoint(kClass);
     hl::UniqueFd raw = rawConnect(socketPath());
@@ -185,7 +185,7 @@ TEST_F(platformWindowMessage, FrameSplitOverSeveralReadsIsDeliveredOnce)
     EXPECT_EQ(received[0].data, (std::vector<std::uint8_t>{'h', 'i'}));
 }
 
-TEST_F(platformWindowMessage, PeerOfAnotherUserIsClosedUnread)
+TEST_F(WindowMessageTest, PeerOfAnotherUserIsClosedUnread)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
@@ -221,7 +221,7 @@ TEST_F(platformWindowMessage, PeerOfAnotherUserIsClosedUnread)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's connection must be connected and then closed";
 }
 
-TEST_F(platformWindowMessage, HandlerThatPollsAgainSeesEachMessageOnce)
+TEST_F(WindowMessageTest, HandlerThatPollsAgainSeesEachMessageOnce)
 {
     WindowMessageEndpoint endpoint(kClass);
     for (WPARAM i = 0; i < 3; ++i)

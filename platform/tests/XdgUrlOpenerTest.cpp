@@ -7,7 +7,7 @@
 
 namespace
 {
-class platformXdgUrlOpener : public ::testing::Test
+class XdgUrlOpenerTest : public ::testing::Test
 {
 protected:
     hl::Services fakes()
@@ -21,7 +21,7 @@ protected:
 };
 } // namespace
 
-TEST_F(platformXdgUrlOpener, OrdinaryUrlsGoToXdgOpenAsOneArgument)
+TEST_F(XdgUrlOpenerTest, OrdinaryUrlsGoToXdgOpenAsOneArgument)
 {
     hl::ScopedServices scope(fakes());
     const std::string url = "http://example.invalid/page.htm?x=1&y=$(reboot) 2";
@@ -35,7 +35,7 @@ TEST_F(platformXdgUrlOpener, OrdinaryUrlsGoToXdgOpenAsOneArgument)
     EXPECT_FALSE(opener.open(""));
 }
 
-TEST_F(platformXdgUrlOpener, TumblekinUrlsGoToTheHookWhenSet)
+TEST_F(XdgUrlOpenerTest, TumblekinUrlsGoToTheHookWhenSet)
 {
     hl::ScopedServices scope(fakes());
     std::vector<std::string> hooked;

@@ -10,7 +10,7 @@
 
 namespace
 {
-class presentation_CAnimationBlender : public hltest::BlenderFixture
+class CAnimationBlenderTest : public hltest::BlenderFixture
 {
 protected:
     void SetUp() override
@@ -23,7 +23,7 @@ protected:
     CAnimationBlender blender;
 };
 
-TEST_F(presentation_CAnimationBlender, InitPlaysOnlyTheNamedAnimation)
+TEST_F(CAnimationBlenderTest, InitPlaysOnlyTheNamedAnimation)
 {
     state("walk")->setEnabled(true);
     state("walk")->setWeight(0.5f);
@@ -37,12 +37,12 @@ TEST_F(presentation_CAnimationBlender, InitPlaysOnlyTheNamedAnimation)
     EXPECT_FLOAT_EQ(blender.GetDuration(), 1.f);
 }
 
-TEST_F(presentation_CAnimationBlender, UnknownAnimationRaisesTheEngineError)
+TEST_F(CAnimationBlenderTest, UnknownAnimationRaisesTheEngineError)
 {
     EXPECT_THROW(blender.Blend("no_such", 4, 0.5f, true, false), Ogre::Exception);
 }
 
-TEST_F(presentation_CAnimationBlender, WithoutSourceAddTimeDoesNothing)
+TEST_F(CAnimationBlenderTest, WithoutSourceAddTimeDoesNothing)
 {
     CAnimationBlender fresh;
     fresh.AddTime(0.1f);
@@ -57,11 +57,11 @@ struct TransitionCase
     float standPosition, walkPosition;
 };
 
-class BlendTransition : public presentation_CAnimationBlender, public testing::WithParamInterface<TransitionCase>
+class CAnimationBlenderTransitionTest : public CAnimationBlenderTest, public testing::WithParamInterface<TransitionCase>
 {
 };
 
-TEST_P(BlendTransition, WeightsAndPositionsOverTheFade)
+TEST_P(CAnimationBlenderTransitionTest, WeightsAndPositionsOverTheFade)
 {
     const TransitionCase& c = GetParam();
     EXPECT_TRUE(blender.Blend("walk", c.code, 0.5f, true, false));
@@ -81,7 +81,7 @@ TEST_P(BlendTransition, WeightsAndPositionsOverTheFade)
     EXPECT_FLOAT_EQ(state("c_Stand")->getWeight(), 0.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(presentation, BlendTransition,
+INSTANTIATE_TEST_SUITE_P(presentation, CAnimationBlenderTransitionTest,
                          testing::Values(
                              // switch: walk plays alone from its start at once
                              TransitionCase{1, 0.f, 1.f, 0.3f, 0.1f},
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(presentation, BlendTransition,
                              // any other code: the target waits at its first frame
                              TransitionCase{3, 0.8f, 0.2f, 0.4f, 0.f}));
 
-TEST_F(presentation_CAnimationBlender, RequestForTheCurrentAnimationIsIgnoredButTakesTheLoopFlag)
+TEST_F(CAnimationBlenderTest, RequestForTheCurrentAnimationIsIgnoredButTakesTheLoopFlag)
 {
     EXPECT_FALSE(blender.Blend("c_Stand", 4, 0.5f, false, false));
     EXPECT_FALSE(blender.GetLoop());
@@ -103,7 +103,7 @@ TEST_F(presentation_CAnimationBlender, RequestForTheCurrentAnimationIsIgnoredBut
     EXPECT_NEAR(state("c_Stand")->getTimePosition(), 0.4f, 1e-5);
 }
 
-TEST_F(presentation_CAnimationBlender, EndedOneShotReplaysOnlyWhenAsked)
+TEST_F(CAnimationBlenderTest, EndedOneShotReplaysOnlyWhenAsked)
 {
     blender.Blend("jump", 1, 0.f, false, false);
     blender.AddTime(0.1f); // the loop flag reaches the state after this first step
@@ -124,7 +124,7 @@ TEST_F(presentation_CAnimationBlender, EndedOneShotReplaysOnlyWhenAsked)
     EXPECT_FLOAT_EQ(state("jump")->getWeight(), 1.f);
 }
 
-TEST_F(presentation_CAnimationBlender, LoopingAnimationNeverEnds)
+TEST_F(CAnimationBlenderTest, LoopingAnimationNeverEnds)
 {
     blender.Blend("walk", 1, 0.f, true, false);
     for (int i = 0; i < 50; ++i)
@@ -134,7 +134,7 @@ TEST_F(presentation_CAnimationBlender, LoopingAnimationNeverEnds)
     }
 }
 
-TEST_F(presentation_CAnimationBlender, BlendBackToTheSourceRunsTheFadeBack)
+TEST_F(CAnimationBlenderTest, BlendBackToTheSourceRunsTheFadeBack)
 {
     blender.Blend("walk", 4, 0.5f, true, false);
     blender.AddTime(0.1f);
@@ -149,7 +149,7 @@ TEST_F(presentation_CAnimationBlender, BlendBackToTheSourceRunsTheFadeBack)
     EXPECT_FALSE(state("walk")->getEnabled());
 }
 
-TEST_F(presentation_CAnimationBlender, RequestForTheFadingTargetChangesNothing)
+TEST_F(CAnimationBlenderTest, RequestForTheFadingTargetChangesNothing)
 {
     blender.Blend("walk", 4, 0.5f, true, false);
     blender.AddTime(0.1f);
@@ -167,11 +167,11 @@ struct RedirectCase
     bool consoleLine;
 };
 
-class BlendRedirect : public presentation_CAnimationBlender, public testing::WithParamInterface<RedirectCase>
+class CAnimationBlenderRedirectTest : public CAnimationBlenderTest, public testing::WithParamInterface<RedirectCase>
 {
 };
 
-TEST_P(BlendRedirect, ThirdAnimationReplacesTheTarget)
+TEST_P(CAnimationBlenderRedirectTest, ThirdAnimationReplacesTheTarget)
 {
     const RedirectCase& c = GetParam();
     blender.Blend("walk", 4, 0.5f, true, false);
@@ -195,11 +195,11 @@ TEST_P(BlendRedirect, ThirdAnimationReplacesTheTarget)
         EXPECT_FALSE(state("walk")->getEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(presentation, BlendRedirect,
+INSTANTIATE_TEST_SUITE_P(presentation, CAnimationBlenderRedirectTest,
                          testing::Values(RedirectCase{0.3f, "c_Stand", 0.6f, false},
                                          RedirectCase{0.1f, "walk", 0.2f, true}));
 
-TEST_F(presentation_CAnimationBlender, FadeOfNoLengthCompletesAtTheNextStep)
+TEST_F(CAnimationBlenderTest, FadeOfNoLengthCompletesAtTheNextStep)
 {
     for (int code : {4, 3})
     {
@@ -213,7 +213,7 @@ TEST_F(presentation_CAnimationBlender, FadeOfNoLengthCompletesAtTheNextStep)
     }
 }
 
-TEST_F(presentation_CAnimationBlender, SwitchDuringAFadeDropsTheFadingTarget)
+TEST_F(CAnimationBlenderTest, SwitchDuringAFadeDropsTheFadingTarget)
 {
     blender.Blend("walk", 4, 0.5f, true, false);
     blender.AddTime(0.1f);

@@ -12,7 +12,7 @@ namespace
 {
 using Properties = std::vector<CAnimationBlenderWithEffects::PropertyList>;
 
-class presentation_CAnimationBlenderWithEffects : public hltest::BlenderFixture
+class CAnimationBlenderWithEffectsTest : public hltest::BlenderFixture
 {
 protected:
     void SetUp() override
@@ -36,7 +36,7 @@ protected:
     CAnimationBlenderWithEffects blender;
 };
 
-TEST_F(presentation_CAnimationBlenderWithEffects, SoundAndLinkArePostedBeforeTheBlend)
+TEST_F(CAnimationBlenderWithEffectsTest, SoundAndLinkArePostedBeforeTheBlend)
 {
     EXPECT_TRUE(blender.BlendWithEffects("walk", 4, 0.5f, true, 3.5f, false));
     const auto sounds = Posted(Msg::TimedSound);
@@ -49,7 +49,7 @@ TEST_F(presentation_CAnimationBlenderWithEffects, SoundAndLinkArePostedBeforeThe
     EXPECT_EQ(blender.GetTarget(), state("walk"));
 }
 
-TEST_F(presentation_CAnimationBlenderWithEffects, EffectsFireAlsoWhenTheBlendIsIgnored)
+TEST_F(CAnimationBlenderWithEffectsTest, EffectsFireAlsoWhenTheBlendIsIgnored)
 {
     blender.BlendWithEffects("walk", 4, 0.5f, true, -1.f, false);
     EXPECT_FALSE(blender.BlendWithEffects("walk", 4, 0.5f, true, -1.f, false));
@@ -59,7 +59,7 @@ TEST_F(presentation_CAnimationBlenderWithEffects, EffectsFireAlsoWhenTheBlendIsI
     EXPECT_EQ(Posted(Msg::CommandLine).size(), 2u);
 }
 
-TEST_F(presentation_CAnimationBlenderWithEffects, NoEffectsWithoutSoundOrLinkProperties)
+TEST_F(CAnimationBlenderWithEffectsTest, NoEffectsWithoutSoundOrLinkProperties)
 {
     EXPECT_TRUE(blender.BlendWithEffects("sit", 4, 0.5f, true, -1.f, false));  // only "blend"
     EXPECT_TRUE(blender.BlendWithEffects("jump", 4, 0.5f, true, -1.f, false)); // not in the graph
@@ -73,7 +73,7 @@ TEST_F(presentation_CAnimationBlenderWithEffects, NoEffectsWithoutSoundOrLinkPro
     EXPECT_TRUE(Posted(Msg::CommandLine).empty());
 }
 
-TEST(presentation_CAnimationBlenderWithEffectsSingleton, OneProgramWideBlender)
+TEST(CAnimationBlenderWithEffectsSingletonTest, OneProgramWideBlender)
 {
     EXPECT_EQ(&CAnimationBlenderWithEffects::Instance(), &CAnimationBlenderWithEffects::Instance());
     EXPECT_EQ(CAnimationBlenderWithEffects::Instance().GetSource(), nullptr);

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QueryCase{"MissingDigest", List({Entry("setup.sh", "1.0.3.1", "")}), "1.0.3.0", 0, false, 0}),
     [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
 
-TEST(QueryUpdateList, NoServerMeansNoUpdate)
+TEST(QueryUpdateListNoServerTest, NoServerMeansNoUpdate)
 {
     hl::ManualClock clock;
     hl::CurlHttpClient http;

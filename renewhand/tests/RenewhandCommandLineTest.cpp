@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(RenewhandCommandLine, VersionFirstThenAnOptionalIndex)
+TEST(RenewhandCommandLineTest, VersionFirstThenAnOptionalIndex)
 {
     EXPECT_FALSE(RenewhandCommandLine::Parse({}).has_value());
     EXPECT_FALSE(RenewhandCommandLine::Parse({""}).has_value());
@@ -18,7 +18,7 @@ TEST(RenewhandCommandLine, VersionFirstThenAnOptionalIndex)
     EXPECT_EQ(RenewhandCommandLine::Parse({"1.0.3.0", "99999999999"})->listIndex, 0u);
 }
 
-TEST(RenewhandCommandLine, ALongVersionIsCutAtACharacterBoundary)
+TEST(RenewhandCommandLineTest, ALongVersionIsCutAtACharacterBoundary)
 {
     const std::string longVersion = std::string(98, '1') + "版本";
     const auto line = RenewhandCommandLine::Parse({longVersion});

@@ -17,25 +17,25 @@ void PrintTo(const VersionCase& c, std::ostream* os)
     *os << c.offered << " vs " << c.running;
 }
 
-class VersionListIsNewer : public ::testing::TestWithParam<VersionCase>
+class VersionListIsNewerTest : public ::testing::TestWithParam<VersionCase>
 {
 };
 
-TEST_P(VersionListIsNewer, ComparesNumbersNotTexts)
+TEST_P(VersionListIsNewerTest, ComparesNumbersNotTexts)
 {
     const VersionCase& c = GetParam();
     EXPECT_EQ(VersionList::IsNewer(c.offered, c.running), c.newer) << c.offered << " vs " << c.running;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Versions, VersionListIsNewer,
+    Versions, VersionListIsNewerTest,
     ::testing::Values(VersionCase{"1.0.0.10", "1.0.0.9", true}, VersionCase{"1.0.3.0", "1.0.3.0", false},
                       VersionCase{"1.0.2.9", "1.0.3.0", false}, VersionCase{"2.0.0.0", "1.9.9.9", true},
                       VersionCase{"1.2.3", "1.0.0.0", false}, VersionCase{"1.0.3.1", "1.0.3", false},
                       VersionCase{"1.0.3.1x", "1.0.3.0", true}, // atoi reads the digits
                       VersionCase{"", "1.0.3.0", false}));
 
-TEST(VersionList, ReadsEveryEntryWithItsDigestAndTheSizeGivenAsText)
+TEST(VersionListTest, ReadsEveryEntryWithItsDigestAndTheSizeGivenAsText)
 {
     const std::vector<UpdateEntry> entries = VersionList::Parse(
         R"({"forceToUpdate":"1.0.0.0","files":[)"
@@ -50,7 +50,7 @@ TEST(VersionList, ReadsEveryEntryWithItsDigestAndTheSizeGivenAsText)
     EXPECT_EQ(entries[1].md5, "");
 }
 
-TEST(VersionList, RefusesUnreadableDocuments)
+TEST(VersionListTest, RefusesUnreadableDocuments)
 {
     for (const char* text : {"", "not json", R"({"files":)", R"({"nofiles":[]})",
                              R"({"files":[{"fileName":"a","version":"1.0.0.1","info":""}]})",
@@ -58,7 +58,7 @@ TEST(VersionList, RefusesUnreadableDocuments)
         EXPECT_THROW(VersionList::Parse(text), VersionListError) << text;
 }
 
-TEST(VersionList, OffersOnlyBareNamesWithADigest)
+TEST(VersionListTest, OffersOnlyBareNamesWithADigest)
 {
     UpdateEntry entry{"HearthlingSetup-1.0.3.1.sh", 10, "", "1.0.3.1", "0123456789ABCDEF0123456789abcdef"};
     EXPECT_EQ(VersionList::RefusalOf(entry), "");

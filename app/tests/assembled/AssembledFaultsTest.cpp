@@ -154,7 +154,7 @@ std::vector<std::string> MappedFiles(pid_t pid, const std::string& what)
     return files;
 }
 
-class AssembledFaults : public ::testing::Test
+class AssembledFaultsTest : public ::testing::Test
 {
 protected:
     void StartOffline()
@@ -182,7 +182,7 @@ protected:
 };
 } // namespace
 
-TEST_F(AssembledFaults, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetRecord)
+TEST_F(AssembledFaultsTest, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetRecord)
 {
     StartOffline();
     if (IsSkipped())
@@ -201,7 +201,7 @@ TEST_F(AssembledFaults, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetRecor
     EXPECT_TRUE(client->WaitForLog("FAULTS tick_random_end pet userdata", 2000)) << client->Log();
 }
 
-TEST_F(AssembledFaults, EventLinksStatisticsAndTheCarriedPetReachTheirHandlers)
+TEST_F(AssembledFaultsTest, EventLinksStatisticsAndTheCarriedPetReachTheirHandlers)
 {
     StartOffline();
     if (IsSkipped())
@@ -250,7 +250,7 @@ TEST_F(AssembledFaults, EventLinksStatisticsAndTheCarriedPetReachTheirHandlers)
     EXPECT_EQ(std::string::npos, text.find("AL lib"));
 }
 
-TEST_F(AssembledFaults, TheInstallRootRunsFromItsCopyAndStaysOutOfTheTaskbar)
+TEST_F(AssembledFaultsTest, TheInstallRootRunsFromItsCopyAndStaysOutOfTheTaskbar)
 {
     StartOffline();
     if (IsSkipped())
@@ -271,7 +271,7 @@ TEST_F(AssembledFaults, TheInstallRootRunsFromItsCopyAndStaysOutOfTheTaskbar)
     XCloseDisplay(display);
 }
 
-TEST(AssembledFaultsOnline, TimedSoundsReachTheSoundControl)
+TEST(AssembledFaultsOnlineTest, TimedSoundsReachTheSoundControl)
 {
     std::unique_ptr<AssembledPetServer> server;
     try

@@ -29,11 +29,11 @@ TEST(HearthlingCloseTest, OfflineClientClosesCleanlyOnUserCloseMessage)
 }
 
 /// The close doors: WM_USER+100 (another program), WM_CLOSE (the window manager).
-class HearthlingLoggedInCloseTest : public testing::TestWithParam<UINT>
+class HearthlingCloseLoggedInTest : public testing::TestWithParam<UINT>
 {
 };
 
-TEST_P(HearthlingLoggedInCloseTest, LoggedInClientClosesCleanly)
+TEST_P(HearthlingCloseLoggedInTest, LoggedInClientClosesCleanly)
 {
     AssembledPetServer server;
     AssembledClient::Options options;
@@ -54,7 +54,7 @@ TEST_P(HearthlingLoggedInCloseTest, LoggedInClientClosesCleanly)
 }
 
 // WM_CLOSE asks the exit question first; HearthlingDesktopTest answers it and checks the same clean end.
-INSTANTIATE_TEST_SUITE_P(Doors, HearthlingLoggedInCloseTest, testing::Values(WM_USER + 100));
+INSTANTIATE_TEST_SUITE_P(Doors, HearthlingCloseLoggedInTest, testing::Values(WM_USER + 100));
 
 TEST(HearthlingCloseTest, SessionEndSavesTheSettingsBeforeTheProcessEnds)
 {

@@ -24,11 +24,11 @@ struct SettingsCase
     const char* saveLine;   ///< expected in the log
 };
 
-class HearthlingSettingsTest : public testing::TestWithParam<SettingsCase>
+class HearthlingStartupSettingsTest : public testing::TestWithParam<SettingsCase>
 {
 };
 
-TEST_P(HearthlingSettingsTest, UnusableSettingsFileIsReportedAndTheDefaultsAreUsed)
+TEST_P(HearthlingStartupSettingsTest, UnusableSettingsFileIsReportedAndTheDefaultsAreUsed)
 {
     const SettingsCase& c = GetParam();
     AssembledClient::Options options;
@@ -52,7 +52,7 @@ TEST_P(HearthlingSettingsTest, UnusableSettingsFileIsReportedAndTheDefaultsAreUs
     EXPECT_FALSE(client.CrashReportWritten());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, HearthlingSettingsTest,
+INSTANTIATE_TEST_SUITE_P(Paths, HearthlingStartupSettingsTest,
                          testing::Values(SettingsCase{"Folder", "cfg", "cfg", nullptr, "not a regular file",
                                                       "Is a directory"},
                                          SettingsCase{"ParentIsAFile", "plain/hearthling.cfg", nullptr, "plain",
@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, HearthlingSettingsTest,
                          [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
 
 /// Pet meshes the client cannot show: missing, or bytes that are no mesh.
-class HearthlingPetMeshTest : public testing::TestWithParam<const char*>
+class HearthlingStartupPetMeshTest : public testing::TestWithParam<const char*>
 {
 };
 
-TEST_P(HearthlingPetMeshTest, UnusablePetMeshEndsTheRunWithAClearErrorAndAFailureStatus)
+TEST_P(HearthlingStartupPetMeshTest, UnusablePetMeshEndsTheRunWithAClearErrorAndAFailureStatus)
 {
     AssembledClient client;
     if (!client.Usable())
@@ -88,5 +88,5 @@ TEST_P(HearthlingPetMeshTest, UnusablePetMeshEndsTheRunWithAClearErrorAndAFailur
     EXPECT_FALSE(client.CrashReportWritten());
 }
 
-INSTANTIATE_TEST_SUITE_P(Meshes, HearthlingPetMeshTest, testing::Values("missing", "damaged"));
+INSTANTIATE_TEST_SUITE_P(Meshes, HearthlingStartupPetMeshTest, testing::Values("missing", "damaged"));
 } // namespace

@@ -243,11 +243,11 @@ void PrintTo(const FloorCase& c, std::ostream* os)
     *os << "y=" << c.y;
 }
 
-class SoapBubbleFloor : public SoapBubbleManagerTest, public testing::WithParamInterface<FloorCase>
+class SoapBubbleManagerFloorTest : public SoapBubbleManagerTest, public testing::WithParamInterface<FloorCase>
 {
 };
 
-TEST_P(SoapBubbleFloor, KeepAboveFloorLiftsOnlyLowNodes)
+TEST_P(SoapBubbleManagerFloorTest, KeepAboveFloorLiftsOnlyLowNodes)
 {
     ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
     SoapBubble* bubble = bubbles->GetNewest();
@@ -256,7 +256,7 @@ TEST_P(SoapBubbleFloor, KeepAboveFloorLiftsOnlyLowNodes)
     EXPECT_EQ(bubble->GetNode()->getPosition(), Ogre::Vector3(1.0f, GetParam().expected, 2.0f));
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, SoapBubbleFloor,
+INSTANTIATE_TEST_SUITE_P(Heights, SoapBubbleManagerFloorTest,
                          testing::Values(FloorCase{0.1f, 0.201f}, FloorCase{0.3f, 0.3f}, FloorCase{-2.0f, 0.201f},
                                          FloorCase{0.201f, 0.201f}));
 } // namespace

@@ -109,7 +109,7 @@ void PrintTo(const CommandCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class NxRopeCommand : public NxRopeTest, public testing::WithParamInterface<CommandCase>
+class NxRopeCommandTest : public NxRopeTest, public testing::WithParamInterface<CommandCase>
 {
 };
 
@@ -123,7 +123,7 @@ std::set<int> AllBut(int n)
     return out;
 }
 
-TEST_P(NxRopeCommand, Effect)
+TEST_P(NxRopeCommandTest, Effect)
 {
     const CommandCase& c = GetParam();
     rope->SelectNode(c.select);
@@ -138,7 +138,7 @@ TEST_P(NxRopeCommand, Effect)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, NxRopeCommand,
+    Keys, NxRopeCommandTest,
     testing::Values(CommandCase{"N_without_selection_holds_node_0", 'N', 'N', -1, false, 0, {0}, kHold, 0},
                     CommandCase{"n_lower_case", 'x', 'n', 7, true, 0, {0}, kHold, 0},
                     CommandCase{"G_mode_G_keeps_the_node_loose", 'G', 'G', 3, true, 3, {}, kHold, 3},
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"D_does_nothing", 'D', 'D', 4, false, 4, AllBut(-1), kHold, -1}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.label); });
 
-TEST_F(NxRopeCommand, VHoldsBothEnds)
+TEST_F(NxRopeCommandTest, VHoldsBothEnds)
 {
     rope->SelectNode(2);
     rope->Command('V', 'V');

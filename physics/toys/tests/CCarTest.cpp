@@ -34,7 +34,7 @@ public:
     bool consoleShown = false;
 };
 
-class CarTest : public ToyFixture
+class CCarTest : public ToyFixture
 {
 protected:
     void SetUp() override
@@ -73,7 +73,7 @@ protected:
     CCar* car = nullptr;
 };
 
-TEST_F(CarTest, StartPlacesTheCarAndShowsThePad)
+TEST_F(CCarTest, StartPlacesTheCarAndShowsThePad)
 {
     Start();
     EXPECT_EQ(car->GetCarNode(), system->GetActiveToyNode());
@@ -100,7 +100,7 @@ TEST_F(CarTest, StartPlacesTheCarAndShowsThePad)
     EXPECT_EQ(1u, car->GetCarNode()->numAttachedObjects());
 }
 
-TEST_F(CarTest, AMissingMeshRefusesTheCar)
+TEST_F(CCarTest, AMissingMeshRefusesTheCar)
 {
     system->StartToy("car", "nocar", 100, 100);
     EXPECT_FALSE(system->IsPlaying());
@@ -117,11 +117,11 @@ struct DriveCase
     bool turns;        // a turn started instead of (or beside) a move
 };
 
-class CarDriveTest : public CarTest, public ::testing::WithParamInterface<DriveCase>
+class CCarDriveTest : public CCarTest, public ::testing::WithParamInterface<DriveCase>
 {
 };
 
-TEST_P(CarDriveTest, StepsByTheButtons)
+TEST_P(CCarDriveTest, StepsByTheButtons)
 {
     const DriveCase& c = GetParam();
     Start();
@@ -135,7 +135,7 @@ TEST_P(CarDriveTest, StepsByTheButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Buttons, CarDriveTest,
+    Buttons, CCarDriveTest,
     ::testing::Values(DriveCase{"UpDrivesAway", 0, {-5, 0, 0}, {CCar::Up}, {-8, 0, 0}, false},
                       DriveCase{"UpAtTheFarWallTurnsInPlace", 0, {-20, 0, 0}, {CCar::Up}, {-20, 0, 0}, true},
                       DriveCase{"DownDrivesBack", 1, {-5, 0, 0}, {CCar::Down}, {-2, 0, 0}, false},
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{"NoButtonNothing", 0, {-5, 0, 0}, {}, {-5, 0, 0}, false}),
     [](const ::testing::TestParamInfo<DriveCase>& info) { return info.param.name; });
 
-TEST_F(CarTest, TurnsTakeOneSecondAndFaceTheNewHeading)
+TEST_F(CCarTest, TurnsTakeOneSecondAndFaceTheNewHeading)
 {
     Start();
     TurnTo(CCar::Left);
@@ -158,7 +158,7 @@ TEST_F(CarTest, TurnsTakeOneSecondAndFaceTheNewHeading)
     EXPECT_TRUE(back.positionEquals(Ogre::Vector3::NEGATIVE_UNIT_Z, 1e-3f)) << back;
 }
 
-TEST_F(CarTest, HidingThePadTiresTheToy)
+TEST_F(CCarTest, HidingThePadTiresTheToy)
 {
     Start();
     pad->down = {CCar::PadHidden};

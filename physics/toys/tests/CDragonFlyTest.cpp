@@ -13,7 +13,7 @@ namespace
 {
 constexpr float kFrame = 0.1f;
 
-class DragonFlyTest : public KindFixture
+class CDragonFlyTest : public KindFixture
 {
 protected:
     void SetUp() override
@@ -49,7 +49,7 @@ protected:
     CDragonFly* fly = nullptr;
 };
 
-TEST_F(DragonFlyTest, AFlightFromTheStartToTheLanding)
+TEST_F(CDragonFlyTest, AFlightFromTheStartToTheLanding)
 {
     system->StartToy("dragonFly", "", 100, 100);
     ASSERT_TRUE(system->IsPlaying());
@@ -88,7 +88,7 @@ TEST_F(DragonFlyTest, AFlightFromTheStartToTheLanding)
     EXPECT_THAT(screen->log, ElementsAre("console", "console hidden"));
 }
 
-TEST_F(DragonFlyTest, ItsShadowIsHiddenDuringTheFlightOnly)
+TEST_F(CDragonFlyTest, ItsShadowIsHiddenDuringTheFlightOnly)
 {
     Ogre::Entity* shade = manager->createEntity("ShadowMesh", "zhuqingting.mesh");
     shadow->attachObject(shade);
@@ -98,7 +98,7 @@ TEST_F(DragonFlyTest, ItsShadowIsHiddenDuringTheFlightOnly)
     EXPECT_TRUE(shade->getVisible());
 }
 
-TEST_F(DragonFlyTest, ATireRequestLandsItAtOnce)
+TEST_F(CDragonFlyTest, ATireRequestLandsItAtOnce)
 {
     system->StartToy("dragonFly", "", 100, 100);
     for (int i = 0; i < 50; ++i)
@@ -115,7 +115,7 @@ TEST_F(DragonFlyTest, ATireRequestLandsItAtOnce)
     EXPECT_EQ(head, fly->GetNode()->getParentSceneNode());
 }
 
-TEST_F(DragonFlyTest, RefusedWithoutItsMeshOrWithoutThePetsHead)
+TEST_F(CDragonFlyTest, RefusedWithoutItsMeshOrWithoutThePetsHead)
 {
     Ogre::Entity* shade = manager->createEntity("ShadowMesh", "zhuqingting.mesh");
     shadow->attachObject(shade);

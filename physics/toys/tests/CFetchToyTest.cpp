@@ -16,7 +16,7 @@ using toytest::ToyFixture;
 
 namespace
 {
-class FetchToyTest : public ToyFixture
+class CFetchToyTest : public ToyFixture
 {
 protected:
     void SetUp() override
@@ -37,7 +37,7 @@ protected:
     CFetchToy* toy = nullptr;
 };
 
-TEST_F(FetchToyTest, InitMakesTheBodyAndPreparesTheGame)
+TEST_F(CFetchToyTest, InitMakesTheBodyAndPreparesTheGame)
 {
     world->hookAnswers["ball_start"] = 0;
     Start(0);
@@ -63,11 +63,11 @@ struct RefusalCase
     bool body;
 };
 
-class FetchToyRefusalTest : public FetchToyTest, public ::testing::WithParamInterface<RefusalCase>
+class CFetchToyRefusalTest : public CFetchToyTest, public ::testing::WithParamInterface<RefusalCase>
 {
 };
 
-TEST_P(FetchToyRefusalTest, IsRefusedWithThePetLeftFree)
+TEST_P(CFetchToyRefusalTest, IsRefusedWithThePetLeftFree)
 {
     const RefusalCase& c = GetParam();
     world->params["Type"] = c.type;
@@ -84,14 +84,14 @@ TEST_P(FetchToyRefusalTest, IsRefusedWithThePetLeftFree)
         EXPECT_NE(Msg::ResizeWindow, message.first); // the window was never widened
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, FetchToyRefusalTest,
+INSTANTIATE_TEST_SUITE_P(Refusals, CFetchToyRefusalTest,
                          ::testing::Values(RefusalCase{"TypeFive", 5.0f, true, true},
                                            RefusalCase{"NegativeType", -1.0f, true, true},
                                            RefusalCase{"NoMesh", 0.0f, false, true},
                                            RefusalCase{"NoWorld", 0.0f, true, false}),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
-TEST_F(FetchToyTest, MissingHooksFallBackToPetAnimations)
+TEST_F(CFetchToyTest, MissingHooksFallBackToPetAnimations)
 {
     Start(0);
     world->blends.clear();
@@ -116,7 +116,7 @@ TEST_F(FetchToyTest, MissingHooksFallBackToPetAnimations)
     EXPECT_TRUE(toy->PlayStep(0.1f));
 }
 
-TEST_F(FetchToyTest, TurnSignFollowsTheSideOfTheGoal)
+TEST_F(CFetchToyTest, TurnSignFollowsTheSideOfTheGoal)
 {
     Start(0);
     const Ogre::Vector3 p = pet->getPosition();
@@ -139,7 +139,7 @@ TEST_F(FetchToyTest, TurnSignFollowsTheSideOfTheGoal)
     EXPECT_NEAR(0.3f, toy->GetOnceTurningTime(), 1e-5);
 }
 
-TEST_F(FetchToyTest, SpeedAndArrivalThresholds)
+TEST_F(CFetchToyTest, SpeedAndArrivalThresholds)
 {
     Start(0);
     toy->TurnSpeed = 0.0f; // the pet keeps its place while the turns run out
@@ -167,7 +167,7 @@ TEST_F(FetchToyTest, SpeedAndArrivalThresholds)
     EXPECT_FALSE(toy->ComeBackStep(0.1f));
 }
 
-TEST_F(FetchToyTest, MouthMessagesUseTheMouthBone)
+TEST_F(CFetchToyTest, MouthMessagesUseTheMouthBone)
 {
     Start(0);
     toy->Get();
@@ -191,7 +191,7 @@ TEST_F(FetchToyTest, MouthMessagesUseTheMouthBone)
     EXPECT_THAT(world->bones, Contains("Bone20"));
 }
 
-TEST_F(FetchToyTest, PlayAnimationCoolsDown)
+TEST_F(CFetchToyTest, PlayAnimationCoolsDown)
 {
     Start(0);
     world->blends.clear();
@@ -203,7 +203,7 @@ TEST_F(FetchToyTest, PlayAnimationCoolsDown)
     EXPECT_THAT(world->blends, ElementsAre("a", "a", "c"));
 }
 
-TEST_F(FetchToyTest, NodeReadersAreHarmlessBetweenGames)
+TEST_F(CFetchToyTest, NodeReadersAreHarmlessBetweenGames)
 {
     EXPECT_EQ(Ogre::Vector3::ZERO, toy->GetToyPosition());
     EXPECT_EQ(Ogre::Vector3::ZERO, toy->GetToyPos());
@@ -217,12 +217,12 @@ TEST_F(FetchToyTest, NodeReadersAreHarmlessBetweenGames)
 }
 
 /// The fetch game with the content's Lua hooks.
-class FetchGameScriptTest : public FetchToyTest
+class CFetchToyGameScriptTest : public CFetchToyTest
 {
 protected:
     void SetUp() override
     {
-        FetchToyTest::SetUp();
+        CFetchToyTest::SetUp();
         host.SetScriptFolder(emptyScripts.Path());
         host.Init();
         std::ifstream in(std::string(HL_SOURCE_DIR) + "/content/luascripts/Toys.lua");
@@ -235,7 +235,7 @@ protected:
     scriptLoader host;
 };
 
-TEST_F(FetchGameScriptTest, ABallIsFetchedPlayedWithAndTheGameEnds)
+TEST_F(CFetchToyGameScriptTest, ABallIsFetchedPlayedWithAndTheGameEnds)
 {
     ScriptStrings2D rows;
     ASSERT_TRUE(host.GetTable2D("toy", rows));
@@ -267,7 +267,7 @@ TEST_F(FetchGameScriptTest, ABallIsFetchedPlayedWithAndTheGameEnds)
     EXPECT_TRUE(attached);
 }
 
-TEST_F(FetchGameScriptTest, APushedCubeTiresThePet)
+TEST_F(CFetchToyGameScriptTest, APushedCubeTiresThePet)
 {
     Start(3, "cube");
     world->thrown = true;
@@ -290,7 +290,7 @@ TEST_F(FetchGameScriptTest, APushedCubeTiresThePet)
 
 namespace
 {
-TEST_F(FetchGameScriptTest, ScriptsReachTheToyThroughItsClass)
+TEST_F(CFetchToyGameScriptTest, ScriptsReachTheToyThroughItsClass)
 {
     ASSERT_TRUE(host.DoString(R"(
         function probe_start(t)

@@ -10,7 +10,7 @@ using toytest::KindFixture;
 
 namespace
 {
-class HelicopterTest : public KindFixture
+class CHelicopterTest : public KindFixture
 {
 protected:
     void SetUp() override
@@ -25,7 +25,7 @@ protected:
     CHelicopter* heli = nullptr;
 };
 
-TEST_F(HelicopterTest, HoversWhereStartPutsItWithItsRotorTurning)
+TEST_F(CHelicopterTest, HoversWhereStartPutsItWithItsRotorTurning)
 {
     world->hookFunction = [](const std::string& function, CToy* toy)
     {
@@ -62,7 +62,7 @@ TEST_F(HelicopterTest, HoversWhereStartPutsItWithItsRotorTurning)
     EXPECT_EQ("hide", pad->log.back());
 }
 
-TEST_F(HelicopterTest, StopsOneUnitFurtherAwayThanTheCar)
+TEST_F(CHelicopterTest, StopsOneUnitFurtherAwayThanTheCar)
 {
     system->StartToy("helicopter", "", 100, 100);
     ASSERT_TRUE(system->IsPlaying());
@@ -83,7 +83,7 @@ TEST_F(HelicopterTest, StopsOneUnitFurtherAwayThanTheCar)
     EXPECT_GT(heli->GetDriveTurnTimer(), 0.0f);
 }
 
-TEST_F(HelicopterTest, HidingThePadTiresIt)
+TEST_F(CHelicopterTest, HidingThePadTiresIt)
 {
     system->StartToy("helicopter", "", 100, 100);
     Drain();
@@ -92,7 +92,7 @@ TEST_F(HelicopterTest, HidingThePadTiresIt)
     EXPECT_THAT(DrainIds(), testing::Contains(Msg::TireToy));
 }
 
-TEST_F(HelicopterTest, AMeshWithoutItsRotorAnimationIsRefused)
+TEST_F(CHelicopterTest, AMeshWithoutItsRotorAnimationIsRefused)
 {
     system->StartToy("helicopter", "stillcopter", 100, 100);
     EXPECT_FALSE(system->IsPlaying());

@@ -35,7 +35,7 @@ namespace
 {
 constexpr float kFrame = 1.0f / 30.0f;
 
-class PhysicsToyWorldTest : public testing::Test
+class CPhysicsToyWorldTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -136,11 +136,11 @@ protected:
     std::set<int> posted;
 };
 
-class CarriedToyTest : public PhysicsToyWorldTest, public testing::WithParamInterface<const char*>
+class CPhysicsToyWorldCarriedToyTest : public CPhysicsToyWorldTest, public testing::WithParamInterface<const char*>
 {
 };
 
-TEST_P(CarriedToyTest, IsFetchedBroughtHomeAndTheGameEnds)
+TEST_P(CPhysicsToyWorldCarriedToyTest, IsFetchedBroughtHomeAndTheGameEnds)
 {
     const Ogre::Vector3 home = petNode->getPosition();
     toys->StartToy("toy", GetParam(), 100, 100);
@@ -168,9 +168,9 @@ TEST_P(CarriedToyTest, IsFetchedBroughtHomeAndTheGameEnds)
     EXPECT_TRUE(posted.count(Msg::Attach) && posted.count(Msg::Detach));
 }
 
-INSTANTIATE_TEST_SUITE_P(Toys, CarriedToyTest, testing::Values("ball", "flydisk"));
+INSTANTIATE_TEST_SUITE_P(Toys, CPhysicsToyWorldCarriedToyTest, testing::Values("ball", "flydisk"));
 
-TEST_F(PhysicsToyWorldTest, APushedCubeIsPushedUntilTheGameIsTired)
+TEST_F(CPhysicsToyWorldTest, APushedCubeIsPushedUntilTheGameIsTired)
 {
     toys->StartToy("toy", "cube", 100, 100);
     ASSERT_TRUE(toys->IsPlaying());
@@ -187,7 +187,7 @@ TEST_F(PhysicsToyWorldTest, APushedCubeIsPushedUntilTheGameIsTired)
     EXPECT_FALSE(posted.count(Msg::Attach)); // a pushed toy never goes into the mouth
 }
 
-TEST_F(PhysicsToyWorldTest, ToysWithoutABodyAreRefused)
+TEST_F(CPhysicsToyWorldTest, ToysWithoutABodyAreRefused)
 {
     for (const char* name : {"nomesh", "rope"})
     {

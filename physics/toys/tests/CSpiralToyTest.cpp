@@ -8,7 +8,7 @@ using toytest::KindFixture;
 
 namespace
 {
-class SpiralToyTest : public KindFixture
+class CSpiralToyTest : public KindFixture
 {
 protected:
     void SetUp() override
@@ -40,7 +40,7 @@ protected:
     CSpiralToy* top = nullptr;
 };
 
-TEST_F(SpiralToyTest, ABodyWithoutAnEntityIsRefused)
+TEST_F(CSpiralToyTest, ABodyWithoutAnEntityIsRefused)
 {
     system->StartToy("spiralToy", "", 100, 100); // the fake world's body is a bare node
     EXPECT_FALSE(system->IsPlaying());
@@ -49,7 +49,7 @@ TEST_F(SpiralToyTest, ABodyWithoutAnEntityIsRefused)
     EXPECT_FALSE(top->Animation().IsStarted());
 }
 
-TEST_F(SpiralToyTest, WoundWhileHeldAndStartedByTheRelease)
+TEST_F(CSpiralToyTest, WoundWhileHeldAndStartedByTheRelease)
 {
     Start();
     EXPECT_EQ("Idle", top->Animation().GetAnimationName());
@@ -62,7 +62,7 @@ TEST_F(SpiralToyTest, WoundWhileHeldAndStartedByTheRelease)
     EXPECT_FLOAT_EQ(1.0f, top->GetWind());
 }
 
-TEST_F(SpiralToyTest, WindingStopsAtTwentySeconds)
+TEST_F(CSpiralToyTest, WindingStopsAtTwentySeconds)
 {
     Start();
     WindFrame(0.3f, {Msg::LeftButtonDown});
@@ -73,7 +73,7 @@ TEST_F(SpiralToyTest, WindingStopsAtTwentySeconds)
     EXPECT_FALSE(WindFrame(0.3f, {})); // held on, but no more wind
 }
 
-TEST_F(SpiralToyTest, AReleaseWithinASecondOfADoubleClickDoesNotStartIt)
+TEST_F(CSpiralToyTest, AReleaseWithinASecondOfADoubleClickDoesNotStartIt)
 {
     Start();
     WindFrame(0.25f, {Msg::LeftButtonDown});
@@ -98,11 +98,11 @@ struct SpinCase
     bool wallSpin;
 };
 
-class SpiralSpinTest : public SpiralToyTest, public testing::WithParamInterface<SpinCase>
+class CSpiralToySpinTest : public CSpiralToyTest, public testing::WithParamInterface<SpinCase>
 {
 };
 
-TEST_P(SpiralSpinTest, PushedAlongItsAxisWhileItHasWind)
+TEST_P(CSpiralToySpinTest, PushedAlongItsAxisWhileItHasWind)
 {
     const SpinCase& c = GetParam();
     Start();
@@ -120,13 +120,13 @@ TEST_P(SpiralSpinTest, PushedAlongItsAxisWhileItHasWind)
     EXPECT_FLOAT_EQ(std::max(0.0f, c.wind - 0.5f), std::max(0.0f, top->GetWind()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Spins, SpiralSpinTest,
+INSTANTIATE_TEST_SUITE_P(Spins, CSpiralToySpinTest,
                          testing::Values(SpinCase{"OnTheFloor", {-5, -1.0f, 0}, 2.0f, {{-200, 0, 0}}, false},
                                          SpinCase{"InTheAir", {-5, 0.0f, 0}, 2.0f, {}, false},
                                          SpinCase{"AtTheFarWall", {-19.5f, -1.0f, 0}, 2.0f, {{2000, 0, 0}}, true}),
                          [](const testing::TestParamInfo<SpinCase>& info) { return info.param.name; });
 
-TEST_F(SpiralToyTest, RestsWhenItsWindRunsOut)
+TEST_F(CSpiralToyTest, RestsWhenItsWindRunsOut)
 {
     Start();
     WindFrame(0.25f, {Msg::LeftButtonDown});

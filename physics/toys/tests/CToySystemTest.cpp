@@ -78,7 +78,7 @@ public:
     std::vector<std::string> log;
 };
 
-class ToySystemTest : public ToyFixture
+class CToySystemTest : public ToyFixture
 {
 protected:
     void SetUp() override
@@ -132,11 +132,11 @@ struct StepCase
     int next;
 };
 
-class StageStepTest : public ToySystemTest, public ::testing::WithParamInterface<StepCase>
+class CToySystemStageStepTest : public CToySystemTest, public ::testing::WithParamInterface<StepCase>
 {
 };
 
-TEST_P(StageStepTest, RunsTheChecksAndStepInOrder)
+TEST_P(CToySystemStageStepTest, RunsTheChecksAndStepInOrder)
 {
     const StepCase& c = GetParam();
     StartIn(c.stage);
@@ -147,7 +147,7 @@ TEST_P(StageStepTest, RunsTheChecksAndStepInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stages, StageStepTest,
+    Stages, CToySystemStageStepTest,
     ::testing::Values(StepCase{"SelectWaits", 0, {}, {"Select", "Tick"}, 0},
                       StepCase{"SelectThrown", 0, {"Select"}, {"Select", "IsTired", "Tick"}, 1},
                       StepCase{"PursuitRestart", 1, {"Restart"}, {"Restart", "Tick"}, 0},
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"TiredRested", 6, {"Tired"}, {"Tired", "IsTired", "Tick"}, 1}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
-TEST_F(ToySystemTest, StartWidensTheWindowAndStopRestoresIt)
+TEST_F(CToySystemTest, StartWidensTheWindowAndStopRestoresIt)
 {
     system->StartToy("fake", "f", 70, 40);
     EXPECT_THAT(toy->log, ElementsAre("Familiarity 70", "Energy 40", "Init f"));
@@ -188,7 +188,7 @@ TEST_F(ToySystemTest, StartWidensTheWindowAndStopRestoresIt)
     EXPECT_FALSE(system->Update(0.1f));
 }
 
-TEST_F(ToySystemTest, AToyThatLeavesThePetFreeKeepsTheWindow)
+TEST_F(CToySystemTest, AToyThatLeavesThePetFreeKeepsTheWindow)
 {
     toy->holds = false;
     windows->taskbarTop = 0; // console placed against the screen's bottom
@@ -198,7 +198,7 @@ TEST_F(ToySystemTest, AToyThatLeavesThePetFreeKeepsTheWindow)
     EXPECT_FALSE(system->Update(0.1f));
 }
 
-TEST_F(ToySystemTest, StartsAreGated)
+TEST_F(CToySystemTest, StartsAreGated)
 {
     activity.SetState(CDogActionState::Eating);
     system->StartToy("fake", "f", 1, 1);
@@ -219,7 +219,7 @@ TEST_F(ToySystemTest, StartsAreGated)
     EXPECT_EQ(CDogActionState::Toy, activity.GetState());
 }
 
-TEST_F(ToySystemTest, ARefusedToyLeavesThePetFree)
+TEST_F(CToySystemTest, ARefusedToyLeavesThePetFree)
 {
     toy->initOk = false;
     system->StartToy("fake", "f", 1, 1);
@@ -229,13 +229,13 @@ TEST_F(ToySystemTest, ARefusedToyLeavesThePetFree)
     EXPECT_TRUE(windows->log.empty());
 }
 
-TEST_F(ToySystemTest, AStartWithOnlyItsTypeWordPlaysTheToyOfThatName)
+TEST_F(CToySystemTest, AStartWithOnlyItsTypeWordPlaysTheToyOfThatName)
 {
     system->StartToy("fake", "", 1, 1);
     EXPECT_EQ("Init fake", toy->log.at(2));
 }
 
-TEST_F(ToySystemTest, TireEndsWithinEightSeconds)
+TEST_F(CToySystemTest, TireEndsWithinEightSeconds)
 {
     StartIn(CToySystem::Tired);
     system->TireToy();
@@ -254,7 +254,7 @@ TEST_F(ToySystemTest, TireEndsWithinEightSeconds)
     EXPECT_EQ(CToySystem::Stopped, system->GetStage());
 }
 
-TEST_F(ToySystemTest, ToyFilesAndTypeWords)
+TEST_F(CToySystemTest, ToyFilesAndTypeWords)
 {
     std::vector<std::string> files;
     system->GetToyFiles(files, "cube");

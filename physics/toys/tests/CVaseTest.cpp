@@ -21,7 +21,7 @@ public:
     int value;
 };
 
-class VaseTest : public KindFixture
+class CVaseTest : public KindFixture
 {
 protected:
     void SetUp() override
@@ -45,7 +45,7 @@ protected:
     CVase* vase = nullptr;
 };
 
-TEST_F(VaseTest, RefusedWithoutAnEntityOrItsBreakingAnimations)
+TEST_F(CVaseTest, RefusedWithoutAnEntityOrItsBreakingAnimations)
 {
     system->StartToy("vase", "", 100, 100); // a bare body node
     EXPECT_FALSE(system->IsPlaying());
@@ -55,7 +55,7 @@ TEST_F(VaseTest, RefusedWithoutAnEntityOrItsBreakingAnimations)
     EXPECT_EQ(nullptr, world->currentToy);
 }
 
-TEST_F(VaseTest, AFallenVaseBreaksOnceAndEndsTheGameASecondLater)
+TEST_F(CVaseTest, AFallenVaseBreaksOnceAndEndsTheGameASecondLater)
 {
     FixedRandom random(4); // 4 % 3 + 1: the second way of breaking
     hl::Services services = hl::Services::current();
@@ -101,11 +101,11 @@ struct BreakCase
     const char* animation;
 };
 
-class VaseBreakTest : public VaseTest, public testing::WithParamInterface<BreakCase>
+class CVaseBreakTest : public CVaseTest, public testing::WithParamInterface<BreakCase>
 {
 };
 
-TEST_P(VaseBreakTest, TheRandomNumberPicksTheWayOfBreaking)
+TEST_P(CVaseBreakTest, TheRandomNumberPicksTheWayOfBreaking)
 {
     FixedRandom random(GetParam().random);
     hl::Services services = hl::Services::current();
@@ -118,12 +118,12 @@ TEST_P(VaseBreakTest, TheRandomNumberPicksTheWayOfBreaking)
     EXPECT_EQ(GetParam().animation, vase->Animation().GetAnimationName());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, VaseBreakTest,
+INSTANTIATE_TEST_SUITE_P(Ways, CVaseBreakTest,
                          testing::Values(BreakCase{"Zero", 0, "Play1"}, BreakCase{"Four", 4, "Play2"},
                                          BreakCase{"Five", 5, "Play3"}, BreakCase{"Largest", 32767, "Play2"}),
                          [](const testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
 
-TEST_F(VaseTest, AVaseAboveTheFloorLineStaysWhole)
+TEST_F(CVaseTest, AVaseAboveTheFloorLineStaysWhole)
 {
     Start();
     ASSERT_TRUE(system->IsPlaying());

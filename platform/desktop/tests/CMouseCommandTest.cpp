@@ -11,7 +11,7 @@ void MoveTo(FakeDesktopQuery& desktop, long x, long y)
     desktop.cursor.y = y;
 }
 
-TEST(CMouseCommand, ReferenceRefreshesEveryHalfSecond)
+TEST(CMouseCommandTest, ReferenceRefreshesEveryHalfSecond)
 {
     FakeDesktopQuery desktop;
     CMouseCommand mouse;
@@ -41,7 +41,7 @@ TEST(CMouseCommand, ReferenceRefreshesEveryHalfSecond)
     EXPECT_EQ(dy, 10);
 }
 
-TEST(CMouseCommand, UnreadableCursorKeepsTheLastPoint)
+TEST(CMouseCommandTest, UnreadableCursorKeepsTheLastPoint)
 {
     FakeDesktopQuery desktop;
     CMouseCommand mouse;

@@ -21,7 +21,7 @@ DesktopWindowInfo Window(HWND handle, long l, long t, long r, long b, const std:
 
 const RECT kPet = Window(0, 400, 100, 640, 280).rect;
 
-TEST(DesktopWindows, SelectsTheHighestUncoveredTopEdgeBelowThePet)
+TEST(DesktopWindowsTest, SelectsTheHighestUncoveredTopEdgeBelowThePet)
 {
     struct Case
     {
@@ -54,7 +54,7 @@ TEST(DesktopWindows, SelectsTheHighestUncoveredTopEdgeBelowThePet)
     EXPECT_EQ(none.rect.bottom, INT_MIN);
 }
 
-TEST(DesktopWindows, FindWindowBelowPetSkipsThePetAndOffscreenWindows)
+TEST(DesktopWindowsTest, FindWindowBelowPetSkipsThePetAndOffscreenWindows)
 {
     FakeDesktopQuery desktop;
     desktop.windows = {

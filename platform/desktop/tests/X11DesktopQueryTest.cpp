@@ -14,7 +14,7 @@
 namespace
 {
 // Runs against the display of the test run (xvfb-run); skipped without one.
-TEST(X11DesktopQuery, SeesAMappedWindowAndTheCursor)
+TEST(X11DesktopQueryTest, SeesAMappedWindowAndTheCursor)
 {
     Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
     if (!display)
@@ -69,7 +69,7 @@ TEST(X11DesktopQuery, SeesAMappedWindowAndTheCursor)
 
 // The window manager's title bar and borders belong to the window as the user sees it: its top is the
 // top of the title bar.
-TEST(X11DesktopQuery, RectanglesIncludeTheFrameTheWindowManagerDraws)
+TEST(X11DesktopQueryTest, RectanglesIncludeTheFrameTheWindowManagerDraws)
 {
     Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
     if (!display)
@@ -98,7 +98,7 @@ TEST(X11DesktopQuery, RectanglesIncludeTheFrameTheWindowManagerDraws)
 }
 // A window manager killed without cleaning up leaves its client list behind; the windows are then read
 // from the window tree, or the desktop would look empty to the pet for good.
-TEST(X11DesktopQuery, IgnoresTheListOfAWindowManagerThatIsGone)
+TEST(X11DesktopQueryTest, IgnoresTheListOfAWindowManagerThatIsGone)
 {
     Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
     if (!display)

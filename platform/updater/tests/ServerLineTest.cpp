@@ -58,7 +58,7 @@ const LineCase kLines[] = {
     {"a,b,21,c,d,e,f,22,u,p,x", "/g", false, {}},
 };
 
-class ServerLineCases : public ::testing::TestWithParam<LineCase>
+class ServerLineCasesTest : public ::testing::TestWithParam<LineCase>
 {
 };
 
@@ -77,7 +77,7 @@ void ExpectEqual(const hl::ServerLine& actual, const hl::ServerLine& expected)
 }
 } // namespace
 
-TEST_P(ServerLineCases, ParsesOrLeavesRecordUnchanged)
+TEST_P(ServerLineCasesTest, ParsesOrLeavesRecordUnchanged)
 {
     const LineCase& c = GetParam();
     hl::ServerLine record;
@@ -88,22 +88,22 @@ TEST_P(ServerLineCases, ParsesOrLeavesRecordUnchanged)
     ExpectEqual(record, c.valid ? c.expected : before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ServerLineCases, ::testing::ValuesIn(kLines));
+INSTANTIATE_TEST_SUITE_P(Lines, ServerLineCasesTest, ::testing::ValuesIn(kLines));
 
-TEST(ServerLine, SplitFieldsSkipsEveryRunOfSeparators)
+TEST(ServerLineTest, SplitFieldsSkipsEveryRunOfSeparators)
 {
     EXPECT_EQ(hl::SplitFields(",,a,,b\r\n,c,", ",\r\n"), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(hl::SplitFields(",,\r\n", ",\r\n").empty());
 }
 
-TEST(ServerLine, CutLineKeepsWholeCharacters)
+TEST(ServerLineTest, CutLineKeepsWholeCharacters)
 {
     EXPECT_EQ(hl::CutLine("abc", 3), "abc");
     EXPECT_EQ(hl::CutLine("ab\xe4\xb8\xad", 4), "ab"); // a three-byte character that does not fit
     EXPECT_EQ(hl::CutLine("ab\xe4\xb8\xad", 5), "ab\xe4\xb8\xad");
 }
 
-class ServerFile : public ::testing::Test
+class ServerLineFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override { dir_ = temp_.Path(); }
@@ -117,7 +117,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(ServerFile, ReadsOnlyTheFirstLine)
+TEST_F(ServerLineFileTest, ReadsOnlyTheFirstLine)
 {
     hl::ServerLine record;
     EXPECT_TRUE(hl::ReadServerFile(record, Write("a,b,21,c,d,e,f,22\nx,y,1,2,3,4,5,6\n"), "/r"));
@@ -125,21 +125,21 @@ TEST_F(ServerFile, ReadsOnlyTheFirstLine)
     EXPECT_EQ(record.localContentDirectory, "/rd/");
 }
 
-TEST_F(ServerFile, InvalidFirstLineStillCountsAsRead)
+TEST_F(ServerLineFileTest, InvalidFirstLineStillCountsAsRead)
 {
     hl::ServerLine record;
     EXPECT_TRUE(hl::ReadServerFile(record, Write("not,a,line\n"), "/r"));
     EXPECT_TRUE(record.name.empty());
 }
 
-TEST_F(ServerFile, MissingOrEmptyFileIsNoLine)
+TEST_F(ServerLineFileTest, MissingOrEmptyFileIsNoLine)
 {
     hl::ServerLine record;
     EXPECT_FALSE(hl::ReadServerFile(record, dir_ + "/absent.txt", "/r"));
     EXPECT_FALSE(hl::ReadServerFile(record, Write(""), "/r"));
 }
 
-TEST_F(ServerFile, LongLineIsCutBeforeParsing)
+TEST_F(ServerLineFileTest, LongLineIsCutBeforeParsing)
 {
     // Only the first 199 bytes are read, so the last field ends there.
     const std::string line = "a,b,21,c,d,e,f,22,u," + std::string(190, 'p');

@@ -28,7 +28,7 @@ struct FakeDesktop : IDesktopQuery
     POINT cursor{260, 170}; // the window's centre
 };
 
-class CursorQuery : public CareScene
+class CursorPositionQueryTest : public CareScene
 {
 protected:
     void SetUp() override
@@ -60,7 +60,7 @@ protected:
     CursorPositionQuery query{&widgets};
 };
 
-TEST_F(CursorQuery, WithoutInitNothingIsPickedAndTheFrameDoesNothing)
+TEST_F(CursorPositionQueryTest, WithoutInitNothingIsPickedAndTheFrameDoesNothing)
 {
     CursorPositionQuery fresh(&widgets);
     EXPECT_TRUE(fresh.PickTool());
@@ -70,7 +70,7 @@ TEST_F(CursorQuery, WithoutInitNothingIsPickedAndTheFrameDoesNothing)
     EXPECT_EQ(fresh.GetDebugText(), "");
 }
 
-TEST_F(CursorQuery, TheSoapUnderTheCursorIsPickedWithThePlanePointBehindIt)
+TEST_F(CursorPositionQueryTest, TheSoapUnderTheCursorIsPickedWithThePlanePointBehindIt)
 {
     ASSERT_TRUE(query.PickTool());
     EXPECT_TRUE(query.IsSoapPicked());
@@ -89,7 +89,7 @@ TEST_F(CursorQuery, TheSoapUnderTheCursorIsPickedWithThePlanePointBehindIt)
     EXPECT_EQ(query.GetDebugText(), "Debug Information: 0.75\nCursor Position: Position X - 0.6  Position Y - 0.5");
 }
 
-TEST_F(CursorQuery, TheShowerHeadStartsTheBathAndTheShowerFollowsThePlane)
+TEST_F(CursorPositionQueryTest, TheShowerHeadStartsTheBathAndTheShowerFollowsThePlane)
 {
     scene->destroyEntity("Soap");
     // The care widget's shower head, brought in front of the camera.
@@ -113,7 +113,7 @@ TEST_F(CursorQuery, TheShowerHeadStartsTheBathAndTheShowerFollowsThePlane)
     EXPECT_FALSE(care->IsBathing());
 }
 
-TEST_F(CursorQuery, NothingUnderTheCursorPicksNothing)
+TEST_F(CursorPositionQueryTest, NothingUnderTheCursorPicksNothing)
 {
     desktop.cursor = {110, 60}; // the window's top left corner: the plane only
     EXPECT_FALSE(query.PickTool());

@@ -3,10 +3,10 @@
 
 namespace caretest
 {
-using Excretion = CareScene;
+using ExcretionEffectsTest = CareScene;
 using Links = std::vector<std::string>;
 
-TEST_F(Excretion, ModelsAndEffectsAreBuiltOnce)
+TEST_F(ExcretionEffectsTest, ModelsAndEffectsAreBuiltOnce)
 {
     ExcretionEffects& ex = care->Excretion();
     ex.CreateExcretionEffect(1);
@@ -33,7 +33,7 @@ TEST_F(Excretion, ModelsAndEffectsAreBuiltOnce)
     EXPECT_FALSE(Shown("mShit1") || Shown("mShit2"));
 }
 
-TEST_F(Excretion, CallsBeforeTheEffectsExistDoNothing)
+TEST_F(ExcretionEffectsTest, CallsBeforeTheEffectsExistDoNothing)
 {
     ExcretionEffects& ex = care->Excretion();
     ex.PlayExcretionEffect(1, false);
@@ -43,7 +43,7 @@ TEST_F(Excretion, CallsBeforeTheEffectsExistDoNothing)
     EXPECT_TRUE(care->GetEffects().empty());
 }
 
-TEST_F(Excretion, SquatRoundTripDropsTheModelsAndReportsTheEnd)
+TEST_F(ExcretionEffectsTest, SquatRoundTripDropsTheModelsAndReportsTheEnd)
 {
     ExcretionEffects& ex = care->Excretion();
     Ogre::AnimationState* squat = Animation("tct_Stand_Bigshit");
@@ -87,7 +87,7 @@ TEST_F(Excretion, SquatRoundTripDropsTheModelsAndReportsTheEnd)
     EXPECT_TRUE(TakeLinks().empty());
 }
 
-TEST_F(Excretion, LegLiftReportsStartAndEndAndStopsTheStream)
+TEST_F(ExcretionEffectsTest, LegLiftReportsStartAndEndAndStopsTheStream)
 {
     ExcretionEffects& ex = care->Excretion();
     ex.CreateExcretionEffect(0);
@@ -111,7 +111,7 @@ TEST_F(Excretion, LegLiftReportsStartAndEndAndStopsTheStream)
     EXPECT_EQ(kExcretionIdle, ex.GetState());
 }
 
-TEST_F(Excretion, LegLiftLeftEarlyStillEndsTheAct)
+TEST_F(ExcretionEffectsTest, LegLiftLeftEarlyStillEndsTheAct)
 {
     ExcretionEffects& ex = care->Excretion();
     Ogre::AnimationState* lift = Animation("tct_Stand_Smallshit1");

@@ -14,7 +14,7 @@ namespace
 {
 const Ogre::FrameEvent kFrame{1.f / 60.f, 1.f / 60.f};
 
-class BathScene : public CareScene
+class FoamParticleEffectManagerTest : public CareScene
 {
 protected:
     void SetUp() override
@@ -75,7 +75,7 @@ protected:
     bool hits = true;
 };
 
-TEST_F(BathScene, TheCareWidgetBuildsTheSoapAndHandsTheBathOver)
+TEST_F(FoamParticleEffectManagerTest, TheCareWidgetBuildsTheSoapAndHandsTheBathOver)
 {
     EXPECT_FALSE(bath->HasSoapEffect());
     StartBath();
@@ -95,7 +95,7 @@ TEST_F(BathScene, TheCareWidgetBuildsTheSoapAndHandsTheBathOver)
 }
 
 // Before any bath there is no shower: the mouse passes through untouched and the frame takes nothing.
-TEST_F(BathScene, BeforeTheFirstBathTheMouseDoesNothing)
+TEST_F(FoamParticleEffectManagerTest, BeforeTheFirstBathTheMouseDoesNothing)
 {
     EXPECT_FALSE(Mouse(WM_LBUTTONDOWN, MK_LBUTTON));
     EXPECT_FALSE(Mouse(WM_MOUSEMOVE, MK_LBUTTON));
@@ -106,7 +106,7 @@ TEST_F(BathScene, BeforeTheFirstBathTheMouseDoesNothing)
     EXPECT_EQ(bath->GetSoapCount(), 0);
 }
 
-TEST_F(BathScene, SoapStrokesAddLatherAndTheShowerRinsesIt)
+TEST_F(FoamParticleEffectManagerTest, SoapStrokesAddLatherAndTheShowerRinsesIt)
 {
     StartBath();
     bath->OnBathCommand('a');
@@ -143,7 +143,7 @@ TEST_F(BathScene, SoapStrokesAddLatherAndTheShowerRinsesIt)
     EXPECT_FALSE(Emitting(Effect("Bath")));
 }
 
-TEST_F(BathScene, SoapingThenRinsingCountsFramesAndShowsTheCleanSparkle)
+TEST_F(FoamParticleEffectManagerTest, SoapingThenRinsingCountsFramesAndShowsTheCleanSparkle)
 {
     StartBath();
     bath->OnBathCommand('a');
@@ -165,7 +165,7 @@ TEST_F(BathScene, SoapingThenRinsingCountsFramesAndShowsTheCleanSparkle)
     EXPECT_GT(care->GetCleanFrames(), 0);
 }
 
-TEST_F(BathScene, RinsingCountsOnlyAfterSomeSoaping)
+TEST_F(FoamParticleEffectManagerTest, RinsingCountsOnlyAfterSomeSoaping)
 {
     StartBath();
     bath->OnBathCommand('a');
@@ -194,11 +194,12 @@ struct MouseCase
     bool heldAfter;
 };
 
-class BathMouse : public BathScene, public testing::WithParamInterface<MouseCase>
+class FoamParticleEffectManagerMouseTest : public FoamParticleEffectManagerTest,
+                                           public testing::WithParamInterface<MouseCase>
 {
 };
 
-TEST_P(BathMouse, ResultAndHeldFlag)
+TEST_P(FoamParticleEffectManagerMouseTest, ResultAndHeldFlag)
 {
     StartBath();
     bath->OnBathCommand('a');
@@ -208,7 +209,7 @@ TEST_P(BathMouse, ResultAndHeldFlag)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, BathMouse,
+    Messages, FoamParticleEffectManagerMouseTest,
     testing::Values(MouseCase{WM_LBUTTONDOWN, MK_LBUTTON, true, true}, MouseCase{WM_LBUTTONUP, 0, false, false},
                     MouseCase{WM_LBUTTONDBLCLK, MK_LBUTTON, true, true},
                     MouseCase{WM_RBUTTONDOWN, MK_RBUTTON, true, true}, MouseCase{WM_MOUSEMOVE, MK_LBUTTON, true, true},
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MouseCase{WM_MOUSEMOVE, MK_RBUTTON, true, false}, MouseCase{WM_MOUSEMOVE, 0, true, false},
                     MouseCase{WM_KEYDOWN, 0, false, true}));
 
-TEST_F(BathScene, AModifiedMoveAddsNothingAndTheNextFrameStopsTheWash)
+TEST_F(FoamParticleEffectManagerTest, AModifiedMoveAddsNothingAndTheNextFrameStopsTheWash)
 {
     StartBath();
     bath->OnBathCommand('a');
@@ -246,7 +247,7 @@ TEST_F(BathScene, AModifiedMoveAddsNothingAndTheNextFrameStopsTheWash)
     EXPECT_EQ(all[4], (ParamList{"AMsg_Interactive_PlaySound  stop"}));
 }
 
-TEST_F(BathScene, RubbingTheHeadCallsItsScriptButLathersNothing)
+TEST_F(FoamParticleEffectManagerTest, RubbingTheHeadCallsItsScriptButLathersNothing)
 {
     StartBath();
     bath->OnBathCommand('a');
@@ -270,7 +271,7 @@ TEST_F(BathScene, RubbingTheHeadCallsItsScriptButLathersNothing)
     EXPECT_TRUE(Emitting(Effect("Bath")));
 }
 
-TEST_F(BathScene, CommandsTakeEitherCaseAndTheFinishEndsTheBath)
+TEST_F(FoamParticleEffectManagerTest, CommandsTakeEitherCaseAndTheFinishEndsTheBath)
 {
     activity.SetState(3);
     StartBath();

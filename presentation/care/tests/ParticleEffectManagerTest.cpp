@@ -34,9 +34,9 @@ struct KindCase
 };
 } // namespace
 
-using CareEffects = CareScene;
+using ParticleEffectManagerTest = CareScene;
 
-TEST_F(CareEffects, EachKindStartsAndStopsItsEffectAndProps)
+TEST_F(ParticleEffectManagerTest, EachKindStartsAndStopsItsEffectAndProps)
 {
     const KindCase cases[] = {{kCareDrinking, "Drinking", "ShuiMianMesh"},
                               {kCareEating, "Eatting", "ShiWuMesh"},
@@ -71,7 +71,7 @@ TEST_F(CareEffects, EachKindStartsAndStopsItsEffectAndProps)
     EXPECT_FALSE(care->IsDrinking());
 }
 
-TEST_F(CareEffects, ASceneWithoutThePetGetsNoPropsAndNothingPlays)
+TEST_F(ParticleEffectManagerTest, ASceneWithoutThePetGetsNoPropsAndNothingPlays)
 {
     Ogre::SceneManager* empty = root->createSceneManager();
     CareLinks links;
@@ -91,7 +91,7 @@ TEST_F(CareEffects, ASceneWithoutThePetGetsNoPropsAndNothingPlays)
         EXPECT_FALSE(empty->hasSceneNode(node)) << node;
 }
 
-TEST_F(CareEffects, PropsAreBuiltOnceAndNothingPlaysBeforeThem)
+TEST_F(ParticleEffectManagerTest, PropsAreBuiltOnceAndNothingPlaysBeforeThem)
 {
     care->PlayEffect(kCareEating);
     EXPECT_FALSE(care->IsEating()) << "no entry yet, not even the flag";
@@ -114,7 +114,7 @@ TEST_F(CareEffects, PropsAreBuiltOnceAndNothingPlaysBeforeThem)
     EXPECT_EQ(1u, care->GetEffects().size());
 }
 
-TEST_F(CareEffects, FoodEmptiesInFifteenSecondsAndStopPutsTheBowlBack)
+TEST_F(ParticleEffectManagerTest, FoodEmptiesInFifteenSecondsAndStopPutsTheBowlBack)
 {
     care->CreateEatingEffect();
     care->PlayEffect(kCareEating);
@@ -135,7 +135,7 @@ TEST_F(CareEffects, FoodEmptiesInFifteenSecondsAndStopPutsTheBowlBack)
     EXPECT_FLOAT_EQ(0.f, care->GetFoodEaten());
 }
 
-TEST_F(CareEffects, SniffingKeepsTheBowlFullAndStopsTheCrumbs)
+TEST_F(ParticleEffectManagerTest, SniffingKeepsTheBowlFullAndStopsTheCrumbs)
 {
     care->CreateEatingEffect();
     care->PlayEffect(kCareEating);
@@ -149,7 +149,7 @@ TEST_F(CareEffects, SniffingKeepsTheBowlFullAndStopsTheCrumbs)
     EXPECT_TRUE(Emitting(Effect("Eatting")));
 }
 
-TEST_F(CareEffects, WaterSinksAndFlattensToThreeQuarters)
+TEST_F(ParticleEffectManagerTest, WaterSinksAndFlattensToThreeQuarters)
 {
     care->CreateDrinkingEffect();
     care->PlayEffect(kCareDrinking);
@@ -162,7 +162,7 @@ TEST_F(CareEffects, WaterSinksAndFlattensToThreeQuarters)
     EXPECT_FALSE(Shown("ShuiMianMesh"));
 }
 
-TEST_F(CareEffects, CleanSparkleEndsOnTheHundredTwentiethUpdate)
+TEST_F(ParticleEffectManagerTest, CleanSparkleEndsOnTheHundredTwentiethUpdate)
 {
     care->CreateBathEffects();
     care->PlayEffect(kCareClean);
@@ -175,7 +175,7 @@ TEST_F(CareEffects, CleanSparkleEndsOnTheHundredTwentiethUpdate)
     EXPECT_EQ(0, care->GetCleanFrames());
 }
 
-TEST_F(CareEffects, BathStartHandsOverToTheBathWidgetAndEndRestoresTheMenu)
+TEST_F(ParticleEffectManagerTest, BathStartHandsOverToTheBathWidgetAndEndRestoresTheMenu)
 {
     auto bath = std::make_unique<FakeBath>();
     FakeBath* fake = bath.get();
@@ -211,7 +211,7 @@ TEST_F(CareEffects, BathStartHandsOverToTheBathWidgetAndEndRestoresTheMenu)
     EXPECT_EQ(2, hideBar);
 }
 
-TEST_F(CareEffects, BathDialogFollowsThePosture)
+TEST_F(ParticleEffectManagerTest, BathDialogFollowsThePosture)
 {
     Animation("c_Stand")->setEnabled(true);
     Frames(1);
@@ -225,7 +225,7 @@ TEST_F(CareEffects, BathDialogFollowsThePosture)
     EXPECT_EQ((std::vector<bool>{false, true, false}), bathDialog);
 }
 
-TEST_F(CareEffects, CustomEffectRefusesWhatTheSceneDoesNotHold)
+TEST_F(ParticleEffectManagerTest, CustomEffectRefusesWhatTheSceneDoesNotHold)
 {
     const size_t children = scene->getRootSceneNode()->numChildren();
     const struct
@@ -251,7 +251,7 @@ TEST_F(CareEffects, CustomEffectRefusesWhatTheSceneDoesNotHold)
     EXPECT_EQ(care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "DogNode", 3), "");
 }
 
-TEST_F(CareEffects, CustomEffectMovesToANewChildOnEveryCall)
+TEST_F(ParticleEffectManagerTest, CustomEffectMovesToANewChildOnEveryCall)
 {
     const size_t children = scene->getRootSceneNode()->numChildren();
     care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "", 1);
@@ -268,7 +268,7 @@ TEST_F(CareEffects, CustomEffectMovesToANewChildOnEveryCall)
     EXPECT_FALSE(Emitting(effect));
 }
 
-TEST_F(CareEffects, EffectFilesComeFromTheScriptTable)
+TEST_F(ParticleEffectManagerTest, EffectFilesComeFromTheScriptTable)
 {
     std::vector<std::string> files;
     care->GetEffectFiles(files, "Eat");

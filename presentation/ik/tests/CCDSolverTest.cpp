@@ -26,7 +26,7 @@ class CCDSolverTest : public iktest::IkFixture, public testing::WithParamInterfa
 {
 };
 
-class CCDEdgeTest : public iktest::IkFixture
+class CCDSolverEdgeTest : public iktest::IkFixture
 {
 };
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, CCDSolverTest,
                                          ChainCase{"farAway", Ogre::Vector3(-4, 5, 2), ChainCase::Stretch}),
                          [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
-TEST_F(CCDEdgeTest, CcdSpendsAStepOnALeafAndNeverTurnsTheRoot)
+TEST_F(CCDSolverEdgeTest, CcdSpendsAStepOnALeafAndNeverTurnsTheRoot)
 {
     Ogre::SkeletonPtr skeleton = MakeSkeleton("line_steps", Line());
     Ossel::CCDSolver solver(scene);
@@ -83,7 +83,7 @@ TEST_F(CCDEdgeTest, CcdSpendsAStepOnALeafAndNeverTurnsTheRoot)
     EXPECT_EQ(skeleton->getBone("root")->getOrientation(), Ogre::Quaternion::IDENTITY);
 }
 
-TEST_F(CCDEdgeTest, JointLimitsClampOnlyLimitedBones)
+TEST_F(CCDSolverEdgeTest, JointLimitsClampOnlyLimitedBones)
 {
     Ogre::SkeletonPtr skeleton = MakeSkeleton("arm", {{"root", "", Ogre::Vector3::ZERO},
                                                       {"Bip02 R UpperArm", "root", Ogre::Vector3(0, 1, 0)},

@@ -21,7 +21,7 @@ class TwoBoneSolverTest : public iktest::IkFixture, public testing::WithParamInt
 {
 };
 
-class TwoBoneEdgeTest : public iktest::IkFixture
+class TwoBoneSolverEdgeTest : public iktest::IkFixture
 {
 };
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, TwoBoneSolverTest,
                                          LimbCase{"farAway", Ogre::Vector3(2, 3, -4), false}),
                          [](const testing::TestParamInfo<LimbCase>& info) { return info.param.name; });
 
-TEST_F(TwoBoneEdgeTest, ATargetOnTheUpperJointFoldsTheLimbWithoutNaN)
+TEST_F(TwoBoneSolverEdgeTest, ATargetOnTheUpperJointFoldsTheLimbWithoutNaN)
 {
     Ogre::SkeletonPtr skeleton = MakeSkeleton("limb_folded", Limb());
     Ossel::TwoBoneSolver solver(scene);

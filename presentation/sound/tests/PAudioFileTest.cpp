@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"stereo.mp3", 44100, 2, 16, 0.6}));
 
 // Broken or foreign files are refused with an error; nothing crashes.
-TEST(PAudioFileBadInputTest, RefusesFilesThatAreNotWhatTheyClaim)
+TEST(PAudioFileTest, RefusesFilesThatAreNotWhatTheyClaim)
 {
     TempSoundFolder folder;
     const std::string riffHeaderOnly = std::string("RIFF\x04\x00\x00\x00WAVE", 12);
@@ -120,7 +120,7 @@ TEST(PAudioFileBadInputTest, RefusesFilesThatAreNotWhatTheyClaim)
 }
 
 // A wave whose data chunk claims more than the file holds plays what is there, in whole frames.
-TEST(PAudioFileBadInputTest, TruncatedWaveDeliversWhatItHolds)
+TEST(PAudioFileTest, TruncatedWaveDeliversWhatItHolds)
 {
     TempSoundFolder folder;
     const std::string path = folder.Make("cut.wav", 0.5, 22050, 2, 16);
@@ -133,7 +133,7 @@ TEST(PAudioFileBadInputTest, TruncatedWaveDeliversWhatItHolds)
 }
 
 // Only 8- and 16-bit PCM waves are accepted.
-TEST(PAudioFileBadInputTest, RefusesWavesThatAreNotPlainPcm)
+TEST(PAudioFileTest, RefusesWavesThatAreNotPlainPcm)
 {
     TempSoundFolder folder;
     std::string wave = std::string("RIFF\x28\x00\x00\x00WAVEfmt \x10\x00\x00\x00", 20);

@@ -111,11 +111,11 @@ struct PlaceCase
     QRect pet;
     QPoint topLeft; // expected
 };
-class BathPlacement : public CPetBathDlgTest, public testing::WithParamInterface<PlaceCase>
+class CPetBathDlgPlacementTest : public CPetBathDlgTest, public testing::WithParamInterface<PlaceCase>
 {
 };
 
-TEST_P(BathPlacement, StandsUnderThePet)
+TEST_P(CPetBathDlgPlacementTest, StandsUnderThePet)
 {
     preset = GetParam().preset;
     pet = GetParam().pet;
@@ -125,7 +125,7 @@ TEST_P(BathPlacement, StandsUnderThePet)
 
 // The bar is 99 x 35. Centred: right = (left + right + 99) / 2, then 10 to the left.
 INSTANTIATE_TEST_SUITE_P(
-    CPetBathDlgTest, BathPlacement,
+    CPetBathDlgTest, CPetBathDlgPlacementTest,
     testing::Values(PlaceCase{"smallest preset: top 10 above the pet's bottom", 0, {400, 300, 200, 150}, {440, 440}},
                     PlaceCase{"largest preset: 50 above", 2, {400, 300, 200, 150}, {440, 400}},
                     PlaceCase{"no room below: bottom 40 under the pet's top", 0, {400, 620, 200, 148}, {440, 625}},

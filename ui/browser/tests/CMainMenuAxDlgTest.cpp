@@ -20,7 +20,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part)
     return false;
 }
 
-TEST(CMainMenuAxDlg, OpensTheMenuPageAndPassesOnlyTrustedPagesCommands)
+TEST(CMainMenuAxDlgTest, OpensTheMenuPageAndPassesOnlyTrustedPagesCommands)
 {
     App();
     JumpServer server;
@@ -91,11 +91,11 @@ void PrintTo(const CloseCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class CMainMenuGuideCheck : public testing::TestWithParam<CloseCase>
+class CMainMenuAxDlgGuideCheckTest : public testing::TestWithParam<CloseCase>
 {
 };
 
-TEST_P(CMainMenuGuideCheck, AsksBeforeLeavingTheTask)
+TEST_P(CMainMenuAxDlgGuideCheckTest, AsksBeforeLeavingTheTask)
 {
     const CloseCase& c = GetParam();
     App();
@@ -128,7 +128,7 @@ TEST_P(CMainMenuGuideCheck, AsksBeforeLeavingTheTask)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CMainMenuGuideCheck,
+    Table, CMainMenuAxDlgGuideCheckTest,
     testing::Values(CloseCase{"close without a guide", false, false, true, false, nullptr, false, false},
                     CloseCase{"close while a task runs without a page", true, false, true, false, nullptr, false,
                               false},

@@ -10,7 +10,7 @@ using namespace browsertest;
 
 namespace
 {
-TEST(CTipMessageAxDlg, SlidesInAboveTheBottomRightCornerAndTheNextTipFollowsTheSlideOut)
+TEST(CTipMessageAxDlgTest, SlidesInAboveTheBottomRightCornerAndTheNextTipFollowsTheSlideOut)
 {
     App();
     JumpServer server;

@@ -41,7 +41,7 @@ struct TipRun
     }
 };
 
-TEST(CTipQueue, DelayZeroShowsAtTheFirstStepAndADelayedTipAfterItsDelay)
+TEST(CTipQueueTest, DelayZeroShowsAtTheFirstStepAndADelayedTipAfterItsDelay)
 {
     TipRun run;
     run.Request("now", 0);
@@ -59,7 +59,7 @@ TEST(CTipQueue, DelayZeroShowsAtTheFirstStepAndADelayedTipAfterItsDelay)
     EXPECT_EQ(later.shown, std::vector<std::string>{"later"});
 }
 
-TEST(CTipQueue, ATipWaitingOutItsDelayCountsAsShowingSoTheNextQueues)
+TEST(CTipQueueTest, ATipWaitingOutItsDelayCountsAsShowingSoTheNextQueues)
 {
     TipRun run;
     run.Request("first", 3000);
@@ -68,7 +68,7 @@ TEST(CTipQueue, ATipWaitingOutItsDelayCountsAsShowingSoTheNextQueues)
     EXPECT_EQ(run.queue.Pending(), 1u);
 }
 
-TEST(CTipQueue, QueuedTipsShowInRequestOrderAfterEachSlideOut)
+TEST(CTipQueueTest, QueuedTipsShowInRequestOrderAfterEachSlideOut)
 {
     TipRun run;
     run.Request("a", 0);
@@ -84,7 +84,7 @@ TEST(CTipQueue, QueuedTipsShowInRequestOrderAfterEachSlideOut)
     EXPECT_EQ(run.queue.Pending(), 0u);
 }
 
-TEST(CTipQueue, AQueuedTipKeepsTheRestOfItsDelayOrShowsAtOnceWhenDue)
+TEST(CTipQueueTest, AQueuedTipKeepsTheRestOfItsDelayOrShowsAtOnceWhenDue)
 {
     TipRun run;
     run.Request("up", 0);
@@ -102,7 +102,7 @@ TEST(CTipQueue, AQueuedTipKeepsTheRestOfItsDelayOrShowsAtOnceWhenDue)
     EXPECT_EQ(run.shown.back(), "due later");
 }
 
-TEST(CTipQueue, DoNotDisturbHoldsTipsUntilItEndsAndTheWindowIsIdle)
+TEST(CTipQueueTest, DoNotDisturbHoldsTipsUntilItEndsAndTheWindowIsIdle)
 {
     TipRun run;
     run.dnd = true;
@@ -122,7 +122,7 @@ TEST(CTipQueue, DoNotDisturbHoldsTipsUntilItEndsAndTheWindowIsIdle)
     EXPECT_EQ(order.queue.Pending(), 1u);
 }
 
-TEST(CTipQueue, SlideOutOnlyWhileATipIsUpAndNegativeSlideIsNoSlide)
+TEST(CTipQueueTest, SlideOutOnlyWhileATipIsUpAndNegativeSlideIsNoSlide)
 {
     TipRun run;
     EXPECT_FALSE(run.queue.BeginSlideOut(run.now));

@@ -8,7 +8,7 @@
 
 namespace
 {
-TEST(CommandSender, OnlyTheJumpOriginAndOurContentPagesMaySendCommands)
+TEST(CommandSenderTest, OnlyTheJumpOriginAndOurContentPagesMaySendCommands)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());

@@ -25,18 +25,18 @@ struct SlideInCase
     ScreenRect expected;
 };
 
-class SlideIn : public testing::TestWithParam<SlideInCase>
+class TipGeometrySlideInTest : public testing::TestWithParam<SlideInCase>
 {
 };
 
-TEST_P(SlideIn, RisesToStandAboveTheBottomOrTheTaskbar)
+TEST_P(TipGeometrySlideInTest, RisesToStandAboveTheBottomOrTheTaskbar)
 {
     const SlideInCase& c = GetParam();
     EXPECT_EQ(TipGeometry::SlideInRect(241, 161, kDesktop, c.taskbar, c.remaining, c.total), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SlideIn,
+    Table, TipGeometrySlideInTest,
     testing::Values(SlideInCase{"start, below the screen", kNoTaskbar, 1500, 1500, {1669, 1080, 1910, 1241}},
                     SlideInCase{"half way, truncated", kNoTaskbar, 750, 1500, {1669, 1000, 1910, 1161}},
                     SlideInCase{"arrived", kNoTaskbar, 0, 1500, {1669, 919, 1910, 1080}},
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SlideInCase{"arrived left of a right taskbar", kRightBar, 0, 1500, {1609, 919, 1850, 1080}},
                     SlideInCase{"a slide of no length stands", kNoTaskbar, 0, 0, {1669, 919, 1910, 1080}}));
 
-TEST(SlideOut, DropsByAFifthOfTheDistanceRunSoFar)
+TEST(TipGeometryTest, DropsByAFifthOfTheDistanceRunSoFar)
 {
     const ScreenRect shown{1669, 919, 1910, 1080};
     // A third of the slide: dy = 500 * 161 / 1500 = 53, moved by 53 / 5 = 10.
@@ -55,7 +55,7 @@ TEST(SlideOut, DropsByAFifthOfTheDistanceRunSoFar)
     EXPECT_EQ(TipGeometry::SlideOutRect(shown, kRightBar, 1000, 1500), (ScreenRect{1681, 929, 1922, 1090}));
 }
 
-TEST(Taskbar, EdgeAndWorkArea)
+TEST(TipGeometryTest, EdgeAndWorkArea)
 {
     EXPECT_EQ(TipGeometry::EdgeOf(kBottomBar), TaskbarEdge::Bottom);
     EXPECT_EQ(TipGeometry::EdgeOf(kRightBar), TaskbarEdge::Right);
@@ -74,18 +74,18 @@ struct AboveCase
     ScreenRect expected;
 };
 
-class AbovePet : public testing::TestWithParam<AboveCase>
+class TipGeometryAbovePetTest : public testing::TestWithParam<AboveCase>
 {
 };
 
-TEST_P(AbovePet, CentredAboveAndKeptOnTheDesktop)
+TEST_P(TipGeometryAbovePetTest, CentredAboveAndKeptOnTheDesktop)
 {
     const AboveCase& c = GetParam();
     EXPECT_EQ(TipGeometry::AbovePet(c.pet, 211, 154, kDesktop), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, AbovePet,
+    Table, TipGeometryAbovePetTest,
     testing::Values(AboveCase{"room above", {800, 500, 1100, 800}, {844, 436, 1055, 590}},
                     AboveCase{"pet at the top: below the line", {800, 0, 1100, 300}, {844, 210, 1055, 364}},
                     AboveCase{"left edge: pushed right", {-200, 500, 0, 800}, {0, 436, 211, 590}},

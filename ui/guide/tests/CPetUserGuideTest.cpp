@@ -14,7 +14,7 @@
 
 namespace
 {
-class GuideFixture : public ::testing::Test
+class CPetUserGuideTest : public ::testing::Test
 {
 protected:
     void Begin(const std::string& steps) { guide.BeginTask("Feed", "task = { " + steps + " }"); }
@@ -50,11 +50,11 @@ void PrintTo(const WaitCase& c, std::ostream* os)
     *os << c.step;
 }
 
-class GuideWaitStep : public GuideFixture, public ::testing::WithParamInterface<WaitCase>
+class CPetUserGuideWaitStepTest : public CPetUserGuideTest, public ::testing::WithParamInterface<WaitCase>
 {
 };
 
-TEST_P(GuideWaitStep, WaitsForItsMessageAndLeavesItToItsHandler)
+TEST_P(CPetUserGuideWaitStepTest, WaitsForItsMessageAndLeavesItToItsHandler)
 {
     Begin(std::string("'") + GetParam().step + "()'");
     bus.PostNoParams(Msg::JumpUrl); // some other message
@@ -69,7 +69,7 @@ TEST_P(GuideWaitStep, WaitsForItsMessageAndLeavesItToItsHandler)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, GuideWaitStep,
+    Steps, CPetUserGuideWaitStepTest,
     ::testing::Values(WaitCase{"PetDoubleClick", Msg::DoubleClickPet}, WaitCase{"PetTouchDog", Msg::TouchPet},
                       WaitCase{"PetCatchDog", Msg::CatchPet}, WaitCase{"PetReleaseDog", Msg::ReleasePet},
                       WaitCase{"PetTouchBorder", Msg::TouchBorder}, WaitCase{"PetLeaveBorder", Msg::LeaveBorder},
@@ -92,11 +92,11 @@ void PrintTo(const FilterCase& c, std::ostream* os)
     *os << c.step;
 }
 
-class GuideFlashStep : public GuideFixture, public ::testing::WithParamInterface<FilterCase>
+class CPetUserGuideFlashStepTest : public CPetUserGuideTest, public ::testing::WithParamInterface<FilterCase>
 {
 };
 
-TEST_P(GuideFlashStep, OnlyTheAwaitedInputEndsTheStepOnTheNextFrame)
+TEST_P(CPetUserGuideFlashStepTest, OnlyTheAwaitedInputEndsTheStepOnTheNextFrame)
 {
     const FilterCase& c = GetParam();
     EXPECT_EQ(guide.FilterInput(c.wrongInput, 0, 0), CPetUserGuide::kNotRunning);
@@ -121,14 +121,14 @@ TEST_P(GuideFlashStep, OnlyTheAwaitedInputEndsTheStepOnTheNextFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, GuideFlashStep,
+    Inputs, CPetUserGuideFlashStepTest,
     ::testing::Values(FilterCase{"FlashShortcut('主食')", 0, 2020, 2019, "Flash:主食:on"},
                       FilterCase{"FlashShortcut('健康 ')", 0, 2019, 2022, "Flash:健康 :on"},
                       // Written bare, the health button's trailing blank is lost and no button matches.
                       FilterCase{"FlashShortcut(健康 )", 0, 2022, 0, "Flash:健康:on"},
                       FilterCase{"FlashMainMenu('喂食')", 40010, 40011, 40010, "Highlight:喂食:on"}));
 
-TEST_F(GuideFixture, UrlEndedCompletesAFlashStepWithoutAClickAndBeforeATaskStarts)
+TEST_F(CPetUserGuideTest, UrlEndedCompletesAFlashStepWithoutAClickAndBeforeATaskStarts)
 {
     guide.SetUrlEnded(true);
     Begin("\"PetURLEnd()\", \"FlashMainMenu('喂食')\"");
@@ -157,12 +157,12 @@ void PrintTo(const PageCase& c, std::ostream* os)
     *os << c.url;
 }
 
-class GuidePage : public GuideFixture, public ::testing::WithParamInterface<PageCase>
+class CPetUserGuidePageTest : public CPetUserGuideTest, public ::testing::WithParamInterface<PageCase>
 {
 };
 
 // The account is added to the page later, and only for the jump-link server; here only web pages pass.
-TEST_P(GuidePage, OnlyWebPagesReachTheMainMenu)
+TEST_P(CPetUserGuidePageTest, OnlyWebPagesReachTheMainMenu)
 {
     Begin(std::string("\"ShowURL('") + GetParam().url + "')\"");
     Frame();
@@ -175,7 +175,7 @@ TEST_P(GuidePage, OnlyWebPagesReachTheMainMenu)
         EXPECT_EQ(params, ParamList{GetParam().url});
 }
 
-INSTANTIATE_TEST_SUITE_P(Urls, GuidePage,
+INSTANTIATE_TEST_SUITE_P(Urls, CPetUserGuidePageTest,
                          ::testing::Values(PageCase{"http://jump.example/feed.html", true},
                                            PageCase{"HTTPS://other.example/a?b=c", true},
                                            PageCase{"guide/feed.html", true}, PageCase{"feed.html?x=a:b", true},
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Urls, GuidePage,
 
 // ---- A whole task, its report and abandoning one ------------------------------------------------------------
 
-TEST_F(GuideFixture, TaskRunsFromStartToFinishAndIsReportedCompleted)
+TEST_F(CPetUserGuideTest, TaskRunsFromStartToFinishAndIsReportedCompleted)
 {
     guide.SetUserId(42);
     Begin("'Start()', 'ShowRectangle2D()', \"ShowURL('http://jump.example/feed')\", 'PetURLEnd()', "
@@ -224,7 +224,7 @@ TEST_F(GuideFixture, TaskRunsFromStartToFinishAndIsReportedCompleted)
     EXPECT_EQ(StepsLeft(), 0u);
 }
 
-TEST_F(GuideFixture, AbortReportsAbandonedAndTheNextStartDoesNotShowTheBubbleAgain)
+TEST_F(CPetUserGuideTest, AbortReportsAbandonedAndTheNextStartDoesNotShowTheBubbleAgain)
 {
     guide.SetUserId(7);
     Begin("'Start()', 'PetDoubleClick()'");
@@ -244,7 +244,7 @@ TEST_F(GuideFixture, AbortReportsAbandonedAndTheNextStartDoesNotShowTheBubbleAga
     EXPECT_EQ(StepsLeft(), 0u);
 }
 
-TEST_F(GuideFixture, StopBeforeAnyTaskTouchesNoFrameAndAWrongTextWarnsButKeepsTheGuideRunning)
+TEST_F(CPetUserGuideTest, StopBeforeAnyTaskTouchesNoFrameAndAWrongTextWarnsButKeepsTheGuideRunning)
 {
     guide.Stop();
     EXPECT_FALSE(windows.Saw("Frame:off"));
@@ -257,7 +257,7 @@ TEST_F(GuideFixture, StopBeforeAnyTaskTouchesNoFrameAndAWrongTextWarnsButKeepsTh
 
 // ---- Work handed over from the network thread ---------------------------------------------------------------
 
-TEST_F(GuideFixture, TasksFromAnotherThreadTakeEffectOnlyOnTheFrameThread)
+TEST_F(CPetUserGuideTest, TasksFromAnotherThreadTakeEffectOnlyOnTheFrameThread)
 {
     guide.SetUserId(1);
     std::atomic<bool> networkDone{false};
@@ -295,7 +295,7 @@ TEST_F(GuideFixture, TasksFromAnotherThreadTakeEffectOnlyOnTheFrameThread)
     EXPECT_EQ(report.at(1), "5");
 }
 
-TEST_F(GuideFixture, SampleTaskRunsToItsEnd)
+TEST_F(CPetUserGuideTest, SampleTaskRunsToItsEnd)
 {
     std::ifstream in(HL_SAMPLE_TASK);
     ASSERT_TRUE(in) << HL_SAMPLE_TASK;
@@ -319,7 +319,7 @@ TEST_F(GuideFixture, SampleTaskRunsToItsEnd)
     EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"12", "3", "First steps"}));
 }
 
-TEST_F(GuideFixture, WelcomeTaskRunsToItsEndThroughThePetMenu)
+TEST_F(CPetUserGuideTest, WelcomeTaskRunsToItsEndThroughThePetMenu)
 {
     std::ifstream in(HL_WELCOME_TASK);
     ASSERT_TRUE(in) << HL_WELCOME_TASK;

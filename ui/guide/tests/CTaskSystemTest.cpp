@@ -52,11 +52,11 @@ void PrintTo(const ParseCase& c, std::ostream* os)
     *os << c.entry;
 }
 
-class TaskEntryParse : public ::testing::TestWithParam<ParseCase>
+class CTaskSystemEntryParseTest : public ::testing::TestWithParam<ParseCase>
 {
 };
 
-TEST_P(TaskEntryParse, GivesNameAndArguments)
+TEST_P(CTaskSystemEntryParseTest, GivesNameAndArguments)
 {
     const ParseCase& c = GetParam();
     const Func step = CTaskSystem::ParseStep(c.entry);
@@ -69,7 +69,7 @@ TEST_P(TaskEntryParse, GivesNameAndArguments)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, TaskEntryParse,
+    Entries, CTaskSystemEntryParseTest,
     ::testing::Values(
         ParseCase{"Start()", "Start", {}}, ParseCase{"ShowURL('guide/feed.html')", "ShowURL", {{"guide/feed.html", 1}}},
         ParseCase{"Finish(\"well done\")", "Finish", {{"well done", 1}}},
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Reading the task table ---------------------------------------------------------------------------------
 
-TEST(CTaskSystemLoad, FourStepTaskInOrder)
+TEST(CTaskSystemTest, FourStepTaskInOrder)
 {
     CTaskSystem tasks;
     Warnings warnings;
@@ -97,7 +97,7 @@ TEST(CTaskSystemLoad, FourStepTaskInOrder)
     EXPECT_TRUE(warnings.seen.empty());
 }
 
-TEST(CTaskSystemLoad, StringAndTableLibrariesAreThereAndEachTaskStartsFresh)
+TEST(CTaskSystemTest, StringAndTableLibrariesAreThereAndEachTaskStartsFresh)
 {
     CTaskSystem tasks;
     ASSERT_TRUE(tasks.LoadTaskScript("secret = 1; task = {}; table.insert(task, string.format('Show(%d)', 7)); "
@@ -120,11 +120,11 @@ void PrintTo(const HostileCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class HostileTaskText : public ::testing::TestWithParam<HostileCase>
+class CTaskSystemHostileTextTest : public ::testing::TestWithParam<HostileCase>
 {
 };
 
-TEST_P(HostileTaskText, IsRefusedWithAWarningAndNoStepAdded)
+TEST_P(CTaskSystemHostileTextTest, IsRefusedWithAWarningAndNoStepAdded)
 {
     const HostileCase& c = GetParam();
     char marker[] = "/tmp/guide-hostile-XXXXXX";
@@ -153,7 +153,7 @@ TEST_P(HostileTaskText, IsRefusedWithAWarningAndNoStepAdded)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, HostileTaskText,
+    Texts, CTaskSystemHostileTextTest,
     ::testing::Values(HostileCase{"os", "os.execute('touch MARKER'); task = { 'A()' }", "os"},
                       HostileCase{"io", "io.open('MARKER', 'w'):write('x'); task = { 'A()' }", "io"},
                       HostileCase{"endless loop", "while true do end", "instruction limit"},
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Running the steps --------------------------------------------------------------------------------------
 
-TEST(CTaskSystemUpdate, OneStepPerFrameAndUnknownNamesCostAFrameAndAWarning)
+TEST(CTaskSystemTest, OneStepPerFrameAndUnknownNamesCostAFrameAndAWarning)
 {
     CTaskSystem tasks;
     Warnings warnings;

@@ -2,7 +2,6 @@
 
 #include "app/menu/MenuCommandIds.h"
 #include "ui/menu/CPetMenuFlash.h"
-#include "ui/menu/CPetMenuTiles.h"
 
 #include <QApplication>
 #include <QImage>
@@ -61,11 +60,11 @@ struct MenuCase
     std::string expected;
 };
 
-class PetMenuItems : public ::testing::TestWithParam<MenuCase>
+class CPetMenusItemsTest : public ::testing::TestWithParam<MenuCase>
 {
 };
 
-TEST_P(PetMenuItems, HaveTheirTextsIdsAndSeparators)
+TEST_P(CPetMenusItemsTest, HaveTheirTextsIdsAndSeparators)
 {
     App();
     CPetMenus menus;
@@ -75,7 +74,7 @@ TEST_P(PetMenuItems, HaveTheirTextsIdsAndSeparators)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Menus, PetMenuItems,
+    Menus, CPetMenusItemsTest,
     ::testing::Values(MenuCase{CPetMenus::kPetLoggedOut, "登录宠物=40048 - 免费注册=40049"},
                       MenuCase{CPetMenus::kTrayLoggedOut, "登录=40048! - 设置=40042 - 免费注册=40049 - 退出=40047"},
                       MenuCase{CPetMenus::kPetLoggedIn, kLoggedInItems},
@@ -83,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "主菜单=40029! " + kLoggedInItems.substr(std::string("主菜单=40029 ").size()) +
                                    " - 退出=40047"}));
 
-TEST(PetMenus, UnknownMenuIsNull)
+TEST(CPetMenusTest, UnknownMenuIsNull)
 {
     App();
     CPetMenus menus;
     EXPECT_FALSE(menus.Build(2010, {}));
 }
 
-TEST(PetMenus, ChecksFollowTheSettings)
+TEST(CPetMenusTest, ChecksFollowTheSettings)
 {
     App();
     CPetMenus menus;
@@ -118,7 +117,7 @@ int CountColour(const QImage& image, QRgb colour)
     return n;
 }
 
-TEST(PetMenus, DrawsSkinSelectionAndRecordsTheFlashItem)
+TEST(CPetMenusTest, DrawsSkinSelectionAndRecordsTheFlashItem)
 {
     App();
     CPetMenus menus;
@@ -145,7 +144,7 @@ TEST(PetMenus, DrawsSkinSelectionAndRecordsTheFlashItem)
     full->hide();
 }
 
-TEST(PetMenus, FlashingItemShowsTheRingOnlyWhileFlashing)
+TEST(CPetMenusTest, FlashingItemShowsTheRingOnlyWhileFlashing)
 {
     App();
     CPetMenus menus;
@@ -163,20 +162,7 @@ TEST(PetMenus, FlashingItemShowsTheRingOnlyWhileFlashing)
     menu->hide();
 }
 
-TEST(PetMenuFlash, EveryOtherRunDrawsAndOffLeavesTheBlinkAlone)
-{
-    CPetMenuFlash flash;
-    EXPECT_EQ(flash.Text(), "主菜单");
-    EXPECT_FALSE(flash.NextBlink());
-    flash.SetFlashItem("主菜单", true);
-    // Off runs did not flip the phase: the first run while flashing skips, the second draws.
-    EXPECT_FALSE(flash.NextBlink());
-    EXPECT_TRUE(flash.NextBlink());
-    EXPECT_FALSE(flash.NextBlink());
-    EXPECT_TRUE(flash.NextBlink());
-}
-
-TEST(PetMenus, ExecReturnsTheChosenCommand)
+TEST(CPetMenusTest, ExecReturnsTheChosenCommand)
 {
     App();
     CPetMenus menus;
@@ -191,15 +177,5 @@ TEST(PetMenus, ExecReturnsTheChosenCommand)
     EXPECT_EQ(menus.Exec(*menu, QPoint(40, 40)), int(MenuCmd::Register));
     QTimer::singleShot(50, menu.get(), [&] { menu->hide(); });
     EXPECT_EQ(menus.Exec(*menu, QPoint(40, 40)), 0);
-}
-
-TEST(PetMenuTiles, TenTilesWithTransparentCorners)
-{
-    const QImage skin = CPetMenuTiles::Build();
-    EXPECT_EQ(skin.size(), QSize(80, 5));
-    const QImage topLeft = CPetMenuTiles::Tile(skin, 0);
-    EXPECT_EQ(qAlpha(topLeft.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(topLeft.pixel(7, 4)), 255);
-    EXPECT_EQ(qAlpha(CPetMenuTiles::Tile(skin, 9).pixel(0, 0)), 255);
 }
 } // namespace

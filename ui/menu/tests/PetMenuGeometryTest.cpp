@@ -23,7 +23,7 @@ auto T(const RECT& r)
     return std::make_tuple(r.left, r.top, r.right, r.bottom);
 }
 
-TEST(PetMenuGeometry, PositionsWithASingleItemCountingAsFirst)
+TEST(PetMenuGeometryTest, PositionsWithASingleItemCountingAsFirst)
 {
     EXPECT_EQ(G::PositionOf(0, 1), G::First);
     EXPECT_EQ(G::PositionOf(0, 3), G::First);
@@ -31,7 +31,7 @@ TEST(PetMenuGeometry, PositionsWithASingleItemCountingAsFirst)
     EXPECT_EQ(G::PositionOf(2, 3), G::Last);
 }
 
-TEST(PetMenuGeometry, ItemSizes)
+TEST(PetMenuGeometryTest, ItemSizes)
 {
     EXPECT_EQ(G::ItemHeight(-12, G::First, false), 21);
     EXPECT_EQ(G::ItemHeight(12, G::Last, false), 21);
@@ -46,7 +46,7 @@ TEST(PetMenuGeometry, ItemSizes)
     EXPECT_EQ(G::ExtraSpacing(0, 6), 6);
 }
 
-TEST(PetMenuGeometry, SkinStripsByPosition)
+TEST(PetMenuGeometryTest, SkinStripsByPosition)
 {
     const RECT item = R(0, 20, 100, 40);
     const auto first = G::SkinStrips(item, G::First);
@@ -73,7 +73,7 @@ TEST(PetMenuGeometry, SkinStripsByPosition)
     EXPECT_EQ(T(tiles[2]), std::make_tuple(90L, 0L, 98L, 5L));
 }
 
-TEST(PetMenuGeometry, SelectionTextCheckAndSeparator)
+TEST(PetMenuGeometryTest, SelectionTextCheckAndSeparator)
 {
     const RECT item = R(0, 20, 100, 40);
     EXPECT_EQ(T(G::SelectionBox(item, G::First)), std::make_tuple(13L, 26L, 84L, 40L));
@@ -85,7 +85,7 @@ TEST(PetMenuGeometry, SelectionTextCheckAndSeparator)
     EXPECT_EQ(T(G::SeparatorLine(R(0, 20, 100, 23))), std::make_tuple(13L, 21L, 90L, 22L));
 }
 
-TEST(PetMenuGeometry, FlashRingNeedsHeight)
+TEST(PetMenuGeometryTest, FlashRingNeedsHeight)
 {
     RECT ring;
     ASSERT_TRUE(G::FlashRing(R(0, 20, 100, 40), ring));

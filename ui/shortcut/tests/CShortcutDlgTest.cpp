@@ -72,11 +72,11 @@ struct ButtonCase
     int id;
     unsigned command;
 };
-class ShortcutButtons : public CShortcutDlgTest, public testing::WithParamInterface<ButtonCase>
+class CShortcutDlgButtonsTest : public CShortcutDlgTest, public testing::WithParamInterface<ButtonCase>
 {
 };
 
-TEST_P(ShortcutButtons, OneClickPostsItsCommandOnceAndHidesTheBar)
+TEST_P(CShortcutDlgButtonsTest, OneClickPostsItsCommandOnceAndHidesTheBar)
 {
     bar->ShowNearPet(kPet, true);
     uitest::Click(Button(GetParam().id));
@@ -85,7 +85,7 @@ TEST_P(ShortcutButtons, OneClickPostsItsCommandOnceAndHidesTheBar)
     EXPECT_FALSE(bar->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(CShortcutDlgTest, ShortcutButtons,
+INSTANTIATE_TEST_SUITE_P(CShortcutDlgTest, CShortcutDlgButtonsTest,
                          testing::Values(ButtonCase{2019, 40125}, ButtonCase{2020, 40126}, ButtonCase{2021, 40032},
                                          ButtonCase{2022, 40035}, ButtonCase{2023, 40030}));
 
@@ -109,11 +109,11 @@ struct PlaceCase
     QRect pet;
     QPoint topLeft; // expected
 };
-class ShortcutPlacement : public CShortcutDlgTest, public testing::WithParamInterface<PlaceCase>
+class CShortcutDlgPlacementTest : public CShortcutDlgTest, public testing::WithParamInterface<PlaceCase>
 {
 };
 
-TEST_P(ShortcutPlacement, StandsUnderThePet)
+TEST_P(CShortcutDlgPlacementTest, StandsUnderThePet)
 {
     preset = GetParam().preset;
     pet = GetParam().pet;
@@ -123,7 +123,7 @@ TEST_P(ShortcutPlacement, StandsUnderThePet)
 
 // The bar is 131 x 23. Centred: right = (left + right + 131) / 2, then 25 to the left.
 INSTANTIATE_TEST_SUITE_P(
-    CShortcutDlgTest, ShortcutPlacement,
+    CShortcutDlgTest, CShortcutDlgPlacementTest,
     testing::Values(PlaceCase{"smallest preset: top 20 above the pet's bottom", 0, {400, 300, 200, 150}, {409, 430}},
                     PlaceCase{"largest preset: 60 above", 2, {400, 300, 200, 150}, {409, 390}},
                     PlaceCase{"no room below: bottom 40 under the pet's top", 0, {400, 620, 200, 148}, {409, 637}},

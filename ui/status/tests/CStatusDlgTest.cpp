@@ -15,16 +15,16 @@ struct DurationCase
     long long minutes;
     const char* text;
 };
-class StatusDurations : public testing::TestWithParam<DurationCase>
+class CStatusDlgDurationsTest : public testing::TestWithParam<DurationCase>
 {
 };
 
-TEST_P(StatusDurations, WriteDaysHoursAndMinutesWithoutMinutesAfterDays)
+TEST_P(CStatusDlgDurationsTest, WriteDaysHoursAndMinutesWithoutMinutesAfterDays)
 {
     EXPECT_EQ(CStatusDlg::FormatDuration(GetParam().minutes), GetParam().text) << GetParam().minutes;
 }
 
-INSTANTIATE_TEST_SUITE_P(CStatusDlgTest, StatusDurations,
+INSTANTIATE_TEST_SUITE_P(CStatusDlgTest, CStatusDlgDurationsTest,
                          testing::Values(DurationCase{0, "0分钟"}, DurationCase{59, "59分钟"},
                                          DurationCase{61, "1小时1分钟"}, DurationCase{1440, "1天"},
                                          DurationCase{1441, "1天"}, DurationCase{1500, "1天1小时"},

@@ -6,7 +6,7 @@
 
 namespace
 {
-class GamePadTest : public uitest::ApplicationTest
+class CGamePadTest : public uitest::ApplicationTest
 {
 protected:
     QWidget* Button(int id) { return pad.Control(id); }
@@ -14,7 +14,7 @@ protected:
     CGamePad pad;
 };
 
-TEST_F(GamePadTest, MadeHiddenWithItsSizeAndNoDirectionHeld)
+TEST_F(CGamePadTest, MadeHiddenWithItsSizeAndNoDirectionHeld)
 {
     EXPECT_EQ(241, pad.GetWidth());
     EXPECT_EQ(181, pad.GetHeight());
@@ -37,11 +37,11 @@ struct HoldCase
     int key;
 };
 
-class GamePadHoldTest : public GamePadTest, public testing::WithParamInterface<HoldCase>
+class CGamePadHoldTest : public CGamePadTest, public testing::WithParamInterface<HoldCase>
 {
 };
 
-TEST_P(GamePadHoldTest, ADirectionIsHeldFromThePressToTheRelease)
+TEST_P(CGamePadHoldTest, ADirectionIsHeldFromThePressToTheRelease)
 {
     pad.ShowAt(0, 0);
     const HoldCase& c = GetParam();
@@ -57,7 +57,7 @@ TEST_P(GamePadHoldTest, ADirectionIsHeldFromThePressToTheRelease)
     EXPECT_FALSE(pad.IsKeyDown(c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, GamePadHoldTest,
+INSTANTIATE_TEST_SUITE_P(Directions, CGamePadHoldTest,
                          testing::Values(HoldCase{"Up", CGamePad::kUp, CGamePad::kKeyUp},
                                          HoldCase{"Down", CGamePad::kDown, CGamePad::kKeyDown},
                                          HoldCase{"Left", CGamePad::kLeft, CGamePad::kKeyLeft},
@@ -71,11 +71,11 @@ struct ReleaseCase
     std::function<void(CGamePad&, QWidget*)> release;
 };
 
-class GamePadReleaseTest : public GamePadTest, public testing::WithParamInterface<ReleaseCase>
+class CGamePadReleaseTest : public CGamePadTest, public testing::WithParamInterface<ReleaseCase>
 {
 };
 
-TEST_P(GamePadReleaseTest, EndsTheDirection)
+TEST_P(CGamePadReleaseTest, EndsTheDirection)
 {
     pad.ShowAt(0, 0);
     Press(CGamePad::kUp);
@@ -85,7 +85,7 @@ TEST_P(GamePadReleaseTest, EndsTheDirection)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Releases, GamePadReleaseTest,
+    Releases, CGamePadReleaseTest,
     testing::Values(ReleaseCase{"InsideTheButton", [](CGamePad&, QWidget* b)
                                 { QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, b->rect().center()); }},
                     ReleaseCase{"OutsideTheButton", [](CGamePad&, QWidget* b)
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReleaseCase{"ButtonHidden", [](CGamePad&, QWidget* b) { b->hide(); }}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
 
-TEST_F(GamePadTest, TheStopButtonHidesThePadOncePerClick)
+TEST_F(CGamePadTest, TheStopButtonHidesThePadOncePerClick)
 {
     pad.ShowAt(0, 0);
     Press(CGamePad::kStop); // the press alone does not act

@@ -5,14 +5,14 @@
 
 namespace
 {
-class ToyConsoleTest : public uitest::ApplicationTest
+class CToyConsoleTest : public uitest::ApplicationTest
 {
 protected:
     int tired = 0;
     CToyConsole console{[this] { ++tired; }};
 };
 
-TEST_F(ToyConsoleTest, MadeHiddenAndPlacedWithItsOwnSize)
+TEST_F(CToyConsoleTest, MadeHiddenAndPlacedWithItsOwnSize)
 {
     EXPECT_FALSE(console.isVisible());
     EXPECT_EQ(241, console.GetWidth());
@@ -22,7 +22,7 @@ TEST_F(ToyConsoleTest, MadeHiddenAndPlacedWithItsOwnSize)
     EXPECT_EQ(QRect(1669, 859, 241, 181), console.geometry());
 }
 
-TEST_F(ToyConsoleTest, TheStopButtonTiresTheToyOncePerClickAndHides)
+TEST_F(CToyConsoleTest, TheStopButtonTiresTheToyOncePerClickAndHides)
 {
     console.ShowAt(0, 0);
     QWidget* stop = console.Control(CToyConsole::kTireButton);

@@ -5,13 +5,13 @@
 
 namespace
 {
-class ToyCoverTest : public uitest::ApplicationTest
+class CToyCoverTest : public uitest::ApplicationTest
 {
 protected:
     CToyCover cover;
 };
 
-TEST_F(ToyCoverTest, ShowsForTheTimeGivenThenHides)
+TEST_F(CToyCoverTest, ShowsForTheTimeGivenThenHides)
 {
     EXPECT_EQ(11, cover.FrameCount());
     EXPECT_EQ(QSize(650, 320), cover.size());
@@ -30,7 +30,7 @@ TEST_F(ToyCoverTest, ShowsForTheTimeGivenThenHides)
     EXPECT_EQ(0, cover.HideAfter());
 }
 
-TEST_F(ToyCoverTest, TheSecondsAreTruncatedToMilliseconds)
+TEST_F(CToyCoverTest, TheSecondsAreTruncatedToMilliseconds)
 {
     cover.ShowFor(1.0f);
     EXPECT_EQ(1000, cover.HideAfter());
@@ -39,7 +39,7 @@ TEST_F(ToyCoverTest, TheSecondsAreTruncatedToMilliseconds)
     EXPECT_EQ(30, cover.HideAfter());
 }
 
-TEST_F(ToyCoverTest, EveryShowStartsAtTheFirstFrameAndTheFramesCycle)
+TEST_F(CToyCoverTest, EveryShowStartsAtTheFirstFrameAndTheFramesCycle)
 {
     cover.ShowFor(5.0f);
     EXPECT_TRUE(QTest::qWaitFor([this] { return cover.CurrentFrame() == 10; }, 5000));

@@ -45,7 +45,7 @@ void Screenshot(const char* name)
     RunTool("import", {"-window", "root", QString::fromLocal8Bit(qgetenv("HL_TRAY_SCREENSHOTS")) + "/" + name});
 }
 
-class TrayHost : public ::testing::Test
+class CSystemTrayHostTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -85,7 +85,7 @@ protected:
     bool ownHost_ = false;
 };
 
-QString TrayHost::QStandardPathsFind(const char* program)
+QString CSystemTrayHostTest::QStandardPathsFind(const char* program)
 {
     for (const QString& dir : QString::fromLocal8Bit(qgetenv("PATH")).split(':'))
         if (QFileInfo::exists(dir + "/" + program))
@@ -93,7 +93,7 @@ QString TrayHost::QStandardPathsFind(const char* program)
     return QString();
 }
 
-TEST_F(TrayHost, IconDocksItsMenuOpensAndTheCommandReachesTheClient)
+TEST_F(CSystemTrayHostTest, IconDocksItsMenuOpensAndTheCommandReachesTheClient)
 {
     CPetMenus menus;
     std::vector<unsigned> commands;
@@ -139,7 +139,7 @@ TEST_F(TrayHost, IconDocksItsMenuOpensAndTheCommandReachesTheClient)
         << menuAt.x() << "," << menuAt.y() << " " << c.x() << "," << c.y();
 }
 
-TEST_F(TrayHost, IconComesBackWhenTheTrayHostRestarts)
+TEST_F(CSystemTrayHostTest, IconComesBackWhenTheTrayHostRestarts)
 {
     CPetMenus menus;
     if (!ownHost_)

@@ -36,10 +36,10 @@ void Pump(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-class SystemTray : public ::testing::Test
+class CSystemTrayTest : public ::testing::Test
 {
 protected:
-    SystemTray()
+    CSystemTrayTest()
     {
         App();
         CSystemTray::Host host;
@@ -67,11 +67,11 @@ struct NotifyCase
     std::vector<std::string> expected;
 };
 
-class TrayNotifications : public SystemTray, public ::testing::WithParamInterface<NotifyCase>
+class CSystemTrayNotificationsTest : public CSystemTrayTest, public ::testing::WithParamInterface<NotifyCase>
 {
 };
 
-TEST_P(TrayNotifications, DoWhatTheClickAsks)
+TEST_P(CSystemTrayNotificationsTest, DoWhatTheClickAsks)
 {
     const NotifyCase& c = GetParam();
     loggedIn = c.loggedIn;
@@ -80,7 +80,7 @@ TEST_P(TrayNotifications, DoWhatTheClickAsks)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, TrayNotifications,
+    Table, CSystemTrayNotificationsTest,
     ::testing::Values(NotifyCase{2008, WM_LBUTTONDBLCLK, false, 0, {}},
                       NotifyCase{2009, WM_LBUTTONDBLCLK, false, 1, {"raise login", "command 20001", "status hidden"}},
                       NotifyCase{2009, WM_LBUTTONDBLCLK, true, 1, {"command 20001", "status hidden"}},
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotifyCase{2009, 0x0205 /* right button up */, true, 1, {}},
                       NotifyCase{2009, 0x10000 | WM_LBUTTONUP, true, 1, {"status hidden"}}));
 
-TEST_F(SystemTray, RightClickOpensTheTrayMenuAndItsCommandReachesThePetWindow)
+TEST_F(CSystemTrayTest, RightClickOpensTheTrayMenuAndItsCommandReachesThePetWindow)
 {
     loggedIn = true;
     std::string shown;
@@ -111,7 +111,7 @@ TEST_F(SystemTray, RightClickOpensTheTrayMenuAndItsCommandReachesThePetWindow)
     EXPECT_EQ(log, (std::vector<std::string>{"status hidden", "command 40047"}));
 }
 
-TEST_F(SystemTray, WithoutTrayHostChangesAreKept)
+TEST_F(CSystemTrayTest, WithoutTrayHostChangesAreKept)
 {
     EXPECT_EQ(tray->Create("翻滚仔", 2092, false), 0);
     EXPECT_TRUE(tray->Model().Pending());
@@ -122,7 +122,7 @@ TEST_F(SystemTray, WithoutTrayHostChangesAreKept)
     EXPECT_EQ(tray->ShowBalloon("text", "title", 0, 10), 0);
 }
 
-TEST_F(SystemTray, CallsFromOtherThreadsRunOnTheRenderThread)
+TEST_F(CSystemTrayTest, CallsFromOtherThreadsRunOnTheRenderThread)
 {
     tray->Create("翻滚仔", 2092, false);
     std::thread other(
@@ -142,7 +142,7 @@ TEST_F(SystemTray, CallsFromOtherThreadsRunOnTheRenderThread)
     EXPECT_EQ(tray->Model().IconList(), (std::vector<int>{2091, 2095}));
 }
 
-TEST_F(SystemTray, AnimationTicksOnTheTimerAndStopRestores)
+TEST_F(CSystemTrayTest, AnimationTicksOnTheTimerAndStopRestores)
 {
     tray->Create("翻滚仔", 2092, false);
     EXPECT_EQ(tray->Animate(10, -1), 0); // no frames
@@ -156,7 +156,7 @@ TEST_F(SystemTray, AnimationTicksOnTheTimerAndStopRestores)
     EXPECT_EQ(tray->StopAnimation(), 0);
 }
 
-TEST(TrayNotifyRect, FallbackIsTheWorkAreasBottomRightCorner)
+TEST(CSystemTrayNotifyRectTest, FallbackIsTheWorkAreasBottomRightCorner)
 {
     EXPECT_EQ(CSystemTray::FallbackNotifyRect(QRect(0, 0, 1920, 1050)), QRect(1770, 1020, 150, 30));
 }

@@ -6,7 +6,7 @@
 
 namespace
 {
-TEST(TrayIconArt, EveryStateHasItsOwnPictureAndUnknownIdsNone)
+TEST(CTrayIconArtTest, EveryStateHasItsOwnPictureAndUnknownIdsNone)
 {
     std::set<QByteArray> seen;
     for (int id = CTrayIconArt::kLoggedIn; id <= CTrayIconArt::kWorking; ++id)
