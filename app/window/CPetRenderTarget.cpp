@@ -3,12 +3,17 @@
 #include "app/window/CPetFrameDelta.h"
 
 #include <OGRE/OgreCamera.h>
+#include <OGRE/OgreEntity.h>
 #include <OGRE/OgreHardwarePixelBuffer.h>
+#include <OGRE/OgreMaterial.h>
+#include <OGRE/OgrePass.h>
 #include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRenderTexture.h>
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSubEntity.h>
+#include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreTextureManager.h>
 #include <OGRE/OgreViewport.h>
 
@@ -95,8 +100,47 @@ void CPetRenderTarget::RequestWholeFrames()
     wholeFrames_ = kWholeFramesAfterMiss;
 }
 
+bool CPetRenderTarget::DrawsNothing(const Ogre::MovableObject& object)
+{
+    const auto* entity = dynamic_cast<const Ogre::Entity*>(&object);
+    if (!entity || entity->getNumSubEntities() == 0)
+        return false;
+    for (std::size_t i = 0; i < entity->getNumSubEntities(); ++i)
+    {
+        const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
+        Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+        if (!technique || technique->getNumPasses() == 0)
+            return false;
+        for (const Ogre::Pass* pass : technique->getPasses())
+            if (pass->getColourWriteEnabled() || pass->getDepthWriteEnabled())
+                return false;
+    }
+    return true;
+}
+
+void CPetRenderTarget::LeaveOutInvisibleObjects()
+{
+    std::vector<Ogre::SceneNode*> nodes{camera_->getSceneManager()->getRootSceneNode()};
+    while (!nodes.empty())
+    {
+        Ogre::SceneNode* node = nodes.back();
+        nodes.pop_back();
+        for (Ogre::Node* child : node->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
+        {
+            if (object->isVisible() && DrawsNothing(*object))
+            {
+                object->setVisible(false);
+                leftOut_.push_back(object);
+            }
+        }
+    }
+}
+
 void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
+    LeaveOutInvisibleObjects();
     const QRect whole(0, 0, width_, height_);
     if (!partial_ || wholeFrames_ > 0)
     {
@@ -127,6 +171,9 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 
 void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
+    for (Ogre::MovableObject* object : leftOut_)
+        object->setVisible(true);
+    leftOut_.clear();
     if (!narrowed_)
         return;
     narrowed_ = false;
@@ -186,8 +233,8 @@ QRect CPetRenderTarget::VisibleBounds() const
             if (!object->isVisible() || (object->getTypeFlags() & kDrawsNothing) != 0)
                 continue;
             const Ogre::AxisAlignedBox& bounds = object->getWorldBoundingBox(true);
-            if (bounds.isNull())
-                continue;
+            if (bounds.isNull() || !camera_->isVisible(bounds))
+                continue; // nothing of it can reach the picture
             if (bounds.isInfinite())
                 return whole;
             for (const Ogre::Vector3& corner : bounds.getAllCorners())
