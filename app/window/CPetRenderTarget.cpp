@@ -18,6 +18,7 @@
 #include <OGRE/OgreViewport.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -193,8 +194,35 @@ void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWo
         Ogre::Root::getSingleton().getRenderSystem()->_setRenderTarget(target_);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, strideWords);
-        // GL_BGRA bytes are a native 0xAARRGGBB word on a little-endian machine, QImage's ARGB32 layout.
-        glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        if (!readFormatKnown_)
+        {
+            // The layout the frame buffer keeps its pixels in can be copied out as it is; any other is
+            // converted pixel by pixel inside the GL library.
+            GLint format = 0, type = 0;
+            glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+            glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+            readsRgba_ = format == GL_RGBA && type == GL_UNSIGNED_BYTE;
+            readFormatKnown_ = true;
+        }
+        if (readsRgba_)
+        {
+            glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            // RGBA bytes are a 0xAABBGGRR word: red and blue change places for QImage's 0xAARRGGBB.
+            for (int y = 0; y < area.height(); ++y)
+            {
+                quint32* row = pixels + static_cast<std::ptrdiff_t>(y) * strideWords;
+                for (int x = 0; x < area.width(); ++x)
+                {
+                    const quint32 p = row[x];
+                    row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+                }
+            }
+        }
+        else
+        {
+            // GL_BGRA bytes are a native 0xAARRGGBB word on a little-endian machine, QImage's ARGB32 layout.
+            glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        }
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         return;
     }

@@ -91,7 +91,9 @@ private:
     Ogre::RenderTexture* target_ = nullptr;
     Ogre::Viewport* viewport_ = nullptr;
     bool directRead_ = false;
-    std::vector<quint32> whole_; // the whole frame, where only whole frames can be read
+    bool readFormatKnown_ = false; // the GL frame buffer's own layout was asked for
+    bool readsRgba_ = false;       // it keeps RGBA bytes, read as they are
+    std::vector<quint32> whole_;   // the whole frame, where only whole frames can be read
     int reads_ = 0;
     bool partial_ = false;
     bool narrowed_ = false;
