@@ -367,6 +367,7 @@ void HLApplication::OnFirstFrame()
     // On the console too: start-up time is what the user sees first.
     std::fprintf(stderr, "%s\n", line.c_str());
     ReleaseStartupCode();
+    CreatePendingDialogs();
     // Nothing of the application is touched, so the timer may outlive it.
     QTimer::singleShot(kSecondCodeReleaseMs, [] { ReleaseStartupCode(); });
 }
@@ -396,8 +397,35 @@ long HLApplication::ProcessAgeMs()
 
 void HLApplication::CreateModelessDialogs()
 {
-    CModelessDialogRegistry::Instance().CreateAll(petWindow_ ? static_cast<HWND>(petWindow_->winId()) : 0);
+    const HWND window = petWindow_ ? static_cast<HWND>(petWindow_->winId()) : 0;
+    CModelessDialogRegistry& registry = CModelessDialogRegistry::Instance();
+    if (const auto first = hooks_->FirstFrameDialogs())
+        registry.CreateFirst(*first, window);
+    else
+        registry.CreateAll(window);
     dialogsCreated_ = true;
+}
+
+void HLApplication::CreatePendingDialogs()
+{
+    if (!CModelessDialogRegistry::Instance().HasPending())
+        return;
+    // One dialog a frame once the pet is up: the pet goes on moving while the rest of the windows are made.
+    // A dialog asked for before its turn is made at once (with the others still pending).
+    auto* timer = new QTimer(petWindow_.get());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [this, timer]
+                     {
+                         if (!dialogsCreated_ || !CModelessDialogRegistry::Instance().CreateNextPending())
+                         {
+                             timer->stop();
+                             timer->deleteLater();
+                             Log("HLApplication: the modeless dialogs are made, " + std::to_string(ProcessAgeMs()) +
+                                 " ms after the start");
+                         }
+                     });
+    timer->start();
 }
 
 void HLApplication::DestroyModelessDialogs()

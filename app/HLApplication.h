@@ -80,6 +80,8 @@ protected:
     virtual void loadResources();
 
     void CreateModelessDialogs();
+    /// Makes the dialogs the first frame did not need, after it.
+    void CreatePendingDialogs();
     void DestroyModelessDialogs();
 
 private:

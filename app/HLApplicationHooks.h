@@ -2,7 +2,9 @@
 #include <OGRE/OgreFrameListener.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class HLApplication;
 
@@ -32,4 +34,7 @@ public:
     virtual void ReleaseScene(HLApplication&) {}
     /// Releases the network client's connection at teardown.
     virtual void Disconnect() {}
+    /// The modeless dialogs (by class name) that the pet's first frame uses; the others are made after it.
+    /// Without a list every dialog is made at set-up.
+    virtual std::optional<std::vector<std::string>> FirstFrameDialogs() { return std::nullopt; }
 };

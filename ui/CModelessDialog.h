@@ -1,4 +1,5 @@
 #pragma once
+#include "app/CModelessDialogRegistry.h"
 #include "app/IModelessDialog.h"
 
 #include <functional>
@@ -18,8 +19,18 @@ public:
             dialog_ = factory_();
     }
     void Destroy() override { dialog_.reset(); }
-    /// The dialog, or null while it has no window.
-    Dialog* Get() const { return dialog_.get(); }
+    /// The dialog, or null while it has no window. A dialog the registry still holds back for after the
+    /// pet's first frame is made now (with every other held-back one, in their order), so nothing asked of
+    /// it early is lost.
+    Dialog* Get() const
+    {
+        if (!dialog_ && CModelessDialogRegistry::Instance().HasPending())
+            CModelessDialogRegistry::Instance().CreatePending();
+        return dialog_.get();
+    }
+    /// The dialog when its window exists, without making it: for the frame loop's placing and the questions
+    /// whose answer for a window not yet made is "hidden".
+    Dialog* Existing() const { return dialog_.get(); }
 
 private:
     Factory factory_;

@@ -70,7 +70,7 @@ BrowserPaneConfig CClientBrowsers::Config() const
 void CClientBrowsers::SetMainMenuGuideCheck(CMainMenuAxDlg::GuideCheck check)
 {
     guideCheck_ = std::move(check);
-    if (CMainMenuAxDlg* menu = mainMenu_.Get())
+    if (CMainMenuAxDlg* menu = mainMenu_.Existing())
         menu->SetGuideCheck(guideCheck_);
 }
 
@@ -82,7 +82,7 @@ void CClientBrowsers::NavigateMainMenu(const std::string& url, bool toFront)
 
 void CClientBrowsers::HideMainMenu()
 {
-    if (CMainMenuAxDlg* menu = mainMenu_.Get())
+    if (CMainMenuAxDlg* menu = mainMenu_.Existing())
         menu->hide();
 }
 

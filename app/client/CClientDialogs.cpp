@@ -86,7 +86,7 @@ void CClientDialogs::ShowLoginDialog()
 
 void CClientDialogs::HideLoginToTray()
 {
-    if (CLoginDlg* login = login_.Get())
+    if (CLoginDlg* login = login_.Existing())
         login->HideToTray();
 }
 
@@ -99,7 +99,7 @@ void CClientDialogs::RaiseLoginDialog()
 
 bool CClientDialogs::IsLoginDialogVisible() const
 {
-    return login_.Get() && login_.Get()->isVisible();
+    return login_.Existing() && login_.Existing()->isVisible();
 }
 
 void CClientDialogs::ClearLoginPassword()

@@ -71,13 +71,13 @@ void CClientGuideWindows::SetHighlightFrame(std::unique_ptr<CGuideHighlightFrame
 
 void CClientGuideWindows::PlaceAskAbovePet()
 {
-    if (CPetAskDlg* ask = ask_.Get())
+    if (CPetAskDlg* ask = ask_.Existing())
         ask->PlaceAbovePet();
 }
 
 bool CClientGuideWindows::PlaceShapeMessageAbovePet(bool force)
 {
-    CShapeMessageDlg* message = message_.Get();
+    CShapeMessageDlg* message = message_.Existing();
     return message && message->PlaceAbovePet(force);
 }
 

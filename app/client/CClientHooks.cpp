@@ -11,6 +11,7 @@
 #include "behaviour/PrettyDogHolder.h"
 #include "behaviour/ScriptRegistration.h"
 
+#include "app/CModelessDialogRegistry.h"
 #include "app/HLApplication.h"
 #include "app/actions/CAvatarAction.h"
 #include "app/actions/CBusDownloadGate.h"
@@ -390,6 +391,14 @@ void CClientHooks::Disconnect()
     CNetImpl::Instance().Disconnect();
 }
 
+std::optional<std::vector<std::string>> CClientHooks::FirstFrameDialogs()
+{
+    // Online the first frame shows the login dialog; offline it shows no dialog at all.
+    if (CSystemSetting::Instance().offline)
+        return std::vector<std::string>{};
+    return std::vector<std::string>{"CLoginDlg"};
+}
+
 std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplication& app)
 {
     services_ = std::make_unique<Services>();
@@ -506,6 +515,13 @@ void CClientHooks::LinkProtocol(PetWindowHooks& hooks, HLFrameServices& services
     { dialogs->LoginAs(name, password); };
     // The particle editors join the modeless dialogs; URL action 16 "edit" shows the first.
     ParticleEditors::Join();
+    // The editors may still wait for their turn after the first frame: the command makes them first.
+    CClientProtocolHost::SetParticleEditorShow(
+        []
+        {
+            CModelessDialogRegistry::Instance().CreatePending();
+            ParticleEditors::ShowEditor();
+        });
     CProtocolHandler* handler = &services_->protocolHandler;
     hooks.protocol = [handler](HWND window, const std::string& text) { handler->HandlDogProtocal(window, text); };
     services_->protocolInbox = std::make_unique<CProtocolInbox>(hooks.window, hooks.protocol);

@@ -30,6 +30,7 @@ public:
     std::unique_ptr<Ogre::FrameListener> CreateFrameListener(HLApplication& app) override;
     void ReleaseScene(HLApplication& app) override;
     void Disconnect() override;
+    std::optional<std::vector<std::string>> FirstFrameDialogs() override;
     void LinkPhysics(HLApplication& app, Ogre::FrameListener* owner) override;
     void UnlinkPhysics() override;
 

@@ -116,7 +116,7 @@ void CClientPetBars::ShowShortcutBar(bool show)
 
 void CClientPetBars::HideShortcutBar()
 {
-    if (CShortcutDlg* bar = shortcut_.Get())
+    if (CShortcutDlg* bar = shortcut_.Existing())
         bar->hide();
 }
 
@@ -135,6 +135,7 @@ void CClientPetBars::ShowBathNearPet()
 
 void CClientPetBars::ShowBathDuringBath(bool show)
 {
-    if (CPetBathDlg* bath = bath_.Get())
+    // Asked every frame: hiding a bar that was never made needs no bar.
+    if (CPetBathDlg* bath = show ? bath_.Get() : bath_.Existing())
         bath->ShowDuringBath(show);
 }

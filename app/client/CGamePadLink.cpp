@@ -2,31 +2,39 @@
 
 #include "ui/toys/CGamePad.h"
 
-CGamePadLink::CGamePadLink() : pad_(std::make_unique<CGamePad>()) {}
+CGamePadLink::CGamePadLink() = default;
 
 CGamePadLink::~CGamePadLink() = default;
 
+CGamePad& CGamePadLink::Pad() const
+{
+    if (!pad_)
+        pad_ = std::make_unique<CGamePad>();
+    return *pad_;
+}
+
 bool CGamePadLink::IsKeyDown(int button) const
 {
-    return pad_->IsKeyDown(button);
+    return pad_ && pad_->IsKeyDown(button); // a pad never made has no key down
 }
 
 int CGamePadLink::GetWidth() const
 {
-    return pad_->GetWidth();
+    return Pad().GetWidth();
 }
 
 int CGamePadLink::GetHeight() const
 {
-    return pad_->GetHeight();
+    return Pad().GetHeight();
 }
 
 void CGamePadLink::ShowAt(int x, int y)
 {
-    pad_->ShowAt(x, y);
+    Pad().ShowAt(x, y);
 }
 
 void CGamePadLink::Hide()
 {
-    pad_->hide();
+    if (pad_) // a pad never made is hidden already
+        pad_->hide();
 }

@@ -6,7 +6,7 @@
 class CGamePad;
 
 /// The game pad window as the car and the helicopter see it. Owns the window: the registry drops the link
-/// before the toolkit goes.
+/// before the toolkit goes. The window is made when a toy first asks for it.
 class CGamePadLink : public IGamePad
 {
 public:
@@ -18,8 +18,10 @@ public:
     int GetHeight() const override;
     void ShowAt(int x, int y) override;
     void Hide() override;
-    CGamePad& Pad() { return *pad_; }
+    CGamePad& Pad() const;
+    /// Whether the window was made yet.
+    bool HasPad() const { return pad_ != nullptr; }
 
 private:
-    std::unique_ptr<CGamePad> pad_;
+    mutable std::unique_ptr<CGamePad> pad_;
 };

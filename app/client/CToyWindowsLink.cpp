@@ -7,11 +7,21 @@
 #include "ui/toys/CToyConsole.h"
 #include "ui/toys/CToyCover.h"
 
-// The console's button tires the toy through the bus, as every other way of ending a game does.
-CToyWindowsLink::CToyWindowsLink(std::function<CSetupDlg*()> setupDialog)
-    : console_(std::make_unique<CToyConsole>([] { CMessageSystem::Instance().PostNoParams(Msg::TireToy); })),
-      cover_(std::make_unique<CToyCover>()), setupDialog_(std::move(setupDialog))
+CToyWindowsLink::CToyWindowsLink(std::function<CSetupDlg*()> setupDialog) : setupDialog_(std::move(setupDialog)) {}
+
+CToyConsole& CToyWindowsLink::Console() const
 {
+    // The console's button tires the toy through the bus, as every other way of ending a game does.
+    if (!console_)
+        console_ = std::make_unique<CToyConsole>([] { CMessageSystem::Instance().PostNoParams(Msg::TireToy); });
+    return *console_;
+}
+
+CToyCover& CToyWindowsLink::Cover() const
+{
+    if (!cover_)
+        cover_ = std::make_unique<CToyCover>();
+    return *cover_;
 }
 
 void CToyWindowsLink::LockSizeControls()
@@ -61,26 +71,27 @@ int CToyWindowsLink::TaskbarTop() const
 
 int CToyWindowsLink::ConsoleWidth() const
 {
-    return console_->GetWidth();
+    return Console().GetWidth();
 }
 
 int CToyWindowsLink::ConsoleHeight() const
 {
-    return console_->GetHeight();
+    return Console().GetHeight();
 }
 
 void CToyWindowsLink::ShowConsoleAt(int x, int y)
 {
-    console_->ShowAt(x, y);
+    Console().ShowAt(x, y);
 }
 
 void CToyWindowsLink::HideConsole()
 {
-    console_->hide();
+    if (console_) // a console never made is hidden already
+        console_->hide();
 }
 
 void CToyWindowsLink::ShowCover(float seconds, int x, int y)
 {
-    cover_->MoveTo(x, y);
-    cover_->ShowFor(seconds);
+    Cover().MoveTo(x, y);
+    Cover().ShowFor(seconds);
 }

@@ -9,7 +9,8 @@ class CToyConsole;
 class CToyCover;
 
 /// Where the pet window and the screen are, the toy console and toy cover windows, and the settings dialog's
-/// size controls, for the toys. Owns both windows: the registry drops the link before the toolkit goes.
+/// size controls, for the toys. Owns both windows: the registry drops the link before the toolkit goes. The
+/// windows are made when a toy first needs them, not while the pet is being put on screen.
 class CToyWindowsLink : public IToyWindows
 {
 public:
@@ -31,11 +32,14 @@ public:
     void LockSizeControls() override;
     void UnlockSizeControls() override;
 
-    CToyConsole& Console() { return *console_; }
-    CToyCover& Cover() { return *cover_; }
+    CToyConsole& Console() const;
+    CToyCover& Cover() const;
+    /// Whether the windows were made yet.
+    bool HasConsole() const { return console_ != nullptr; }
+    bool HasCover() const { return cover_ != nullptr; }
 
 private:
-    std::unique_ptr<CToyConsole> console_;
-    std::unique_ptr<CToyCover> cover_;
+    mutable std::unique_ptr<CToyConsole> console_;
+    mutable std::unique_ptr<CToyCover> cover_;
     std::function<CSetupDlg*()> setupDialog_;
 };

@@ -96,4 +96,43 @@ TEST_F(CModelessDialogRegistryTest, TeardownBeforeCreationDestroysNothing)
     registry.DestroyAll();
     EXPECT_TRUE(journal.empty());
 }
+
+TEST_F(CModelessDialogRegistryTest, FirstFrameDialogsComeFirstAndTheRestOneAtATimeInOrder)
+{
+    JoinAll();
+    registry.CreateFirst({"CLoginDlg"}, 7);
+    // The artwork is drawn before the one dialog the first frame needs; nobody is placed above the pet yet.
+    EXPECT_EQ(journal, (std::vector<std::string>{"create CDialogImages", "create CLoginDlg"}));
+    EXPECT_TRUE(registry.HasPending());
+    journal.clear();
+    int steps = 0;
+    while (registry.CreateNextPending())
+        ++steps;
+    EXPECT_EQ(steps, 14);
+    EXPECT_FALSE(registry.HasPending());
+    EXPECT_EQ(Calls("create "), (std::vector<std::string>{
+                                    "CMainMenuAxDlg", "CTipMessageAxDlg", "CSetupDlg", "CStatusDlg", "CShortcutDlg",
+                                    "CShapeMessageDlg", "CPetAskDlg", "CPetBathDlg", "CSCriptDialog",
+                                    "CDlgEditParticle", "CGamePad", "CToyConsole", "CToyCover", "CPluginMgrWindow"}));
+    // The pet window goes out once every dialog exists, as in a creation all at once.
+    EXPECT_EQ(journal[journal.size() - 2], "pet CShapeMessageDlg 7");
+    EXPECT_EQ(journal.back(), "pet CPetAskDlg 7");
+    journal.clear();
+    registry.DestroyAll();
+    EXPECT_EQ(Calls("destroy ").size(), 16u);
+}
+
+TEST_F(CModelessDialogRegistryTest, NoFirstFrameDialogLeavesEvenTheArtworkPending)
+{
+    JoinAll();
+    registry.CreateFirst({}, 3);
+    EXPECT_TRUE(journal.empty());
+    ASSERT_TRUE(registry.HasPending());
+    registry.CreatePending();
+    EXPECT_EQ(Calls("create ").size(), 16u);
+    EXPECT_EQ(Calls("create ").front(), "CDialogImages");
+    EXPECT_EQ(Calls("pet "), (std::vector<std::string>{"CShapeMessageDlg 3", "CPetAskDlg 3"}));
+    EXPECT_FALSE(registry.HasPending());
+    EXPECT_FALSE(registry.CreateNextPending());
+}
 } // namespace

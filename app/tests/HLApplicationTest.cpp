@@ -9,12 +9,15 @@
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMesh.h>
+#include <OGRE/OgrePass.h>
 #include <OGRE/OgrePixelFormat.h>
 #include <OGRE/OgreRenderTexture.h>
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreViewport.h>
 
 #include <QTimer>
@@ -489,5 +492,46 @@ TEST_F(HLApplicationTest, StartsWithTheInstalledContent)
         for (int x = 0; x < frame.width(); ++x)
             opaque += qAlpha(frame.pixel(x, y)) == 255;
     EXPECT_GT(opaque, 1000) << "the husky should cover a good part of the window";
+}
+// An object that writes neither colour nor depth (the physics world's walls) changes no pixel: it is left
+// out of the frame and of its bounds even where it reaches behind the camera, and it is shown again after.
+TEST_F(HLApplicationTest, ObjectThatDrawsNothingCostsNoWholeFrames)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    app->GetRoot()->renderOneFrame();
+    const QRect petOnly = target.RenderedArea();
+    QImage petFrame;
+    target.ReadBack(petFrame);
+    ASSERT_NE(petOnly, QRect(0, 0, 640, 480));
+
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create(
+        "WritesNothing", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    material->getTechnique(0)->getPass(0)->setColourWriteEnabled(false);
+    material->getTechnique(0)->getPass(0)->setDepthWriteEnabled(false);
+    material->load();
+    Ogre::SceneManager* scene = app->GetSceneManager();
+    Ogre::Entity* wall = scene->createEntity("WallThroughTheCamera", Ogre::SceneManager::PT_CUBE);
+    wall->setMaterial(material);
+    Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode();
+    node->attachObject(wall);
+    node->setScale(0.2f, 0.2f, 0.2f); // a 20 by 20 box around the camera
+    node->setPosition(5.f, 0.5f, 0.f);
+    ASSERT_TRUE(CPetRenderTarget::DrawsNothing(*wall));
+    EXPECT_FALSE(CPetRenderTarget::DrawsNothing(*app->GetDogEntity()));
+
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(target.RenderedArea(), petOnly);
+    EXPECT_TRUE(wall->isVisible());
+    QImage withWall;
+    target.ReadBack(withWall);
+    EXPECT_EQ(withWall, petFrame);
+
+    // Once it writes colour it is drawn like anything else.
+    material->getTechnique(0)->getPass(0)->setColourWriteEnabled(true);
+    EXPECT_FALSE(CPetRenderTarget::DrawsNothing(*wall));
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(target.RenderedArea(), QRect(0, 0, 640, 480));
 }
 } // namespace

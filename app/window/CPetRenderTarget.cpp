@@ -3,16 +3,22 @@
 #include "app/window/CPetFrameDelta.h"
 
 #include <OGRE/OgreCamera.h>
+#include <OGRE/OgreEntity.h>
 #include <OGRE/OgreHardwarePixelBuffer.h>
+#include <OGRE/OgreMaterial.h>
+#include <OGRE/OgrePass.h>
 #include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRenderTexture.h>
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSubEntity.h>
+#include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreTextureManager.h>
 #include <OGRE/OgreViewport.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,8 +101,47 @@ void CPetRenderTarget::RequestWholeFrames()
     wholeFrames_ = kWholeFramesAfterMiss;
 }
 
+bool CPetRenderTarget::DrawsNothing(const Ogre::MovableObject& object)
+{
+    const auto* entity = dynamic_cast<const Ogre::Entity*>(&object);
+    if (!entity || entity->getNumSubEntities() == 0)
+        return false;
+    for (std::size_t i = 0; i < entity->getNumSubEntities(); ++i)
+    {
+        const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
+        Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+        if (!technique || technique->getNumPasses() == 0)
+            return false;
+        for (const Ogre::Pass* pass : technique->getPasses())
+            if (pass->getColourWriteEnabled() || pass->getDepthWriteEnabled())
+                return false;
+    }
+    return true;
+}
+
+void CPetRenderTarget::LeaveOutInvisibleObjects()
+{
+    std::vector<Ogre::SceneNode*> nodes{camera_->getSceneManager()->getRootSceneNode()};
+    while (!nodes.empty())
+    {
+        Ogre::SceneNode* node = nodes.back();
+        nodes.pop_back();
+        for (Ogre::Node* child : node->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
+        {
+            if (object->isVisible() && DrawsNothing(*object))
+            {
+                object->setVisible(false);
+                leftOut_.push_back(object);
+            }
+        }
+    }
+}
+
 void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
+    LeaveOutInvisibleObjects();
     const QRect whole(0, 0, width_, height_);
     if (!partial_ || wholeFrames_ > 0)
     {
@@ -127,6 +172,9 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 
 void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
+    for (Ogre::MovableObject* object : leftOut_)
+        object->setVisible(true);
+    leftOut_.clear();
     if (!narrowed_)
         return;
     narrowed_ = false;
@@ -146,8 +194,35 @@ void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWo
         Ogre::Root::getSingleton().getRenderSystem()->_setRenderTarget(target_);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, strideWords);
-        // GL_BGRA bytes are a native 0xAARRGGBB word on a little-endian machine, QImage's ARGB32 layout.
-        glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        if (!readFormatKnown_)
+        {
+            // The layout the frame buffer keeps its pixels in can be copied out as it is; any other is
+            // converted pixel by pixel inside the GL library.
+            GLint format = 0, type = 0;
+            glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+            glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+            readsRgba_ = format == GL_RGBA && type == GL_UNSIGNED_BYTE;
+            readFormatKnown_ = true;
+        }
+        if (readsRgba_)
+        {
+            glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            // RGBA bytes are a 0xAABBGGRR word: red and blue change places for QImage's 0xAARRGGBB.
+            for (int y = 0; y < area.height(); ++y)
+            {
+                quint32* row = pixels + static_cast<std::ptrdiff_t>(y) * strideWords;
+                for (int x = 0; x < area.width(); ++x)
+                {
+                    const quint32 p = row[x];
+                    row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+                }
+            }
+        }
+        else
+        {
+            // GL_BGRA bytes are a native 0xAARRGGBB word on a little-endian machine, QImage's ARGB32 layout.
+            glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        }
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         return;
     }
@@ -186,8 +261,8 @@ QRect CPetRenderTarget::VisibleBounds() const
             if (!object->isVisible() || (object->getTypeFlags() & kDrawsNothing) != 0)
                 continue;
             const Ogre::AxisAlignedBox& bounds = object->getWorldBoundingBox(true);
-            if (bounds.isNull())
-                continue;
+            if (bounds.isNull() || !camera_->isVisible(bounds))
+                continue; // nothing of it can reach the picture
             if (bounds.isInfinite())
                 return whole;
             for (const Ogre::Vector3& corner : bounds.getAllCorners())

@@ -10,6 +10,7 @@
 namespace Ogre
 {
 class Camera;
+class MovableObject;
 class RenderTexture;
 class Viewport;
 } // namespace Ogre
@@ -21,6 +22,11 @@ class Viewport;
 /// objects project (RenderedArea): the viewport and the camera's frustum are narrowed to that rectangle for
 /// the time of the update, so the software rasteriser neither clears nor bins the empty rest of the window.
 /// Outside the update the camera and the viewport are the whole window, as picking expects.
+///
+/// Objects whose every pass writes neither colour nor depth (the physics world's invisible walls) leave no
+/// trace in any frame; they are left out of each update and of its bounds, so they cost the rasteriser
+/// nothing and do not force whole frames. Objects wholly outside the camera's view do not count for the
+/// bounds either.
 class CPetRenderTarget : public Ogre::RenderTargetListener
 {
 public:
@@ -59,6 +65,9 @@ public:
     /// frames are drawn whole.
     void RequestWholeFrames();
 
+    /// True when no pass of the object's materials writes colour or depth: drawing it changes no pixel.
+    static bool DrawsNothing(const Ogre::MovableObject& object);
+
     void preRenderTargetUpdate(const Ogre::RenderTargetEvent& event) override;
     void postRenderTargetUpdate(const Ogre::RenderTargetEvent& event) override;
 
@@ -72,6 +81,8 @@ private:
 
     void Create();
     void Destroy();
+    /// Hides, for the time of one update, the shown objects that draw nothing.
+    void LeaveOutInvisibleObjects();
 
     Ogre::Camera* camera_; // the application's camera, destroyed with the scene after this target
     int width_;
@@ -80,10 +91,13 @@ private:
     Ogre::RenderTexture* target_ = nullptr;
     Ogre::Viewport* viewport_ = nullptr;
     bool directRead_ = false;
-    std::vector<quint32> whole_; // the whole frame, where only whole frames can be read
+    bool readFormatKnown_ = false; // the GL frame buffer's own layout was asked for
+    bool readsRgba_ = false;       // it keeps RGBA bytes, read as they are
+    std::vector<quint32> whole_;   // the whole frame, where only whole frames can be read
     int reads_ = 0;
     bool partial_ = false;
     bool narrowed_ = false;
     int wholeFrames_ = 0;
     QRect rendered_;
+    std::vector<Ogre::MovableObject*> leftOut_; // hidden for the current update only
 };

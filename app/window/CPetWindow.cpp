@@ -100,10 +100,15 @@ void CPetWindow::ShowChange(const QRect& dirty, const QRect& box)
 void CPetWindow::ApplyShape(const QRegion& region)
 {
     shapeSet_ = true;
-    ++shapes_;
     if (!CPetWindowX11::Available())
+    {
+        ++shapes_;
         return;
-    if (CPetWindowX11::IsCompositing())
+    }
+    // A compositor that starts or stops is seen within a second of a moving pet's shapes.
+    if (shapes_++ % kShapesPerCompositingCheck == 0)
+        compositing_ = CPetWindowX11::IsCompositing();
+    if (compositing_)
     {
         if (masked_)
         {

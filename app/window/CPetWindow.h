@@ -59,6 +59,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// How many new shapes share one look at whether a compositing manager runs: asking the X server is a
+    /// round trip, and a moving pet gets a new shape every frame.
+    static constexpr int kShapesPerCompositingCheck = 30;
+
     void ApplyShape(const QRegion& region);
 
     MessageHandler handler_;
@@ -69,5 +73,6 @@ private:
     bool masked_ = false;
     int paints_ = 0;
     int shapes_ = 0;
+    bool compositing_ = false;
     QRegion lastPainted_;
 };

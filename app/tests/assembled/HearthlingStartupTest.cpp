@@ -89,4 +89,22 @@ TEST_P(HearthlingStartupPetMeshTest, UnusablePetMeshEndsTheRunWithAClearErrorAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, HearthlingStartupPetMeshTest, testing::Values("missing", "damaged"));
+
+/// The pet is put on screen before the windows it does not show: offline, no dialog exists at the first frame.
+TEST(HearthlingStartupTest, DialogsAreMadeAfterThePetsFirstFrame)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForLog("the modeless dialogs are made", 30000)) << client.Log();
+    const std::string log = client.Log();
+    const std::size_t first = log.find("the pet's first frame is on screen");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_LT(first, log.find("the modeless dialogs are made")) << log;
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
 } // namespace
