@@ -17,7 +17,7 @@ using ScriptStrings3D = std::vector<ScriptStrings2D>;
 class LuaTableReader
 {
 public:
-    static constexpr std::size_t kMaxEntries = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxEntries = std::size_t{1} << 17;
 
     explicit LuaTableReader(lua_State* L) : L_(L) {}
 

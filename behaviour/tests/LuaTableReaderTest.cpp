@@ -103,7 +103,7 @@ TEST_F(LuaTableReaderTest, SelfHoldingTableStopsAtTheEntryBoundAndKeepsOutput)
         wide = { }
         for i = 1, 1100 do wide[i] = wide end
         small = { }
-        for i = 1, 50 do small[i] = small end)");
+        for i = 1, 40 do small[i] = small end)");
     DrainMessages();
     ScriptStrings3D kept{{{"kept"}}};
     EXPECT_FALSE(host.GetTable3D("cube", kept));
@@ -116,10 +116,10 @@ TEST_F(LuaTableReaderTest, SelfHoldingTableStopsAtTheEntryBoundAndKeepsOutput)
     EXPECT_THAT(messages[0].params, ElementsAre("类名：GraphAction 函数名：GetTable3D", "读取 lua Table 错误！"));
     EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
 
-    // Below the bound the same shape reads whole: 50 x 50 empty rows.
+    // Below the bound the same shape reads whole: 40 x 40 empty rows.
     ScriptStrings3D cells;
     EXPECT_TRUE(host.GetTable3D("small", cells));
-    ASSERT_EQ(50u, cells.size());
-    EXPECT_EQ(50u, cells[0].size());
+    ASSERT_EQ(40u, cells.size());
+    EXPECT_EQ(40u, cells[0].size());
     EXPECT_TRUE(DrainMessages().empty());
 }
