@@ -90,7 +90,16 @@ TEST(CStatusDlgClientTest, TheTrayHoverShowsTheServersRecordAtTheCursor)
 
     // A record without a status text: owner, pet, breed, level and the times; no status rows.
     server.Server().PushDogs({Record("")});
-    const auto bare = HoverCard(client, x, [](const QImage& card) { return Ink(card, 0) > 0 && Ink(card, 3) > 0; });
+    // The login's record has a status text, so the card counts as showing the pushed one once its status rows
+    // are blank; a card that keeps them filled ends the wait without a card.
+    const auto bare = HoverCard(client, x,
+                                [](const QImage& card)
+                                {
+                                    int statusInk = 0;
+                                    for (int row : {4, 5, 6, 7, 8})
+                                        statusInk += Ink(card, row);
+                                    return Ink(card, 0) > 0 && Ink(card, 3) > 0 && statusInk == 0;
+                                });
     ASSERT_TRUE(bare) << "no card with the record\n" << client.Log();
     const std::optional<QRect> card = x.FindWindow(kCardSize);
     ASSERT_TRUE(card);
