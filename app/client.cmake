@@ -27,6 +27,7 @@ add_library(hl_app_client STATIC
 )
 target_include_directories(hl_app_client PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_client PUBLIC hl_app_scene hl_app_frame hl_app_core hl_platform hl_platform_desktop Qt6::Widgets PRIVATE PkgConfig::X11)
+hl_uses_luabind(hl_app_client)
 # The network client and, for its script calls, the pet and its script host.
 target_link_libraries(hl_app_client PUBLIC hl_app_net hl_behaviour)
 # The console, content-file, network and toy handlers and the item registry, registered on the bus.

@@ -7,3 +7,4 @@ add_library(hl_app_net STATIC
 )
 target_include_directories(hl_app_net PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hl_app_net PUBLIC tetherline hl_app_core hl_bus hl_platform hl::luabind hl::loki)
+hl_uses_luabind(hl_app_net)

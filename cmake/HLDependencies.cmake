@@ -23,6 +23,15 @@ pkg_check_modules(LUABIND REQUIRED IMPORTED_TARGET luabind)
 add_library(hl::luabind INTERFACE IMPORTED)
 target_link_libraries(hl::luabind INTERFACE PkgConfig::LUABIND PkgConfig::LUA52)
 target_compile_definitions(hl::luabind INTERFACE LUABIND_DYNAMIC_LINK LUABIND_USE_CXX11)
+# luabind builds its objects in Lua userdata, which Lua aligns to 8 bytes where the objects ask for 16, and the
+# sanitizer build's alignment check reports that inside luabind's own headers. The targets that instantiate
+# luabind's templates let that one check carry on, so that scripts/ubsan.supp can name luabind's headers; every
+# other report still stops the test (halt_on_error).
+function(hl_uses_luabind target)
+    if(HL_ASAN)
+        target_compile_options(${target} PRIVATE -fsanitize-recover=alignment)
+    endif()
+endfunction()
 
 # Loki is header-mostly; SingletonHolder needs its small library.
 find_library(LOKI_LIBRARY NAMES loki PATHS /usr/lib)

@@ -31,6 +31,9 @@ void SaveMesh(const std::string& folder, const std::string& name, const std::fun
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, kGroup);
     build(*mesh);
     Ogre::MeshSerializer().exportMesh(mesh.get(), folder + "/" + name);
+    // The engine frees a mesh's parts only when it unloads a loaded mesh: a built one that was never marked
+    // loaded would keep them past the root's end.
+    mesh->load();
 }
 
 void WriteContent(const std::filesystem::path& content)

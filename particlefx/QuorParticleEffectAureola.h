@@ -10,7 +10,8 @@ namespace Quor
 class _QuorParticleExport QuorParticleEffectAureola : public Ogre::FrameListener, public QuorParticleEffect
 {
 public:
-    enum ColourStyle
+    // A fixed type: the style comes as a number from outside, and an unknown one must stay a value to refuse.
+    enum ColourStyle : int
     {
         Yellow = 0,
         Silver = 1

@@ -23,8 +23,9 @@ class QuorUniversalAreaEmitter;
 class QuorUniversalSpaceEmitter;
 class QuorCompositiveAffector;
 
-/// The built-in effect a request asks for.
-enum EffectTemplate
+/// The built-in effect a request asks for. Requests carry it as a number from outside, so every int is a
+/// value of the type (an out-of-range one is then refused, not undefined).
+enum EffectTemplate : int
 {
     DrinkingBead = 0,
     EattingGranule = 1,
@@ -36,7 +37,7 @@ enum EffectTemplate
 };
 
 /// Whether a request makes the template's built-in effect or a plain effect the caller loads itself.
-enum EffectType
+enum EffectType : int
 {
     BuiltIn = 0,
     Plain = 1

@@ -13,6 +13,7 @@ QuorParticleSystem::QuorParticleSystem(Ogre::SceneManager* sceneManager)
     // The client links the library without loading it as an engine plug-in; the foam types must still be
     // known before any script that names them is read.
     QuorFoamTypeRegistry::ensureRegistered();
+    registerInstance(this);
 }
 
 QuorParticleSystem::~QuorParticleSystem() = default;

@@ -15,8 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The faults below are wanted: the undefined-behaviour checks of a sanitized build would stop the process
+// before the signal the handlers are tested with.
+#define HL_WANTED_FAULT __attribute__((no_sanitize("undefined")))
+
 // Outside the anonymous namespace and never inlined, so that the backtrace can name it.
-__attribute__((noinline)) void CrashTestWriteNull()
+HL_WANTED_FAULT __attribute__((noinline)) void CrashTestWriteNull()
 {
     // A marker in the crashing frame, so the dumped stack can be recognised.
     volatile char marker[16] = {'H', 'L', 'S', 'T', 'A', 'C', 'K', 'M', 'A', 'R', 'K'};
@@ -42,11 +46,11 @@ bool WaitForFile(const std::string& path)
 
 volatile int g_zero = 0;
 
-void ReadNull()
+HL_WANTED_FAULT void ReadNull()
 {
     g_zero = *static_cast<volatile int*>(nullptr);
 }
-void DivideByZero()
+HL_WANTED_FAULT void DivideByZero()
 {
     g_zero = 7 / g_zero;
 }

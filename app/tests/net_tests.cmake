@@ -10,6 +10,7 @@ hl_add_gtest(net_tests
         ${CMAKE_CURRENT_LIST_DIR}/CLoginThreadTest.cpp
     LIBS hl_app_net hl_app_client tetherline_standin
     LABELS net)
+hl_uses_luabind(net_tests)
 
 # The login dialog with the client's login thread against the stand-in pet server, offscreen.
 find_package(Qt6 REQUIRED COMPONENTS Test)

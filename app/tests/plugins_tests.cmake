@@ -7,6 +7,11 @@ function(hl_plugin_fixture target output source)
     target_compile_definitions(${target} PRIVATE ${ARGN})
     # Hidden symbols but the factory, and no unique symbols, which would keep the library from unloading.
     target_compile_options(${target} PRIVATE -fvisibility=hidden -fno-gnu-unique)
+    if(HL_ASAN)
+        # The sanitizer's dynamic type check would need the host's type information, which a program does not
+        # export to the libraries it loads: the plug-in would not load at all.
+        target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+    endif()
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output} SUFFIX ".so"
         LIBRARY_OUTPUT_DIRECTORY ${HL_PLUGIN_FIXTURE_DIR})
 endfunction()

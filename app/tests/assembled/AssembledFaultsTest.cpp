@@ -25,7 +25,12 @@
 
 namespace
 {
+#ifdef __SANITIZE_ADDRESS__
+// The sanitized build brings the client's first frame up several times slower.
+constexpr int kWaitMs = 60000;
+#else
 constexpr int kWaitMs = 20000;
+#endif
 
 // Reports with a prefix of its own what the client hands the scripts. Short free-mode states, so that
 // `tick_random_end` comes soon; the first sequence walks the window slowly right and back the same length,

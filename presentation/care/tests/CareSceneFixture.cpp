@@ -40,12 +40,14 @@ void MakePropMesh(Ogre::SceneManager* scene, const std::string& name)
 void MakePetMesh(Ogre::SceneManager* scene)
 {
     const std::string group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
-    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create("care_pet.skeleton", group);
+    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create("care_pet.skeleton", group, true);
     skeleton->createBone("Bip02 Spine")->setPosition(0.f, 0.5f, 0.f);
     skeleton->setBindingPose();
     for (const char* name :
          {"c_Stand", "c_Stand_Smell", "tct_Stand_Bigshit", "tct_Stand_Smallshit0", "tct_Stand_Smallshit1"})
         skeleton->createAnimation(name, 2.f)->createNodeTrack(0, skeleton->getBone(0));
+    // Built in place, so marked loaded: the engine frees the bones and animations only of a loaded skeleton.
+    skeleton->load();
     Ogre::ManualObject* box = scene->createManualObject();
     box->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
     box->position(-0.3f, 0.f, -0.5f);

@@ -7,6 +7,8 @@
 
 #include <OGRE/OgreCamera.h>
 
+#include <optional>
+
 namespace caretest
 {
 namespace
@@ -45,6 +47,8 @@ protected:
     void TearDown() override
     {
         IDesktopQuery::Install(previous);
+        // Its queries belong to the scene manager, which the scene's tear-down destroys.
+        owned.reset();
         CareScene::TearDown();
     }
     void Place(const std::string& entity, const std::string& mesh, const Ogre::Vector3& at, float scale)
@@ -57,7 +61,8 @@ protected:
 
     FakeDesktop desktop;
     IDesktopQuery* previous = nullptr;
-    CursorPositionQuery query{&widgets};
+    std::optional<CursorPositionQuery> owned{std::in_place, &widgets};
+    CursorPositionQuery& query = *owned;
 };
 
 TEST_F(CursorPositionQueryTest, WithoutInitNothingIsPickedAndTheFrameDoesNothing)

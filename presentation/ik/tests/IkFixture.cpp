@@ -46,6 +46,8 @@ Ogre::SkeletonPtr IkFixture::MakeSkeleton(const std::string& name, const std::ve
     Ogre::NodeAnimationTrack* track = stand->createNodeTrack(0, skeleton->getBone(0));
     track->createNodeKeyFrame(0.f);
     track->createNodeKeyFrame(1.f);
+    // Built in place, so marked loaded: the engine frees the bones and animations only of a loaded skeleton.
+    skeleton->load();
     return skeleton;
 }
 
