@@ -7,6 +7,7 @@
 #include "content/HuskyScale.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
+#include <OGRE/OgreBone.h>
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreMaterialManager.h>
@@ -17,6 +18,7 @@
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSkeletonInstance.h>
 #include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreViewport.h>
 
@@ -251,6 +253,61 @@ TEST_F(HLApplicationTest, PetOutgrowingItsBoundsIsDrawnWholeNextFrame)
     app->GetRoot()->renderOneFrame();
     EXPECT_EQ(target.RenderedArea(), QRect(0, 0, 640, 480));
     EXPECT_EQ(app->GetPetWindow()->Frame(), whole);
+    mesh->_setBounds(real, false);
+}
+
+// After the first frame the drawn part follows the pet: a still pet is drawn around its last box only; a pose
+// that carries it past that box (its bounds unchanged) is drawn again over the projected bounds in the same
+// frame, so the window shows exactly what a whole frame holds.
+TEST_F(scene_HLApplication, DrawnPartFollowsThePetAndIsRedrawnWhenThePetLeavesIt)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    CPetWindow& window = *app->GetPetWindow();
+    // Bounds that hold every pose, as the real husky's do: twice the size of the test mesh's one pose.
+    Ogre::MeshPtr mesh = app->GetDogEntity()->getMesh();
+    const Ogre::AxisAlignedBox real = mesh->getBounds();
+    mesh->_setBounds(
+        Ogre::AxisAlignedBox(real.getMinimum() - real.getHalfSize(), real.getMaximum() + real.getHalfSize()), false);
+    app->GetDogEntity()->getParentSceneNode()->needUpdate();
+    app->GetRoot()->renderOneFrame();
+    const QRect projected = target.VisibleBounds();
+    EXPECT_EQ(target.RenderedArea(), projected) << "the first frame has no box to follow";
+    EXPECT_FALSE(target.LastFrameFollowed());
+
+    const int margin = CPetRenderTarget::kFollowMargin;
+    const QRect firstBox = window.FrameBox();
+    app->GetRoot()->renderOneFrame();
+    EXPECT_TRUE(target.LastFrameFollowed());
+    EXPECT_EQ(target.RenderedArea(), firstBox.adjusted(-margin, -margin, margin, margin) & projected);
+    EXPECT_LT(target.RenderedArea().width() * target.RenderedArea().height(),
+              projected.width() * projected.height() * 2 / 3);
+    EXPECT_EQ(window.FrameBox(), firstBox);
+
+    // The skeleton moves the pet; the entity's bounds (every pose's) stay where they were.
+    const Ogre::Vector3 shift = real.getSize() * Ogre::Vector3(0.25f, 0.f, 0.f);
+    for (Ogre::Bone* root : app->GetDogEntity()->getSkeleton()->getRootBones())
+    {
+        root->setManuallyControlled(true);
+        root->translate(shift, Ogre::Node::TS_PARENT);
+    }
+    const int reads = target.ReadCount();
+    app->GetRoot()->renderOneFrame();
+    const QRect movedBox = window.FrameBox();
+    ASSERT_FALSE(firstBox.adjusted(-margin, -margin, margin, margin).contains(movedBox))
+        << "the pose should carry the pet past its grown box";
+    EXPECT_EQ(target.VisibleBounds(), projected);
+    EXPECT_EQ(target.ReadCount(), reads + 2) << "the frame is drawn and read again at once";
+    EXPECT_EQ(target.RenderedArea(), projected);
+    const QImage shown = window.Frame().copy();
+
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
+    QImage whole;
+    target.ReadBack(whole);
+    EXPECT_EQ(shown, whole) << "the moved pet was cut";
+    EXPECT_EQ(window.FrameBox(), movedBox);
     mesh->_setBounds(real, false);
 }
 
@@ -522,7 +579,7 @@ TEST_F(HLApplicationTest, ObjectThatDrawsNothingCostsNoWholeFrames)
     EXPECT_FALSE(CPetRenderTarget::DrawsNothing(*app->GetDogEntity()));
 
     app->GetRoot()->renderOneFrame();
-    EXPECT_EQ(target.RenderedArea(), petOnly);
+    EXPECT_TRUE(petOnly.contains(target.RenderedArea()));
     EXPECT_TRUE(wall->isVisible());
     QImage withWall;
     target.ReadBack(withWall);

@@ -40,24 +40,37 @@ void CPetFramePresenter::CarryFrame()
     const bool fresh = window_.EnsureFrameSize(whole.size());
     const QRect oldBox = window_.FrameBox();
     // Everything the frame drew lies in this area; the rest of it is transparent.
-    const QRect area = target_.RenderedArea() & whole;
+    QRect area = target_.RenderedArea() & whole;
     if (area.isEmpty() && oldBox.isEmpty() && !fresh)
         return; // nothing showed and nothing shows: no read-back, no paint, no shape
-    const QRect box = ReadArea(area);
+    QRect box = ReadArea(area);
+    // A frame drawn only around the pet's last box that shows something at its edge, or nothing at all,
+    // may have cut the pet: the same frame is drawn again over the projected bounds before it is shown.
+    if (target_.LastFrameFollowed() && (box.isEmpty() || AtInnerEdge(box, area, whole)) &&
+        target_.RedrawOverProjectedBounds())
+    {
+        area = target_.RenderedArea() & whole;
+        box = ReadArea(area);
+    }
     // Pixels on the edge of the drawn area may go on beyond it (an object whose bounds are too small):
     // the next frames are drawn whole rather than the pet cut for longer.
-    // The window's own edges cut every frame alike and do not count.
-    const bool atInnerEdge = (box.left() == area.left() && area.left() > whole.left()) ||
-                             (box.top() == area.top() && area.top() > whole.top()) ||
-                             (box.right() == area.right() && area.right() < whole.right()) ||
-                             (box.bottom() == area.bottom() && area.bottom() < whole.bottom());
-    if (!box.isEmpty() && atInnerEdge)
+    if (!box.isEmpty() && AtInnerEdge(box, area, whole))
         target_.RequestWholeFrames();
+    target_.FollowBox(box);
     const QRect dirty = CPetFrameDelta::Apply(window_.Frame(), oldBox, box, pixels_.data(), area, area.width());
     if (fresh)
         window_.ShowChange(whole, box);
     else if (!dirty.isEmpty())
         window_.ShowChange(dirty, box);
+}
+
+bool CPetFramePresenter::AtInnerEdge(const QRect& box, const QRect& area, const QRect& whole)
+{
+    // The window's own edges cut every frame alike and do not count.
+    return (box.left() == area.left() && area.left() > whole.left()) ||
+           (box.top() == area.top() && area.top() > whole.top()) ||
+           (box.right() == area.right() && area.right() < whole.right()) ||
+           (box.bottom() == area.bottom() && area.bottom() < whole.bottom());
 }
 
 QRect CPetFramePresenter::ReadArea(const QRect& area)

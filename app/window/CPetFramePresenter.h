@@ -13,8 +13,9 @@ class CPetWindow;
 /// events, the way the engine's loop pumps the window messages; ends the loop once quitting was asked.
 ///
 /// Only the pet's part of the picture travels: the target is drawn and read back where the scene's visible
-/// objects project, the pixels are written into the window's own frame where they changed, and the window repaints
-/// that union of the old and the new box alone. A hidden window or a hidden pet costs no read-back.
+/// objects project (or around the pet's last box, drawn again over the projection when the pet left it), the pixels are
+/// written into the window's own frame where they changed, and the window repaints that union of the old and the new
+/// box alone. A hidden window or a hidden pet costs no read-back.
 class CPetFramePresenter : public Ogre::FrameListener
 {
 public:
@@ -34,6 +35,8 @@ private:
     void CarryFrame();
     /// Reads area back and clamps it; the box of its visible pixels, in target coordinates.
     QRect ReadArea(const QRect& area);
+    /// True when visible pixels (box) reach an edge of the drawn area that is not an edge of the window.
+    static bool AtInnerEdge(const QRect& box, const QRect& area, const QRect& whole);
 
     CPetRenderTarget& target_;
     CPetWindow& window_;

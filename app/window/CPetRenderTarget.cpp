@@ -25,6 +25,19 @@
 #include <cstring>
 #include <limits>
 
+namespace
+{
+/// The pixels a projected rectangle touches, with the margin for antialiased edges.
+QRect PixelArea(float left, float top, float right, float bottom)
+{
+    const auto floorPx = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e6f))); };
+    const auto ceilPx = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e6f))); };
+    return QRect(
+        QPoint(floorPx(left) - CPetRenderTarget::kBoundsMargin, floorPx(top) - CPetRenderTarget::kBoundsMargin),
+        QPoint(ceilPx(right) + CPetRenderTarget::kBoundsMargin, ceilPx(bottom) + CPetRenderTarget::kBoundsMargin));
+}
+} // namespace
+
 CPetRenderTarget::CPetRenderTarget(Ogre::Camera* camera, int width, int height)
     : camera_(camera), width_(width), height_(height)
 {
@@ -52,6 +65,9 @@ void CPetRenderTarget::Create()
     viewport_->setOverlaysEnabled(false);
     target_->addListener(this);
     rendered_ = QRect(0, 0, width_, height_);
+    followed_ = false;
+    followBoxFresh_ = false; // a box of another size guides nothing
+    lastObjects_.clear();
     camera_->setAspectRatio(static_cast<Ogre::Real>(viewport_->getActualWidth()) /
                             static_cast<Ogre::Real>(viewport_->getActualHeight()));
 }
@@ -101,6 +117,22 @@ void CPetRenderTarget::RequestWholeFrames()
     wholeFrames_ = kWholeFramesAfterMiss;
 }
 
+void CPetRenderTarget::FollowBox(const QRect& box)
+{
+    followBox_ = box;
+    followBoxFresh_ = true;
+}
+
+bool CPetRenderTarget::RedrawOverProjectedBounds()
+{
+    if (!followed_)
+        return false;
+    drawProjected_ = true;
+    target_->update(false);
+    drawProjected_ = false;
+    return true;
+}
+
 bool CPetRenderTarget::DrawsNothing(const Ogre::MovableObject& object)
 {
     const auto* entity = dynamic_cast<const Ogre::Entity*>(&object);
@@ -143,15 +175,29 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
     LeaveOutInvisibleObjects();
     const QRect whole(0, 0, width_, height_);
+    const bool boxFresh = followBoxFresh_;
+    followBoxFresh_ = false; // until the frame drawn now is read back
+    followed_ = false;
     if (!partial_ || wholeFrames_ > 0)
     {
         wholeFrames_ = std::max(0, wholeFrames_ - 1);
         rendered_ = whole;
+        lastObjects_.clear();
         return;
     }
     // The frame's own positions: the scene graph is brought up to date before the bounds are taken.
     camera_->getSceneManager()->getRootSceneNode()->_update(true, false);
-    const QRect area = VisibleBounds();
+    std::vector<ObjectArea> objects;
+    const QRect projected = Project(&objects);
+    QRect area = projected;
+    if (boxFresh && !drawProjected_)
+        area = FollowedArea(projected, objects);
+    else
+        followedInARow_ = 0;
+    followed_ = area != projected;
+    lastObjects_ = std::move(objects);
+    lastProjection_ = camera_->getProjectionMatrix();
+    lastView_ = camera_->getViewMatrix(true);
     rendered_ = area;
     if (area == whole)
         return;
@@ -237,7 +283,33 @@ void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWo
                     static_cast<std::size_t>(area.width()) * sizeof(quint32));
 }
 
+QRect CPetRenderTarget::FollowedArea(const QRect& area, const std::vector<ObjectArea>& objects)
+{
+    bool guides = !followBox_.isEmpty() && !objects.empty() && objects.size() == lastObjects_.size() &&
+                  camera_->getProjectionMatrix() == lastProjection_ && camera_->getViewMatrix(true) == lastView_ &&
+                  followedInARow_ < kFollowedFramesInARow;
+    // Every object is the one of the last frame and lies within the margin of where it was: its pixels
+    // cannot have jumped past the grown box without touching its edge.
+    for (std::size_t i = 0; guides && i < objects.size(); ++i)
+        guides = objects[i].object == lastObjects_[i].object &&
+                 lastObjects_[i]
+                     .area.adjusted(-kFollowMargin, -kFollowMargin, kFollowMargin, kFollowMargin)
+                     .contains(objects[i].area);
+    if (!guides)
+    {
+        followedInARow_ = 0;
+        return area;
+    }
+    ++followedInARow_;
+    return followBox_.adjusted(-kFollowMargin, -kFollowMargin, kFollowMargin, kFollowMargin) & area;
+}
+
 QRect CPetRenderTarget::VisibleBounds() const
+{
+    return Project(nullptr);
+}
+
+QRect CPetRenderTarget::Project(std::vector<ObjectArea>* objects) const
 {
     Ogre::SceneManager* scene = camera_->getSceneManager();
     const QRect whole(0, 0, width_, height_);
@@ -264,28 +336,40 @@ QRect CPetRenderTarget::VisibleBounds() const
             if (bounds.isNull() || !camera_->isVisible(bounds))
                 continue; // nothing of it can reach the picture
             if (bounds.isInfinite())
+            {
+                if (objects)
+                    objects->clear();
                 return whole;
+            }
+            float objectLeft = std::numeric_limits<float>::max(), objectTop = objectLeft;
+            float objectRight = -objectLeft, objectBottom = -objectLeft;
             for (const Ogre::Vector3& corner : bounds.getAllCorners())
             {
                 const Ogre::Vector3 seen = view * corner;
                 const Ogre::Vector4 clip = projection * Ogre::Vector4(seen.x, seen.y, seen.z, 1.f);
                 if (clip.w <= camera_->getNearClipDistance() * 0.5f)
+                {
+                    if (objects)
+                        objects->clear();
                     return whole; // behind or at the camera: its picture can reach anywhere
+                }
                 const float x = (clip.x / clip.w + 1.f) * 0.5f * static_cast<float>(width_);
                 const float y = (1.f - clip.y / clip.w) * 0.5f * static_cast<float>(height_);
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                any = true;
+                objectLeft = std::min(objectLeft, x);
+                objectRight = std::max(objectRight, x);
+                objectTop = std::min(objectTop, y);
+                objectBottom = std::max(objectBottom, y);
             }
+            left = std::min(left, objectLeft);
+            right = std::max(right, objectRight);
+            top = std::min(top, objectTop);
+            bottom = std::max(bottom, objectBottom);
+            any = true;
+            if (objects)
+                objects->push_back({object, PixelArea(objectLeft, objectTop, objectRight, objectBottom) & whole});
         }
     }
     if (!any)
         return QRect();
-    const auto floorPx = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e6f))); };
-    const auto ceilPx = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e6f))); };
-    const QRect projected(QPoint(floorPx(left) - kBoundsMargin, floorPx(top) - kBoundsMargin),
-                          QPoint(ceilPx(right) + kBoundsMargin, ceilPx(bottom) + kBoundsMargin));
-    return projected & whole;
+    return PixelArea(left, top, right, bottom) & whole;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <OGRE/OgreMatrix4.h>
 #include <OGRE/OgreRenderTargetListener.h>
 #include <OGRE/OgreTexture.h>
 
@@ -23,6 +24,14 @@ class Viewport;
 /// the time of the update, so the software rasteriser neither clears nor bins the empty rest of the window.
 /// Outside the update the camera and the viewport are the whole window, as picking expects.
 ///
+/// The drawn part also follows the pet from frame to frame: the tight box of the visible pixels the last
+/// frame showed (FollowBox), grown by kFollowMargin and kept within the projected bounds, is all the next
+/// frame draws. The skinned pet's bounds hold every pose it can take, several times what one pose covers.
+/// Whatever makes the last box no guide draws over the projected bounds: the first frame, a resize, a frame
+/// not read back, a camera that moved, an object that appeared, vanished or moved past the margin, and one
+/// frame in kFollowedFramesInARow. A followed frame that shows something at its edge is drawn again over the
+/// projected bounds at once (RedrawOverProjectedBounds), before it is shown.
+///
 /// Objects whose every pass writes neither colour nor depth (the physics world's invisible walls) leave no
 /// trace in any frame; they are left out of each update and of its bounds, so they cost the rasteriser
 /// nothing and do not force whole frames. Objects wholly outside the camera's view do not count for the
@@ -35,6 +44,12 @@ public:
     static constexpr int kBoundsMargin = 3;
     /// Whole frames drawn after something showed at the edge of a partial one.
     static constexpr int kWholeFramesAfterMiss = 30;
+    /// Pixels added around the last frame's box of visible pixels where the drawn part follows the pet: more
+    /// than an animated pose or a walking pet moves in one frame.
+    static constexpr int kFollowMargin = 20;
+    /// Followed frames in a row before one is drawn over the projected bounds again: whatever the checks miss
+    /// shows within a second.
+    static constexpr int kFollowedFramesInARow = 30;
 
     /// Needs an initialised root with a render system.
     CPetRenderTarget(Ogre::Camera* camera, int width, int height);
@@ -64,6 +79,13 @@ public:
     /// Something showed right at the edge of the drawn part, so the bounds were too small for it: the next
     /// frames are drawn whole.
     void RequestWholeFrames();
+    /// The tight box of the visible pixels of the frame just drawn, as read back: where the next frame draws.
+    void FollowBox(const QRect& box);
+    /// True when the last frame drew only around the last box (less than the projected bounds).
+    bool LastFrameFollowed() const { return followed_; }
+    /// Draws the current frame again over the projected bounds, when the last one drew less; false when it
+    /// drew them already. For a followed frame that showed something at its edge.
+    bool RedrawOverProjectedBounds();
 
     /// True when no pass of the object's materials writes colour or depth: drawing it changes no pixel.
     static bool DrawsNothing(const Ogre::MovableObject& object);
@@ -83,6 +105,18 @@ private:
     void Destroy();
     /// Hides, for the time of one update, the shown objects that draw nothing.
     void LeaveOutInvisibleObjects();
+    /// A visible object and where its bounds land on the target.
+    struct ObjectArea
+    {
+        const Ogre::MovableObject* object;
+        QRect area;
+        bool operator==(const ObjectArea& other) const { return object == other.object && area == other.area; }
+    };
+    /// VisibleBounds; objects gets each visible object's own area, or is cleared where an object cannot be
+    /// projected.
+    QRect Project(std::vector<ObjectArea>* objects) const;
+    /// The part of area the frame draws when it follows the last box, or area itself.
+    QRect FollowedArea(const QRect& area, const std::vector<ObjectArea>& objects);
 
     Ogre::Camera* camera_; // the application's camera, destroyed with the scene after this target
     int width_;
@@ -99,5 +133,13 @@ private:
     bool narrowed_ = false;
     int wholeFrames_ = 0;
     QRect rendered_;
+    bool followed_ = false;
+    bool drawProjected_ = false;  // the redraw of the current frame
+    QRect followBox_;             // the visible pixels of the last frame read back
+    bool followBoxFresh_ = false; // ...and that frame was the last drawn
+    int followedInARow_ = 0;
+    Ogre::Matrix4 lastProjection_ = Ogre::Matrix4::ZERO; // the camera of the last partial frame
+    Ogre::Affine3 lastView_ = Ogre::Affine3::IDENTITY;
+    std::vector<ObjectArea> lastObjects_;
     std::vector<Ogre::MovableObject*> leftOut_; // hidden for the current update only
 };
