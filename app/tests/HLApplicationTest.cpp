@@ -259,7 +259,7 @@ TEST_F(HLApplicationTest, PetOutgrowingItsBoundsIsDrawnWholeNextFrame)
 // After the first frame the drawn part follows the pet: a still pet is drawn around its last box only; a pose
 // that carries it past that box (its bounds unchanged) is drawn again over the projected bounds in the same
 // frame, so the window shows exactly what a whole frame holds.
-TEST_F(scene_HLApplication, DrawnPartFollowsThePetAndIsRedrawnWhenThePetLeavesIt)
+TEST_F(HLApplicationTest, DrawnPartFollowsThePetAndIsRedrawnWhenThePetLeavesIt)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
