@@ -1,5 +1,7 @@
 #include "testsupport/DesktopSession.h"
 
+#include "testsupport/EndChild.h"
+
 #include <QElapsedTimer>
 
 #include <X11/Xatom.h>
@@ -49,11 +51,7 @@ DesktopSession::DesktopSession()
 DesktopSession::~DesktopSession()
 {
     for (pid_t child : {compositor_, windowManager_})
-        if (child > 0)
-        {
-            kill(child, SIGTERM);
-            waitpid(child, nullptr, 0);
-        }
+        EndChild(child);
     if (display_)
         XCloseDisplay(display_);
 }

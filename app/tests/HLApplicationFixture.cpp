@@ -1,6 +1,7 @@
 #include "app/tests/HLApplicationFixture.h"
 
 #include "app/tests/TestInstallRoot.h"
+#include "testsupport/EndChild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -75,8 +76,7 @@ void HLApplicationFixture::TearDownTestSuite()
 {
     if (windowManager)
     {
-        kill(windowManager, SIGTERM);
-        waitpid(windowManager, nullptr, 0);
+        hltest::EndChild(windowManager);
         windowManager = 0;
     }
     if (!root_.empty())
