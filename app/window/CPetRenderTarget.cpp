@@ -36,6 +36,22 @@ QRect PixelArea(float left, float top, float right, float bottom)
         QPoint(floorPx(left) - CPetRenderTarget::kBoundsMargin, floorPx(top) - CPetRenderTarget::kBoundsMargin),
         QPoint(ceilPx(right) + CPetRenderTarget::kBoundsMargin, ceilPx(bottom) + CPetRenderTarget::kBoundsMargin));
 }
+/// Every object attached anywhere below the root node, the whole scene's when given its root.
+std::vector<Ogre::MovableObject*> AttachedObjects(Ogre::SceneNode* root)
+{
+    std::vector<Ogre::MovableObject*> objects;
+    std::vector<Ogre::SceneNode*> nodes{root};
+    while (!nodes.empty())
+    {
+        Ogre::SceneNode* node = nodes.back();
+        nodes.pop_back();
+        for (Ogre::Node* child : node->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
+            objects.push_back(object);
+    }
+    return objects;
+}
 } // namespace
 
 CPetRenderTarget::CPetRenderTarget(Ogre::Camera* camera, int width, int height)
@@ -153,20 +169,12 @@ bool CPetRenderTarget::DrawsNothing(const Ogre::MovableObject& object)
 
 void CPetRenderTarget::LeaveOutInvisibleObjects()
 {
-    std::vector<Ogre::SceneNode*> nodes{camera_->getSceneManager()->getRootSceneNode()};
-    while (!nodes.empty())
+    for (Ogre::MovableObject* object : AttachedObjects(camera_->getSceneManager()->getRootSceneNode()))
     {
-        Ogre::SceneNode* node = nodes.back();
-        nodes.pop_back();
-        for (Ogre::Node* child : node->getChildren())
-            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
-        for (Ogre::MovableObject* object : node->getAttachedObjects())
+        if (object->isVisible() && DrawsNothing(*object))
         {
-            if (object->isVisible() && DrawsNothing(*object))
-            {
-                object->setVisible(false);
-                leftOut_.push_back(object);
-            }
+            object->setVisible(false);
+            leftOut_.push_back(object);
         }
     }
 }
@@ -318,56 +326,48 @@ QRect CPetRenderTarget::Project(std::vector<ObjectArea>* objects) const
     float left = std::numeric_limits<float>::max(), top = left;
     float right = -left, bottom = -left;
     bool any = false;
-    std::vector<Ogre::SceneNode*> nodes{scene->getRootSceneNode()};
-    while (!nodes.empty())
+    for (Ogre::MovableObject* object : AttachedObjects(scene->getRootSceneNode()))
     {
-        Ogre::SceneNode* node = nodes.back();
-        nodes.pop_back();
-        for (Ogre::Node* child : node->getChildren())
-            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
-        for (Ogre::MovableObject* object : node->getAttachedObjects())
+        // Cameras and lights draw nothing (a camera's bounds would cover its whole frustum).
+        constexpr Ogre::uint32 kDrawsNothing =
+            Ogre::SceneManager::FRUSTUM_TYPE_MASK | Ogre::SceneManager::LIGHT_TYPE_MASK;
+        if (!object->isVisible() || (object->getTypeFlags() & kDrawsNothing) != 0)
+            continue;
+        const Ogre::AxisAlignedBox& bounds = object->getWorldBoundingBox(true);
+        if (bounds.isNull() || !camera_->isVisible(bounds))
+            continue; // nothing of it can reach the picture
+        if (bounds.isInfinite())
         {
-            // Cameras and lights draw nothing (a camera's bounds would cover its whole frustum).
-            constexpr Ogre::uint32 kDrawsNothing =
-                Ogre::SceneManager::FRUSTUM_TYPE_MASK | Ogre::SceneManager::LIGHT_TYPE_MASK;
-            if (!object->isVisible() || (object->getTypeFlags() & kDrawsNothing) != 0)
-                continue;
-            const Ogre::AxisAlignedBox& bounds = object->getWorldBoundingBox(true);
-            if (bounds.isNull() || !camera_->isVisible(bounds))
-                continue; // nothing of it can reach the picture
-            if (bounds.isInfinite())
+            if (objects)
+                objects->clear();
+            return whole;
+        }
+        float objectLeft = std::numeric_limits<float>::max(), objectTop = objectLeft;
+        float objectRight = -objectLeft, objectBottom = -objectLeft;
+        for (const Ogre::Vector3& corner : bounds.getAllCorners())
+        {
+            const Ogre::Vector3 seen = view * corner;
+            const Ogre::Vector4 clip = projection * Ogre::Vector4(seen.x, seen.y, seen.z, 1.f);
+            if (clip.w <= camera_->getNearClipDistance() * 0.5f)
             {
                 if (objects)
                     objects->clear();
-                return whole;
+                return whole; // behind or at the camera: its picture can reach anywhere
             }
-            float objectLeft = std::numeric_limits<float>::max(), objectTop = objectLeft;
-            float objectRight = -objectLeft, objectBottom = -objectLeft;
-            for (const Ogre::Vector3& corner : bounds.getAllCorners())
-            {
-                const Ogre::Vector3 seen = view * corner;
-                const Ogre::Vector4 clip = projection * Ogre::Vector4(seen.x, seen.y, seen.z, 1.f);
-                if (clip.w <= camera_->getNearClipDistance() * 0.5f)
-                {
-                    if (objects)
-                        objects->clear();
-                    return whole; // behind or at the camera: its picture can reach anywhere
-                }
-                const float x = (clip.x / clip.w + 1.f) * 0.5f * static_cast<float>(width_);
-                const float y = (1.f - clip.y / clip.w) * 0.5f * static_cast<float>(height_);
-                objectLeft = std::min(objectLeft, x);
-                objectRight = std::max(objectRight, x);
-                objectTop = std::min(objectTop, y);
-                objectBottom = std::max(objectBottom, y);
-            }
-            left = std::min(left, objectLeft);
-            right = std::max(right, objectRight);
-            top = std::min(top, objectTop);
-            bottom = std::max(bottom, objectBottom);
-            any = true;
-            if (objects)
-                objects->push_back({object, PixelArea(objectLeft, objectTop, objectRight, objectBottom) & whole});
+            const float x = (clip.x / clip.w + 1.f) * 0.5f * static_cast<float>(width_);
+            const float y = (1.f - clip.y / clip.w) * 0.5f * static_cast<float>(height_);
+            objectLeft = std::min(objectLeft, x);
+            objectRight = std::max(objectRight, x);
+            objectTop = std::min(objectTop, y);
+            objectBottom = std::max(objectBottom, y);
         }
+        left = std::min(left, objectLeft);
+        right = std::max(right, objectRight);
+        top = std::min(top, objectTop);
+        bottom = std::max(bottom, objectBottom);
+        any = true;
+        if (objects)
+            objects->push_back({object, PixelArea(objectLeft, objectTop, objectRight, objectBottom) & whole});
     }
     if (!any)
         return QRect();
