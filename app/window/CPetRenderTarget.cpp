@@ -167,9 +167,9 @@ bool CPetRenderTarget::DrawsNothing(const Ogre::MovableObject& object)
     return true;
 }
 
-void CPetRenderTarget::LeaveOutInvisibleObjects()
+void CPetRenderTarget::LeaveOutInvisibleObjects(const std::vector<Ogre::MovableObject*>& sceneObjects)
 {
-    for (Ogre::MovableObject* object : AttachedObjects(camera_->getSceneManager()->getRootSceneNode()))
+    for (Ogre::MovableObject* object : sceneObjects)
     {
         if (object->isVisible() && DrawsNothing(*object))
         {
@@ -181,7 +181,10 @@ void CPetRenderTarget::LeaveOutInvisibleObjects()
 
 void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
-    LeaveOutInvisibleObjects();
+    // One walk of the scene a frame serves both the leaving out and the bounds.
+    const std::vector<Ogre::MovableObject*> sceneObjects =
+        AttachedObjects(camera_->getSceneManager()->getRootSceneNode());
+    LeaveOutInvisibleObjects(sceneObjects);
     const QRect whole(0, 0, width_, height_);
     const bool boxFresh = followBoxFresh_;
     followBoxFresh_ = false; // until the frame drawn now is read back
@@ -196,7 +199,7 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
     // The frame's own positions: the scene graph is brought up to date before the bounds are taken.
     camera_->getSceneManager()->getRootSceneNode()->_update(true, false);
     std::vector<ObjectArea> objects;
-    const QRect projected = Project(&objects);
+    const QRect projected = Project(sceneObjects, &objects);
     QRect area = projected;
     if (boxFresh && !drawProjected_)
         area = FollowedArea(projected, objects);
@@ -314,19 +317,19 @@ QRect CPetRenderTarget::FollowedArea(const QRect& area, const std::vector<Object
 
 QRect CPetRenderTarget::VisibleBounds() const
 {
-    return Project(nullptr);
+    return Project(AttachedObjects(camera_->getSceneManager()->getRootSceneNode()), nullptr);
 }
 
-QRect CPetRenderTarget::Project(std::vector<ObjectArea>* objects) const
+QRect CPetRenderTarget::Project(const std::vector<Ogre::MovableObject*>& sceneObjects,
+                                std::vector<ObjectArea>* objects) const
 {
-    Ogre::SceneManager* scene = camera_->getSceneManager();
     const QRect whole(0, 0, width_, height_);
     const Ogre::Matrix4& projection = camera_->getProjectionMatrix();
     const Ogre::Affine3& view = camera_->getViewMatrix(true);
     float left = std::numeric_limits<float>::max(), top = left;
     float right = -left, bottom = -left;
     bool any = false;
-    for (Ogre::MovableObject* object : AttachedObjects(scene->getRootSceneNode()))
+    for (Ogre::MovableObject* object : sceneObjects)
     {
         // Cameras and lights draw nothing (a camera's bounds would cover its whole frustum).
         constexpr Ogre::uint32 kDrawsNothing =

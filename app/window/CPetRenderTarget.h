@@ -103,8 +103,8 @@ private:
 
     void Create();
     void Destroy();
-    /// Hides, for the time of one update, the shown objects that draw nothing.
-    void LeaveOutInvisibleObjects();
+    /// Hides, for the time of one update, the shown objects among the scene's that draw nothing.
+    void LeaveOutInvisibleObjects(const std::vector<Ogre::MovableObject*>& sceneObjects);
     /// A visible object and where its bounds land on the target.
     struct ObjectArea
     {
@@ -112,9 +112,9 @@ private:
         QRect area;
         bool operator==(const ObjectArea& other) const { return object == other.object && area == other.area; }
     };
-    /// VisibleBounds; objects gets each visible object's own area, or is cleared where an object cannot be
-    /// projected.
-    QRect Project(std::vector<ObjectArea>* objects) const;
+    /// VisibleBounds of the scene's objects; objects gets each visible object's own area, or is cleared where
+    /// an object cannot be projected.
+    QRect Project(const std::vector<Ogre::MovableObject*>& sceneObjects, std::vector<ObjectArea>* objects) const;
     /// The part of area the frame draws when it follows the last box, or area itself.
     QRect FollowedArea(const QRect& area, const std::vector<ObjectArea>& objects);
 
