@@ -57,6 +57,8 @@ CSCriptDialog* ParticleEditors::SecondEditor()
 
 void ParticleEditors::ShowEditor()
 {
+    // The editors may still wait for their turn after the pet's first frame: the command makes them first.
+    CModelessDialogRegistry::Instance().CreatePending();
     if (CDlgEditParticle* editor = Editor())
     {
         editor->showNormal();

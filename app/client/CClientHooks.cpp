@@ -11,7 +11,6 @@
 #include "behaviour/PrettyDogHolder.h"
 #include "behaviour/ScriptRegistration.h"
 
-#include "app/CModelessDialogRegistry.h"
 #include "app/HLApplication.h"
 #include "app/actions/CAvatarAction.h"
 #include "app/actions/CBusDownloadGate.h"
@@ -515,13 +514,6 @@ void CClientHooks::LinkProtocol(PetWindowHooks& hooks, HLFrameServices& services
     { dialogs->LoginAs(name, password); };
     // The particle editors join the modeless dialogs; URL action 16 "edit" shows the first.
     ParticleEditors::Join();
-    // The editors may still wait for their turn after the first frame: the command makes them first.
-    CClientProtocolHost::SetParticleEditorShow(
-        []
-        {
-            CModelessDialogRegistry::Instance().CreatePending();
-            ParticleEditors::ShowEditor();
-        });
     CProtocolHandler* handler = &services_->protocolHandler;
     hooks.protocol = [handler](HWND window, const std::string& text) { handler->HandlDogProtocal(window, text); };
     services_->protocolInbox = std::make_unique<CProtocolInbox>(hooks.window, hooks.protocol);
