@@ -123,7 +123,9 @@ void CoatMaterials::Write(const std::string& folder)
 
         script << "\nmaterial " << c.material << "\n{\n    technique\n    {\n        pass\n        {\n"
                << "            lighting off\n            texture_unit\n            {\n"
-               << "                texture " << TextureName(c) << "\n"
+               // The coat is never sampled below its top level (no mip filter), so it gets no smaller levels:
+               // making them costs the software rasteriser a good part of the pet's start.
+               << "                texture " << TextureName(c) << " 2d 0\n"
                << "                tex_address_mode clamp\n                filtering linear linear none\n"
                << "                colour_op modulate\n            }\n        }\n    }\n}\n";
     }

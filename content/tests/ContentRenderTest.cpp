@@ -2,6 +2,11 @@
 #include "content/tests/ContentFixtures.h"
 #include "tools/PostureRenderer.h"
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +97,22 @@ TEST_F(ContentRenderTest, TheThreeCoatsDifferVisibly)
         }
     // The first coat is grey and white: no colour cast.
     EXPECT_NEAR(coats[0].rgb[0], coats[0].rgb[2], 0.06);
+}
+
+TEST_F(ContentRenderTest, CoatsSampledWithoutAMipFilterHaveNoSmallerLevels)
+{
+    // Making smaller levels costs the software rasteriser dearly at start; a coat never samples them.
+    for (const char* coat : {"dog_hsq", "dog_hsq2", "dog_hsq3"})
+    {
+        renderer->Render("c_Stand", 0.3f, coat);
+        const Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(coat);
+        ASSERT_TRUE(material) << coat;
+        const Ogre::TextureUnitState* unit = material->getTechnique(0)->getPass(0)->getTextureUnitState(0);
+        ASSERT_EQ(unit->getTextureFiltering(Ogre::FT_MIP), Ogre::FO_NONE) << coat;
+        const Ogre::TexturePtr& texture = unit->_getTexturePtr();
+        ASSERT_TRUE(texture && texture->isLoaded()) << coat;
+        EXPECT_EQ(texture->getNumMipmaps(), 0u) << coat;
+    }
 }
 
 TEST(ContentRenderClientViewTest, ThePetStaysInsideTheClientWindowInEveryPostureAndTrick)
