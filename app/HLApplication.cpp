@@ -1,6 +1,7 @@
 #include "app/HLApplication.h"
 
 #include "app/CModelessDialogRegistry.h"
+#include "app/resources/CMemoryResourceStreams.h"
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
 #include "app/window/CRasteriserThreads.h"
@@ -284,7 +285,11 @@ void HLApplication::setupResources()
                                                                            false);
 }
 
-void HLApplication::createResourceListener() {}
+void HLApplication::createResourceListener()
+{
+    resourceStreams_ = std::make_unique<CMemoryResourceStreams>();
+    Ogre::ResourceGroupManager::getSingleton().setLoadingListener(resourceStreams_.get());
+}
 
 void HLApplication::loadResources()
 {

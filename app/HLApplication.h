@@ -18,6 +18,7 @@ class SceneNode;
 } // namespace Ogre
 
 class CPetFramePresenter;
+class CMemoryResourceStreams;
 class CPetRenderTarget;
 class QApplication;
 
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<CPetWindow> petWindow_;
     std::unique_ptr<CPetRenderTarget> petTarget_;
     std::unique_ptr<CPetFramePresenter> presenter_;
+    std::unique_ptr<CMemoryResourceStreams> resourceStreams_;
     CPetWindow::MessageHandler messageHandler_;
     bool dogCreated_ = false;
     bool dialogsCreated_ = false;

@@ -2,6 +2,7 @@
 add_library(hl_app_scene STATIC
     ${CMAKE_CURRENT_LIST_DIR}/HLApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CModelessDialogRegistry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resources/CMemoryResourceStreams.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/CPetFrameDelta.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/CPetFramePresenter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/CPetInputTranslator.cpp

@@ -4,6 +4,11 @@
 #include "particlefx/QuorParticlePrerequisites.h"
 #include "tools/PostureRenderer.h"
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,4 +151,28 @@ TEST_F(ParticleContentLookTest, FlashStarsAreStarsNotSquares)
         EXPECT_LT(blob.Fill(), 0.55) << "a blob of " << blob.pixels << " pixels at " << blob.left << "," << blob.top;
     }
     EXPECT_GE(stars, 2u) << "the stars are drawn";
+}
+
+TEST_F(ParticleContentLookTest, SpritesBringTheirOwnSmallerLevels)
+{
+    // A sprite whose smaller levels the GL library had to make cost the software rasteriser several
+    // milliseconds each while the pet started; the sprites carry them.
+    window->RenderEffect(Quor::Aureola, 0, 0.1f, false);
+    size_t sprites = 0;
+    for (const auto& [handle, resource] : Ogre::MaterialManager::getSingleton().getResourceIterator())
+    {
+        const auto material = std::static_pointer_cast<Ogre::Material>(resource);
+        if (material->getName().rfind("Quor/", 0) != 0)
+            continue;
+        material->load();
+        for (const Ogre::TextureUnitState* unit : material->getTechnique(0)->getPass(0)->getTextureUnitStates())
+        {
+            const Ogre::TexturePtr& texture = unit->_getTexturePtr();
+            ASSERT_TRUE(texture && texture->isLoaded()) << material->getName();
+            ++sprites;
+            EXPECT_GT(texture->getNumMipmaps(), 0u) << texture->getName();
+            EXPECT_EQ(texture->getUsage() & Ogre::TU_AUTOMIPMAP, 0) << texture->getName() << " has its levels made";
+        }
+    }
+    EXPECT_GE(sprites, 9u);
 }

@@ -1,27 +1,54 @@
 #!/usr/bin/env python3
 """Draws the small RGBA sprites of the sample particle templates into content/particle/.
 
-Pure Python (zlib + struct) so the sprites can be regenerated anywhere: python3 make_particle_textures.py
+Each sprite is a DDS file that carries its whole chain of smaller levels, made here: a texture that brings its
+own levels is not handed to the GL library to make them, which under a software rasteriser costs several
+milliseconds a texture while the pet starts.
+
+Pure Python (struct) so the sprites can be regenerated anywhere: python3 make_particle_textures.py
 """
 import math
 import os
 import struct
 import sys
-import zlib
 
 SIZE = 64
 
 
-def write_png(path, pixels):
-    rows = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in pixels)
+def half(pixels):
+    """The next smaller level: each pixel covers four. Colour is weighted by alpha, so the transparent (black)
+    pixels around a sprite do not darken its edge as it shrinks."""
+    size = len(pixels) // 2
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            four = [pixels[2 * y + dy][2 * x + dx] for dy in (0, 1) for dx in (0, 1)]
+            alpha = sum(p[3] for p in four)
+            if alpha == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            colour = [int(round(sum(p[k] * p[3] for p in four) / alpha)) for k in range(3)]
+            row.append((colour[0], colour[1], colour[2], int(round(alpha / 4))))
+        out.append(row)
+    return out
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+def write_dds(path, pixels):
+    """An uncompressed 32-bit ARGB DDS with every level down to one pixel."""
+    levels = [pixels]
+    while len(levels[-1]) > 1:
+        levels.append(half(levels[-1]))
+    caps_texture, caps_complex, caps_mipmap = 0x1000, 0x8, 0x400000
+    flags = 0x1 | 0x2 | 0x4 | 0x8 | 0x1000 | 0x20000  # caps, height, width, pitch, pixel format, level count
+    pixel_format = struct.pack("<8I", 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    header = struct.pack("<7I", 124, flags, SIZE, SIZE, SIZE * 4, 0, len(levels)) + b"\0" * 44 + pixel_format
+    header += struct.pack("<5I", caps_texture | caps_complex | caps_mipmap, 0, 0, 0, 0)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+        f.write(b"DDS " + header)
+        for level in levels:
+            # Bytes B, G, R, A: the little-endian words of the masks above.
+            f.write(bytes(v for row in level for r, g, b, a in row for v in (b, g, r, a)))
 
 
 def draw(shade):
@@ -110,19 +137,19 @@ def smoke(u, v, d):
 
 
 SPRITES = {
-    "quor_droplet.png": droplet,
-    "quor_crumb.png": crumb,
-    "quor_hair.png": hair,
-    "quor_streak.png": streak,
-    "quor_halo.png": halo,
-    "quor_star.png": star,
-    "quor_bubble.png": bubble,
-    "quor_foam.png": foam,
-    "quor_smoke.png": smoke,
+    "quor_droplet.dds": droplet,
+    "quor_crumb.dds": crumb,
+    "quor_hair.dds": hair,
+    "quor_streak.dds": streak,
+    "quor_halo.dds": halo,
+    "quor_star.dds": star,
+    "quor_bubble.dds": bubble,
+    "quor_foam.dds": foam,
+    "quor_smoke.dds": smoke,
 }
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "content", "particle")
     for name, shade in SPRITES.items():
-        write_png(os.path.join(out, name), draw(shade))
+        write_dds(os.path.join(out, name), draw(shade))

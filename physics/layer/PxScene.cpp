@@ -15,7 +15,13 @@
 
 PxScene::PxScene(const PxSceneDesc& desc) : name_(desc.name)
 {
-    configuration_ = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    // The engine keeps ready-made contact records in pools, 4096 of each by default: several megabytes written
+    // while the pet starts. A toy scene has a few dozen contacts at a time, and past its pool the engine takes
+    // memory from the heap, so smaller pools change nothing but the start.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    configuration_ = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

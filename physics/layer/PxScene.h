@@ -29,6 +29,9 @@ struct PxSceneDesc
 class PxScene
 {
 public:
+    /// Contact records (and pair algorithms) kept ready in the engine's pools; more come from the heap.
+    static constexpr int kContactPoolSize = 256;
+
     explicit PxScene(const PxSceneDesc& desc);
     ~PxScene();
     PxScene(const PxScene&) = delete;

@@ -9,11 +9,9 @@ std::unique_ptr<PxWorld> PxWorld::Create(std::string* error)
 {
     try
     {
-        std::unique_ptr<PxWorld> world(new PxWorld());
-        // A scene made and dropped at once proves the engine can run here.
-        PxScene probe(PxSceneDesc{});
-        probe.simulate(PhysicsMapping::kFixedStep);
-        return world;
+        // The first scene made proves the engine runs here (its failure is reported where it is made); a probe
+        // scene made and dropped at once would cost every start as much again.
+        return std::unique_ptr<PxWorld>(new PxWorld());
     }
     catch (const std::exception& e)
     {

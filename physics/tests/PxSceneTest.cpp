@@ -5,6 +5,9 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 /// Counts the start-touch reports and their pairs.
@@ -58,6 +61,27 @@ TEST_F(PxSceneTest, ABallComesToRestOnAPlaneGivenWithALongNormal)
     PxActor* ball = Ball(1);
     Run(2);
     EXPECT_NEAR(ball->getGlobalPosition().y, 0.25f, 0.03f);
+}
+
+TEST_F(PxSceneTest, MoreContactsThanThePoolsHoldAllSettle)
+{
+    // Balls side by side on the floor: each rests on it, so there are more contacts than the pools keep ready.
+    Floor();
+    std::vector<PxActor*> balls;
+    const int count = PxScene::kContactPoolSize + 40;
+    for (int i = 0; i < count; ++i)
+    {
+        PxActorDesc desc;
+        desc.shapes.push_back(PxShapeDesc::Sphere(0.25f));
+        desc.dynamic = true;
+        desc.mass = 5;
+        desc.position = Real3(float(i % 20) * 0.6f, 0.3f, float(i / 20) * 0.6f);
+        desc.name = "ball" + std::to_string(i);
+        balls.push_back(scene.createActor(desc));
+    }
+    Run(1);
+    for (PxActor* ball : balls)
+        EXPECT_NEAR(ball->getGlobalPosition().y, 0.25f, 0.03f) << ball->getName();
 }
 
 TEST_F(PxSceneTest, StartTouchIsReportedOnceWhenTheContactBegins)
