@@ -94,7 +94,10 @@ bool HLFrameListener::frameStarted(const Ogre::FrameEvent& event)
     if (services_.guide && services_.network && services_.guide->IsRunning() && services_.network->IsLoggedIn())
         services_.guide->UpdateTasks();
 
-    Clock().sleepMs(kFrameSleepMs);
+    // No frame is shorter than the pause. The first follows the whole set-up and does not wait: the pet is
+    // on screen that much sooner.
+    if (!firstFrame_)
+        Clock().sleepMs(kFrameSleepMs);
 
     // While quitting no widget may hold the frame: the goodbye sequence has to run to its end.
     if (widgets_.frameStarted(event) && !quitting_)

@@ -389,8 +389,9 @@ TEST_F(HLFrameListenerTest, FirstAndLaterFramesRunTheStepsInOrder)
     widgets_.SetActiveWidget("Bath");
 
     EXPECT_TRUE(Frame());
+    // The first frame does not pause: the set-up before it was long enough.
     const Journal first = {"plugins.pre",           "service.sound",    "service.walk",        "net.pump",
-                           "guide.update",          "sleep 30",         "widget.frameStarted", "plugins.update",
+                           "guide.update",          "widget.frameStarted", "plugins.update",
                            "toys.update",           "pet.tick",         "animation",           "ui.showLogin",
                            "window.resize 400x300", "window.topmost 1", "window.move 986,517", "ui.placeShape 0",
                            "ui.placeAsk",           "dispatch",         "plugins.post"};
