@@ -46,14 +46,31 @@ const BackgroundRow kBackgroundRows[] = {
     {13, 240, 180, Scene::Plain}, {14, 240, 180, Scene::Plain},
 };
 
-template <std::size_t N> void FillStrips(std::array<CImageStrip, N>& table, const StripRow* rows, std::size_t count)
+/// The row of the slot, or null when no artwork belongs to it.
+template <typename Row, std::size_t N> const Row* RowOf(const Row (&rows)[N], int slot)
 {
-    for (std::size_t i = 0; i < count; ++i)
+    for (const Row& row : rows)
+        if (row.slot == slot)
+            return &row;
+    return nullptr;
+}
+
+/// The strip of the slot, drawn into the table on first use; null for a slot without artwork.
+template <std::size_t N, std::size_t R>
+const CImageStrip* StripOf(std::array<CImageStrip, N>& table, const StripRow (&rows)[R], int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(N))
+        return nullptr;
+    CImageStrip& strip = table[static_cast<std::size_t>(slot)];
+    if (strip.IsNull())
     {
-        const StripRow& row = rows[i];
-        table[row.slot] =
-            CImageStrip(SkinArtwork::ButtonStrip(QSize(row.width, row.height), row.frames, row.glyph), row.frames);
+        const StripRow* row = RowOf(rows, slot);
+        if (!row)
+            return nullptr;
+        strip = CImageStrip(SkinArtwork::ButtonStrip(QSize(row->width, row->height), row->frames, row->glyph),
+                            row->frames);
     }
+    return &strip;
 }
 } // namespace
 
@@ -64,28 +81,32 @@ CDialogImages& CDialogImages::Instance()
 
 void CDialogImages::Load()
 {
-    if (loaded_)
-        return;
-    FillStrips(first_, kFirstRows, std::size(kFirstRows));
-    FillStrips(second_, kSecondRows, std::size(kSecondRows));
-    for (const BackgroundRow& row : kBackgroundRows)
-        backgrounds_[row.slot] = SkinArtwork::Background(QSize(row.width, row.height), row.scene);
     loaded_ = true;
 }
 
 const CImageStrip* CDialogImages::FirstStrip(int slot) const
 {
-    return slot >= 0 && slot < kFirstStrips && !first_[slot].IsNull() ? &first_[slot] : nullptr;
+    return loaded_ ? StripOf(first_, kFirstRows, slot) : nullptr;
 }
 
 const QPixmap* CDialogImages::Background(int slot) const
 {
-    return slot >= 0 && slot < kBackgrounds && !backgrounds_[slot].isNull() ? &backgrounds_[slot] : nullptr;
+    if (!loaded_ || slot < 0 || slot >= kBackgrounds)
+        return nullptr;
+    QPixmap& background = backgrounds_[static_cast<std::size_t>(slot)];
+    if (background.isNull())
+    {
+        const BackgroundRow* row = RowOf(kBackgroundRows, slot);
+        if (!row)
+            return nullptr;
+        background = SkinArtwork::Background(QSize(row->width, row->height), row->scene);
+    }
+    return &background;
 }
 
 const CImageStrip* CDialogImages::SecondStrip(int slot) const
 {
-    return slot >= 0 && slot < kSecondStrips && !second_[slot].IsNull() ? &second_[slot] : nullptr;
+    return loaded_ ? StripOf(second_, kSecondRows, slot) : nullptr;
 }
 
 QPixmap CDialogImages::LoginBackground() const

@@ -63,3 +63,22 @@ TEST_F(CDialogImagesTest, BackgroundsHaveTheirSizesAndEmptySlotsStayNull)
     EXPECT_EQ(images.FirstStrip(CDialogImages::kFirstStrips), nullptr);
     EXPECT_EQ(images.Background(-1), nullptr);
 }
+
+TEST(CDialogImagesLazyTest, NothingBeforeLoadAndEachPictureIsDrawnOnceOnFirstUse)
+{
+    uitest::EnsureApplication();
+    CDialogImages images;
+    EXPECT_EQ(images.Background(CDialogImages::kExitBackground), nullptr);
+    EXPECT_EQ(images.FirstStrip(CDialogImages::kCloseButton), nullptr);
+    images.Load();
+    const QPixmap* exit = images.Background(CDialogImages::kExitBackground);
+    ASSERT_NE(exit, nullptr);
+    const qint64 drawn = exit->cacheKey();
+    const CImageStrip* close = images.FirstStrip(CDialogImages::kCloseButton);
+    ASSERT_NE(close, nullptr);
+    // Asked again, the same pictures come back rather than new ones.
+    EXPECT_EQ(images.Background(CDialogImages::kExitBackground), exit);
+    EXPECT_EQ(images.Background(CDialogImages::kExitBackground)->cacheKey(), drawn);
+    EXPECT_EQ(images.FirstStrip(CDialogImages::kCloseButton), close);
+    EXPECT_EQ(images.SecondStrip(CDialogImages::kSecondStrips), nullptr);
+}
