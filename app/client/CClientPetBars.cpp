@@ -122,7 +122,8 @@ void CClientPetBars::HideShortcutBar()
 
 void CClientPetBars::SetShortcutFlash(const std::string& name, bool on)
 {
-    if (CShortcutDlg* bar = shortcut_.Get())
+    // A bar not made yet flashes nothing: stopping a flash need not make it (and every dialog still pending).
+    if (CShortcutDlg* bar = on ? shortcut_.Get() : shortcut_.Existing())
         bar->SetButtonFlash(name, on);
 }
 
