@@ -90,6 +90,7 @@ CGuideWindows::Links CClientGuideWindows::Links()
 {
     CGuideWindows::Links links;
     links.ask = [this] { return ask_.Get(); };
+    links.existingAsk = [this] { return ask_.Existing(); };
     links.message = [this] { return message_.Get(); };
     links.showMainMenu = []
     {

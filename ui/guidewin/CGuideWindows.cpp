@@ -12,6 +12,11 @@ CPetAskDlg* CGuideWindows::Ask() const
     return links_.ask ? links_.ask() : nullptr;
 }
 
+CPetAskDlg* CGuideWindows::ExistingAsk() const
+{
+    return links_.existingAsk ? links_.existingAsk() : Ask();
+}
+
 CShapeMessageDlg* CGuideWindows::Message() const
 {
     return links_.message ? links_.message() : nullptr;
@@ -42,13 +47,13 @@ void CGuideWindows::ShowAsk()
 
 void CGuideWindows::HideAsk()
 {
-    if (CPetAskDlg* ask = Ask())
+    if (CPetAskDlg* ask = ExistingAsk())
         ask->hide();
 }
 
 bool CGuideWindows::IsAskAnimating()
 {
-    const CPetAskDlg* ask = Ask();
+    const CPetAskDlg* ask = ExistingAsk();
     return ask && ask->IsAnimating();
 }
 

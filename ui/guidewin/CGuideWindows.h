@@ -17,6 +17,9 @@ public:
     struct Links
     {
         std::function<CPetAskDlg*()> ask;
+        /// The bubble only if it is made already (hiding it or asking whether it moves must not make it);
+        /// when not set, ask serves.
+        std::function<CPetAskDlg*()> existingAsk;
         std::function<CShapeMessageDlg*()> message;
         std::function<void()> showMainMenu;
         std::function<void()> hideShortcutBar;
@@ -45,6 +48,7 @@ public:
     void ShowWarning(const std::string& caption, const std::string& text) override;
 
 private:
+    CPetAskDlg* ExistingAsk() const;
     CPetAskDlg* Ask() const;
     CShapeMessageDlg* Message() const;
 

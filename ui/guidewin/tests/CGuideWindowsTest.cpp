@@ -130,3 +130,29 @@ TEST_F(CGuideWindowsTest, WithoutItsWindowsTheGuideGoesOn)
     Frames(3);
     EXPECT_EQ(StepsLeft(), 0u) << "no bubble to wait for";
 }
+
+// The guide stops (and hides its bubble) right after the first frame, while the dialogs are still being made
+// one a frame: hiding a bubble that was not made, or asking whether it moves, must not make it.
+TEST(CGuideWindowsExistingAskTest, HidingOrLookingAtABubbleNotMadeDoesNotMakeIt)
+{
+    uitest::EnsureApplication();
+    int made = 0;
+    CGuideWindows::Links links;
+    links.ask = [&made]() -> CPetAskDlg*
+    {
+        ++made;
+        return nullptr;
+    };
+    links.existingAsk = []() -> CPetAskDlg* { return nullptr; };
+    CGuideWindows windows(std::move(links));
+    CMessageSystem bus;
+    CPetUserGuide guide(windows, bus);
+
+    guide.Stop();
+    windows.HideAsk();
+    EXPECT_FALSE(windows.IsAskAnimating());
+    EXPECT_EQ(made, 0);
+
+    windows.ShowAsk();
+    EXPECT_EQ(made, 1) << "showing the bubble makes it";
+}
