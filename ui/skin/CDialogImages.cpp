@@ -55,22 +55,40 @@ template <typename Row, std::size_t N> const Row* RowOf(const Row (&rows)[N], in
     return nullptr;
 }
 
-/// The strip of the slot, drawn into the table on first use; null for a slot without artwork.
-template <std::size_t N, std::size_t R>
-const CImageStrip* StripOf(std::array<CImageStrip, N>& table, const StripRow (&rows)[R], int slot)
+bool IsNull(const CImageStrip& strip)
+{
+    return strip.IsNull();
+}
+bool IsNull(const QPixmap& picture)
+{
+    return picture.isNull();
+}
+
+/// The picture of the slot, painted from its row into the table on first use; null for a slot without artwork.
+template <typename Picture, std::size_t N, typename Row, std::size_t R, typename Paint>
+const Picture* PictureOf(std::array<Picture, N>& table, const Row (&rows)[R], int slot, Paint paint)
 {
     if (slot < 0 || slot >= static_cast<int>(N))
         return nullptr;
-    CImageStrip& strip = table[static_cast<std::size_t>(slot)];
-    if (strip.IsNull())
+    Picture& picture = table[static_cast<std::size_t>(slot)];
+    if (IsNull(picture))
     {
-        const StripRow* row = RowOf(rows, slot);
+        const Row* row = RowOf(rows, slot);
         if (!row)
             return nullptr;
-        strip = CImageStrip(SkinArtwork::ButtonStrip(QSize(row->width, row->height), row->frames, row->glyph),
-                            row->frames);
+        picture = paint(*row);
     }
-    return &strip;
+    return &picture;
+}
+
+CImageStrip PaintStrip(const StripRow& row)
+{
+    return CImageStrip(SkinArtwork::ButtonStrip(QSize(row.width, row.height), row.frames, row.glyph), row.frames);
+}
+
+QPixmap PaintBackground(const BackgroundRow& row)
+{
+    return SkinArtwork::Background(QSize(row.width, row.height), row.scene);
 }
 } // namespace
 
@@ -86,27 +104,17 @@ void CDialogImages::Load()
 
 const CImageStrip* CDialogImages::FirstStrip(int slot) const
 {
-    return loaded_ ? StripOf(first_, kFirstRows, slot) : nullptr;
+    return loaded_ ? PictureOf(first_, kFirstRows, slot, PaintStrip) : nullptr;
 }
 
 const QPixmap* CDialogImages::Background(int slot) const
 {
-    if (!loaded_ || slot < 0 || slot >= kBackgrounds)
-        return nullptr;
-    QPixmap& background = backgrounds_[static_cast<std::size_t>(slot)];
-    if (background.isNull())
-    {
-        const BackgroundRow* row = RowOf(kBackgroundRows, slot);
-        if (!row)
-            return nullptr;
-        background = SkinArtwork::Background(QSize(row->width, row->height), row->scene);
-    }
-    return &background;
+    return loaded_ ? PictureOf(backgrounds_, kBackgroundRows, slot, PaintBackground) : nullptr;
 }
 
 const CImageStrip* CDialogImages::SecondStrip(int slot) const
 {
-    return loaded_ ? StripOf(second_, kSecondRows, slot) : nullptr;
+    return loaded_ ? PictureOf(second_, kSecondRows, slot, PaintStrip) : nullptr;
 }
 
 QPixmap CDialogImages::LoginBackground() const
