@@ -9,6 +9,11 @@
 enable_testing()
 include(GoogleTest)
 
+# The X server of a test display. Without -noreset the server resets whenever its last client leaves, and a
+# client that connects during the reset is turned away: tests that come and go one after the other would fail
+# at random.
+set(HL_XVFB_SERVER_ARGS "-screen 0 1920x1080x24 +extension Composite -noreset")
+
 function(hl_add_gtest name)
     cmake_parse_arguments(ARG "DESKTOP;OWN_DISPLAY" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
     set(desktop_lock)
@@ -23,7 +28,7 @@ function(hl_add_gtest name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     if(ARG_OWN_DISPLAY)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-            "xvfb-run;-a;-s;-screen 0 1920x1080x24 +extension Composite")
+            "xvfb-run;-a;-s;${HL_XVFB_SERVER_ARGS}")
     endif()
     gtest_discover_tests(${name}
         TEST_PREFIX "${ARG_PREFIX}"

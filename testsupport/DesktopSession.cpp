@@ -1,5 +1,6 @@
 #include "testsupport/DesktopSession.h"
 
+#include "platform/desktop/X11Session.h"
 #include "testsupport/EndChild.h"
 
 #include <QElapsedTimer>
@@ -65,17 +66,8 @@ pid_t DesktopSession::Spawn(const char* program, const char* option)
 
 bool DesktopSession::WindowManagerRuns() const
 {
-    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data) == Success &&
-                       count == 1;
-    if (data)
-        XFree(data);
-    return found;
+    // The test display lives across tests: a manager an earlier test killed leaves its root property behind.
+    return X11Session::WindowManagerRuns(display_);
 }
 
 bool DesktopSession::CompositorRuns() const

@@ -1,6 +1,7 @@
 #include "app/tests/HLApplicationFixture.h"
 
 #include "app/tests/TestInstallRoot.h"
+#include "platform/desktop/X11Session.h"
 #include "testsupport/EndChild.h"
 
 #include <QApplication>
@@ -24,21 +25,14 @@ namespace
 {
 pid_t windowManager = 0;
 
+/// Whether a live window manager runs; the test display outlives the managers earlier tests started and
+/// killed, and their root properties stay behind.
 bool WindowManagerRuns()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data) == Success &&
-                       count == 1;
-    if (data)
-        XFree(data);
+    const bool found = X11Session::WindowManagerRuns(display);
     XCloseDisplay(display);
     return found;
 }

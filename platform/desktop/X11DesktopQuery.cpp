@@ -20,22 +20,12 @@ std::vector<Window> ReadWindowList(Display* display, Window root, const char* pr
     return std::vector<Window>(items.begin(), items.end());
 }
 
-// A window manager that died without cleaning up leaves its client list on the root window; the list is
-// only current while the manager's check window still exists and names itself.
-bool WindowManagerRuns(Display* display, Window root)
-{
-    const std::vector<Window> check = ReadWindowList(display, root, "_NET_SUPPORTING_WM_CHECK");
-    if (check.size() != 1)
-        return false;
-    const std::vector<Window> self = ReadWindowList(display, check.front(), "_NET_SUPPORTING_WM_CHECK");
-    return self.size() == 1 && self.front() == check.front();
-}
-
 // Bottom-most first, like both sources deliver it.
 std::vector<Window> StackingOrder(Display* display, Window root)
 {
     std::vector<Window> windows;
-    if (WindowManagerRuns(display, root))
+    // A window manager that died without cleaning up leaves its client list on the root window.
+    if (X11Session::WindowManagerRuns(display))
         windows = ReadWindowList(display, root, "_NET_CLIENT_LIST_STACKING");
     if (!windows.empty())
         return windows;

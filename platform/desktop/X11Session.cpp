@@ -1,5 +1,6 @@
 #include "platform/desktop/X11Session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace
@@ -45,6 +46,19 @@ std::vector<unsigned long> X11Session::ReadList(Display* display, XID window, un
     if (data)
         XFree(data);
     return items;
+}
+
+bool X11Session::WindowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    const std::vector<unsigned long> named = ReadList(display, DefaultRootWindow(display), check, XA_WINDOW, 1);
+    if (named.size() != 1)
+        return false;
+    ErrorTrap trap(display); // the named window may be gone: BadWindow
+    const std::vector<unsigned long> self = ReadList(display, named.front(), check, XA_WINDOW, 1);
+    return self.size() == 1 && self.front() == named.front();
 }
 
 X11Session::ErrorTrap::ErrorTrap(Display* display)

@@ -25,6 +25,10 @@ public:
     static std::vector<unsigned long> ReadList(Display* display, XID window, unsigned long property, unsigned long type,
                                                long maxItems);
 
+    /// Whether a window manager runs on the display: the root window names its check window, and that window
+    /// still exists and names itself. A manager that died without cleaning up leaves the root's name behind.
+    static bool WindowManagerRuns(Display* display);
+
     /// While it lives, X errors only make the failing call fail: a window may vanish between two reads,
     /// and Xlib's default handler would end the process on the resulting BadWindow.
     class ErrorTrap

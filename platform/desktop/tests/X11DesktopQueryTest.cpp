@@ -1,4 +1,5 @@
 #include "platform/desktop/X11DesktopQuery.h"
+#include "platform/desktop/X11Session.h"
 
 #include <gtest/gtest.h>
 
@@ -106,15 +107,7 @@ TEST(X11DesktopQueryTest, IgnoresTheListOfAWindowManagerThatIsGone)
     const Window root = DefaultRootWindow(display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
-    if (data)
-        XFree(data);
-    if (count != 0)
+    if (X11Session::WindowManagerRuns(display))
     {
         XCloseDisplay(display);
         GTEST_SKIP() << "a window manager runs on this display";
