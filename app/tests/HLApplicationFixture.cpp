@@ -7,12 +7,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <csignal>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;

@@ -110,7 +110,6 @@ private:
     {
         const Ogre::MovableObject* object;
         QRect area;
-        bool operator==(const ObjectArea& other) const { return object == other.object && area == other.area; }
     };
     /// VisibleBounds of the scene's objects; objects gets each visible object's own area, or is cleared where
     /// an object cannot be projected.
