@@ -2,6 +2,7 @@
 #include "ui/browser/CommandSender.h"
 #include "ui/browser/IBrowserPane.h"
 
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -62,12 +63,15 @@ public:
         // Script-opened commands ("location.href = 'tumblekin://...'") reach the page's navigation check too;
         // the check above decides, and nothing of another scheme is ever handed to the desktop.
         view_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
-        QObject::connect(view_, &QWebEngineView::loadFinished, view_,
-                         [this](bool ok)
+        QObject::connect(view_->page(), &QWebEnginePage::loadingChanged, view_,
+                         [this](const QWebEngineLoadingInfo& info)
                          {
                              const QUrl error = QUrl::fromLocalFile(config_.errorPage);
+                             // Only a page that could not be had: a load cut short by the next navigation is
+                             // stopped, not failed, and must not replace the page now on its way.
                              // The error page once per failure: never again when it fails itself.
-                             if (ok || config_.errorPage.isEmpty() || view_->url() == error)
+                             if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+                                 config_.errorPage.isEmpty() || info.url() == error || view_->url() == error)
                                  return;
                              view_->setUrl(error);
                          });

@@ -49,7 +49,8 @@ TEST(CMainMenuAxDlgTest, OpensTheMenuPageAndPassesOnlyTrustedPagesCommands)
 
     // The same page from another origin ("localhost" is not the jump-link server's host): dropped and logged.
     dialog.Navigate(server.Origin("localhost") + QStringLiteral("/1500/"), false);
-    ASSERT_TRUE(WaitFor([&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("健康"); }));
+    ASSERT_TRUE(WaitFor([&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("健康"); }))
+        << ViewOf(dialog.Pane())->title().toStdString() << " " << ViewOf(dialog.Pane())->url().toString().toStdString();
     const std::size_t before = recorder.commands.size();
     ViewOf(dialog.Pane())
         ->page()
