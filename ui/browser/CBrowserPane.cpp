@@ -67,10 +67,12 @@ public:
                          [this](const QWebEngineLoadingInfo& info)
                          {
                              const QUrl error = QUrl::fromLocalFile(config_.errorPage);
-                             // Only a page that could not be had: a load cut short by the next navigation is
-                             // stopped, not failed, and must not replace the page now on its way.
+                             // Only a page that could not be had, with the error that kept it away. A command
+                             // link is a navigation the page turns down: it ends stopped, often after the next
+                             // page was asked for. Clicked while a page still loads, it ends that load as failed
+                             // but without any error, the page being there. Neither may bring the error page.
                              // The error page once per failure: never again when it fails itself.
-                             if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+                             if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == 0 ||
                                  config_.errorPage.isEmpty() || info.url() == error || view_->url() == error)
                                  return;
                              view_->setUrl(error);

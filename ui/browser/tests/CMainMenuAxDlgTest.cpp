@@ -73,6 +73,34 @@ TEST(CMainMenuAxDlgTest, OpensTheMenuPageAndPassesOnlyTrustedPagesCommands)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+// A command link is a navigation the page turns down: it ends stopped, which is no failure. Neither the page
+// showing the link nor the next page asked for right after the click may give way to the error page.
+TEST(CMainMenuAxDlgTest, ACommandClickBringsNoErrorPageOverThisPageOrTheNext)
+{
+    App();
+    JumpServer server;
+    ASSERT_GT(server.Port(), 0);
+    Recorder recorder;
+    CMainMenuAxDlg dialog(recorder.Config(server.Origin()));
+    const auto title = [&] { return ViewOf(dialog.Pane())->title(); };
+
+    dialog.Navigate(server.Origin() + QStringLiteral("/1000/"), true);
+    ASSERT_TRUE(WaitFor([&] { return title() == QStringLiteral("翻滚仔的家"); }));
+    Click(dialog.Pane(), "eat");
+    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty(); }, 10000));
+    WaitFor([] { return false; }, 1000); // time for a late error page to arrive
+    EXPECT_EQ(title(), QStringLiteral("翻滚仔的家"));
+
+    // The next page asked for while the click's navigation may still be ending.
+    ViewOf(dialog.Pane())
+        ->page()
+        ->runJavaScript(QStringLiteral("document.querySelector('a[href^=\"tumblekin:\"]').click()"));
+    dialog.Navigate(server.Origin() + QStringLiteral("/1500/"), false);
+    ASSERT_TRUE(WaitFor([&] { return title() == QStringLiteral("健康"); })) << title().toStdString();
+    WaitFor([] { return false; }, 1000);
+    EXPECT_EQ(title(), QStringLiteral("健康"));
+}
+
 // The guide's questions before the menu goes: the close button during a task's page, Enter or Escape during any
 // task. No page is opened, so these run without the web engine.
 struct CloseCase
