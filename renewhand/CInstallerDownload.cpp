@@ -361,11 +361,8 @@ bool CInstallerDownload::Verify(const UpdateEntry& entry) const
 {
     const fs::path local = LocalPath(entry.fileName);
     const std::uint64_t bytes = LocalSize(local);
-    // The list gives the size in KB as shown to the user; a publisher may round either way.
-    const std::uint64_t kbDown = bytes / 1024;
-    const std::uint64_t kbUp = (bytes + 1023) / 1024;
-    const auto listed = static_cast<std::uint64_t>(entry.size);
-    if (bytes == 0 || (listed != kbDown && listed != kbUp))
+    // The list's size is only the figure shown to the user (publishers round it as they like): the digest decides.
+    if (bytes == 0)
         return false;
     if (task_.total > 1 && bytes != task_.total)
         return false;

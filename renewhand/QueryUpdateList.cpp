@@ -51,5 +51,7 @@ UpdateQuery QueryUpdateList(const std::string& jumpServer, const std::string& cu
     }
     query.reason = VersionList::RefusalOf(entry);
     query.updateFound = query.reason.empty();
+    query.unverifiable =
+        !query.updateFound && VersionList::IsBareFileName(entry.fileName) && !VersionList::HasDigest(entry);
     return query;
 }

@@ -12,6 +12,7 @@ struct UpdateQuery
     std::uint32_t listIndex = 0; ///< lowered to the last entry when the list is shorter
     std::string newVersion;      ///< the version of entries[listIndex]
     bool updateFound = false;    ///< a strictly newer installer that may be downloaded
+    bool unverifiable = false;   ///< a strictly newer installer is offered, but the list gives no digest to check it
     std::string reason;          ///< why there is no update, for the log
 };
 

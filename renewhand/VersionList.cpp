@@ -80,13 +80,17 @@ bool VersionList::IsBareFileName(const std::string& name)
     return name.find("..") == std::string::npos;
 }
 
+bool VersionList::HasDigest(const UpdateEntry& entry)
+{
+    return entry.md5.size() == 32 &&
+           std::all_of(entry.md5.begin(), entry.md5.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
 std::string VersionList::RefusalOf(const UpdateEntry& entry)
 {
     if (!IsBareFileName(entry.fileName))
         return "the installer's file name is not a bare file name: " + entry.fileName;
-    const bool hexDigest = entry.md5.size() == 32 && std::all_of(entry.md5.begin(), entry.md5.end(),
-                                                                 [](unsigned char c) { return std::isxdigit(c) != 0; });
-    if (!hexDigest)
+    if (!HasDigest(entry))
         return "the installer has no MD5 digest in the version list";
     if (entry.size < 0)
         return "the installer's size is negative";

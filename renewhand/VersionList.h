@@ -33,4 +33,6 @@ public:
     static bool IsBareFileName(const std::string& name);
     /// Why this entry may not be downloaded and started; empty when it may.
     static std::string RefusalOf(const UpdateEntry& entry);
+    /// True when the entry carries an MD5 digest (32 hexadecimal digits) to check its installer against.
+    static bool HasDigest(const UpdateEntry& entry);
 };

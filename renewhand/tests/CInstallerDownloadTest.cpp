@@ -32,6 +32,16 @@ TEST_F(CInstallerDownloadTest, FreshDownloadVerifiesAgainstTheList)
     EXPECT_EQ(reports_.back().received, installer.size());
 }
 
+TEST_F(CInstallerDownloadTest, TheDigestDecidesNotTheRoundedSizeShownToTheUser)
+{
+    const std::string installer = Content(1953 * 1024 + 100);
+    Publish(installer);
+    entry_.size = 2000; // "about 2 MB" as the publisher wrote it
+    StartServer();
+    EXPECT_EQ(Download(), CInstallerDownload::Done);
+    EXPECT_EQ(Read(LocalFile()), installer);
+}
+
 TEST_F(CInstallerDownloadTest, ResumesAShorterPartialFile)
 {
     const std::string installer = Content(1000 * 1024);

@@ -1,6 +1,7 @@
 #include "renewhand/ui/CStep2.h"
 
 #include "renewhand/ui/CRenewhandDlg.h"
+#include "renewhand/ui/CStep4.h"
 
 #include "platform/Services.h"
 
@@ -65,6 +66,8 @@ void CStep2::OnTimer()
         updateFound_ = result_.updateFound;
         if (!updateFound_)
             std::cerr << "Renewhand: no update: " << result_.reason << "\n";
+        if (result_.unverifiable)
+            static_cast<CStep4*>(frame_.Page(4))->ShowUnverifiable(result_.newVersion);
     }
     progress_ += static_cast<float>(hl::Services::current().random->next() % 8);
     bar_->setValue(std::min(100, static_cast<int>(progress_)));

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -56,12 +57,13 @@ protected:
     }
 
     /// A jump-link stand-in that offers the published installer as version 1.0.3.1.
-    std::unique_ptr<renewhand::test::ServerProcess> JumpServer()
+    /// Without the digest the list has the fields the format names and nothing more.
+    std::unique_ptr<renewhand::test::ServerProcess> JumpServer(bool withDigest = true)
     {
         const std::string list = tmp_.base() + "/list.json";
         std::ofstream(list) << R"({"forceToUpdate":"1.0.0.0","files":[{"fileName":")" << entry_.fileName
-                            << R"(","size":)" << entry_.size << R"(,"version":"1.0.3.1","info":"更好的狗","md5":")"
-                            << entry_.md5 << R"("}]})";
+                            << R"(","size":)" << entry_.size << R"(,"version":"1.0.3.1","info":"更好的狗")"
+                            << (withDigest ? R"(,"md5":")" + entry_.md5 + "\"" : std::string()) << "}]}";
         return std::make_unique<renewhand::test::ServerProcess>(renewhand::test::JumpLinkStandinArgs(list),
                                                                 "127.0.0.1:");
     }
@@ -142,6 +144,24 @@ TEST_F(CRenewhandDlgTest, TheSameVersionEndsWithFinishOnly)
     frame.ButtonOf(IWizardView::Finish)->click();
     EXPECT_EQ(frame.result(), QDialog::Accepted);
     EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(CRenewhandDlgTest, AListWithoutDigestSaysTheUpdateCannotBeVerifiedAndFetchesNothing)
+{
+    Publish(Content(1024));
+    StartServer();
+    auto jump = JumpServer(false);
+    hl::ScopedServices scoped(services_);
+
+    CRenewhandDlg frame(Settings(jump->Port(), "1.0.3.0"));
+    frame.show();
+    frame.ButtonOf(IWizardView::Next)->click();
+    ASSERT_TRUE(WaitFor([&] { return frame.Steps().CurrentStep() == 4; }));
+    const std::string notice = static_cast<CStep4*>(frame.Page(4))->Notice()->text().toStdString();
+    EXPECT_NE(notice.find("1.0.3.1"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("无法验证"), std::string::npos) << notice;
+    EXPECT_FALSE(std::filesystem::exists(Root() + "/updateFiles/" + entry_.fileName));
+    EXPECT_TRUE(processes_.calls.empty());
 }
 
 TEST_F(CRenewhandDlgTest, EscapeAsksBeforeClosing)
