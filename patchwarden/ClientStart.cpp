@@ -19,23 +19,31 @@ bool ClientStart::LaunchClient(const std::string& installRoot, const std::vector
     return false;
 }
 
-void ClientStart::WaitForOpened(MailslotReader* slot, const std::atomic<bool>& done, IClock& clock)
+ClientStart::WaitEnd ClientStart::WaitForOpened(MailslotReader* slot, const std::atomic<bool>& done, IClock& clock,
+                                                const std::function<bool()>& clientEnded)
 {
     while (!done.load())
     {
-        if (!slot)
+        // Asked before the read: a client that said "opened" and ended at once (a second instance) is still heard.
+        const bool ended = clientEnded && clientEnded();
+        if (slot)
         {
-            clock.sleepMs(1000);
-            continue;
+            const auto message = slot->read(ended ? 0 : 1000);
+            if (message)
+            {
+                // "opened" with its terminating zero; anything else is read and dropped.
+                const std::size_t length = ::strnlen(message->data(), message->size());
+                if (std::string(message->data(), length) == "opened")
+                    return WaitEnd::Opened;
+                continue;
+            }
         }
-        const auto message = slot->read(1000);
-        if (!message)
-            continue;
-        // "opened" with its terminating zero; anything else is read and dropped.
-        const std::size_t length = ::strnlen(message->data(), message->size());
-        if (std::string(message->data(), length) == "opened")
-            return;
+        else if (!ended)
+            clock.sleepMs(1000);
+        if (ended)
+            return WaitEnd::ClientEnded;
     }
+    return WaitEnd::Done;
 }
 
 std::string ClientStart::WebAddress()

@@ -4,6 +4,7 @@
 #include "platform/ProcessStarter.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,18 @@ public:
     static bool LaunchClient(const std::string& installRoot, const std::vector<std::string>& args,
                              IProcessStarter& starter, IMessageBox& box);
 
-    /// Reads the slot until "opened" arrives or done is set (checked once a second). Without a slot only done can
-    /// end the wait.
-    static void WaitForOpened(MailslotReader* slot, const std::atomic<bool>& done, IClock& clock);
+    /// How the wait for "opened" ended.
+    enum class WaitEnd
+    {
+        Opened,
+        Done,        ///< the splash ended the wait
+        ClientEnded, ///< the client ended without saying "opened"
+    };
+
+    /// Reads the slot until "opened" arrives, done is set or clientEnded (when given) answers true (checked once a
+    /// second). Without a slot only done and clientEnded can end the wait.
+    static WaitEnd WaitForOpened(MailslotReader* slot, const std::atomic<bool>& done, IClock& clock,
+                                 const std::function<bool()>& clientEnded = {});
 
     /// The product's web address: the jump-link server ($TUMBLEKIN_JUMP_SERVER, else http://127.0.0.1:8090).
     static std::string WebAddress();

@@ -4,11 +4,22 @@
 #include "patchwarden/FtpClient.h"
 #include "patchwarden/PackedFetcher.h"
 #include "patchwarden/PatchPaths.h"
+#include "patchwarden/ZlibPack.h"
 
 #include <cstdio>
 
 namespace hl
 {
+namespace
+{
+/// The server answered with bytes that are not the listed file: nothing a retry mends.
+bool IsBadOnServer(PackedFetcher::Result result)
+{
+    return result == PackedFetcher::Result::Corrupt || result == PackedFetcher::Result::DigestMismatch ||
+           result == PackedFetcher::Result::TooLarge;
+}
+} // namespace
+
 const char* const ContentSync::kExclusions[5] = {".svn", "old", "Res_toInstallation", "Res_toPublish",
                                                  "Example_Basic.cg"};
 
@@ -61,10 +72,12 @@ int ContentSync::SyncContent(FtpClient& ftp)
 {
     const std::string& content = setup_.contentFolder;
     PatchPaths::MakeDirs(content);
+    if (const int removed = PatchPaths::RemoveLeftovers(content, ZlibPack::kTemporarySuffix))
+        setup_.log << "removed " << removed << " temporary file(s) of an interrupted run\n";
     const std::string serverListPath = content + "filelist_new.xml";
     PackedFetcher fetcher(ftp);
     FileIndex serverList;
-    if (fetcher.GetPacked("filelist.xml", serverListPath, "") != PackedFetcher::Result::Ok ||
+    if (fetcher.GetPacked("filelist.xml", serverListPath, "", FileIndex::kMaxListBytes) != PackedFetcher::Result::Ok ||
         !serverList.LoadFileIndex(serverListPath))
     {
         setup_.log << "no usable filelist.xml on the server: nothing synchronised\n";
@@ -96,6 +109,7 @@ int ContentSync::SyncContent(FtpClient& ftp)
         view_.ShowFull();
         view_.SetStatusText("正在下载...");
     }
+    bool skipped = false;
     for (int number = 1; number <= count; ++number)
     {
         const std::string& path = wanted[number - 1];
@@ -104,7 +118,15 @@ int ContentSync::SyncContent(FtpClient& ftp)
             view_.SetCurrentFile(path, number);
         ftp.SetDirectory(setup_.server.remoteContentDirectory);
         const PackedFetcher::Result result = fetcher.GetPacked(path, content + path, serverList.files[path]);
-        if (result != PackedFetcher::Result::Ok)
+        if (IsBadOnServer(result))
+        {
+            // The server holds a wrong copy (often a stale list): the old file stays and the pet starts with it.
+            setup_.log << path << ": " << PackedFetcher::Describe(result) << "; the old file is kept\n";
+            if (view_.Exists())
+                view_.SetStatusText(path + " 校验失败，保留原文件");
+            skipped = true;
+        }
+        else if (result != PackedFetcher::Result::Ok)
         {
             setup_.log << path << ": " << PackedFetcher::Describe(result) << " (" << ftp.LastMessage() << ")\n";
             if (view_.Exists())
@@ -123,6 +145,8 @@ int ContentSync::SyncContent(FtpClient& ftp)
         }
     }
     // Only a complete run makes the server's list the local one.
+    if (skipped)
+        return 0;
     std::remove((content + "filelist.xml").c_str());
     std::rename(serverListPath.c_str(), (content + "filelist.xml").c_str());
     return 0;

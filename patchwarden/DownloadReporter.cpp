@@ -1,6 +1,7 @@
 #include "patchwarden/DownloadReporter.h"
 
 #include "patchwarden/PatchPaths.h"
+#include "platform/urlhandler/UrlPayload.h"
 
 #include <algorithm>
 
@@ -8,12 +9,19 @@ namespace hl
 {
 namespace
 {
-std::string FileList(const std::vector<std::string>& names)
+// The prefix followed by the encoded names, each with its blank, in URLs that each fit one message. A name is never
+// split; one too long for a message of its own travels alone (and arrives cut, as any such URL would).
+std::vector<std::string> InParts(const std::string& prefix, const std::vector<std::string>& names)
 {
-    std::string text;
+    std::vector<std::string> urls{prefix};
     for (const std::string& name : names)
-        text += name + " ";
-    return PatchPaths::PercentEncode(text);
+    {
+        const std::string encoded = PatchPaths::PercentEncode(name + " ");
+        if (urls.back().size() > prefix.size() && urls.back().size() + encoded.size() > UrlPayload::kMaxText)
+            urls.push_back(prefix);
+        urls.back() += encoded;
+    }
+    return urls;
 }
 } // namespace
 
@@ -28,14 +36,14 @@ std::string DownloadReporter::ProgressUrl(const std::string& text, const std::st
            "&title=" + PatchPaths::PercentEncode(title);
 }
 
-std::string DownloadReporter::FailureUrl() const
+std::vector<std::string> DownloadReporter::FailureUrls() const
 {
-    return "tumblekin://doaction/id=98&file=" + FileList(requested_);
+    return InParts("tumblekin://doaction/id=98&file=", requested_);
 }
 
-std::string DownloadReporter::DoneUrl(const std::vector<std::string>& fetched)
+std::vector<std::string> DownloadReporter::DoneUrls(const std::vector<std::string>& fetched)
 {
-    return "tumblekin://doaction/id=99&file=" + FileList(fetched);
+    return InParts("tumblekin://doaction/id=99&file=", fetched);
 }
 
 void DownloadReporter::Progress(const std::string& text, const std::string& title)
@@ -45,12 +53,14 @@ void DownloadReporter::Progress(const std::string& text, const std::string& titl
 
 void DownloadReporter::Failure()
 {
-    urls_.open(FailureUrl());
+    for (const std::string& url : FailureUrls())
+        urls_.open(url);
 }
 
 void DownloadReporter::Done(const std::vector<std::string>& fetched)
 {
-    urls_.open(DoneUrl(fetched));
+    for (const std::string& url : DoneUrls(fetched))
+        urls_.open(url);
 }
 
 void DownloadReporter::SetExpected(std::uint64_t bytes)

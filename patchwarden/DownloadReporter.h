@@ -15,10 +15,11 @@ public:
     DownloadReporter(IUrlOpener& urls, std::vector<std::string> requested);
 
     static std::string ProgressUrl(const std::string& text, const std::string& title);
-    /// id 98 with every requested name, each followed by one blank.
-    std::string FailureUrl() const;
-    /// id 99 with the given names, each followed by one blank.
-    static std::string DoneUrl(const std::vector<std::string>& fetched);
+    /// id 98 with every requested name, each followed by one blank; as many URLs as the names need, since one
+    /// message to the client carries at most UrlPayload::kMaxText bytes.
+    std::vector<std::string> FailureUrls() const;
+    /// id 99 with the given names, each followed by one blank, split the same way.
+    static std::vector<std::string> DoneUrls(const std::vector<std::string>& fetched);
 
     void Progress(const std::string& text, const std::string& title);
     void Failure();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <tinyxml.h>
@@ -34,6 +35,27 @@ bool IsNeverPacked(const std::string& path)
     return lower == "updateserver.txt" || lower == "patchwarden.exe" || lower == "patchwarden";
 }
 
+// Comments, CDATA, declarations and processing instructions open no level: the position of their last character,
+// the text's end when they are not closed, or 0 when no such markup starts at `at`.
+std::size_t EndOfMarkup(const std::string& text, std::size_t at)
+{
+    static const std::pair<const char*, const char*> kMarkup[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
+    for (const auto& [open, close] : kMarkup)
+        if (text.compare(at, std::strlen(open), open) == 0)
+        {
+            const std::size_t end = text.find(close, at + std::strlen(open));
+            return end == std::string::npos ? text.size() : end + std::strlen(close) - 1;
+        }
+    return 0;
+}
+
+bool IsInside(const fs::path& folder, const fs::path& path)
+{
+    const auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end() && at != path.end();
+}
+
 void Report(int code, const std::string& path, std::ostream& log)
 {
     if (code == ZlibPack::kOpenFailed)
@@ -55,12 +77,22 @@ std::vector<std::string> FileIndex::ListFiles(const std::string& root, const std
     std::vector<std::string> plain;
     std::vector<std::string> folders;
     std::error_code error;
+    const fs::path inside = fs::weakly_canonical(root, error);
     for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error))
     {
         const std::string name = it->path().filename().string();
         if (IsExcluded(name))
             continue;
-        if (it->is_directory(error))
+        std::error_code linkError;
+        if (it->is_symlink(linkError))
+        {
+            // A link is listed only as a file inside the folder: a link to a folder could loop, and one leading out
+            // would publish (and pack beside) what is not the folder's.
+            if (it->is_directory(linkError) || !IsInside(inside, fs::canonical(it->path(), linkError)) || linkError)
+                continue;
+            plain.push_back(name);
+        }
+        else if (it->is_directory(error))
             folders.push_back(name);
         else
             plain.push_back(name);
@@ -141,10 +173,48 @@ bool FileIndex::SaveFileIndex(const std::string& fileName) const
     return document.SaveFile(fileName);
 }
 
+bool FileIndex::NestingWithin(const std::string& text, int maxDepth)
+{
+    int depth = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+    {
+        const std::size_t markupEnd = EndOfMarkup(text, at);
+        if (markupEnd != 0)
+        {
+            at = markupEnd;
+            continue;
+        }
+        if (at + 1 < text.size() && text[at + 1] == '/')
+        {
+            --depth;
+            continue;
+        }
+        // The tag's end, past quoted attribute values; "/>" closes what it opened.
+        std::size_t end = at + 1;
+        for (char quote = 0; end < text.size(); ++end)
+        {
+            if (quote)
+                quote = text[end] == quote ? 0 : quote;
+            else if (text[end] == '"' || text[end] == '\'')
+                quote = text[end];
+            else if (text[end] == '>')
+                break;
+        }
+        if ((end >= text.size() || text[end - 1] != '/') && ++depth > maxDepth)
+            return false;
+        at = end;
+    }
+    return true;
+}
+
 bool FileIndex::LoadFileIndex(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
+        return false;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(fileName, error);
+    if (error || size > kMaxListBytes)
         return false;
     std::string text;
     for (char c; in.get(c);)
@@ -160,6 +230,8 @@ bool FileIndex::LoadFileIndex(const std::string& fileName)
     }
     // The library's parser steps over a whole UTF-8 character even when the text ends inside one, past the
     // terminating zero; the padding keeps it inside the buffer, where it finds the end.
+    if (!NestingWithin(text, kMaxDepth))
+        return false;
     text.append(8, '\0');
     TiXmlDocument document;
     // Names are stored as UTF-8 bytes whatever the declaration says.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -34,8 +35,16 @@ public:
     void BuildFileIndex(const std::string& root, Mode mode, std::ostream& log);
 
     bool SaveFileIndex(const std::string& fileName) const;
-    /// Reads a list; false (and the list unchanged) when it cannot be read or its root is no "FileList".
+    /// Reads a list; false (and the list unchanged) when it cannot be read, is larger than kMaxListBytes, nests its
+    /// elements deeper than kMaxDepth or its root is no "FileList".
     bool LoadFileIndex(const std::string& fileName);
+
+    /// A list of 100 000 files takes about 10 MB; anything far beyond that is no list of ours.
+    static constexpr std::uint64_t kMaxListBytes = 64ull << 20;
+    /// A list nests two levels; the XML reader recurses once per level, so a deep text must never reach it.
+    static constexpr int kMaxDepth = 16;
+    /// True when no element in the XML text lies deeper than maxDepth (counted on the raw text, before parsing).
+    static bool NestingWithin(const std::string& text, int maxDepth);
 
     /// The server's paths whose local entry exists and has another digest, in the server list's order.
     static std::vector<std::string> DiffFileIndex(const FileIndex& local, const FileIndex& server);

@@ -1,5 +1,7 @@
 #include "patchwarden/FtpClient.h"
 
+#include "platform/Clock.h"
+
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -37,9 +39,25 @@ std::string EscapePath(CURL* curl, const std::string& path)
     return out;
 }
 
-size_t WriteToFile(char* data, size_t size, size_t count, void* file)
+// The local file being written and the bytes it may still take.
+struct Sink
 {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+    std::FILE* file;
+    std::uint64_t room;
+    bool overflowed = false;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* user)
+{
+    auto* sink = static_cast<Sink*>(user);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(size) * count;
+    if (bytes > sink->room)
+    {
+        sink->overflowed = true;
+        return 0; // ends the transfer with a write error
+    }
+    sink->room -= bytes;
+    return std::fwrite(data, 1, bytes, sink->file);
 }
 
 size_t Discard(char*, size_t size, size_t count, void*)
@@ -67,6 +85,11 @@ struct FtpClient::Progress
     FtpClient* self;
     curl_off_t seen = 0;
 };
+
+void FtpClient::DefaultPause()
+{
+    SystemClock().sleepMs(1000);
+}
 
 FtpClient::FtpClient()
 {
@@ -211,13 +234,23 @@ bool FtpClient::GetSize(const std::string& remoteName, std::uint64_t& size)
     return true;
 }
 
-bool FtpClient::GetFile(const std::string& remoteName, const std::string& localPath, bool resume)
+bool FtpClient::GetFile(const std::string& remoteName, const std::string& localPath, bool resume,
+                        std::uint64_t maxBytes)
 {
     if (!handle_)
         return false;
     for (int attempt = 0; attempt < kResumeAttempts; ++attempt)
     {
+        if (attempt > 0 && pauseBeforeResume)
+            pauseBeforeResume();
         const std::uint64_t have = resume ? FileSize(localPath) : 0;
+        if (have > maxBytes)
+        {
+            lastError_ = Error::TooLarge;
+            lastMessage_ = "file larger than allowed";
+            return false;
+        }
+        Sink sink{nullptr, maxBytes - have};
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), have ? "ab" : "wb"),
                                                              std::fclose);
         if (!file)
@@ -229,8 +262,9 @@ bool FtpClient::GetFile(const std::string& remoteName, const std::string& localP
         Prepare(UrlFor(remoteName));
         CURL* curl = Curl(handle_);
         Progress progress{this};
+        sink.file = file.get();
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
         curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(have));
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
@@ -249,6 +283,12 @@ bool FtpClient::GetFile(const std::string& remoteName, const std::string& localP
             });
         const CURLcode code = curl_easy_perform(curl);
         const bool flushed = std::fflush(file.get()) == 0;
+        if (sink.overflowed)
+        {
+            lastError_ = Error::TooLarge;
+            lastMessage_ = "file larger than allowed";
+            return false;
+        }
         if (code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR)
         {
             // The local part is as long as the file or longer: start over.

@@ -17,6 +17,7 @@ public:
         NoConnection,
         NotFound, ///< the server answered that the file or folder does not exist
         Transfer, ///< the transfer broke off or a local file could not be written
+        TooLarge, ///< the file is larger than the caller allows
     };
 
     FtpClient();
@@ -34,8 +35,10 @@ public:
     /// The size of a remote file, or false when it does not exist.
     bool GetSize(const std::string& remoteName, std::uint64_t& size);
     /// Fetches a remote file into localPath. With resume, an existing localPath is continued from its size (a
-    /// broken transfer is continued the same way, a bounded number of times).
-    bool GetFile(const std::string& remoteName, const std::string& localPath, bool resume);
+    /// broken transfer is continued the same way, a bounded number of times, after a pause). The transfer stops
+    /// with TooLarge once localPath would pass maxBytes.
+    bool GetFile(const std::string& remoteName, const std::string& localPath, bool resume,
+                 std::uint64_t maxBytes = UINT64_MAX);
     /// Puts a local file under remoteName, replacing what is there.
     bool PutFile(const std::string& localPath, const std::string& remoteName);
 
@@ -46,6 +49,10 @@ public:
     std::function<void(std::uint64_t)> onReceived;
     /// Seconds without a byte before a transfer counts as broken.
     long stallSeconds = 20;
+    /// Pause before a broken transfer is continued, so a server that drops every connection is not hammered.
+    std::function<void()> pauseBeforeResume = DefaultPause;
+
+    static void DefaultPause();
 
 private:
     struct Progress;

@@ -6,9 +6,12 @@
 #include "patchwarden/PackedFetcher.h"
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/UploadAccount.h"
+#include "patchwarden/ZlibPack.h"
 #include "platform/updater/ServerLine.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace hl
@@ -73,14 +76,27 @@ bool OneShotRuns::Download(const std::vector<std::string>& files)
     // The server's list gives every file's digest; a server without a list only loses the check.
     const std::string content = server.localContentDirectory;
     PatchPaths::MakeDirs(content);
+    for (const std::string& name : files)
+        std::remove((content + name + ".new" + ZlibPack::kTemporarySuffix).c_str());
     FileIndex serverList;
     PackedFetcher fetcher(ftp);
     const std::string listPath = content + "filelist_download.xml";
-    if (fetcher.GetPacked("filelist.xml", listPath, "") != PackedFetcher::Result::Ok ||
-        !serverList.LoadFileIndex(listPath))
-        context_.log << "no file list on the server: digests are not compared\n";
+    std::remove((listPath + ".new" + ZlibPack::kTemporarySuffix).c_str());
+    const PackedFetcher::Result listed = fetcher.GetPacked("filelist.xml", listPath, "", FileIndex::kMaxListBytes);
+    const bool listRead = listed == PackedFetcher::Result::Ok && serverList.LoadFileIndex(listPath);
     std::remove(listPath.c_str());
     std::remove((listPath + ".kz").c_str());
+    if (listed == PackedFetcher::Result::NotFound)
+        context_.log << "no file list on the server: digests are not compared\n";
+    else if (!listRead)
+    {
+        // A list that is there but unreadable (damaged, too large, too deep) is no server to trust with files.
+        context_.log << "the server's file list is unusable: " << PackedFetcher::Describe(listed) << "\n";
+        ftp.Close();
+        reporter.Progress("资源下载失败", "filelist.xml");
+        reporter.Failure();
+        return false;
+    }
 
     std::uint64_t expected = 0;
     for (const std::string& name : files)
@@ -164,13 +180,17 @@ bool OneShotRuns::Upload(const std::vector<std::string>& args)
     if (!ConnectWithRetries(ftp, server.uploadHost, server.uploadPort, account.user, account.password) ||
         !EnterWithRetries(ftp, server.uploadDirectory))
         return false;
-    const std::string local = context_.installRoot + "/" + name;
+    std::string local;
+    bool isLink = false;
+    if (!UploadablePath(name, local, isLink))
+        return false;
     const std::string remote = PatchPaths::BaseName(name);
     for (int attempt = 1; attempt <= kUploadAttempts; ++attempt)
     {
         if (ftp.PutFile(local, remote))
         {
-            if (deleteAfter)
+            // Only the uploaded file itself goes, never what a link stands for.
+            if (deleteAfter && !isLink)
                 std::remove(local.c_str());
             return true;
         }
@@ -179,6 +199,35 @@ bool OneShotRuns::Upload(const std::vector<std::string>& args)
             context_.clock.sleepMs(kPauseMs);
     }
     return false;
+}
+
+bool OneShotRuns::UploadablePath(const std::string& name, std::string& local, bool& isLink) const
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path root = fs::canonical(context_.installRoot, error);
+    const fs::path named = fs::path(context_.installRoot) / name;
+    const fs::path target = fs::canonical(named, error);
+    if (error || !fs::is_regular_file(target, error))
+    {
+        context_.log << "upload: no file " << name << "\n";
+        return false;
+    }
+    const auto [rootEnd, at] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (rootEnd != root.end() || at == target.end())
+    {
+        context_.log << "upload: refused " << name << ": it leads out of the install folder\n";
+        return false;
+    }
+    // The user's settings hold the account; they never leave the machine.
+    if (target == root / kSettingsFile)
+    {
+        context_.log << "upload: refused the settings file\n";
+        return false;
+    }
+    isLink = fs::canonical(named.parent_path(), error) / named.filename() != target;
+    local = target.string();
+    return true;
 }
 
 bool OneShotRuns::Publish(const std::string& folder, int mode, std::ostream& out)

@@ -40,11 +40,17 @@ public:
 
     static bool IsDeleteFlag(const std::string& arg);
 
+    /// The user's settings file in the install root; "-post" never uploads it.
+    static constexpr const char* kSettingsFile = "hearthling.cfg";
+
 private:
     ServerLine ReadServer() const;
     bool ConnectWithRetries(class FtpClient& ftp, const std::string& host, int port, const std::string& user,
                             const std::string& password);
     bool EnterWithRetries(class FtpClient& ftp, const std::string& directory);
+    /// The file a "-post" name stands for, when it is a regular file inside the install root and not the settings;
+    /// isLink tells that the name itself is a link (which then is not deleted).
+    bool UploadablePath(const std::string& name, std::string& local, bool& isLink) const;
 
     RunContext context_;
 };

@@ -26,7 +26,15 @@ bool Matches(const std::string& path, const std::string& expected)
 
 PackedFetcher::Result FromFtp(FtpClient::Error error)
 {
-    return error == FtpClient::Error::NotFound ? PackedFetcher::Result::NotFound : PackedFetcher::Result::Transfer;
+    switch (error)
+    {
+    case FtpClient::Error::NotFound:
+        return PackedFetcher::Result::NotFound;
+    case FtpClient::Error::TooLarge:
+        return PackedFetcher::Result::TooLarge;
+    default:
+        return PackedFetcher::Result::Transfer;
+    }
 }
 } // namespace
 
@@ -36,16 +44,16 @@ bool PackedFetcher::GetPackedSize(const std::string& remoteName, std::uint64_t& 
 }
 
 PackedFetcher::Result PackedFetcher::GetPacked(const std::string& remoteName, const std::string& localPath,
-                                               const std::string& expectedDigest)
+                                               const std::string& expectedDigest, std::uint64_t maxBytes)
 {
-    const Result packed = FetchPacked(remoteName, localPath, expectedDigest);
+    const Result packed = FetchPacked(remoteName, localPath, expectedDigest, maxBytes);
     if (packed != Result::NotFound)
         return packed;
-    return FetchPlain(remoteName, localPath, expectedDigest);
+    return FetchPlain(remoteName, localPath, expectedDigest, maxBytes);
 }
 
 PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, const std::string& localPath,
-                                                 const std::string& digest)
+                                                 const std::string& digest, std::uint64_t maxBytes)
 {
     const std::string part = localPath + ".kz.part";
     const std::string inflated = localPath + ".new";
@@ -53,18 +61,20 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
     for (bool resume = Exists(part), again = true; again; resume = false)
     {
         again = resume;
-        if (!ftp_.GetFile(remoteName + ".kz", part, resume))
+        if (!ftp_.GetFile(remoteName + ".kz", part, resume, maxBytes))
         {
-            if (ftp_.LastError() == FtpClient::Error::NotFound)
+            if (ftp_.LastError() == FtpClient::Error::NotFound || ftp_.LastError() == FtpClient::Error::TooLarge)
                 std::remove(part.c_str());
             return FromFtp(ftp_.LastError());
         }
-        const int code = ZlibPack::UnpackToFile(part, inflated);
+        const int code = ZlibPack::UnpackToFile(part, inflated, maxBytes);
         if (code != 0)
         {
             std::remove(part.c_str());
             if (again)
                 continue;
+            if (code == ZlibPack::kTooLarge)
+                return Result::TooLarge;
             return code == ZlibPack::kOpenFailed ? Result::Transfer : Result::Corrupt;
         }
         if (!Matches(inflated, digest))
@@ -87,15 +97,15 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
 }
 
 PackedFetcher::Result PackedFetcher::FetchPlain(const std::string& remoteName, const std::string& localPath,
-                                                const std::string& digest)
+                                                const std::string& digest, std::uint64_t maxBytes)
 {
     const std::string part = localPath + ".part";
     for (bool resume = Exists(part), again = true; again; resume = false)
     {
         again = resume;
-        if (!ftp_.GetFile(remoteName, part, resume))
+        if (!ftp_.GetFile(remoteName, part, resume, maxBytes))
         {
-            if (ftp_.LastError() == FtpClient::Error::NotFound)
+            if (ftp_.LastError() == FtpClient::Error::NotFound || ftp_.LastError() == FtpClient::Error::TooLarge)
                 std::remove(part.c_str());
             return FromFtp(ftp_.LastError());
         }
@@ -123,6 +133,8 @@ const char* PackedFetcher::Describe(Result result)
         return "packed file is damaged";
     case Result::DigestMismatch:
         return "digest does not match the server's list";
+    case Result::TooLarge:
+        return "file larger than allowed";
     case Result::Transfer:
         return "transfer failed";
     }

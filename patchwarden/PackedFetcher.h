@@ -1,5 +1,6 @@
 #pragma once
 #include "patchwarden/FtpClient.h"
+#include "patchwarden/ZlibPack.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@ public:
         NotFound,       ///< neither form exists on the server
         Corrupt,        ///< the ".kz" is no complete zlib stream
         DigestMismatch, ///< the fetched bytes are not those of the server's list
+        TooLarge,       ///< the file, plain or inflated, is larger than the caller allows
         Transfer,       ///< the transfer broke off or a local file could not be written
     };
 
@@ -26,14 +28,18 @@ public:
     /// The size of the packed form, else of the plain one; false when neither exists.
     bool GetPackedSize(const std::string& remoteName, std::uint64_t& size);
     /// expectedDigest: 32 hexadecimal digits from the server's list, or empty when there is none to compare.
+    /// maxBytes bounds the plain file (as fetched or inflated); nothing past it reaches the disk.
     /// The packed form also stays beside the plain file (localPath + ".kz").
-    Result GetPacked(const std::string& remoteName, const std::string& localPath, const std::string& expectedDigest);
+    Result GetPacked(const std::string& remoteName, const std::string& localPath, const std::string& expectedDigest,
+                     std::uint64_t maxBytes = ZlibPack::kMaxContentBytes);
 
     static const char* Describe(Result result);
 
 private:
-    Result FetchPlain(const std::string& remoteName, const std::string& localPath, const std::string& digest);
-    Result FetchPacked(const std::string& remoteName, const std::string& localPath, const std::string& digest);
+    Result FetchPlain(const std::string& remoteName, const std::string& localPath, const std::string& digest,
+                      std::uint64_t maxBytes);
+    Result FetchPacked(const std::string& remoteName, const std::string& localPath, const std::string& digest,
+                       std::uint64_t maxBytes);
 
     FtpClient& ftp_;
 };

@@ -1,7 +1,10 @@
 #include "patchwarden/PatchPaths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace hl
 {
@@ -10,7 +13,10 @@ namespace PatchPaths
 bool IsSafeRelative(const std::string& name)
 {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
-        name.find('\0') != std::string::npos || (name.size() > 1 && name[1] == ':'))
+        (name.size() > 1 && name[1] == ':'))
+        return false;
+    // Control characters (the zero byte, line ends) make names no file should have and logs cannot show.
+    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
         return false;
     std::string::size_type start = 0;
     while (start <= name.size())
@@ -74,6 +80,41 @@ std::string PercentEncode(const std::string& text)
         }
     }
     return out;
+}
+
+int RemoveLeftovers(const std::string& folder, const std::string& suffix)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code error;
+    std::vector<fs::path> found;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(error) && !it->is_symlink(error) && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(it->path());
+    }
+    for (const fs::path& path : found)
+        if (fs::remove(path, error))
+            ++removed;
+    return removed;
+}
+
+std::string InstallRootFor(const std::string& currentDir, const std::string& selfPath)
+{
+    namespace fs = std::filesystem;
+    const auto looksLikeRoot = [](const fs::path& dir)
+    {
+        std::error_code error;
+        return fs::exists(dir / "UpdateServer.txt", error) || fs::exists(dir / "UpdateServerList.txt", error) ||
+               fs::is_directory(dir / "Binaries", error);
+    };
+    if (looksLikeRoot(currentDir) || selfPath.empty())
+        return currentDir;
+    const fs::path own = fs::path(selfPath).parent_path();
+    return looksLikeRoot(own) ? own.string() : currentDir;
 }
 
 std::string TemporaryFor(const std::string& path, const char* suffix)

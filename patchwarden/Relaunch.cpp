@@ -55,9 +55,10 @@ std::string Relaunch::SelfPath()
 }
 
 bool Relaunch::RelaunchFromCopy(const std::string& selfPath, const std::string& currentDir,
-                                const std::vector<std::string>& passThrough, IProcessStarter& starter)
+                                const std::vector<std::string>& passThrough, IProcessStarter& starter,
+                                const std::string& copyDir)
 {
-    const std::string copy = currentDir + "/" + kCopyName;
+    const std::string copy = (copyDir.empty() ? currentDir : copyDir) + "/" + kCopyName;
     if (!CopyFile(selfPath, copy))
         return false;
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));

@@ -15,8 +15,10 @@ public:
 
     /// Copies selfPath to currentDir/update.dat (replacing an older copy) and starts it with: the number of an
     /// inherited pidfd of this process, selfPath, the pass-through arguments and the relaunch marker.
+    /// copyDir: where the copy goes when not the current directory (an install folder the user cannot write).
     static bool RelaunchFromCopy(const std::string& selfPath, const std::string& currentDir,
-                                 const std::vector<std::string>& passThrough, IProcessStarter& starter);
+                                 const std::vector<std::string>& passThrough, IProcessStarter& starter,
+                                 const std::string& copyDir = "");
 
     /// Waits until the process behind the pidfd with this number has ended, then closes it. Returns at once when
     /// the number is no pidfd of ours.

@@ -10,7 +10,7 @@ UploadAccount UploadAccount::Read(const std::string& path)
 {
     std::ifstream in(path);
     std::string line;
-    UploadAccount account;
+    UploadAccount account{kDefaultUser, kDefaultPassword};
     if (in && std::getline(in, line))
     {
         const auto fields = SplitFields(line, ",\r\n");

@@ -58,8 +58,9 @@ int ZlibPack::PackFile(std::FILE* source, std::FILE* target, int level)
     return Z_OK;
 }
 
-int ZlibPack::UnpackFile(std::FILE* source, std::FILE* target)
+int ZlibPack::UnpackFile(std::FILE* source, std::FILE* target, std::uint64_t maxBytes)
 {
+    std::uint64_t written = 0;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return Z_STREAM_ERROR;
@@ -90,6 +91,12 @@ int ZlibPack::UnpackFile(std::FILE* source, std::FILE* target)
                 return result == Z_STREAM_ERROR ? Z_DATA_ERROR : result;
             }
             const std::size_t have = kChunk - stream.avail_out;
+            if (have > maxBytes - written)
+            {
+                inflateEnd(&stream);
+                return kTooLarge;
+            }
+            written += have;
             if (std::fwrite(out, 1, have, target) != have || std::ferror(target))
             {
                 inflateEnd(&stream);
@@ -101,18 +108,18 @@ int ZlibPack::UnpackFile(std::FILE* source, std::FILE* target)
     return result == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
 }
 
-int ZlibPack::UnpackToFile(const std::string& packedPath, const std::string& targetPath)
+int ZlibPack::UnpackToFile(const std::string& packedPath, const std::string& targetPath, std::uint64_t maxBytes)
 {
     File source(std::fopen(packedPath.c_str(), "rb"));
     if (!source)
         return kOpenFailed;
-    const std::string temporary = PatchPaths::TemporaryFor(targetPath, ".inflating");
+    const std::string temporary = PatchPaths::TemporaryFor(targetPath, kTemporarySuffix);
     int result = kOpenFailed;
     {
         File target(std::fopen(temporary.c_str(), "wb"));
         if (!target)
             return kOpenFailed;
-        result = UnpackFile(source.get(), target.get());
+        result = UnpackFile(source.get(), target.get(), maxBytes);
         if (std::fflush(target.get()) != 0)
             result = Z_ERRNO;
     }
@@ -128,6 +135,8 @@ int ZlibPack::PackToFile(const std::string& sourcePath, const std::string& targe
     File source(std::fopen(sourcePath.c_str(), "rb"));
     if (!source)
         return kOpenFailed;
+    // Replaced, not written through: a link in its place must not lead the bytes elsewhere.
+    std::remove(targetPath.c_str());
     File target(std::fopen(targetPath.c_str(), "wb"));
     if (!target)
         return kOpenFailed;
@@ -156,6 +165,9 @@ void ZlibPack::ReportZlibError(int code, std::ostream& out)
         break;
     case Z_ERRNO:
         out << "error reading or writing a file\n";
+        break;
+    case kTooLarge:
+        out << "inflated data larger than allowed\n";
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "patchwarden/gui/SecondStage.h"
 
+#include "patchwarden/ClientProcess.h"
 #include "patchwarden/ClientStart.h"
 #include "patchwarden/ContentSync.h"
 #include "patchwarden/Relaunch.h"
@@ -8,10 +9,12 @@
 #include "patchwarden/gui/UpdateWindow.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
+#include "platform/qt/QtMessageBox.h"
 #include "platform/updater/ServerLine.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -23,33 +26,63 @@ namespace hl
 {
 namespace
 {
-/// Shows message boxes on the window thread, also when the update worker asks for one.
-class WindowThreadMessageBox : public IMessageBox
+/// The launcher's own boxes ("cannot start"): always built on the window thread, also when the update worker asks
+/// for one, and closing by themselves after a while, so that a launcher nobody watches still ends.
+class LauncherMessageBox : public IMessageBox
 {
 public:
-    explicit WindowThreadMessageBox(IMessageBox& box) : box_(box) {}
+    static constexpr int kCloseAfterMs = 8000;
+
     int show(const std::string& text, const std::string& caption, unsigned flags) override
     {
+        std::cerr << "Patchwarden: " << caption << ": " << text << "\n";
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || QThread::currentThread() == app->thread())
-            return box_.show(text, caption, flags);
+            return ShowHere(text, caption, flags);
         int answer = IDOK;
         QMetaObject::invokeMethod(
-            app, [&] { answer = box_.show(text, caption, flags); }, Qt::BlockingQueuedConnection);
+            app, [&] { answer = ShowHere(text, caption, flags); }, Qt::BlockingQueuedConnection);
         return answer;
     }
 
 private:
-    IMessageBox& box_;
+    static int ShowHere(const std::string& text, const std::string& caption, unsigned flags)
+    {
+        QMessageBox box;
+        QtMessageBox::configure(box, text, caption, flags);
+        QTimer::singleShot(kCloseAfterMs, &box, [&box] { box.reject(); });
+        box.exec();
+        return QtMessageBox::resultOf(box, flags);
+    }
 };
+
+/// Runs the window thread's events until done() answers true.
+template <class F> void PumpUntil(F done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout,
+                     [&]
+                     {
+                         if (done())
+                             loop.quit();
+                     });
+    poll.start(100);
+    if (!done())
+        loop.exec();
+}
 } // namespace
 
 int SecondStage::Run()
 {
     Relaunch::WaitForParent(Relaunch::ParentHandle(line_.passThrough));
     Services& services = Services::current();
-    // Static: the worker may still use it after this function returns (the process end stops it).
-    static WindowThreadMessageBox box(*services.messageBox);
+    // Everything the update worker uses lives in this function, which waits for the worker before it returns.
+    LauncherMessageBox box;
+    SystemClock clock;
+    LcgRandom random;
+    ClientProcess client;
+    std::atomic<bool> launchFailed{false};
 
     std::unique_ptr<MailslotReader> slot;
     try
@@ -60,61 +93,73 @@ int SecondStage::Run()
     {
         std::cerr << "Patchwarden: no mailslot: " << error.what() << "\n";
     }
-    // Static: the worker may still use them after this function returns (the process end stops it).
-    static std::atomic<bool> splashDone{false};
-    static SystemClock clock;
-    static LcgRandom random;
+    std::atomic<bool> splashDone{false};
     SplashWindow splash(line_.direct, splashDone);
     splash.Start();
+
+    const std::vector<std::string> clientArgs = Relaunch::UserArguments(line_.passThrough);
+    auto launch = [&]
+    {
+        const bool started = ClientStart::LaunchClient(root_, clientArgs, client, box);
+        if (!started)
+            launchFailed = true;
+        return started;
+    };
 
     ServerLine server;
     bool update = ReadServerFile(server, root_ + "/UpdateServer.txt", root_);
     if (!update)
     {
         ServerChooser chooser(root_, *services.messageBox);
-        // The choice takes effect at once rather than at the next start.
-        update = chooser.exec() == 1 && ReadServerFile(server, root_ + "/UpdateServer.txt", root_);
+        // The choice takes effect at once. A typed name that matches no server leaves the line empty: the update
+        // then fails to connect and the client starts all the same.
+        update = chooser.exec() == 1;
+        if (update)
+            ReadServerFile(server, root_ + "/UpdateServer.txt", root_);
     }
-    const std::vector<std::string> clientArgs = Relaunch::UserArguments(line_.passThrough);
+    std::thread worker;
+    std::atomic<bool> workerDone{true};
     if (update)
     {
-        UpdateWindow window(random, [] { return clock.unixTime(); });
-        const std::string root = root_;
+        std::atomic<bool> workerFailed{false};
+        workerDone = false;
+        UpdateWindow window(random, [&clock] { return clock.unixTime(); });
         const int result = window.RunModal(
-            [server, root, clientArgs](IUpdateView& view)
+            [&](IUpdateView& view)
             {
-                ContentSync::Setup setup{server, root + "/Content/", clock, std::cerr,
-                                         [root, clientArgs]
-                                         {
-                                             Services& s = Services::current();
-                                             return ClientStart::LaunchClient(root, clientArgs, *s.processes,
-                                                                              *s.messageBox);
-                                         }};
-                ContentSync(setup, view).UpdateThread();
+                ContentSync::Setup setup{server, root_ + "/Content/", clock, std::cerr, launch};
+                // A failure the window shows (rather than the user's cancel) still lets the pet start.
+                if (ContentSync(setup, view).UpdateThread() == -1 && !view.Cancelled())
+                    workerFailed = true;
+                workerDone = true;
             });
-        if (result == 1)
-            ClientStart::LaunchClient(root_, clientArgs, *services.processes, box);
+        worker = window.TakeWorker();
+        if (result == 1 || (workerFailed && !client.Started() && !launchFailed))
+            launch();
     }
 
-    // The splash keeps animating while another thread waits for the client's "opened".
-    std::atomic<bool> opened{false};
-    std::thread waiter(
-        [&]
-        {
-            ClientStart::WaitForOpened(slot.get(), splashDone, clock);
-            opened = true;
-        });
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout,
-                     [&]
-                     {
-                         if (opened.load())
-                             loop.quit();
-                     });
-    poll.start(100);
-    loop.exec();
-    waiter.join();
+    // The splash keeps animating while another thread waits for the client's "opened", or for its end.
+    std::atomic<bool> waitOver{false};
+    ClientStart::WaitEnd end = ClientStart::WaitEnd::Done;
+    std::thread waiter;
+    if (launchFailed && !client.Started())
+        waitOver = true;
+    else
+        waiter = std::thread(
+            [&]
+            {
+                end = ClientStart::WaitForOpened(slot.get(), splashDone, clock,
+                                                 [&client] { return client.Ended().has_value(); });
+                waitOver = true;
+            });
+    PumpUntil([&] { return waitOver.load() && workerDone.load(); });
+    if (waiter.joinable())
+        waiter.join();
+    if (worker.joinable())
+        worker.join();
+    if (end == ClientStart::WaitEnd::ClientEnded)
+        std::cerr << "Patchwarden: the client ended with status " << client.Ended().value_or(-1)
+                  << " before it opened its window\n";
     return 0;
 }
 } // namespace hl

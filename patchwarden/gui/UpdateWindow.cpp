@@ -176,6 +176,8 @@ UpdateWindow::UpdateWindow(IRandom& random, std::function<std::int64_t()> unixTi
 UpdateWindow::~UpdateWindow()
 {
     bridge_->Detach();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 IUpdateView& UpdateWindow::View()
@@ -188,7 +190,7 @@ int UpdateWindow::RunModal(std::function<void(IUpdateView&)> worker)
     QEventLoop loop;
     loop_ = &loop;
     // The worker may outlive the window (the user closed it): it then finishes without touching it.
-    std::thread([worker, view = bridge_] { worker(*view); }).detach();
+    worker_ = std::thread([worker, view = bridge_] { worker(*view); });
     loop.exec();
     loop_ = nullptr;
     return result_;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QEventLoop;
 class QLabel;
@@ -27,8 +28,11 @@ public:
 
     /// The view the worker drives from its thread.
     IUpdateView& View();
-    /// Runs the worker on its own thread and a local event loop until the window ends; returns 1 or 2.
+    /// Runs the worker on its own thread and a local event loop until the window ends; returns 1 or 2. The worker
+    /// may go on after the window ended: the window's destructor waits for it unless the caller took it over.
     int RunModal(std::function<void(IUpdateView&)> worker);
+    /// The worker thread of RunModal, for a caller that waits for it later.
+    std::thread TakeWorker() { return std::move(worker_); }
 
     // The setters of the view, on the window's thread.
     void SetStatusText(const QString& text);
@@ -65,6 +69,7 @@ private:
     QPushButton* minimise_ = nullptr;
     QPushButton* close_ = nullptr;
     QEventLoop* loop_ = nullptr;
+    std::thread worker_;
     int result_ = 2;
     int fileTotal_ = 0;
     int fileNumber_ = 0;

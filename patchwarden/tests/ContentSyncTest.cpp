@@ -6,11 +6,15 @@
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
+#include <vector>
+#include <zlib.h>
 
 namespace
 {
@@ -154,7 +158,9 @@ struct Damage
 {
     const char* name;
     void (*apply)(hltest::TempFolder& server);
+    /// The status naming the file; a bad copy on the server is reported and skipped, a missing one stops the run.
     const char* status;
+    bool skipped;
 };
 
 void PrintTo(const Damage& d, std::ostream* os)
@@ -166,46 +172,103 @@ class ContentSyncDamageTest : public ContentSyncTest, public ::testing::WithPara
 {
 };
 
-TEST_P(ContentSyncDamageTest, FailsAndKeepsTheOldContent)
+TEST_P(ContentSyncDamageTest, KeepsTheOldFileAndStartsTheClientUnlessTheFileIsMissing)
 {
     Publish();
     GetParam().apply(server_);
     FtpTestServer ftp(server_.Path());
     RecordingView view;
-    EXPECT_EQ(Sync(ftp.Port(), view), -1);
-    EXPECT_EQ(view.status.back(), GetParam().status);
+    EXPECT_EQ(Sync(ftp.Port(), view), GetParam().skipped ? 0 : -1) << log_.str();
+    EXPECT_NE(std::find(view.status.begin(), view.status.end(), GetParam().status), view.status.end())
+        << view.status.back();
     EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
-    EXPECT_EQ(view.result, 0) << "the window stays open";
-    EXPECT_EQ(launches_, 0);
+    EXPECT_EQ(launches_, GetParam().skipped ? 1 : 0);
+    EXPECT_EQ(view.result, GetParam().skipped ? 2 : 0) << "the error window stays open";
+    if (GetParam().skipped)
+        EXPECT_EQ(local_.Read("Content/sub/b.lua"), "new b") << "the other files still arrive";
     EXPECT_NE(local_.Read("Content/filelist.xml"), server_.Read("content/filelist.xml"));
-    for (const char* leftover : {"Content/a.txt.new", "Content/a.txt.inflating", "Content/a.txt.part"})
+    for (const char* leftover :
+         {"Content/a.txt.new", "Content/a.txt.new.inflating", "Content/a.txt.part", "Content/a.txt.kz.part"})
         EXPECT_FALSE(local_.Exists(leftover)) << leftover;
+}
+
+// A packed file that inflates to 1 GiB of zeros (about 1 MB on the wire).
+void WriteBomb(const std::string& path)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::vector<unsigned char> zeros(1 << 20, 0);
+    std::vector<unsigned char> packed(1 << 16);
+    for (int block = 0; block < 1024; ++block)
+    {
+        stream.next_in = zeros.data();
+        stream.avail_in = static_cast<uInt>(zeros.size());
+        const int flush = block == 1023 ? Z_FINISH : Z_NO_FLUSH;
+        do
+        {
+            stream.next_out = packed.data();
+            stream.avail_out = static_cast<uInt>(packed.size());
+            deflate(&stream, flush);
+            std::fwrite(packed.data(), 1, packed.size() - stream.avail_out, out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    std::fclose(out);
 }
 
 const Damage kDamages[] = {
     {"CorruptPackedFile", [](hltest::TempFolder& s) { s.Write("content/a.txt.kz", "not a zlib stream at all"); },
-     "错误: 无法下载a.txt"},
+     "a.txt 校验失败，保留原文件", true},
     {"TruncatedPackedFile",
      [](hltest::TempFolder& s) { s.Write("content/a.txt.kz", s.Read("content/a.txt.kz").substr(0, 6)); },
-     "错误: 无法下载a.txt"},
+     "a.txt 校验失败，保留原文件", true},
     {"DigestMismatch",
      [](hltest::TempFolder& s)
      {
          s.Write("content/a.txt", "tampered");
          hl::ZlibPack::PackToFile(s / "content/a.txt", s / "content/a.txt.kz");
      },
-     "错误: 无法下载a.txt"},
+     "a.txt 校验失败，保留原文件", true},
+    {"PackedBomb", [](hltest::TempFolder& s) { WriteBomb(s / "content/a.txt.kz"); }, "a.txt 校验失败，保留原文件",
+     true},
     {"MissingFile",
      [](hltest::TempFolder& s)
      {
          std::filesystem::remove(s / "content/a.txt");
          std::filesystem::remove(s / "content/a.txt.kz");
      },
-     "a.txt文件不存在"},
+     "a.txt文件不存在", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContentSyncDamageTest, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentSyncTest, LeftoversOfAKilledInflationGoAtTheNextStart)
+{
+    Publish();
+    local_.Write("Content/a.txt.new.inflating", std::string(4096, '\0'));
+    local_.Write("Content/sub/b.lua.new.inflating", "half");
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), 0);
+    EXPECT_FALSE(local_.Exists("Content/a.txt.new.inflating"));
+    EXPECT_FALSE(local_.Exists("Content/sub/b.lua.new.inflating"));
+}
+
+TEST_F(ContentSyncTest, ADeeplyNestedServerListIsRefusedAndTheClientStarts)
+{
+    std::string nested = "<FileList>";
+    for (int i = 0; i < 60000; ++i)
+        nested += "<a>";
+    server_.Write("content/filelist.xml", nested);
+    hl::ZlibPack::PackToFile(server_ / "content/filelist.xml", server_ / "content/filelist.xml.kz");
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), 0);
+    EXPECT_EQ(launches_, 1);
+    EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
+}
 
 TEST_F(ContentSyncTest, ServerDyingMidTransferKeepsOldContentAndTheNextRunCompletes)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/MD5.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -125,4 +126,45 @@ TEST(FileIndexTest, PackModeDigestsPlainFilesAndPacksAllButTheServerFiles)
     EXPECT_FALSE(dir.Exists("UpdateServer.txt.kz"));
     EXPECT_EQ(index.files.size(), 3u); // the new packed files are not listed
     EXPECT_EQ(index.files.at("a.txt"), kAbcMd5);
+}
+
+TEST(FileIndexTest, RefusesListsNestedTooDeepBeforeParsing)
+{
+    hltest::TempFolder dir;
+    std::string deep = "<?xml version=\"1.0\"?><FileList>";
+    for (int i = 0; i < 60000; ++i)
+        deep += "<a x=\"/>\">";
+    dir.Write("deep.xml", deep);
+    hl::FileIndex index;
+    index.files["kept"] = kAbcMd5;
+    EXPECT_FALSE(index.LoadFileIndex(dir / "deep.xml"));
+    EXPECT_EQ(index.files.size(), 1u) << "a refused list changes nothing";
+
+    // Comments, self-closed elements and quoted ">" open no level.
+    EXPECT_TRUE(hl::FileIndex::NestingWithin(
+        "<!-- <a><a><a> --><L><![CDATA[<b><b><b>]]><F n=\"<x>\"/><F/><?pi <c><c> ?></L>", 2));
+    EXPECT_FALSE(hl::FileIndex::NestingWithin("<L><F><G></G></F></L>", 2));
+}
+
+TEST(FileIndexTest, PublishingFollowsNoLinkOutOfTheFolderNorIntoALoop)
+{
+    hltest::TempFolder outside;
+    outside.Write("secret.txt", "secret");
+    hltest::TempFolder dir;
+    dir.Write("a.txt", "abc");
+    dir.Write("sub/b.txt", "abc");
+    std::filesystem::create_directory_symlink(outside.Path(), dir / "out");
+    std::filesystem::create_symlink(outside / "secret.txt", dir / "secret.txt");
+    std::filesystem::create_directory_symlink(dir.Path(), dir / "sub/loop");
+    std::filesystem::create_symlink(dir / "a.txt", dir / "alias.txt");
+
+    hl::FileIndex index;
+    std::ostringstream log;
+    index.BuildFileIndex(dir.Path(), hl::FileIndex::IndexAndPack, log);
+    std::vector<std::string> names;
+    for (const auto& entry : index.files)
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "alias.txt", "sub/b.txt"}));
+    EXPECT_FALSE(outside.Exists("secret.txt.kz"));
+    EXPECT_FALSE(dir.Exists("secret.txt.kz"));
 }

@@ -10,7 +10,8 @@
 class FtpTestServer
 {
 public:
-    /// Serves root; rate limits transfers to that many bytes a second when not 0.
+    /// Serves root, to anonymous users or only to the given account; rate limits transfers to that many bytes a
+    /// second when not 0.
     explicit FtpTestServer(const std::string& root, int rate = 0, const std::string& user = "",
                            const std::string& password = "")
     {

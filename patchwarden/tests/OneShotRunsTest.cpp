@@ -2,6 +2,7 @@
 
 #include "patchwarden/DownloadReporter.h"
 #include "patchwarden/FileIndex.h"
+#include "patchwarden/UploadAccount.h"
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/TempFolder.h"
 
@@ -57,7 +58,7 @@ TEST_F(OneShotRunsTest, DownloadFetchesIntoNewFoldersAndReportsProgressThenDone)
     ASSERT_GE(urls_.urls.size(), 4u);
     EXPECT_EQ(urls_.urls.front(), Progress("资源下载中", "请稍等"));
     EXPECT_EQ(urls_.urls[urls_.urls.size() - 2], Progress("资源下载:100%", "完成"));
-    EXPECT_EQ(urls_.urls.back(), hl::DownloadReporter::DoneUrl(files));
+    EXPECT_EQ(urls_.urls.back(), hl::DownloadReporter::DoneUrls(files).back());
     EXPECT_NE(std::find(urls_.urls.begin(), urls_.urls.end(), Progress("资源下载:100%", "请稍等")), urls_.urls.end());
     EXPECT_FALSE(root_.Exists("Content/filelist_download.xml"));
 }
@@ -132,6 +133,44 @@ TEST_F(OneShotRunsTest, UploadThatCannotHappenKeepsTheFile)
     EXPECT_TRUE(root_.Exists("crash.dmp"));
     EXPECT_FALSE(Runs().Upload({"-del"}));
     EXPECT_FALSE(Runs().Upload({"../outside"}));
+}
+
+TEST_F(OneShotRunsTest, UploadWithoutTheSettingLogsInWithTheDefaultAccount)
+{
+    FtpTestServer ftp(server_.Path(), 0, hl::UploadAccount::kDefaultUser, hl::UploadAccount::kDefaultPassword);
+    WriteServerLine(ftp.Port());
+    root_.Write("crash.dmp", "dump");
+    EXPECT_TRUE(Runs().Upload({"crash.dmp"})) << log_.str();
+    EXPECT_EQ(server_.Read("uploads/crash.dmp"), "dump");
+}
+
+TEST_F(OneShotRunsTest, UploadStaysInsideTheInstallRootAndNeverTakesTheSettings)
+{
+    FtpTestServer ftp(server_.Path(), 0, hl::UploadAccount::kDefaultUser, hl::UploadAccount::kDefaultPassword);
+    WriteServerLine(ftp.Port());
+    hltest::TempFolder outside;
+    outside.Write("hostname", "outside bytes");
+    root_.Write("logs/.keep", "");
+    std::filesystem::create_symlink(outside / "hostname", root_ / "logs/crash.log");
+    std::filesystem::create_directory_symlink(outside.Path(), root_ / "out");
+    root_.Write("hearthling.cfg", "settings");
+    root_.Write("real.log", "inside");
+    std::filesystem::create_symlink(root_ / "real.log", root_ / "alias.log");
+
+    EXPECT_FALSE(Runs().Upload({"-del", "logs/crash.log"}));
+    EXPECT_FALSE(Runs().Upload({"-del", "out/hostname"}));
+    EXPECT_FALSE(Runs().Upload({"-del", "hearthling.cfg"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(root_ / "logs/crash.log"));
+    EXPECT_EQ(outside.Read("hostname"), "outside bytes");
+    EXPECT_EQ(root_.Read("hearthling.cfg"), "settings");
+    EXPECT_FALSE(server_.Exists("uploads/crash.log"));
+    EXPECT_FALSE(server_.Exists("uploads/hostname"));
+    EXPECT_FALSE(server_.Exists("uploads/hearthling.cfg"));
+
+    // A link inside the root uploads its file, but deleting takes only a file named itself.
+    EXPECT_TRUE(Runs().Upload({"-del", "alias.log"})) << log_.str();
+    EXPECT_EQ(server_.Read("uploads/alias.log"), "inside");
+    EXPECT_TRUE(root_.Exists("real.log"));
 }
 
 TEST_F(OneShotRunsTest, PackThenUnpackRoundTrip)

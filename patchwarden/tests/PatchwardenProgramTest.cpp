@@ -2,6 +2,8 @@
 // marker, and the wait for "opened".
 #include "patchwarden/DownloadReporter.h"
 #include "patchwarden/OneShotRuns.h"
+#include "patchwarden/PatchPaths.h"
+#include "patchwarden/UploadAccount.h"
 #include "patchwarden/tests/FtpTestServer.h"
 #include "platform/LaunchMarker.h"
 #include "platform/WinTypes.h"
@@ -11,7 +13,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -21,14 +26,21 @@
 
 namespace
 {
-int RunProgram(const std::string& cwd, const std::vector<std::string>& args)
+/// errors: a file that takes the standard error of the program and of its second stage, when not empty.
+int RunProgram(const std::string& cwd, const std::vector<std::string>& args, const std::string& errors = "",
+               const std::string& program = HL_PATCHWARDEN)
 {
     const pid_t child = ::fork();
     if (child == 0)
     {
         if (::chdir(cwd.c_str()) != 0)
             ::_exit(126);
-        std::vector<std::string> copy{HL_PATCHWARDEN};
+        if (!errors.empty())
+        {
+            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            ::dup2(fd, 2);
+        }
+        std::vector<std::string> copy{program};
         copy.insert(copy.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : copy)
@@ -139,5 +151,178 @@ TEST(PatchwardenProgramTest, DownloadRunReportsToThePetWindow)
     EXPECT_EQ(root.Read("Content/particle/Halo.particle"), "particle_system Halo {}");
     ASSERT_FALSE(urls.empty());
     EXPECT_EQ(urls.front(), hl::DownloadReporter::ProgressUrl("资源下载中", "请稍等"));
-    EXPECT_EQ(urls.back(), hl::DownloadReporter::DoneUrl({"particle/Halo.particle"}));
+    EXPECT_EQ(urls.back(), hl::DownloadReporter::DoneUrls({"particle/Halo.particle"}).back());
+}
+
+namespace
+{
+/// An install root whose server line names a closed port (no update), with the stub client unless told otherwise.
+class PatchwardenRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root_.Write("UpdateServer.txt", "test,127.0.0.1,1,up,/Content,content,127.0.0.1,1\n");
+        std::filesystem::create_directories(root_ / "Content");
+        std::filesystem::create_directories(side_ / "runtime");
+        ::chmod((side_ / "runtime").c_str(), 0700);
+        ::setenv("TUMBLEKIN_RUNTIME_DIR", (side_ / "runtime").c_str(), 1);
+        ::setenv("HL_STUB_RECORD", (side_ / "record.json").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::unsetenv("HL_STUB_EXIT");
+    }
+
+    void InstallClient()
+    {
+        std::filesystem::create_directories(root_ / "Binaries");
+        std::filesystem::copy_file(HL_STUB_CLIENT, root_ / "Binaries/Hearthling");
+    }
+
+    /// True when every process of the program (first stage, second stage from any copy) ended within seconds.
+    bool AllEnded(int seconds)
+    {
+        const std::string copy = std::filesystem::weakly_canonical(root_ / "update.dat").string();
+        const std::string runtimeCopy = std::filesystem::weakly_canonical(side_ / "runtime/update.dat").string();
+        return WaitFor(
+            [&]
+            {
+                for (const std::string& exe : {copy, runtimeCopy, std::string(HL_PATCHWARDEN)})
+                    if (ProcessRuns(exe))
+                        return false;
+                return true;
+            },
+            seconds);
+    }
+
+    std::string Errors() const { return side_.Exists("errors.txt") ? side_.Read("errors.txt") : std::string(); }
+
+    hltest::TempFolder root_;
+    hltest::TempFolder side_;
+};
+} // namespace
+
+TEST_F(PatchwardenRunTest, WithoutAClientItSaysSoAndEndsWithinFifteenSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    EXPECT_TRUE(AllEnded(15)) << Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_NE(Errors().find("无法启动指定程序: Binaries/Hearthling"), std::string::npos) << Errors();
+}
+
+TEST_F(PatchwardenRunTest, AClientThatExitsWithAnErrorEndsTheWait)
+{
+    InstallClient();
+    ::setenv("HL_STUB_EXIT", "1", 1);
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << "the client was not started";
+    EXPECT_TRUE(AllEnded(15)) << Errors();
+    EXPECT_NE(Errors().find("the client ended with status 1"), std::string::npos) << Errors();
+}
+
+TEST_F(PatchwardenRunTest, AnInstallRootWithoutRoomForTheCopyStillStartsThePet)
+{
+    InstallClient();
+    // Stands for a read-only install root (root may write anywhere): update.dat cannot be written there.
+    std::filesystem::create_directories(root_ / "update.dat");
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    EXPECT_TRUE(AllEnded(30)) << Errors();
+    EXPECT_NE(Errors().find("cannot write update.dat"), std::string::npos) << Errors();
+}
+
+TEST_F(PatchwardenRunTest, StartedFromAnotherFolderItWorksInItsOwn)
+{
+    InstallClient();
+    std::filesystem::copy_file(HL_PATCHWARDEN, root_ / "Patchwarden");
+    hltest::TempFolder elsewhere;
+    EXPECT_EQ(RunProgram(elsewhere.Path(), {}, side_ / "errors.txt", root_ / "Patchwarden"), 0);
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    EXPECT_FALSE(elsewhere.Exists("update.dat"));
+    EXPECT_TRUE(root_.Exists("update.dat"));
+    EXPECT_TRUE(WaitFor([&] { return !ProcessRuns(std::filesystem::canonical(root_ / "update.dat")); }, 30));
+}
+
+TEST_F(PatchwardenRunTest, ADeeplyNestedServerListEndsBothRunsWithAnErrorAndThePetStarts)
+{
+    InstallClient();
+    hltest::TempFolder server;
+    server.Write("content/a.txt", "a");
+    std::string nested = "<FileList>";
+    for (int i = 0; i < 60000; ++i)
+        nested += "<a>";
+    server.Write("content/filelist.xml", nested);
+    FtpTestServer ftp(server.Path());
+    root_.Write("UpdateServer.txt",
+                "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    EXPECT_TRUE(AllEnded(30)) << Errors();
+
+    hl::WindowMessageEndpoint pet(hl::kPetWindowClass);
+    EXPECT_EQ(RunProgram(root_.Path(), {"-d", "a.txt"}, side_ / "errors.txt"), 0) << "no crash";
+    std::vector<std::string> urls;
+    pet.waitAndPoll(
+        [&](const hl::WindowMessage& m)
+        {
+            if (m.message == WM_COPYDATA && m.data.size() == hl::UrlPayload::kSize)
+                urls.emplace_back(reinterpret_cast<const char*>(m.data.data()) + hl::UrlPayload::kTextOffset);
+            return 0;
+        },
+        2000);
+    ASSERT_FALSE(urls.empty());
+    EXPECT_EQ(urls.back(), "tumblekin://doaction/id=98&file=a.txt%20");
+    EXPECT_FALSE(root_.Exists("Content/a.txt"));
+}
+
+TEST_F(PatchwardenRunTest, ASixtyFileDownloadReportReachesThePetWhole)
+{
+    hltest::TempFolder server;
+    std::vector<std::string> args{"-d"};
+    for (int i = 0; i < 60; ++i)
+    {
+        const std::string name = "particle/effect_number_" + std::to_string(i) + ".particle";
+        server.Write("content/" + name, "particle_system e" + std::to_string(i) + " {}");
+        args.push_back(name);
+    }
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    FtpTestServer ftp(server.Path());
+    root_.Write("UpdateServer.txt",
+                "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+
+    // The pet window takes its messages while the download runs, as the client's frame loop does.
+    hl::WindowMessageEndpoint pet(hl::kPetWindowClass);
+    auto run = std::async(std::launch::async, [&] { return RunProgram(root_.Path(), args); });
+    std::string done;
+    const auto take = [&](const hl::WindowMessage& m)
+    {
+        const std::string prefix = "tumblekin://doaction/id=99&file=";
+        const std::string url(reinterpret_cast<const char*>(m.data.data()) + hl::UrlPayload::kTextOffset);
+        if (m.message == WM_COPYDATA && url.compare(0, prefix.size(), prefix) == 0)
+            done += url.substr(prefix.size());
+        return 0;
+    };
+    while (run.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        pet.waitAndPoll(take, 100);
+    EXPECT_EQ(run.get(), 0);
+    pet.waitAndPoll(take, 500);
+    std::string expected;
+    for (std::size_t i = 1; i < args.size(); ++i)
+        expected += hl::PatchPaths::PercentEncode(args[i] + " ");
+    EXPECT_EQ(done, expected);
+}
+
+TEST_F(PatchwardenRunTest, AnUploadWithoutTheAccountSettingUsesTheDefaultAccount)
+{
+    hltest::TempFolder server;
+    server.Write("uploads/.keep", "");
+    FtpTestServer ftp(server.Path(), 0, hl::UploadAccount::kDefaultUser, hl::UploadAccount::kDefaultPassword);
+    const std::string port = std::to_string(ftp.Port());
+    root_.Write("UpdateServer.txt", "test,127.0.0.1," + port + ",uploads,/Content,content,127.0.0.1," + port + "\n");
+    root_.Write("crash.dmp", "dump");
+    EXPECT_EQ(RunProgram(root_.Path(), {"-post", "-del", "crash.dmp"}), 0);
+    EXPECT_EQ(server.Read("uploads/crash.dmp"), "dump");
+    EXPECT_FALSE(root_.Exists("crash.dmp"));
 }

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
-TEST(UploadAccountTest, ReadsTheSettingOrFallsBackToAnonymous)
+TEST(UploadAccountTest, ReadsTheSettingOrFallsBackToTheDefaultAccount)
 {
     hltest::TempFolder dir;
-    EXPECT_TRUE(hl::UploadAccount::Read(dir / "UploadAccount.txt").user.empty());
+    for (const char* text : {"", "only-a-name\n", "a,b,c\n"})
+    {
+        if (*text)
+            dir.Write("UploadAccount.txt", text);
+        const hl::UploadAccount fallback = hl::UploadAccount::Read(dir / "UploadAccount.txt");
+        EXPECT_EQ(fallback.user, hl::UploadAccount::kDefaultUser) << text;
+        EXPECT_EQ(fallback.password, "wzq") << text;
+    }
     dir.Write("UploadAccount.txt", "pet,wzq\r\n");
     const hl::UploadAccount account = hl::UploadAccount::Read(dir / "UploadAccount.txt");
     EXPECT_EQ(account.user, "pet");

@@ -91,3 +91,15 @@ TEST(ZlibPackTest, MissingSourceIsAnOpenFailure)
     hl::ZlibPack::ReportZlibError(-3, out);
     EXPECT_EQ(out.str(), "zpipe: invalid or incomplete deflate data\n");
 }
+
+TEST(ZlibPackTest, InflationStopsAtTheBoundAndLeavesNoTemporary)
+{
+    hltest::TempFolder dir;
+    dir.Write("plain", std::string(1 << 20, '\0'));
+    ASSERT_EQ(hl::ZlibPack::PackToFile(dir / "plain", dir / "plain.kz"), 0);
+    dir.Write("target", "old");
+    EXPECT_EQ(hl::ZlibPack::UnpackToFile(dir / "plain.kz", dir / "target", 64 * 1024), hl::ZlibPack::kTooLarge);
+    EXPECT_EQ(dir.Read("target"), "old");
+    EXPECT_FALSE(dir.Exists(std::string("target") + hl::ZlibPack::kTemporarySuffix));
+    EXPECT_EQ(hl::ZlibPack::UnpackToFile(dir / "plain.kz", dir / "target", 1 << 20), 0) << "exactly the bound fits";
+}

@@ -1,5 +1,5 @@
 """A throwaway FTP server for Patchwarden's tests: 127.0.0.1, a free port (printed on the first line), anonymous
-access to one folder, optionally a user account and a bandwidth limit. It ends when its standard input closes or
+access to one folder or, when a user account is given, that account only, optionally a bandwidth limit. It ends when its standard input closes or
 after its time limit."""
 import argparse
 import os
@@ -19,9 +19,10 @@ parser.add_argument("--limit", type=float, default=120)
 args = parser.parse_args()
 
 authorizer = DummyAuthorizer()
-authorizer.add_anonymous(args.root, perm="elradfmwMT")
 if args.user:
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+else:
+    authorizer.add_anonymous(args.root, perm="elradfmwMT")
 
 
 class Handler(FTPHandler):
