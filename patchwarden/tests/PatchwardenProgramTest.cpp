@@ -11,7 +11,9 @@
 #include "platform/urlhandler/UrlPayload.h"
 #include "testsupport/TempFolder.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -325,4 +327,93 @@ TEST_F(PatchwardenRunTest, AnUploadWithoutTheAccountSettingUsesTheDefaultAccount
     EXPECT_EQ(RunProgram(root_.Path(), {"-post", "-del", "crash.dmp"}), 0);
     EXPECT_EQ(server.Read("uploads/crash.dmp"), "dump");
     EXPECT_FALSE(root_.Exists("crash.dmp"));
+}
+
+namespace
+{
+/// Runs a shell command line of X tools; their standard output.
+std::string X(const std::string& command)
+{
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+/// The id of a mapped window with that name, once one shows (empty after the seconds).
+std::string WaitForWindow(const std::string& name, int seconds)
+{
+    std::string id;
+    WaitFor(
+        [&]
+        {
+            id = X("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null | head -1");
+            return !id.empty();
+        },
+        seconds);
+    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back())))
+        id.pop_back();
+    return id;
+}
+
+/// The same run, with Patchwarden's windows on the test's X display and driven by the X tools.
+class PatchwardenWindowTest : public PatchwardenRunTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X display of the test run";
+        PatchwardenRunTest::SetUp();
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+};
+} // namespace
+
+TEST_F(PatchwardenWindowTest, ChooserOkWithANameOfNoServerGoesOnAndStartsTheClient)
+{
+    InstallClient();
+    std::filesystem::remove(root_ / "UpdateServer.txt");
+    root_.Write("UpdateServerList.txt", "listed,127.0.0.1,1,up,/Content,content,127.0.0.1,1\n");
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    const std::string chooser = WaitForWindow("选择翻滚仔升级服务器", 30);
+    ASSERT_FALSE(chooser.empty()) << Errors();
+    X("xdotool windowfocus --sync " + chooser + " key ctrl+a type 'no such server'");
+    X("xdotool windowfocus --sync " + chooser + " key Return");
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    EXPECT_FALSE(root_.Exists("UpdateServer.txt")) << "a name of the user's own writes nothing";
+    EXPECT_TRUE(AllEnded(30)) << Errors();
+}
+
+TEST_F(PatchwardenWindowTest, TheErrorWindowsCloseButtonStartsTheClient)
+{
+    InstallClient();
+    hltest::TempFolder server;
+    server.Write("content/a.txt", "new a");
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    std::filesystem::remove(server / "content/a.txt");
+    std::filesystem::remove(server / "content/a.txt.kz");
+    root_.Write("Content/a.txt", "old a");
+    FtpTestServer ftp(server.Path());
+    root_.Write("UpdateServer.txt",
+                "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    const std::string window = WaitForWindow("翻滚仔登录", 30);
+    ASSERT_FALSE(window.empty()) << Errors();
+    // The file is missing on the server: the window stays with its error until the user closes it.
+    EXPECT_FALSE(WaitFor([&] { return side_.Exists("record.json"); }, 2));
+    const std::string geometry = X("xdotool getwindowgeometry --shell " + window);
+    int x = 0, y = 0, width = 0;
+    std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d", &x, &y, &width);
+    X("xdotool mousemove --sync " + std::to_string(x + width - 18) + " " + std::to_string(y + 16) + " click 1");
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    EXPECT_EQ(root_.Read("Content/a.txt"), "old a");
+    EXPECT_TRUE(AllEnded(30)) << Errors();
 }
