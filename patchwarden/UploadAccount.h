@@ -12,7 +12,7 @@ struct UploadAccount
 
     static constexpr const char* kFileName = "UploadAccount.txt";
     /// The account the upload server has always taken; the setting's value when the file gives none.
-    static constexpr const char* kDefaultUser = "tkp";
+    static constexpr const char* kDefaultUser = "pet";
     static constexpr const char* kDefaultPassword = "wzq";
     /// The account in the file; the default account when the file is missing or holds no "user,password" line.
     static UploadAccount Read(const std::string& path);
