@@ -180,7 +180,9 @@ protected:
         std::filesystem::copy_file(HL_STUB_CLIENT, root_ / "Binaries/Hearthling");
     }
 
-    /// True when every process of the program (first stage, second stage from any copy) ended within seconds.
+    /// True when the second stage ended within seconds, run from either copy (the first stage, and a second stage
+    /// run without a copy, ended before RunProgram returned). Only this test's copies count: other tests run the
+    /// same program at the same time.
     bool AllEnded(int seconds)
     {
         const std::string copy = std::filesystem::weakly_canonical(root_ / "update.dat").string();
@@ -188,7 +190,7 @@ protected:
         return WaitFor(
             [&]
             {
-                for (const std::string& exe : {copy, runtimeCopy, std::string(HL_PATCHWARDEN)})
+                for (const std::string& exe : {copy, runtimeCopy})
                     if (ProcessRuns(exe))
                         return false;
                 return true;
