@@ -119,9 +119,9 @@ int SecondStage::Run()
     }
     std::thread worker;
     std::atomic<bool> workerDone{true};
+    std::atomic<bool> workerFailed{false};
     if (update)
     {
-        std::atomic<bool> workerFailed{false};
         workerDone = false;
         UpdateWindow window(random, [&clock] { return clock.unixTime(); });
         const int result = window.RunModal(
