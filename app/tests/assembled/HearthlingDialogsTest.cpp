@@ -24,6 +24,7 @@ namespace
 constexpr unsigned kAboutCommand = 40046;
 constexpr unsigned kSettingsCommand = 40042;
 constexpr unsigned kLoginCommand = 40048;
+constexpr unsigned kRegisterCommand = 40049;
 constexpr UINT kWmClose = 0x0010;
 const QSize kAboutSize(331, 174);
 const QSize kSettingsSize(331, 331);
@@ -163,6 +164,25 @@ TEST_F(HearthlingDialogsTest, TheAboutBoxAndTheSettingsShowAboveThePet)
     x.Click(about->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kAboutSize); }, 10000));
 
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+TEST(HearthlingDialogsBrowserTest, AMissingBrowserIsToldWithTheWindowsOwnLine)
+{
+    AssembledClient::Options options;
+    options.env["TUMBLEKIN_BROWSER_MODULE"] = "/nonexistent/libhl_browser_pane.so";
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    ASSERT_TRUE(client.WaitForLog("HandlDogProtocal")) << client.Log();
+    // The registration page needs no login: the main menu opens it, and has no browser to open it in.
+    ASSERT_TRUE(client.Post(WM_COMMAND, kRegisterCommand));
+    EXPECT_TRUE(client.WaitForLog("CShapeMessageDlg::OnInitDialog:brower can not be got!", 20000)) << client.Log();
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
