@@ -13,6 +13,7 @@ CAboutDlg::CAboutDlg(const int version[4], const std::string& webAddress, QWidge
     CDialogImages& art = CDialogImages::Instance();
     art.Load();
     SetUpSkin(art.Background(CDialogImages::kMessageBackground), 1);
+    StayAbovePetOnScreen();
     AddButton(kMinimise, art.FirstStrip(CDialogImages::kMinimiseButton), QPoint(263, 6), QString(), -1);
     AddButton(kClose, art.FirstStrip(CDialogImages::kCloseButton), QPoint(286, 6), QString(), -1);
     AddButton(kOk, art.FirstStrip(CDialogImages::kTextButton), QPoint(250, 134), QStringLiteral("确 定"));

@@ -15,6 +15,7 @@ CExitDlg::CExitDlg(CSystemSetting& settings, QWidget* parent) : CSkinDialog(pare
     CDialogImages& art = CDialogImages::Instance();
     art.Load();
     SetUpSkin(art.Background(CDialogImages::kExitBackground), 0);
+    StayAbovePetOnScreen();
     SetControlColour(SkinStyle::PaperColour());
     AddButton(kOk, art.FirstStrip(CDialogImages::kTextButton), QPoint(73, 135), QStringLiteral("确 定"));
     AddButton(kCancel, art.FirstStrip(CDialogImages::kTextButton), QPoint(185, 135), QStringLiteral("取 消"));
@@ -41,7 +42,11 @@ void CExitDlg::OnCommand(int id, int code)
     switch (id)
     {
     case kOk:
+    case kIdOk:
         Confirm();
+        break;
+    case kIdCancel:
+        done(0);
         break;
     case kCancel:
     case kClose:

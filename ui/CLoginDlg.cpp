@@ -10,9 +10,11 @@
 #include "ui/skin/CPetBitmapButton.h"
 #include "ui/skin/SkinStyle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <mutex>
 
@@ -47,6 +49,7 @@ CLoginDlg::CLoginDlg(LoginDlgContext context, QWidget* parent) : CSkinDialog(par
     art.Load();
     background_ = art.LoginBackground();
     SetUpSkin(&background_, 1);
+    StayAbovePetOnScreen();
     SetControlColour(SkinStyle::LoginPaperColour());
     setWindowFlag(Qt::Tool, false);
 
@@ -64,6 +67,8 @@ CLoginDlg::CLoginDlg(LoginDlgContext context, QWidget* parent) : CSkinDialog(par
 
     outcomePoll_.setInterval(kOutcomePollMs);
     connect(&outcomePoll_, &QTimer::timeout, this, [this] { TakeOutcome(); });
+    // The keyboard hook of the user-interface thread: Tab and Enter in any window of the client reach the dialog.
+    qApp->installEventFilter(this);
 
     // The saved coat is put on the pet at start-up.
     std::lock_guard<std::recursive_mutex> lock(context_.settings->Mutex());
@@ -139,6 +144,15 @@ void CLoginDlg::ClearPassword()
     PasswordEdit()->clear();
 }
 
+void CLoginDlg::TellRefused(int result)
+{
+    keyboardActive_ = false;
+    context_.system->PostLoginFailed();
+    const char* text = ResultText(result);
+    Tell("", text ? text : kUnknownErrorText, CMessageDlg::kOkOnly);
+    keyboardActive_ = true;
+}
+
 void CLoginDlg::SetUserNameText(const std::string& name)
 {
     UserEdit()->setText(QString::fromStdString(name));
@@ -171,17 +185,11 @@ void CLoginDlg::OnCommand(int id, int code)
         return;
     case kUserEdit:
         if (code == kSetFocus)
-        {
             focusOnUser_ = true;
-            UserEdit()->selectAll();
-        }
         return;
     case kPasswordEdit:
         if (code == kSetFocus)
-        {
             focusOnUser_ = false;
-            PasswordEdit()->end(false);
-        }
         else if (code == kChange)
             passwordTyped_ = true;
         return;
@@ -200,6 +208,7 @@ void CLoginDlg::OnCommand(int id, int code)
 void CLoginDlg::showEvent(QShowEvent* event)
 {
     CSkinDialog::showEvent(event);
+    // Nothing here hides the window or opens another one while it is being shown: both wait for the event loop.
     if (context_.loggedIn && context_.loggedIn())
     {
         // Nothing to log in: the window goes away as soon as it has come.
@@ -211,16 +220,27 @@ void CLoginDlg::showEvent(QShowEvent* event)
     SetUserNameText(settings.currentAccount.name);
     if (settings.autoLogin || settings.savePassword)
     {
+        // A stored "remember" alone ticks its box and leaves the auto-login box as the user left it.
         RememberBox()->setChecked(true);
-        AutoLoginBox()->setChecked(settings.autoLogin);
+        if (settings.autoLogin)
+            AutoLoginBox()->setChecked(true);
         PasswordEdit()->setText(
             QString::fromStdString(FirstChars(settings.currentAccount.password, kShownPasswordChars)));
         passwordTyped_ = false;
     }
     const bool autoLogin = settings.autoLogin;
     lock.unlock();
-    if (autoLogin)
-        StartLogin();
+    if (autoLogin && !autoLoginDue_)
+    {
+        autoLoginDue_ = true;
+        QTimer::singleShot(0, this,
+                           [this]
+                           {
+                               autoLoginDue_ = false;
+                               if (isVisible())
+                                   StartLogin();
+                           });
+    }
 }
 
 void CLoginDlg::mousePressEvent(QMouseEvent* event)
@@ -229,20 +249,51 @@ void CLoginDlg::mousePressEvent(QMouseEvent* event)
     CSkinDialog::mousePressEvent(event);
 }
 
-void CLoginDlg::keyPressEvent(QKeyEvent* event)
+bool CLoginDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only a window that has the keyboard sees the key: Enter elsewhere in the client starts nothing here.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && keyboardActive_)
+    // Every key enters the client once, at its window: that is where the hook looks at it.
+    if (watched->isWindowType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        OnKeyboardHook(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
+    return CSkinDialog::eventFilter(watched, event);
+}
+
+bool CLoginDlg::OnKeyboardHook(QObject* window, const QKeyEvent& key)
+{
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    // Only while the dialog is up with the keyboard: a hidden dialog starts nothing.
+    if (!(tab || enter) || !keyboardActive_ || !isVisible())
+        return false;
+    if (key.type() == QEvent::KeyPress)
     {
-        StartLogin();
-        return;
+        // Tab moves between the two edits alone: its press does not walk the focus through the boxes and links.
+        return tab && window == static_cast<QObject*>(windowHandle());
     }
-    CSkinDialog::keyPressEvent(event);
+    if (key.isAutoRepeat())
+        return false;
+    if (tab)
+        ToggleEditFocus();
+    else
+        StartLogin();
+    return false;
+}
+
+void CLoginDlg::ToggleEditFocus()
+{
+    const bool wasOnUser = focusOnUser_;
+    focusOnUser_ = !focusOnUser_;
+    QLineEdit* edit = wasOnUser ? PasswordEdit() : UserEdit();
+    edit->setFocus(Qt::OtherFocusReason);
+    if (wasOnUser)
+        edit->end(false);
+    else
+        edit->selectAll();
 }
 
 void CLoginDlg::reject()
 {
-    // Escape sends the window to the tray, as its minimise button does.
+    // Closed by the window manager: to the tray, as its minimise button does. (Escape is not routed here.)
     HideToTray();
 }
 
@@ -263,7 +314,10 @@ void CLoginDlg::StartLogin()
 {
     if (Outdated())
         return;
-    if (context_.connectionState && context_.connectionState() != 0)
+    // A session that is there or under way needs no login. An account logged in elsewhere has none left here:
+    // the user logs in again from this window.
+    const int state = context_.connectionState ? context_.connectionState() : kNotLoggedIn;
+    if (state != kNotLoggedIn && state != kLoggedInElsewhere)
     {
         hide();
         return;
@@ -344,11 +398,7 @@ void CLoginDlg::Apply(const LoginOutcome& outcome, const std::string& user)
         lastClickTime_ = -1;
         return;
     }
-    keyboardActive_ = false;
-    context_.system->PostLoginFailed();
-    const char* text = ResultText(outcome.result);
-    Tell("", text ? text : kUnknownErrorText, CMessageDlg::kOkOnly);
-    keyboardActive_ = true;
+    TellRefused(outcome.result);
 }
 
 void CLoginDlg::KeepAccount(const std::string& user)

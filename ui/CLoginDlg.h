@@ -12,6 +12,7 @@ class CMessageSystem;
 class CSystem;
 class CSystemSetting;
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 
 /// What the login dialog works with besides its window. Everything outlives the dialog.
@@ -47,6 +48,9 @@ public:
         kRememberBox = 2044,
         kAutoLoginBox = 1016,
     };
+    /// The network client's connection states the dialog tells apart.
+    static constexpr int kNotLoggedIn = 0;
+    static constexpr int kLoggedInElsewhere = 6;
     /// Presses of the login button closer together than this start one login.
     static constexpr std::int64_t kDebounceMs = 200;
     /// How often the window looks for the worker's outcome.
@@ -67,12 +71,15 @@ public:
     /// The minimise action: to the tray.
     void HideToTray();
     void ClearPassword();
+    /// Tells the user that the server refused a login (the login-failed notice to the main window and the
+    /// result's text in a message box).
+    void TellRefused(int result);
     void SetUserNameText(const std::string& name);
     void SetPasswordEdited(bool typed) { passwordTyped_ = typed; }
     bool IsPasswordEdited() const { return passwordTyped_; }
     bool IsKeyboardActive() const { return keyboardActive_; }
-    /// A login was started and its outcome is not applied yet.
-    bool IsLoginPending() const { return outcomePoll_.isActive(); }
+    /// A login was started (or is due to start at a showing) and its outcome is not applied yet.
+    bool IsLoginPending() const { return autoLoginDue_ || outcomePoll_.isActive(); }
 
     /// The text shown for a login result that failed, or null for one that has none.
     static const char* ResultText(int result);
@@ -86,10 +93,16 @@ protected:
     void OnCommand(int id, int code) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    /// The keyboard hook: sees the keys of every window of the client.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
+    /// Tab and Enter wherever they are pressed in the client while the dialog is up; true when the key is
+    /// used up here.
+    bool OnKeyboardHook(QObject* window, const QKeyEvent& key);
+    /// Tab: from the user edit to the password edit (caret at its end), else to the user edit (all selected).
+    void ToggleEditFocus();
     void StartLogin();
     /// The update check and its notice; true when the client must close instead of logging in.
     bool Outdated();
@@ -106,5 +119,6 @@ private:
     bool focusOnUser_ = false;
     bool keyboardActive_ = true;
     bool passwordTyped_ = true;
+    bool autoLoginDue_ = false;
     QTimer outcomePoll_;
 };

@@ -10,6 +10,7 @@ CLoginNotify::CLoginNotify(CMessageSystem& bus, const std::string& jumpServer, Q
     CDialogImages& art = CDialogImages::Instance();
     art.Load();
     SetUpSkin(art.Background(CDialogImages::kLoginNoticeBackground), 1);
+    StayAbovePetOnScreen();
     const CImageStrip* text = art.FirstStrip(CDialogImages::kTextButton);
     const int width = BackgroundPicture() ? BackgroundPicture()->width() : 330;
     const int buttonWidth = text ? text->FrameSize().width() : 62;
@@ -36,7 +37,8 @@ int CLoginNotify::RowX(int index, int W, int w)
 
 void CLoginNotify::OnCommand(int id, int code)
 {
-    if (code != kClicked)
+    // Every button and the system OK command (Enter) end the notice; Escape is not one of them.
+    if (code != kClicked || id == kIdCancel)
         return;
     if (id == kRegister)
         bus_.Post(Msg::JumpUrl, "%s%s", (jumpServer_ + "/100/").c_str(), "0");

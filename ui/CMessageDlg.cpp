@@ -17,6 +17,7 @@ CMessageDlg::CMessageDlg(QWidget* parent) : CSkinDialog(parent)
     art.Load();
     // The shape leaves the picture's outer pixel row and column out, as the design's box does.
     SetUpSkin(art.Background(CDialogImages::kMessageBackground), 1, QRect(QPoint(2, 2), QPoint(329, 172)));
+    StayAbovePetOnScreen();
     AddButton(kMinimise, art.FirstStrip(CDialogImages::kMinimiseButton), QPoint(263, 6), QString(), -1);
     AddButton(kClose, art.FirstStrip(CDialogImages::kCloseButton), QPoint(286, 6), QString(), -1);
     AddButton(kOk, art.FirstStrip(CDialogImages::kTextButton), kOkPos, QStringLiteral("确 定"));

@@ -45,6 +45,7 @@ CSetupDlg::CSetupDlg(SetupDlgContext context, QWidget* parent) : CSkinDialog(par
     CDialogImages& art = CDialogImages::Instance();
     art.Load();
     SetUpSkin(art.Background(CDialogImages::kSettingsBackground), 1);
+    StayAbovePetOnScreen();
     SetControlColour(SkinStyle::PaperColour());
     const CImageStrip* text = art.FirstStrip(CDialogImages::kTextButton);
     AddButton(kMinimise, art.FirstStrip(CDialogImages::kMinimiseButton), QPoint(263, 6), QString(), -1);
@@ -110,6 +111,7 @@ void CSetupDlg::OnCommand(int id, int code)
     {
     case kClose:
     case kCancel:
+    case kIdCancel:
         hide();
         break;
     case kApply:
@@ -124,7 +126,7 @@ void CSetupDlg::OnCommand(int id, int code)
     case kUpdate:
         StartUpdater();
         break;
-    case kOk:
+    case kOk: // also the system OK command (Enter)
         Apply();
         hide();
         break;

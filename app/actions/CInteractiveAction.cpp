@@ -144,12 +144,12 @@ void CInteractiveAction::Resize(const ParamList& p)
         width = std::atoi(p[0].c_str());
     if (p.size() >= 2)
         height = std::atoi(p[1].c_str());
-    // The window keeps its centre.
+    // The window keeps its centre: each edge moves by half the size change, the half truncated toward zero.
     const RECT r = window_->WindowRect();
-    const long centreX = r.left + (r.right - r.left) / 2;
-    const long centreY = r.top + (r.bottom - r.top) / 2;
+    const long dx = (width + r.left - r.right) / 2;
+    const long dy = (height + r.top - r.bottom) / 2;
     window_->Resize(width, height);
-    window_->Move(static_cast<int>(centreX - width / 2), static_cast<int>(centreY - height / 2));
+    window_->Move(static_cast<int>(r.left - dx), static_cast<int>(r.top - dy));
 }
 
 void CInteractiveAction::Move(const ParamList& p)

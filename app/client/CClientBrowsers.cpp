@@ -32,6 +32,7 @@ CClientBrowsers::CClientBrowsers(std::string jumpServer, std::string contentRoot
               context.browser = Config();
               context.now = [] { return hl::Services::current().clock->nowMs(); };
               context.doNotDisturb = [] { return CSystemSetting::Instance().IsDoNotDisturb(); };
+              context.requestSlideIn = [] { CMessageSystem::Instance().PostNoParams(Msg::TipSlideIn); };
               return std::make_unique<CTipMessageAxDlg>(std::move(context));
           })
 {

@@ -77,8 +77,9 @@ LoginOutcome CLoginThread::Run(const LoginRequest& request)
 {
     LoginOutcome outcome;
     // A session that has logged in but has no pet record yet still shows state 0; connecting again
-    // would tear it down.
-    if (net_.GetConnectionState() != CNetImpl::kNotLoggedIn || net_.IsLoggedIn())
+    // would tear it down. An account that logged in elsewhere has no session here any more: it may log in anew.
+    const int state = net_.GetConnectionState();
+    if ((state != CNetImpl::kNotLoggedIn && state != CNetImpl::kLoggedInElsewhere) || net_.IsLoggedIn())
         return outcome;
     if (!ConnectWithRetries(request))
     {

@@ -12,6 +12,8 @@
 #include "behaviour/ScriptBudget.h"
 #include "behaviour/scriptLoader.h"
 
+#include <QTimer>
+
 #include <exception>
 
 // The tray takes calls from any thread and carries them out on the render thread.
@@ -83,6 +85,13 @@ void CNetClientHost::ClearLoginPassword()
 }
 
 void CNetClientHost::ReleaseLoginThread() {}
+
+void CNetClientHost::TellLoginRefused(int result)
+{
+    // The message box has its own event loop: it opens once the frame that found the refusal has ended.
+    if (CLoginDlg* login = dialogs_ ? dialogs_->LoginDialog() : nullptr)
+        QTimer::singleShot(0, login, [login, result] { login->TellRefused(result); });
+}
 
 bool CNetClientHost::PetExists()
 {

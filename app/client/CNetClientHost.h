@@ -29,6 +29,7 @@ public:
     bool IsLoginDialogVisible() override;
     void ClearLoginPassword() override;
     void ReleaseLoginThread() override;
+    void TellLoginRefused(int result) override;
 
     bool PetExists() override;
     bool CallUpdateDog(PetDog* record, std::string& error) override;

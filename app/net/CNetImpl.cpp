@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -195,6 +196,9 @@ void CNetImpl::ApplyLogin(int result, const PetUser& filled)
         return;
     user_ = filled;
     SetUserId(filled.id);
+    // A new session of an account that logged in elsewhere: its first pet record completes it as any login's.
+    if (connectionState_ == kLoggedInElsewhere)
+        connectionState_ = kNotLoggedIn;
     loginFlag_ = 1;
     lastActivity_ = Now();
     host_->StopGuideTask();
@@ -369,6 +373,8 @@ void CNetImpl::PumpConnectionEvents()
         link.session->ApplyAnswers();
         if (user_.id != before)
             SetUserId(user_.id);
+        if (const std::optional<int> refused = link.session->TakeReLoginRefusal())
+            ApplyReLoginRefusal(*refused);
     }
     RunDueMessages();
     int code = 0;
@@ -572,6 +578,22 @@ void CNetImpl::ApplyLoggedInElsewhere()
     host_->StopGuideTask();
     PostDirtyState();
     host_->ClearLoginPassword();
+}
+
+void CNetImpl::ApplyReLoginRefusal(int result)
+{
+    // The stored account no longer opens a session (its password changed, say): asking again every few seconds
+    // cannot help. The client stays logged out, nothing reconnects, and the user hears why and logs in anew.
+    Log("AutoReLogin refused: " + std::to_string(result), "light red");
+    if (connectionState_ != kConnectionLost && connectionState_ != kLoggingIn)
+        return;
+    SetUserId(0);
+    connectionState_ = kNotLoggedIn;
+    sessionFlag_ = 0;
+    loginFlag_ = 0;
+    host_->SetTooltipText("翻滚仔未登录");
+    SelectTrayIcon();
+    host_->TellLoginRefused(result);
 }
 
 void CNetImpl::OnCommand(const std::string& name, const std::string& text)

@@ -116,6 +116,7 @@ private:
     void ApplyDogs(const std::vector<PetDog>& dogs);
     void ApplyFirstDogRecord();
     void ApplyLoggedInElsewhere();
+    void ApplyReLoginRefusal(int result);
     void ApplyCommand(const std::string& name, const std::string& text);
     bool HandleMessage(const PetMessage& message);
     void BecomeLoggedIn(const char* logLine);

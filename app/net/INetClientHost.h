@@ -30,6 +30,8 @@ public:
     virtual bool IsLoginDialogVisible() = 0;
     virtual void ClearLoginPassword() = 0;
     virtual void ReleaseLoginThread() = 0;
+    /// The server refused the automatic re-login with `result`: the user is told as for a refused login.
+    virtual void TellLoginRefused(int result) = 0;
 
     // The pet and its scripts.
     virtual bool PetExists() = 0;
@@ -57,6 +59,7 @@ public:
     bool IsLoginDialogVisible() override { return false; }
     void ClearLoginPassword() override {}
     void ReleaseLoginThread() override {}
+    void TellLoginRefused(int) override {}
     bool PetExists() override { return false; }
     bool CallUpdateDog(PetDog*, std::string&) override { return true; }
     bool IsScriptFunction(const std::string&) override { return false; }

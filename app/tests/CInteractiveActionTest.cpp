@@ -192,6 +192,36 @@ TEST_F(CInteractiveActionTest, ResizeKeepsTheCentreAndMoveTakesDefaults)
     EXPECT_EQ(window_->window.top, 15);
 }
 
+/// Old and new sizes, some of them odd, and where the top-left corner of a window at (100, 100) goes.
+struct ResizeCase
+{
+    int oldWidth, oldHeight, width, height;
+    long left, top;
+};
+
+class CInteractiveActionResizeTest : public CInteractiveActionTest, public testing::WithParamInterface<ResizeCase>
+{
+};
+
+TEST_P(CInteractiveActionResizeTest, EachEdgeMovesByTheTruncatedHalfOfTheChange)
+{
+    const ResizeCase& c = GetParam();
+    window_->window = RECT{100, 100, 100 + c.oldWidth, 100 + c.oldHeight};
+    bus_.Post(Msg::ResizeWindow, "%d%d", c.width, c.height);
+    Dispatch();
+    EXPECT_EQ(window_->window.left, c.left);
+    EXPECT_EQ(window_->window.top, c.top);
+    EXPECT_EQ(window_->window.right - window_->window.left, c.width);
+    EXPECT_EQ(window_->window.bottom - window_->window.top, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(OddAndEven, CInteractiveActionResizeTest,
+                         testing::Values(ResizeCase{240, 180, 650, 350, -105, 15}, // grows: even halves
+                                         ResizeCase{650, 350, 241, 181, 304, 184}, // shrinks by odd: -409 / 2 = -204
+                                         ResizeCase{651, 351, 240, 180, 305, 185}, // -411 / 2 = -205
+                                         ResizeCase{240, 180, 241, 183, 100, 99},  // grows by 1 and 3
+                                         ResizeCase{241, 181, 240, 180, 100, 100}));
+
 TEST_F(CInteractiveActionTest, PresentSoundPlaysPausesAndResumes)
 {
     folder_.Make("Res/sound/bark.wav", 2.0);

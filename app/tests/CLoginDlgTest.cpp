@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <mutex>
 
@@ -405,16 +406,91 @@ TEST_F(CLoginDlgTest, TypingOverTheRememberedPasswordSendsTheTypedOne)
     EXPECT_TRUE(net->IsLoggedIn());
 }
 
-TEST_F(CLoginDlgTest, EnterStartsALoginOnlyInTheDialog)
+TEST_F(CLoginDlgTest, EnterStartsALoginFromAnyWindowOfTheClientWhileTheDialogIsUp)
 {
     CLoginDlg& d = Dialog();
     d.show();
     QWidget elsewhere;
     elsewhere.show();
-    QTest::keyClick(&elsewhere, Qt::Key_Return);
-    EXPECT_TRUE(boxes.empty());
-    QTest::keyClick(d.UserEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    // Keys enter through their window, as the display server delivers them.
+    QTest::keyClick(elsewhere.windowHandle(), Qt::Key_Return);
     EXPECT_EQ(boxes, std::vector<std::string>{"|请输入用户名.|0"});
+    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible()) << "the login dialog has no cancel command";
+    EXPECT_TRUE(d.IsKeyboardActive());
+
+    clock.advance(1000);
+    d.hide();
+    QTest::keyClick(elsewhere.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(boxes.size(), 1u) << "a hidden dialog starts nothing";
+}
+
+TEST_F(CLoginDlgTest, TabTogglesBetweenTheTwoEditsOnly)
+{
+    CLoginDlg& d = Dialog();
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.UserEdit()->setText("husky");
+    d.PasswordEdit()->setText("secret");
+    d.UserEdit()->setFocus();
+    QWindow* window = d.windowHandle();
+    struct Step
+    {
+        Qt::KeyboardModifiers modifiers;
+        bool onUser;
+    };
+    // From the user to the password with the caret at its end, back to the user with all of it selected.
+    const Step steps[] = {
+        {Qt::NoModifier, false}, {Qt::NoModifier, true}, {Qt::ShiftModifier, false}, {Qt::NoModifier, true}};
+    for (const Step& step : steps)
+    {
+        QTest::keyClick(window, Qt::Key_Tab, step.modifiers);
+        QLineEdit* edit = step.onUser ? d.UserEdit() : d.PasswordEdit();
+        ASSERT_TRUE(edit->hasFocus()) << "focus on " << QApplication::focusWidget()->objectName().toStdString();
+        if (step.onUser)
+        {
+            EXPECT_EQ(edit->selectedText(), "husky");
+        }
+        else
+        {
+            EXPECT_FALSE(edit->hasSelectedText());
+            EXPECT_EQ(edit->cursorPosition(), 6);
+        }
+    }
+}
+
+TEST_F(CLoginDlgTest, ShowingAgainWithOnlyRememberStoredKeepsATickedAutoLoginBox)
+{
+    settings->savePassword = true;
+    settings->autoLogin = false;
+    settings->currentAccount.name = "husky";
+    settings->currentAccount.password = kDigest;
+    CLoginDlg& d = Dialog();
+    d.show();
+    EXPECT_TRUE(d.RememberBox()->isChecked());
+    EXPECT_FALSE(d.AutoLoginBox()->isChecked());
+    uitest::Click(d.AutoLoginBox());
+    d.hide();
+    d.show();
+    EXPECT_TRUE(d.RememberBox()->isChecked());
+    EXPECT_TRUE(d.AutoLoginBox()->isChecked()) << "the user's tick stays";
+    EXPECT_FALSE(d.IsLoginPending()) << "only a stored auto-login logs in by itself";
+}
+
+TEST_F(CLoginDlgTest, AfterALoginElsewhereTheDialogLogsInAgain)
+{
+    settings->offline = false;
+    LogInFully();
+    server->PushElsewhere();
+    ASSERT_TRUE(
+        FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedInElsewhere; }, 400, kShortestFrame));
+    LogIn("husky", "secret");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(net->IsLoggedIn());
+    EXPECT_EQ(server->Logins(), 2);
+    EXPECT_FALSE(Dialog().isVisible());
 }
 
 TEST_F(CLoginDlgTest, CloseEndsTheClientMinimiseOnlyHides)

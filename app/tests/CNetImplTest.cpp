@@ -236,6 +236,61 @@ TEST_F(CNetImplTest, LoggedInElsewhereStopsAndDoesNotReconnect)
     EXPECT_EQ(net->GetConnectionState(), CNetImpl::kLoggedInElsewhere);
 }
 
+TEST_F(CNetImplTest, ASecondClientWithTheSameAccountSendsTheFirstOneAway)
+{
+    LogInFully();
+    // Another client of the same account, as on another computer.
+    CSystemSetting otherSettings(certificate.Folder() + "/other");
+    otherSettings.offline = false;
+    CNetImpl other(otherSettings, bus);
+    TetherlineOptions tlsOptions;
+    tlsOptions.caFile = certificate.CertFile();
+    other.SetClientFactory([tlsOptions] { return CreateTetherline(tlsOptions); });
+    ASSERT_EQ(other.Connect("127.0.0.1", server->Port()), 0);
+    std::string typed = "secret";
+    ASSERT_EQ(other.Login("husky", typed, true), 1);
+    ASSERT_TRUE(
+        FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedInElsewhere; }, 400, kShortestFrame));
+    EXPECT_EQ(host.tooltips.back(), "此账号在异地登录,本地退出");
+    EXPECT_EQ(host.shown, std::vector<int>{2092});
+    EXPECT_EQ(host.passwordClears, 1);
+    EXPECT_TRUE(Contains(LogLines(), "sendReLogin:此账号在异地登录"));
+}
+
+TEST_F(CNetImplTest, AfterALoginElsewhereANewLoginCompletesTheSession)
+{
+    LogInFully();
+    server->PushElsewhere();
+    ASSERT_TRUE(
+        FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedInElsewhere; }, 400, kShortestFrame));
+    settings->offline = false; // as the login thread does
+    ASSERT_EQ(ConnectAndLogin(), 1);
+    ASSERT_TRUE(FramesUntil([&] { return net->IsLoggedIn() && server->Registered() == 1; }, 400, kShortestFrame));
+    server->PushDogs({PetServerStandin::DogOf({"husky", "", kUserId, "Snow", false})});
+    EXPECT_TRUE(FramesUntil([&] { return net->GetConnectionState() == CNetImpl::kLoggedIn; }, 400, kShortestFrame));
+    EXPECT_EQ(net->GetSessionFlag(), 1);
+    EXPECT_EQ(host.tooltips.back(), "我是Snow");
+}
+
+TEST_F(CNetImplTest, RefusedReLoginStopsTheRetriesAndTellsTheUserOnce)
+{
+    LogInFully();
+    // The account's password changed while the link was down.
+    server->SetLoginRefusal(-2);
+    server->DropAll();
+    ASSERT_TRUE(FramesUntil([&] { return !host.refusals.empty(); }, 2000, 0.25f));
+    EXPECT_EQ(host.refusals, std::vector<int>{-2});
+    EXPECT_EQ(net->GetConnectionState(), CNetImpl::kNotLoggedIn);
+    EXPECT_FALSE(net->IsLoggedIn());
+    EXPECT_EQ(host.tooltips.back(), "翻滚仔未登录");
+    EXPECT_EQ(host.shown, std::vector<int>{2092});
+    const int logins = server->Logins();
+    for (int i = 0; i < 120; ++i) // a minute of frames: the back-off would have tried several times
+        Frame(0.5f);
+    EXPECT_EQ(server->Logins(), logins) << "asked again with the refused password";
+    EXPECT_EQ(host.refusals.size(), 1u);
+}
+
 TEST_F(CNetImplTest, FirstOfAListIsCachedAndTooltipShowsWork)
 {
     ASSERT_EQ(ConnectAndLogin(), 1);

@@ -51,6 +51,7 @@ public:
     bool IsLoginDialogVisible() override { return false; }
     void ClearLoginPassword() override { ++passwordClears; }
     void ReleaseLoginThread() override {}
+    void TellLoginRefused(int result) override { refusals.push_back(result); }
     bool PetExists() override { return petExists; }
     bool CallUpdateDog(PetDog* record, std::string& error) override
     {
@@ -66,6 +67,7 @@ public:
     int animatedMs = 0, animatedFor = 0;
     std::vector<std::string> tooltips, guideTasks, tips, scriptEvents;
     int guideStops = 0, urlEnded = 0, passwordClears = 0;
+    std::vector<int> refusals;
 };
 
 inline std::string Md5Hex(const std::string& text)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     /// Writes the answers that arrived since the last call into the caller's records, on the caller's
     /// thread: a successful re-login's user record, the end of an open heartbeat question.
     virtual void ApplyAnswers() = 0;
+    /// The server's answer to a re-login that ApplyAnswers found refused (0 server error, -1 no such user,
+    /// -2 wrong password, -3 locked ...), once; empty when none was refused since the last call.
+    virtual std::optional<int> TakeReLoginRefusal() = 0;
     virtual void Release() = 0;
 
 protected:

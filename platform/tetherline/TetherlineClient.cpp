@@ -53,6 +53,7 @@ public:
         s_->Link().Send(MakeFrame(FrameType::Logout, w));
     }
     void ApplyAnswers() override { s_->ApplyAnswers(); }
+    std::optional<int> TakeReLoginRefusal() override { return s_->TakeReLoginRefusal(); }
     void Release() override { delete this; }
 
 private:
@@ -221,7 +222,10 @@ void TetherlineSession::ApplyAnswers()
         if (reLoginAnswer_->first > 0)
             *reLoginTarget_ = reLoginAnswer_->second;
         else
+        {
             reLoginTarget_->id = 0;
+            reLoginRefusal_ = reLoginAnswer_->first;
+        }
         reLoginAnswer_.reset();
         reLoginTarget_ = nullptr;
     }
@@ -231,6 +235,14 @@ void TetherlineSession::ApplyAnswers()
         checkAnswered_ = false;
         checkTarget_ = nullptr;
     }
+}
+
+std::optional<int> TetherlineSession::TakeReLoginRefusal()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<int> refusal;
+    refusal.swap(reLoginRefusal_);
+    return refusal;
 }
 
 void TetherlineSession::SetReceiver(ICallbackReceiver* receiver)

@@ -22,6 +22,7 @@ public:
     void ReLogin(PetUser* user, const std::string& name, const std::string& digest);
     int CheckLogin(int* loginFlag, const std::string& name);
     void ApplyAnswers();
+    std::optional<int> TakeReLoginRefusal();
     void SetReceiver(ICallbackReceiver* receiver);
     void Close();
 
@@ -40,6 +41,7 @@ private:
     PetUser* reLoginTarget_ = nullptr;
     std::uint32_t reLoginRequest_ = 0;
     std::optional<std::pair<int, PetUser>> reLoginAnswer_;
+    std::optional<int> reLoginRefusal_;
     int* checkTarget_ = nullptr;
     std::uint32_t checkRequest_ = 0;
     bool checkAnswered_ = false;

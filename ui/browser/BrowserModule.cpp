@@ -10,6 +10,7 @@
 
 namespace
 {
+const char* const kNoBrowserLine = "CShapeMessageDlg::OnInitDialog:brower can not be got!";
 CreateBrowserPaneFn factory = nullptr;
 bool triedLoad = false;
 
@@ -25,7 +26,11 @@ CreateBrowserPaneFn LoadFactory(const BrowserPaneConfig& config)
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     factory = reinterpret_cast<CreateBrowserPaneFn>(library.resolve(kCreateBrowserPaneSymbol));
     if (!factory && config.log)
+    {
+        // The windows' own line for a missing browser, then the loader's reason.
+        config.log(kNoBrowserLine, "red");
         config.log("the browser module cannot be loaded: " + library.errorString().toStdString(), "red");
+    }
     return factory;
 }
 } // namespace

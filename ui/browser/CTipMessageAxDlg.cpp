@@ -54,6 +54,8 @@ void CTipMessageAxDlg::ShowTip(const QString& title, const QString& html, int de
 
 void CTipMessageAxDlg::PostSlideIn()
 {
+    if (context_.requestSlideIn)
+        return context_.requestSlideIn();
     // Nothing moves until the UI thread comes back to its queue.
     QMetaObject::invokeMethod(
         this, [this] { StartSlideIn(); }, Qt::QueuedConnection);

@@ -29,6 +29,9 @@ public:
         /// The desktop and its working area; the screen's when not set.
         std::function<ScreenRect()> desktop;
         std::function<ScreenRect()> workArea;
+        /// Asks for StartSlideIn through the message bus (message 19), so that nothing moves while the bus is not
+        /// dispatched (the pet hidden); not set: through the window's own event queue.
+        std::function<void()> requestSlideIn;
     };
 
     explicit CTipMessageAxDlg(Context context, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "ui/menu/PetMenuGeometry.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,12 @@ RECT ToRect(const QRect& q)
 QRect ToQRect(const RECT& r)
 {
     return QRect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top));
+}
+
+/// The font's character height in pixels: what the system's menu font gives as its (negative) height.
+int CharacterHeight(const QFont& font)
+{
+    return QFontInfo(font).pixelSize();
 }
 
 /// The action of a menu item by its text (texts are unique within one pop-up), with its index.
@@ -116,7 +123,8 @@ QSize CPetMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     // The system adds the check-mark room (less one) and the skin's 6 pixels past the item to the measured
     // width; the toolkit adds nothing, so they are added here.
     const int measured = G::ItemWidth(metrics.horizontalAdvance(item->text), extra, kCheckMarkWidth);
-    return QSize(measured + kCheckMarkWidth - 1 + 6, G::ItemHeight(QFontMetrics(item->font).height(), position, false));
+    // The height counts from the menu font's character height (its pixel size), not its line spacing.
+    return QSize(measured + kCheckMarkWidth - 1 + 6, G::ItemHeight(CharacterHeight(item->font), position, false));
 }
 
 void CPetMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

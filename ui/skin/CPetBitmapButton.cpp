@@ -3,13 +3,18 @@
 #include "ui/skin/CImageStrip.h"
 #include "ui/skin/SkinStyle.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QToolTip>
 
 namespace
 {
 constexpr int kFlashMs = 1000;
-}
+constexpr int kCaptionMargin = 1;
+constexpr int kSmallestCaptionPixels = 8;
+} // namespace
 
 CPetBitmapButton::CPetBitmapButton(QWidget* parent, unsigned style) : QAbstractButton(parent), style_(style)
 {
@@ -17,6 +22,7 @@ CPetBitmapButton::CPetBitmapButton(QWidget* parent, unsigned style) : QAbstractB
     setFocusPolicy((style_ & kHover) ? Qt::NoFocus : Qt::StrongFocus);
     setAutoRepeat(style_ & kAutoRepeat);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 const CImageStrip* CPetBitmapButton::SetImageList(const CImageStrip* strip)
@@ -70,6 +76,35 @@ int CPetBitmapButton::ChosenImage() const
     return chosen;
 }
 
+CPetBitmapButton::CaptionLayout CPetBitmapButton::LayOutCaption(const QString& caption, QSize size)
+{
+    QString text = caption;
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    CaptionLayout layout{SkinStyle::CaptionFont(), {text}};
+    // A pixel each side stays free, so that no stroke touches the face's edge.
+    const int room = size.width() - 2 * kCaptionMargin;
+    const auto fits = [room](const QFont& font, const QString& line)
+    { return QFontMetrics(font).horizontalAdvance(line) <= room; };
+    if (fits(layout.font, text) || text.size() < 2)
+        return layout;
+    const int pixels = layout.font.pixelSize();
+    const QString first = text.left((text.size() + 1) / 2);
+    const QString second = text.mid(first.size());
+    if (size.height() / 2 >= pixels + 2 && fits(layout.font, first) && fits(layout.font, second))
+    {
+        layout.lines = QStringList{first, second};
+        return layout;
+    }
+    for (int smaller = pixels - 1; smaller >= kSmallestCaptionPixels; --smaller)
+    {
+        layout.font.setPixelSize(smaller);
+        if (fits(layout.font, text))
+            break;
+    }
+    return layout;
+}
+
 QSize CPetBitmapButton::sizeHint() const
 {
     return strip_ ? strip_->FrameSize() : QSize(62, 21);
@@ -87,9 +122,16 @@ void CPetBitmapButton::paintEvent(QPaintEvent*)
     }
     if (!text().isEmpty())
     {
-        p.setFont(SkinStyle::CaptionFont());
-        p.setPen(isEnabled() ? Qt::black : QColor(120, 120, 120));
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+        const CaptionLayout layout = LayOutCaption(text(), size());
+        p.setFont(layout.font);
+        // Enabled or not, the caption is drawn in the text colour; the disabled frame of the strip shows the state.
+        p.setPen(Qt::black);
+        const int rows = static_cast<int>(layout.lines.size());
+        for (int i = 0; i < rows; ++i)
+        {
+            const QRect row(0, height() * i / rows, width(), height() * (i + 1) / rows - height() * i / rows);
+            p.drawText(row, Qt::AlignCenter | Qt::TextSingleLine, layout.lines[i]);
+        }
     }
     if (flashing_)
     {
@@ -97,6 +139,27 @@ void CPetBitmapButton::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+}
+
+void CPetBitmapButton::SetTooltipText(const QString& text)
+{
+    tooltipText_ = text;
+}
+
+bool CPetBitmapButton::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractButton::event(event);
+    // The button's own text, asked for when the tip is due, shown also over a window that is not active.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (tooltipText_.isEmpty())
+    {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    else
+        QToolTip::showText(help->globalPos(), tooltipText_, this, rect());
+    return true;
 }
 
 void CPetBitmapButton::enterEvent(QEnterEvent* event)

@@ -1,6 +1,9 @@
 #pragma once
 #include <QAbstractButton>
 #include <QBasicTimer>
+#include <QFont>
+#include <QString>
+#include <QStringList>
 
 class CImageStrip;
 
@@ -42,6 +45,10 @@ public:
     void SetImages(int normal, int pushed = -1, int focusOrHover = -1, int disabled = -1, int selected = -1);
     int Image(ImageIndex which) const { return images_[which]; }
 
+    /// The tip shown while the mouse rests on the button (also over an inactive window); empty: none.
+    void SetTooltipText(const QString& text);
+    const QString& TooltipText() const { return tooltipText_; }
+
     void SetSelected(bool selected);
     bool IsSelected() const { return selected_; }
     /// On: the red frame shows for a second and hides for the next, until switched off.
@@ -54,9 +61,20 @@ public:
     int ChosenImage() const;
     bool IsMouseOver() const { return mouseOver_; }
 
+    /// How a caption is drawn on a face of `size`: in the 12-pixel caption font on one line when it fits; in
+    /// two lines when the face is tall enough for them; else on one line in the largest smaller font that fits.
+    /// Trailing blanks take no room.
+    struct CaptionLayout
+    {
+        QFont font;
+        QStringList lines;
+    };
+    static CaptionLayout LayOutCaption(const QString& caption, QSize size);
+
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -69,5 +87,6 @@ private:
     bool mouseOver_ = false;
     bool selected_ = false;
     bool flashing_ = false;
+    QString tooltipText_;
     QBasicTimer flashTimer_;
 };

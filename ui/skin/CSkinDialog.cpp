@@ -8,12 +8,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kPlacingMs = 1000;
+}
 
 CSkinDialog::CSkinDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), controlColour_(SkinStyle::PaperColour())
@@ -41,6 +50,31 @@ void CSkinDialog::CentreOverParent()
         over = screen->availableGeometry();
     if (!over.isEmpty())
         move(over.center() - QPoint(width() / 2, height() / 2));
+    if (keepOnScreen_)
+        KeepOnScreen();
+}
+
+void CSkinDialog::StayAbovePetOnScreen()
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    keepOnScreen_ = true;
+}
+
+void CSkinDialog::KeepOnScreen()
+{
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QPoint at = pos();
+    // Right and bottom first, so that a window larger than the area keeps its top-left corner (and close box
+    // row) on the screen.
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height())));
+    if (at != pos())
+        move(at);
 }
 
 void CSkinDialog::ShowWithoutActivating()
@@ -48,6 +82,43 @@ void CSkinDialog::ShowWithoutActivating()
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // A dialog to answer comes up on top, also when the user is busy in another window.
+    if (keepOnScreen_)
+        raise();
+}
+
+void CSkinDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!keepOnScreen_)
+        return;
+    KeepOnScreen();
+    // The window manager places a window as it maps it (a dialog over the window it belongs to, say): where
+    // it puts it in the first moments is brought inside the screen too, until the user takes the window.
+    placing_ = true;
+    QTimer::singleShot(kPlacingMs, this, [this] { placing_ = false; });
+}
+
+void CSkinDialog::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (placing_ && isVisible())
+        KeepOnScreen();
+}
+
+void CSkinDialog::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    int command = 0;
+    if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        command = kIdOk;
+    else if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape)
+        command = kIdCancel;
+    if (command == 0)
+        return QDialog::keyPressEvent(event);
+    // Not the toolkit's default button and reject(): the dialog's own handlers decide, as for its buttons.
+    event->accept();
+    OnCommand(command, kClicked);
 }
 
 void CSkinDialog::Join(int id, QWidget* control, QPoint pos)
@@ -148,6 +219,7 @@ void CSkinDialog::paintEvent(QPaintEvent*)
 
 void CSkinDialog::mousePressEvent(QMouseEvent* event)
 {
+    placing_ = false;
     if (event->button() != Qt::LeftButton)
         return QDialog::mousePressEvent(event);
     // A press on the picture drags the window: the window manager's own move where there is one.

@@ -29,6 +29,13 @@ public:
         kChange = 0x300,   ///< the user changed an edit's text
         kLinkClick = -2,   ///< a link was clicked
     };
+    /// The system's commands: Enter sends a skinned dialog the OK command, Escape the cancel command, as
+    /// OnCommand(kIdOk or kIdCancel, kClicked). Each dialog answers the ones it routes; the others do nothing.
+    enum SystemCommand
+    {
+        kIdOk = 1,
+        kIdCancel = 2,
+    };
     static constexpr const char* kWindowText = "翻滚仔";
 
     explicit CSkinDialog(QWidget* parent = nullptr);
@@ -43,6 +50,8 @@ public:
     void CentreOverParent();
     /// Shows the dialog without taking the keyboard focus from the window that has it.
     void ShowWithoutActivating();
+    /// Moves the window, keeping its size, into the work area of the screen it is on (or the primary screen).
+    void KeepOnScreen();
 
     /// Skinned button `id` at `pos` with the strip's frames (normal, pushed, hover, disabled).
     CPetBitmapButton* AddButton(int id, const CImageStrip* strip, QPoint pos, const QString& caption = QString(),
@@ -59,10 +68,16 @@ public:
     const QPixmap* BackgroundPicture() const { return background_; }
 
 protected:
+    /// For the dialogs the user answers (login, settings, questions, about): they stay above the pet, which is
+    /// always on top, and every showing keeps them inside the screen's work area.
+    void StayAbovePetOnScreen();
     /// What the user did to control `id`.
     virtual void OnCommand(int /*id*/, int /*code*/) {}
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -75,6 +90,9 @@ private:
     const QPixmap* background_ = nullptr;
     QColor controlColour_;
     std::map<int, QWidget*> controls_;
+    bool keepOnScreen_ = false;
+    /// The window manager may still be placing the window just shown.
+    bool placing_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

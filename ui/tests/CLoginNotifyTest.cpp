@@ -37,7 +37,7 @@ TEST_F(CLoginNotifyTest, EveryWayOutGivesOneAndRegisterOpensThePageFirst)
         if (button)
             uitest::ClickWhenModal(button);
         else
-            QTimer::singleShot(0, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+            QTimer::singleShot(0, [&] { dialog.close(); }); // the window manager's close
         EXPECT_EQ(dialog.Run(), 1) << button;
         ParamList params;
         const bool posted = bus.FindAndConsume(Msg::JumpUrl, params);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -142,3 +145,94 @@ TEST_F(CPetBitmapButtonTest, FlashingTogglesEverySecondUntilSwitchedOff)
     EXPECT_EQ(QColor(flashing.pixel(1, button->height() / 2)), QColor(255, 0, 0));
     EXPECT_NE(QColor(plain.pixel(1, button->height() / 2)), QColor(255, 0, 0));
 }
+
+TEST_F(CPetBitmapButtonTest, DisabledCaptionIsDrawnInTheTextColour)
+{
+    // The caption's own pixels: where the button with its caption differs from the same button without one.
+    button->setEnabled(false);
+    const QImage bare = button->grab().toImage();
+    button->setText(QStringLiteral("确 定"));
+    const QImage captioned = button->grab().toImage();
+    ASSERT_EQ(bare.size(), captioned.size());
+    int darkest = 255 * 3;
+    int changed = 0;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (bare.pixel(x, y) != captioned.pixel(x, y))
+            {
+                ++changed;
+                const QColor c = captioned.pixelColor(x, y);
+                darkest = std::min(darkest, c.red() + c.green() + c.blue());
+            }
+    ASSERT_GT(changed, 10) << "the caption is drawn";
+    EXPECT_LT(darkest, 3 * 40) << "black strokes, not the grey (120, 120, 120) of a disabled caption";
+}
+
+TEST_F(CPetBitmapButtonTest, TooltipShowsItsTextAlsoOverAnInactiveWindow)
+{
+    EXPECT_TRUE(button->testAttribute(Qt::WA_AlwaysShowToolTips));
+    QHelpEvent none(QEvent::ToolTip, Inside(), button->mapToGlobal(Inside()));
+    QApplication::sendEvent(button, &none);
+    EXPECT_FALSE(QToolTip::isVisible()) << "no text, no tip";
+
+    button->SetTooltipText(QStringLiteral("登录宠物"));
+    QHelpEvent help(QEvent::ToolTip, Inside(), button->mapToGlobal(Inside()));
+    QApplication::sendEvent(button, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("登录宠物"));
+    QToolTip::hideText();
+}
+
+/// A caption of the bars and dialogs on a face of its button's size.
+struct CaptionCase
+{
+    const char* caption;
+    QSize face;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os)
+{
+    *os << c.caption << " on " << c.face.width() << "x" << c.face.height();
+}
+
+class CPetBitmapButtonCaptionTest : public testing::TestWithParam<CaptionCase>
+{
+protected:
+    void SetUp() override { uitest::EnsureApplication(); }
+};
+
+TEST_P(CPetBitmapButtonCaptionTest, TheWholeCaptionStaysOnTheFace)
+{
+    // The caption's ink: where the face with its caption is clearly darker than the bare face (the faint edge of
+    // an antialiased stroke does not count).
+    CPetBitmapButton button;
+    button.resize(GetParam().face);
+    const QImage bare = button.grab().toImage();
+    button.setText(QString::fromUtf8(GetParam().caption));
+    const QImage captioned = button.grab().toImage();
+    QRect ink;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+        {
+            const QColor a = bare.pixelColor(x, y), b = captioned.pixelColor(x, y);
+            if ((a.red() + a.green() + a.blue()) - (b.red() + b.green() + b.blue()) > 3 * 64)
+                ink |= QRect(x, y, 1, 1);
+        }
+    const CPetBitmapButton::CaptionLayout layout = CPetBitmapButton::LayOutCaption(button.text(), button.size());
+    const std::string drawn = "font " + QFontInfo(layout.font).family().toStdString() + " " +
+                              std::to_string(layout.font.pixelSize()) + "px in " + std::to_string(layout.lines.size()) +
+                              " line(s)";
+    ASSERT_FALSE(ink.isEmpty()) << drawn;
+    // A clipped caption leaves ink in the face's outer columns.
+    EXPECT_GE(ink.left(), 1) << drawn;
+    EXPECT_LE(ink.right(), button.width() - 2) << drawn;
+    EXPECT_GE(layout.font.pixelSize(), 8) << drawn;
+}
+
+// The shortcut bar's five captions on their 20-pixel faces, the bath bar's three on 32 x 32, a dialog's button.
+INSTANTIATE_TEST_SUITE_P(Bars, CPetBitmapButtonCaptionTest,
+                         testing::Values(CaptionCase{"主食", {21, 20}}, CaptionCase{"饮料", {18, 20}},
+                                         CaptionCase{"清洁", {20, 20}}, CaptionCase{"健康 ", {19, 20}},
+                                         CaptionCase{"购物", {23, 20}}, CaptionCase{"放水", {32, 32}},
+                                         CaptionCase{"擦清洁剂", {32, 32}}, CaptionCase{"退出", {32, 32}},
+                                         CaptionCase{"确 定", {62, 21}}));

@@ -1,3 +1,11 @@
+#include "app/settings/CSystemSetting.h"
+#include "bus/CMessageSystem.h"
+#include "testsupport/TempFolder.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CExitDlg.h"
+#include "ui/CLoginNotify.h"
+#include "ui/CMessageDlg.h"
+#include "ui/CSetupDlg.h"
 #include "ui/skin/CDialogImages.h"
 #include "ui/skin/CPetBitmapButton.h"
 #include "ui/skin/CPetHyperLink.h"
@@ -6,7 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include <utility>
 #include <vector>
@@ -18,6 +34,9 @@ class RecordingDialog : public CSkinDialog
 {
 public:
     std::vector<std::pair<int, int>> commands;
+
+    /// As the dialogs the user answers are made.
+    void MakeAnswerDialog() { StayAbovePetOnScreen(); }
 
 protected:
     void OnCommand(int id, int code) override { commands.emplace_back(id, code); }
@@ -105,3 +124,141 @@ TEST_F(CSkinDialogTest, APressOnThePictureDragsTheWindow)
     QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(190, 110));
     EXPECT_EQ(dialog.pos(), start + QPoint(40, 30));
 }
+
+TEST_F(CSkinDialogTest, ADialogToAnswerStaysAboveThePetAndInsideTheWorkArea)
+{
+    dialog.MakeAnswerDialog();
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Half off the right edge, then off the top-left corner: each showing brings the whole window in.
+    const QPoint places[] = {{area.right() - 100, area.top() + 10}, {area.left() - 50, area.top() - 40}};
+    for (const QPoint& place : places)
+    {
+        dialog.move(place);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(area.contains(dialog.frameGeometry())) << place.x() << "," << place.y();
+        dialog.hide();
+    }
+    RecordingDialog other;
+    EXPECT_FALSE(other.windowFlags() & Qt::WindowStaysOnTopHint) << "bars and tips place themselves";
+}
+
+/// One key pressed in one of the skinned dialogs, and what the dialog must do with it: Enter is the system's
+/// OK command, Escape its cancel command, each acted on only where the dialog routes it; Tab routes nothing.
+struct DialogKeyCase
+{
+    const char* dialog;
+    Qt::Key key;
+    /// The modal dialog's end code, or kStillOpen; the settings dialog: 1 applied and hidden, 0 hidden.
+    int outcome;
+    /// The settings file was written.
+    bool saved;
+};
+constexpr int kStillOpen = -7;
+
+void PrintTo(const DialogKeyCase& c, std::ostream* os)
+{
+    *os << c.dialog << " key " << std::hex << c.key;
+}
+
+class CSkinDialogKeysTest : public testing::TestWithParam<DialogKeyCase>
+{
+protected:
+    void SetUp() override
+    {
+        uitest::EnsureApplication();
+        settings = std::make_unique<CSystemSetting>(folder.Path());
+    }
+
+    /// Runs the modal dialog, presses the key once it is up, and ends it with kStillOpen when the key did not.
+    static int RunWithKey(CSkinDialog& dialog, const std::function<int()>& run, Qt::Key key,
+                          const std::function<void()>& before = {})
+    {
+        QTimer::singleShot(0,
+                           [&dialog, key, before]
+                           {
+                               if (before)
+                                   before();
+                               QTest::keyClick(&dialog, key);
+                               QTimer::singleShot(50,
+                                                  [&dialog]
+                                                  {
+                                                      if (dialog.isVisible())
+                                                          dialog.done(kStillOpen);
+                                                  });
+                           });
+        return run();
+    }
+
+    int Outcome(const DialogKeyCase& c)
+    {
+        const std::string name = c.dialog;
+        if (name == "exit")
+        {
+            CExitDlg exit(*settings);
+            const int result = RunWithKey(
+                exit, [&] { return exit.Run(); }, c.key, [&] { exit.NoRemindBox()->setChecked(true); });
+            EXPECT_EQ(settings->skipExitDialog, result == 1) << "the box is kept only when the exit is confirmed";
+            return result;
+        }
+        if (name == "notice")
+        {
+            CLoginNotify notice(bus, "http://jump");
+            return RunWithKey(
+                notice, [&] { return notice.Run(); }, c.key);
+        }
+        if (name == "message")
+        {
+            CMessageDlg box;
+            box.Prepare("", "text", CMessageDlg::kOkCancel);
+            const int result = RunWithKey(
+                box, [&] { return box.exec(); }, c.key);
+            EXPECT_EQ(box.Confirmed(), 0);
+            return result;
+        }
+        if (name == "about")
+        {
+            const int version[4] = {1, 0, 3, 0};
+            CAboutDlg about(version, "http://jump");
+            return RunWithKey(
+                about, [&] { return about.Run(); }, c.key);
+        }
+        SetupDlgContext context;
+        context.settings = settings.get();
+        context.bus = &bus;
+        CSetupDlg setup(context);
+        setup.show();
+        setup.Box(CSetupDlg::kMute)->setChecked(true);
+        QTest::keyClick(&setup, c.key);
+        EXPECT_EQ(settings->mute, c.saved) << "only OK writes the boxes back";
+        return setup.isVisible() ? kStillOpen : (c.saved ? 1 : 0);
+    }
+
+    hltest::TempFolder folder;
+    std::unique_ptr<CSystemSetting> settings;
+    CMessageSystem bus;
+};
+
+TEST_P(CSkinDialogKeysTest, EachDialogActsOnTheKeysItRoutes)
+{
+    const DialogKeyCase& c = GetParam();
+    EXPECT_EQ(Outcome(c), c.outcome);
+    EXPECT_EQ(std::filesystem::exists(settings->configPath), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, CSkinDialogKeysTest,
+                         testing::Values(DialogKeyCase{"exit", Qt::Key_Return, 1, true},
+                                         DialogKeyCase{"exit", Qt::Key_Enter, 1, true},
+                                         DialogKeyCase{"exit", Qt::Key_Escape, 0, false},
+                                         DialogKeyCase{"exit", Qt::Key_Tab, kStillOpen, false},
+                                         DialogKeyCase{"notice", Qt::Key_Return, 1, false},
+                                         DialogKeyCase{"notice", Qt::Key_Escape, kStillOpen, false},
+                                         DialogKeyCase{"notice", Qt::Key_Tab, kStillOpen, false},
+                                         DialogKeyCase{"message", Qt::Key_Return, kStillOpen, false},
+                                         DialogKeyCase{"message", Qt::Key_Escape, kStillOpen, false},
+                                         DialogKeyCase{"about", Qt::Key_Return, kStillOpen, false},
+                                         DialogKeyCase{"about", Qt::Key_Escape, kStillOpen, false},
+                                         DialogKeyCase{"setup", Qt::Key_Return, 1, true},
+                                         DialogKeyCase{"setup", Qt::Key_Escape, 0, false},
+                                         DialogKeyCase{"setup", Qt::Key_Tab, kStillOpen, false}));

@@ -1,6 +1,7 @@
 # Tests on the assembled client: the real Hearthling program started from a copy of the laid-out install
 # root, driven through its window socket, URL commands, content scripts and signals (see AssembledClient.h).
 # They need the X display of the test run (xvfb-run) and skip without one.
+pkg_check_modules(HL_ASSEMBLED_XTST REQUIRED IMPORTED_TARGET xtst)
 hl_add_gtest(assembled_client_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingCloseTest.cpp
@@ -13,7 +14,8 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyKindsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBathTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeBalloonTest.cpp
-    LIBS hl_assembled_harness PkgConfig::X11
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingDialogsTest.cpp
+    LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
     LABELS assembled
     DESKTOP
     PREFIX "assembled.")

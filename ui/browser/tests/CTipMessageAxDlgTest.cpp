@@ -65,3 +65,25 @@ TEST(CTipMessageAxDlgTest, SlidesInAboveTheBottomRightCornerAndTheNextTipFollows
     EXPECT_FALSE(tip.Queue().Busy());
 }
 } // namespace
+
+namespace
+{
+TEST(CTipMessageAxDlgTest, NothingMovesUntilTheSlideInIsAskedFor)
+{
+    App();
+    Recorder recorder;
+    CTipMessageAxDlg::Context context;
+    context.browser = recorder.Config(QStringLiteral("http://127.0.0.1:1"));
+    context.now = [] { return 1000u; };
+    context.doNotDisturb = [] { return false; };
+    int asked = 0;
+    context.requestSlideIn = [&asked] { ++asked; };
+    CTipMessageAxDlg tip(std::move(context));
+    tip.ShowTip(QStringLiteral("新消息"), QStringLiteral("<p>hi</p>"), 0, 400);
+    EXPECT_EQ(asked, 1);
+    // While the bus that carries the request is not dispatched (the pet hidden), the tip waits.
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(tip.Queue().CurrentPhase(), CTipQueue::Phase::Requested);
+    EXPECT_FALSE(tip.isVisible());
+}
+} // namespace

@@ -4,6 +4,8 @@
 #include "ui/menu/CPetMenuFlash.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -106,6 +108,28 @@ TEST(CPetMenusTest, ChecksFollowTheSettings)
     EXPECT_NE(pet.find("免打扰[正常=40039 免打扰=40040* 自动=40041]"), std::string::npos) << pet;
     // The logged-out menus carry no checks.
     EXPECT_EQ(Describe(*menus.Build(CPetMenus::kPetLoggedOut, checks)).find('*'), std::string::npos);
+}
+
+TEST(CPetMenusTest, ItemHeightsCountFromTheFontsCharacterHeight)
+{
+    App();
+    CPetMenus menus;
+    for (int id : {CPetMenus::kTrayLoggedOut, CPetMenus::kPetLoggedOut, CPetMenus::kTrayLoggedIn})
+    {
+        auto menu = menus.Build(id, {});
+        menu->adjustSize();
+        const QList<QAction*> actions = menu->actions();
+        const int h = QFontInfo(menu->font()).pixelSize();
+        ASSERT_GT(h, 0);
+        for (int i = 0; i < actions.size(); ++i)
+        {
+            const bool outer = i == 0 || i == actions.size() - 1;
+            const int expected = actions[i]->isSeparator() ? 3 : h + (outer ? 9 : 7);
+            EXPECT_EQ(menu->actionGeometry(actions[i]).height(), expected)
+                << id << " item " << i << " (" << actions[i]->text().toStdString() << "), character height " << h
+                << ", line height " << QFontMetrics(menu->font()).height();
+        }
+    }
 }
 
 int CountColour(const QImage& image, QRgb colour)

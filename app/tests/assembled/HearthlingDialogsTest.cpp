@@ -1,0 +1,273 @@
+// The skinned dialogs on the assembled client, as the user sees them on a desktop with a window manager: the
+// about box and the settings above the always-on-top pet, the exit question inside the screen, and the login
+// dialog shown again after the account logged in elsewhere, whole (its controls drawn) and working.
+#include "platform/tetherline/Tetherline.h"
+#include "testsupport/AssembledClient.h"
+#include "testsupport/AssembledPetServer.h"
+#include "testsupport/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "testsupport/ClientXDriver.h"
+
+namespace
+{
+constexpr unsigned kAboutCommand = 40046;
+constexpr unsigned kSettingsCommand = 40042;
+constexpr unsigned kLoginCommand = 40048;
+constexpr unsigned kRegisterCommand = 40049;
+constexpr UINT kWmClose = 0x0010;
+const QSize kAboutSize(331, 174);
+const QSize kSettingsSize(331, 331);
+const QSize kExitSize(330, 173);
+const QSize kLoginSize(331, 234);
+const QSize kMessageSize(331, 174);
+const char* const kPetClass = "TumblekinOgreD3D9Wnd";
+
+/// The managed windows as the window manager stacks them (bottom first), read from the root window.
+class Stacking
+{
+public:
+    Stacking() : display_(XOpenDisplay(nullptr)) {}
+    ~Stacking()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    Stacking(const Stacking&) = delete;
+    Stacking& operator=(const Stacking&) = delete;
+
+    /// Place in the stacking order of the viewable window of the pet (by its class) or of a dialog (by its
+    /// size); -1 when there is none.
+    int PetIndex()
+    {
+        return Find([&](Window w) { return ClassOf(w) == kPetClass; });
+    }
+    int DialogIndex(QSize size)
+    {
+        return Find([&](Window w) { return SizeOf(w) == size && ClassOf(w) != kPetClass; });
+    }
+
+private:
+    int Find(const std::function<bool(Window)>& match)
+    {
+        XSync(display_, False);
+        const std::vector<Window> windows = Clients();
+        for (std::size_t i = 0; i < windows.size(); ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, windows[i], &attributes) && attributes.map_state == IsViewable &&
+                match(windows[i]))
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    std::vector<Window> Clients()
+    {
+        const Atom stacking = XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False);
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        std::vector<Window> windows;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), stacking, 0, 4096, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32)
+        {
+            const auto* ids = reinterpret_cast<const unsigned long*>(data);
+            windows.assign(ids, ids + count);
+        }
+        if (data)
+            XFree(data);
+        return windows;
+    }
+
+    std::string ClassOf(Window window)
+    {
+        XClassHint hint{};
+        std::string name;
+        if (XGetClassHint(display_, window, &hint))
+        {
+            if (hint.res_class)
+                name = hint.res_class;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return name;
+    }
+
+    QSize SizeOf(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes))
+            return QSize();
+        return QSize(attributes.width, attributes.height);
+    }
+
+    Display* display_;
+};
+
+/// How many different colours the picture holds: a window whose controls were never drawn is one flat colour.
+int Colours(const QImage& image)
+{
+    std::set<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            seen.insert(image.pixel(x, y));
+    return static_cast<int>(seen.size());
+}
+
+class HearthlingDialogsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!desktop.Ready())
+            GTEST_SKIP() << "needs an X display";
+    }
+
+    hltest::DesktopSession desktop;
+    uitest::ClientXDriver x;
+    Stacking stacking;
+};
+
+TEST_F(HearthlingDialogsTest, TheAboutBoxAndTheSettingsShowAboveThePet)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return stacking.PetIndex() >= 0; }, 30000)) << client.Log();
+
+    ASSERT_TRUE(client.Post(WM_COMMAND, kSettingsCommand));
+    const std::optional<QRect> settings = x.WaitForWindow(kSettingsSize, 20000);
+    ASSERT_TRUE(settings) << client.Log();
+    EXPECT_GT(stacking.DialogIndex(kSettingsSize), stacking.PetIndex()) << "the pet covers the settings";
+    x.Click(settings->topLeft() + QPoint(286 + 17, 6 + 9)); // its close button
+    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kSettingsSize); }, 10000));
+
+    ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
+    const std::optional<QRect> about = x.WaitForWindow(kAboutSize, 20000);
+    ASSERT_TRUE(about) << client.Log();
+    EXPECT_GT(stacking.DialogIndex(kAboutSize), stacking.PetIndex()) << "the pet covers the about box";
+    x.Click(about->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
+    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kAboutSize); }, 10000));
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+TEST(HearthlingDialogsBrowserTest, AMissingBrowserIsToldWithTheWindowsOwnLine)
+{
+    AssembledClient::Options options;
+    options.env["TUMBLEKIN_BROWSER_MODULE"] = "/nonexistent/libhl_browser_pane.so";
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    ASSERT_TRUE(client.WaitForLog("HandlDogProtocal")) << client.Log();
+    // The registration page needs no login: the main menu opens it, and has no browser to open it in.
+    ASSERT_TRUE(client.Post(WM_COMMAND, kRegisterCommand));
+    EXPECT_TRUE(client.WaitForLog("CShapeMessageDlg::OnInitDialog:brower can not be got!", 20000)) << client.Log();
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+TEST_F(HearthlingDialogsTest, TheExitQuestionOpensInsideTheScreen)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return stacking.PetIndex() >= 0; }, 30000)) << client.Log();
+    ASSERT_TRUE(client.Post(kWmClose));
+    const std::optional<QRect> exit = x.WaitForWindow(kExitSize, 20000);
+    ASSERT_TRUE(exit) << client.Log();
+    const QRect screen(0, 0, 1920, 1080);
+    // The window manager may still move it into place: what counts is where it settles.
+    std::optional<QRect> settled = exit;
+    uitest::ClientXDriver::WaitFor(
+        [&]
+        {
+            settled = x.FindWindow(kExitSize);
+            return settled && screen.contains(*settled);
+        },
+        3000);
+    ASSERT_TRUE(settled);
+    EXPECT_TRUE(screen.contains(*settled)) << settled->x() << "," << settled->y();
+    x.Click(settled->topLeft() + QPoint(73 + 31, 135 + 10)); // "确 定": the client closes
+    const AssembledClient::Exit end = client.WaitForExit(40000);
+    EXPECT_TRUE(end.Clean()) << end.Describe() << "\n" << client.Log();
+}
+
+TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDialogAndLogsInAgain)
+{
+    AssembledPetServer server;
+    AssembledClient::Options options;
+    options.server = &server;
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    ASSERT_TRUE(client.WaitForLog("HandlDogProtocal")) << client.Log();
+
+    // The same account logs in from another computer: the client hears that it logged in elsewhere.
+    TetherlineOptions tls;
+    tls.caFile = server.CaFile();
+    INetClient* other = CreateTetherline(tls);
+    ASSERT_NE(other, nullptr);
+    ISessionChannel* session = other->CreateSessionChannel("127.0.0.1", server.Port());
+    ASSERT_NE(session, nullptr);
+    PetUser user;
+    EXPECT_GT(session->Login(&user, server.UserName(), server.Digest()), 0);
+    EXPECT_TRUE(client.WaitForLog("sendReLogin:此账号在异地登录")) << client.Log();
+
+    // 登录 in the tray: the dialog comes up drawn, and its login (the stored account logs in by itself) is
+    // held by the server long enough to look at the dialog.
+    const int logins = server.Server().Logins();
+    server.Server().SetSilentLogins(true);
+    ASSERT_TRUE(client.Post(WM_COMMAND, kLoginCommand));
+    const std::optional<QRect> login = x.WaitForWindow(kLoginSize, 20000);
+    ASSERT_TRUE(login) << client.Log();
+    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return Colours(x.Grab(*login)) > 50; }, 5000))
+        << "the login dialog shows " << Colours(x.Grab(*login)) << " colours";
+    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return server.Server().Logins() > logins; }, 10000))
+        << "the dialog did not log in";
+
+    // That login goes unanswered and is told; the next one, answered, logs the account in again and the dialog goes.
+    server.Server().SetSilentLogins(false);
+    const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 20000);
+    ASSERT_TRUE(box) << "the unanswered login is not told\n" << client.Log();
+    x.Click(box->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kMessageSize); }, 10000));
+    const int loggedIn = client.CountInLog("登录成功");
+    x.Click(login->topLeft() + QPoint(245 + 31, 200 + 10)); // "登 录"
+    EXPECT_TRUE(client.WaitForCount("登录成功", loggedIn + 1, 30000)) << client.Log();
+    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kLoginSize); }, 10000));
+
+    session->Release();
+    other->Release();
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+} // namespace
