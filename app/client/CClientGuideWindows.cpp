@@ -7,9 +7,12 @@
 #include "app/client/CGuideHighlightFrame.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtMessageBox.h"
 #include "ui/menu/CPetMenuFlash.h"
 
 #include <QDir>
+#include <QMessageBox>
 
 namespace
 {
@@ -81,6 +84,20 @@ bool CClientGuideWindows::PlaceShapeMessageAbovePet(bool force)
     return message && message->PlaceAbovePet(force);
 }
 
+void CClientGuideWindows::ShowWarning(const std::string& caption, const std::string& text)
+{
+    Log(caption + ": " + text);
+    // The box does not hold the frame: the pet, the network and the next task go on while it is up. One box
+    // shows the latest warning, above the always-on-top pet.
+    if (!warning_)
+        warning_ = std::make_unique<QMessageBox>();
+    hl::QtMessageBox::configure(*warning_, text, caption, hl::MB_OK);
+    warning_->setWindowModality(Qt::NonModal);
+    warning_->setWindowFlag(Qt::WindowStaysOnTopHint);
+    warning_->show();
+    warning_->raise();
+}
+
 void CClientGuideWindows::Log(const std::string& line)
 {
     bus_.Post(Msg::ConsoleLine, "%s%s", ("guide: " + line).c_str(), "light yellow");
@@ -125,7 +142,6 @@ CGuideWindows::Links CClientGuideWindows::Links()
         if (frame_)
             frame_->Show(shown);
     };
-    links.warning = [this](const std::string& caption, const std::string& text)
-    { bus_.Post(Msg::Warning, "%s%s", caption.c_str(), text.c_str()); };
+    links.warning = [this](const std::string& caption, const std::string& text) { ShowWarning(caption, text); };
     return links;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class CGuideHighlightFrame;
+class QMessageBox;
 class CMessageSystem;
 
 /// The user guide's windows in the client: the ask bubble and the shaped message window join the dialog
@@ -50,11 +51,13 @@ public:
 
 private:
     CGuideWindows::Links Links();
+    void ShowWarning(const std::string& caption, const std::string& text);
     void Log(const std::string& line);
 
     Context context_;
     CMessageSystem& bus_;
     std::unique_ptr<CGuideHighlightFrame> frame_;
+    std::unique_ptr<QMessageBox> warning_;
     CModelessDialog<CPetAskDlg> ask_;
     CModelessDialog<CShapeMessageDlg> message_;
     CGuideWindows windows_;

@@ -207,6 +207,8 @@ namespace
 {
 /// How long the end of the session waits for the settings save.
 constexpr int kSessionEndSaveMs = 3000;
+// What is left of a few seconds when the main thread never took the session's end.
+constexpr int kSessionEndBackstopSaveMs = 1500;
 
 std::unique_ptr<CQtPetWindowHost> PetWindowHost(HLApplication& app)
 {
@@ -529,6 +531,7 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
     // The session's end arrives as SIGTERM; the frame loop turns it into WM_QUERYENDSESSION. The handler is in
     // place before the window can be found, so a session that ends at once still saves.
     CSessionEndWatch::InstallSignalHandler();
+    CSessionEndWatch::ArmBackstop([] { SaveSettingsWithin(kSessionEndBackstopSaveMs); });
     // Messages for the pet window, from our own threads and from other programs, reach its procedure
     // on the render thread first thing each frame.
     auto messages = std::make_unique<CMainWindowMessages>(kPetWindowClass, procedure);

@@ -16,6 +16,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -99,10 +100,22 @@ bool SaveSettings()
 
 bool SaveSettingsWithin(int timeoutMs)
 {
-    // The thread is left behind when the file system hangs; the process ends right after this anyway.
-    auto done = std::make_shared<std::promise<bool>>();
-    std::future<bool> saved = done->get_future();
-    std::thread([done] { done->set_value(SaveSettings()); }).detach();
+    // The session's end may ask from two threads (the frame loop and the signal's backstop): both wait for one
+    // save, never two at once into the same file. The thread is left behind when the file system hangs; the
+    // process ends right after this anyway.
+    static std::mutex mutex;
+    static auto* inFlight = new std::shared_future<bool>(); // never destroyed: other threads may still wait
+    std::shared_future<bool> saved;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!inFlight->valid())
+        {
+            auto done = std::make_shared<std::promise<bool>>();
+            *inFlight = done->get_future().share();
+            std::thread([done] { done->set_value(SaveSettings()); }).detach();
+        }
+        saved = *inFlight;
+    }
     if (saved.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready)
         return saved.get();
     std::fprintf(stderr, "Hearthling: settings not saved: the save took longer than %d ms\n", timeoutMs);

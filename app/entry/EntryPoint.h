@@ -23,7 +23,8 @@ int LoadSettings(const std::string& arguments);
 /// standard error stream with its reason; false then.
 bool SaveSettings();
 /// SaveSettings on a thread of its own, waited for at most `timeoutMs`: for the end of the session, when the
-/// process must end soon whatever the file system does. False when it failed or did not finish in time.
+/// process must end soon whatever the file system does. False when it failed or did not finish in time. The
+/// first call starts the one save of the run; later calls wait for that one.
 bool SaveSettingsWithin(int timeoutMs);
 
 /// The arguments joined by blanks, as the one command-line string the switches are found in.

@@ -16,6 +16,12 @@ public:
 
     /// Installs the SIGTERM handler for the process (once; later calls do nothing).
     static void InstallSignalHandler();
+    /// Makes the signal end the process whatever its main thread is doing (once; later calls do nothing). A
+    /// thread of the watch's own ends the toolkit's modal loops, which keep frames from running, so the frame
+    /// loop takes its usual way out; when the process still runs `graceMs` after the signal, that thread calls
+    /// `lastResort` (which should save what it can, bounded in time) and ends the process.
+    static void ArmBackstop(std::function<void()> lastResort, int graceMs = kBackstopGraceMs);
+    static constexpr int kBackstopGraceMs = 2000;
     /// Raises the flag as the signal does (tests, and callers that learn of the session end otherwise).
     static void RaiseFlag();
 

@@ -18,6 +18,8 @@
 namespace
 {
 constexpr std::uint32_t kMessageDelayMs = 2000;
+// Two minutes of messages.
+constexpr int kMaxWaitingMessages = 60;
 constexpr int kTipSlideMs = 1500;
 
 NullNetClientHost& NullHost()
@@ -406,6 +408,7 @@ void CNetImpl::RunDueMessages()
     {
         const std::shared_ptr<PetMessage> message = dueMessages_.front().message;
         dueMessages_.pop_front();
+        waitingMessages_.fetch_sub(1);
         if (!HandleMessage(*message))
             host_->ShowTip(std::string(message->title, strnlen(message->title, sizeof message->title)),
                            std::string(message->body, strnlen(message->body, sizeof message->body)),
@@ -626,9 +629,22 @@ void CNetImpl::ApplyCommand(const std::string& name, const std::string& text)
 
 void CNetImpl::OnMessageList(const std::vector<PetMessage>& messages)
 {
+    // Each waiting message holds a whole record (64 KB) and shows two seconds after the one before: more than
+    // the bound would wait for minutes, so they are dropped before they are copied.
     std::vector<std::shared_ptr<PetMessage>> copies;
+    std::size_t dropped = 0;
     for (const PetMessage& m : messages)
+    {
+        if (waitingMessages_.fetch_add(1) >= kMaxWaitingMessages)
+        {
+            waitingMessages_.fetch_sub(1);
+            ++dropped;
+            continue;
+        }
         copies.push_back(std::make_shared<PetMessage>(m));
+    }
+    if (dropped > 0)
+        Log(std::to_string(dropped) + " server messages dropped: too many waiting", "light red");
     // Each message shows two seconds after the one before, counted on the render thread's clock.
     Queue(
         [this, copies]

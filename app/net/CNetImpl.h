@@ -146,6 +146,8 @@ private:
     std::mutex queueMutex_;
     std::deque<std::function<void()>> work_;
     std::deque<DueMessage> dueMessages_;
+    /// Messages copied for dueMessages_ and not yet shown; a flood beyond the bound is dropped on arrival.
+    std::atomic<int> waitingMessages_{0};
 
     std::mutex threadMutex_;
     std::thread connectThread_;

@@ -72,13 +72,24 @@ CPetUserGuide::~CPetUserGuide()
 
 void CPetUserGuide::QueueBeginTask(int userId, const std::string& title, const std::string& luaChunk)
 {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    queued_.push_back(
-        [this, userId, title, luaChunk]
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        // A task that comes while another runs is dropped anyway; past a few waiting ones the rest of a flood
+        // is dropped here, before its texts take up memory.
+        if (queuedTasks_ < kMaxQueuedTasks)
         {
-            SetUserId(userId);
-            BeginTask(title, luaChunk);
-        });
+            ++queuedTasks_;
+            queued_.push_back(
+                [this, userId, title, luaChunk]
+                {
+                    SetUserId(userId);
+                    BeginTask(title, luaChunk);
+                });
+            return;
+        }
+    }
+    bus_.Post(Msg::ConsoleLine, "%s%s", ("guide task \"" + title + "\" dropped: too many tasks waiting").c_str(),
+              "light red");
 }
 
 void CPetUserGuide::QueueUrlEnded()
@@ -99,6 +110,7 @@ void CPetUserGuide::ApplyQueued()
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         work.swap(queued_);
+        queuedTasks_ = 0;
     }
     for (auto& item : work)
         item();
@@ -131,9 +143,17 @@ void CPetUserGuide::BeginTask(const std::string& title, const std::string& luaCh
     running_ = true;
     pageShown_ = false;
     title_ = title;
-    if (!tasks_.LoadTaskScript(luaChunk))
+    const bool loaded = tasks_.LoadTaskScript(luaChunk);
+    if (!tasks_.GetLastError().empty())
         bus_.Post(Msg::ConsoleLine, "%s%s", ("guide task \"" + title + "\": " + tasks_.GetLastError()).c_str(),
                   "light red");
+    if (!loaded)
+    {
+        // Without steps the task cannot lead anywhere: it ends at once and the server hears it was not done,
+        // so menu commands and shortcut clicks work again and the next task is taken.
+        Abort();
+        return;
+    }
     windows_.PlaceAskAbovePet();
 }
 

@@ -34,6 +34,9 @@ public:
         kOtherInput = 2,
     };
 
+    /// Tasks handed over between two frames beyond this many are dropped.
+    static constexpr int kMaxQueuedTasks = 4;
+
     CPetUserGuide(IGuideWindows& windows, CMessageSystem& bus);
     ~CPetUserGuide() override;
 
@@ -108,4 +111,5 @@ private:
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
+    int queuedTasks_ = 0;
 };

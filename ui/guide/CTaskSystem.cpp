@@ -1,7 +1,5 @@
 #include "ui/guide/CTaskSystem.h"
 
-#include <lua.hpp>
-
 CTaskSystem::CTaskSystem() = default;
 
 CTaskSystem::~CTaskSystem()
@@ -23,41 +21,26 @@ bool CTaskSystem::LoadTaskScript(const std::string& luaText)
     lastError_.clear();
     // Each task gets a fresh state, so nothing one task's text leaves behind reaches the next.
     if (!script_.Open())
-        lastError_ = "cannot create a Lua state";
-    else if (script_.RunString(luaText, lastError_) && ParseTaskTable())
-        return true;
-    if (lastError_.empty())
-        lastError_ = "the text defines no table \"task\"";
-    Warn("WARNING", "Lua Script is wrong!");
-    return false;
-}
-
-bool CTaskSystem::ParseTaskTable()
-{
-    lua_State* L = script_.GetState();
-    lua_getglobal(L, "task");
-    if (!lua_istable(L, -1))
     {
-        lua_pop(L, 1);
+        lastError_ = "cannot create a Lua state";
+        Warn("WARNING", "Lua Script is wrong!");
         return false;
     }
-    std::list<Func> steps;
-    const size_t count = lua_rawlen(L, -1);
-    for (size_t i = 1; i <= count; ++i)
+    std::string runError;
+    const bool ran = script_.RunString(luaText, runError);
+    std::vector<std::string> texts;
+    std::string readError;
+    // A text that fails after it defined its table keeps that table; the error is still told in the log.
+    if (script_.ReadStepTexts(texts, readError))
     {
-        lua_rawgeti(L, -1, static_cast<int>(i));
-        // Only strings and numbers have a text; other entries are not steps and are left out.
-        if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER)
-        {
-            size_t length = 0;
-            const char* text = lua_tolstring(L, -1, &length);
-            steps.push_back(ParseStep(std::string(text, length)));
-        }
-        lua_pop(L, 1);
+        lastError_ = runError;
+        for (const std::string& text : texts)
+            taskList_.push_back(ParseStep(text));
+        return true;
     }
-    lua_pop(L, 1);
-    taskList_.splice(taskList_.end(), steps);
-    return true;
+    lastError_ = ran ? readError : runError;
+    Warn("WARNING", "Lua Script is wrong!");
+    return false;
 }
 
 Func CTaskSystem::ParseStep(const std::string& entry)

@@ -33,8 +33,9 @@ public:
     /// False, dropping the step, when the name is already registered.
     bool AddFunction(const std::string& name, std::unique_ptr<GFuncBase> step);
 
-    /// Runs the text in a fresh sandboxed state and appends its steps. False, with nothing added and the
-    /// "Lua Script is wrong!" warning, when the text fails or leaves no table "task".
+    /// Runs the text in a fresh sandboxed state and appends the steps of its table "task", also when the text
+    /// failed after defining it. False, with nothing added and the "Lua Script is wrong!" warning, when there
+    /// is no such table or it has more steps than a task may have.
     bool LoadTaskScript(const std::string& luaText);
     /// Calls the front step; removes it when it is done.
     void Update();
@@ -42,7 +43,7 @@ public:
     void Clear();
 
     const std::list<Func>& GetTaskList() const { return taskList_; }
-    /// The error of the last LoadTaskScript that failed, for the log.
+    /// The error of the last LoadTaskScript (also of one whose table was kept), for the log; empty when none.
     const std::string& GetLastError() const { return lastError_; }
 
     // Parsing of one entry of the table, exposed for the tests.
@@ -52,7 +53,6 @@ public:
     static int ClassifyParam(std::string& piece);
 
 private:
-    bool ParseTaskTable();
     void Warn(const std::string& caption, const std::string& text);
 
     std::list<Func> taskList_;

@@ -244,15 +244,47 @@ TEST_F(CPetUserGuideTest, AbortReportsAbandonedAndTheNextStartDoesNotShowTheBubb
     EXPECT_EQ(StepsLeft(), 0u);
 }
 
-TEST_F(CPetUserGuideTest, StopBeforeAnyTaskTouchesNoFrameAndAWrongTextWarnsButKeepsTheGuideRunning)
+TEST_F(CPetUserGuideTest, StopBeforeAnyTaskTouchesNoFrame)
 {
     guide.Stop();
     EXPECT_FALSE(windows.Saw("Frame:off"));
-    guide.BeginTask("Bad", "task = 'Start()'");
+}
+
+// Task texts that give no steps the guide could lead the user through.
+class CPetUserGuideMalformedTaskTest : public CPetUserGuideTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(CPetUserGuideMalformedTaskTest, WarnsEndsAsAbandonedAndLetsInputAndTheNextTaskThrough)
+{
+    guide.SetUserId(7);
+    guide.BeginTask("Bad", GetParam());
     EXPECT_TRUE(windows.Saw("Warning:WARNING:Lua Script is wrong!"));
-    EXPECT_TRUE(guide.IsRunning()); // the user leaves it with Abort
+    EXPECT_FALSE(guide.IsRunning());
+    EXPECT_EQ(guide.FilterInput(2019, 0, 0), CPetUserGuide::kNotRunning);
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"13", "7", "Bad"}));
+    EXPECT_TRUE(bus.HasMessage(Msg::ConsoleLine)); // the reason, for the log
     Begin("'Start()'");
-    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_TRUE(guide.IsRunning());
+    EXPECT_EQ(StepsLeft(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CPetUserGuideMalformedTaskTest,
+    ::testing::Values("task = 3", "task = { 'Start()' ", "error('no task')",
+                      "task = {} for i = 1, 100000 do task[i] = 'Unknown()' end",
+                      "task = { string.find(string.rep('a', 2000), string.rep('a-', 4) .. 'b') }"));
+
+TEST_F(CPetUserGuideTest, AFloodOfTasksBetweenTwoFramesKeepsOnlyAFewWaiting)
+{
+    for (int i = 0; i < 1000; ++i)
+        guide.QueueBeginTask(1, "T" + std::to_string(i), "task = { 'Wait()' }");
+    EXPECT_TRUE(guide.IsRunning());
+    ParamList line;
+    int dropped = 0;
+    while (bus.FindAndConsume(Msg::ConsoleLine, line))
+        dropped += line.at(0).find("too many tasks waiting") != std::string::npos;
+    EXPECT_EQ(dropped, 1000 - CPetUserGuide::kMaxQueuedTasks);
 }
 
 // ---- Work handed over from the network thread ---------------------------------------------------------------

@@ -154,21 +154,112 @@ TEST_P(CTaskSystemHostileTextTest, IsRefusedWithAWarningAndNoStepAdded)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CTaskSystemHostileTextTest,
-    ::testing::Values(HostileCase{"os", "os.execute('touch MARKER'); task = { 'A()' }", "os"},
-                      HostileCase{"io", "io.open('MARKER', 'w'):write('x'); task = { 'A()' }", "io"},
-                      HostileCase{"endless loop", "while true do end", "instruction limit"},
-                      HostileCase{"endless recursion in pcall",
-                                  "local function f() return pcall(f) end while true do f() end", "instruction limit"},
-                      HostileCase{"greedy", "task = { string.rep('x', 1024 * 1024 * 1024) }", "memory"},
-                      HostileCase{"not a table", "task = 'Start()'", "no table"},
-                      HostileCase{"no task at all", "x = 1", "no table"},
-                      HostileCase{"load", "task = load('return {}')()", "load"},
-                      HostileCase{"loadstring", "task = loadstring('return {}')()", "loadstring"},
-                      HostileCase{"require", "require('os').execute('touch MARKER')", "require"},
-                      HostileCase{"dofile", "dofile('/etc/hostname')", "dofile"},
-                      HostileCase{"package and debug", "task = { package.path, debug.traceback() }", "package"},
-                      HostileCase{"syntax", "task = { 'A()' ", "expected"},
-                      HostileCase{"binary chunk", "\x1bLua\x52", "binary"}));
+    ::testing::Values(
+        HostileCase{"os", "os.execute('touch MARKER'); task = { 'A()' }", "execute"},
+        HostileCase{"os.remove", "os.remove('MARKER'); task = { 'A()' }", "remove"},
+        HostileCase{"io", "io.open('MARKER', 'w'):write('x'); task = { 'A()' }", "io"},
+        HostileCase{"endless loop", "while true do end", "exceeds its"},
+        HostileCase{"endless recursion in pcall", "local function f() return pcall(f) end while true do f() end",
+                    "exceeds its"},
+        HostileCase{"greedy", "task = { string.rep('x', 1024 * 1024 * 1024) }", "memory"},
+        HostileCase{"not a table", "task = 'Start()'", "no table"}, HostileCase{"no task at all", "x = 1", "no table"},
+        HostileCase{"load of bytecode", "task = assert(load(string.dump(function() return {} end)))()", "binary"},
+        HostileCase{"loadstring of bytecode",
+                    "task = assert(loadstring(string.dump(function() return {} end), 'x', 'b'))()", "binary"},
+        HostileCase{"backtracking pattern", "task = { string.find(string.rep('a', 2000), string.rep('a-', 4) .. 'b') }",
+                    "pattern too costly"},
+        HostileCase{"backtracking gsub and gmatch",
+                    "local s = string.rep('a', 3000) s:gsub('a*a*b', '') "
+                    "for m in s:gmatch('(a*)(a*)b') do end task = {}",
+                    "pattern too costly"},
+        HostileCase{"plain search of a long needle",
+                    "local s = string.rep('a', 4000000) task = { s:find(s:sub(2000000) .. 'b', 1, true) }",
+                    "pattern too costly"},
+        HostileCase{"cheap searches in a loop",
+                    "local s = string.rep('a', 4000000) for i = 1, 1e9 do s:find('b', 1, true) end", "time limit"},
+        HostileCase{"library calls in a loop",
+                    "local t = {} for i = 1, 200000 do t[i] = i end "
+                    "for i = 1, 1e9 do table.sort(t) end",
+                    "time limit"},
+        HostileCase{"more steps than a task has", "task = {} for i = 1, 100000 do task[i] = 'Nope()' end",
+                    "more steps"},
+        HostileCase{"metatable on the globals", "setmetatable(_G, { __index = function() while true do end end })",
+                    "no table"},
+        HostileCase{"coroutine", "task = { coroutine.wrap(function() end) }", "coroutine"},
+        HostileCase{"require", "require('os').execute('touch MARKER')", "require"},
+        HostileCase{"dofile", "dofile('/etc/hostname')", "dofile"},
+        HostileCase{"package and debug", "task = { package.path, debug.traceback() }", "package"},
+        HostileCase{"syntax", "task = { 'A()' ", "expected"}, HostileCase{"binary chunk", "\x1bLua\x52", "binary"}));
+
+TEST(CTaskSystemTest, MathStringTableAndTheClockOfOsAreThere)
+{
+    CTaskSystem tasks;
+    Warnings warnings;
+    tasks.SetWarningSink(warnings.Sink());
+    ASSERT_TRUE(tasks.LoadTaskScript(
+        "task = { 'Show(' .. math.floor(2.7) .. ')', 'Year(' .. os.date('!%Y', 0) .. ')', "
+        "'Clock(' .. type(os.clock()) .. ',' .. os.difftime(os.time(), os.time()) .. ')', "
+        "(string.gsub('Start(x)', 'x', 'y')), table.concat({ 'F', '()' }), ('a'):rep(0) .. 'Empty()', "
+        "'Gone(' .. tostring(os.execute) .. tostring(os.getenv) .. tostring(io) .. tostring(require) .. ')' }"))
+        << tasks.GetLastError();
+    EXPECT_EQ(Names(tasks), (std::vector<std::string>{"Show", "Year", "Clock", "Start", "F", "Empty", "Gone"}));
+    std::vector<std::string> firstArguments;
+    for (const Func& f : tasks.GetTaskList())
+        firstArguments.push_back(f.params.empty() ? std::string() : f.params.front().text);
+    EXPECT_EQ(firstArguments, (std::vector<std::string>{"2", "1970", "number", "y", "", "", "nilnilnilnil"}));
+    EXPECT_TRUE(warnings.seen.empty());
+    // Texts may still be loaded: they run in the same sandbox.
+    ASSERT_TRUE(tasks.LoadTaskScript("task = load('return { \"Loaded()\" }')()")) << tasks.GetLastError();
+    EXPECT_EQ(Names(tasks).back(), "Loaded");
+}
+
+struct LateErrorCase
+{
+    const char* label;
+    const char* text;
+    const char* errorPart;
+};
+
+void PrintTo(const LateErrorCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class CTaskSystemLateErrorTest : public ::testing::TestWithParam<LateErrorCase>
+{
+};
+
+TEST_P(CTaskSystemLateErrorTest, KeepsTheTableDefinedBeforeTheErrorAndTellsTheError)
+{
+    CTaskSystem tasks;
+    Warnings warnings;
+    tasks.SetWarningSink(warnings.Sink());
+    EXPECT_TRUE(tasks.LoadTaskScript(GetParam().text));
+    EXPECT_EQ(Names(tasks), (std::vector<std::string>{"Start", "Finish"}));
+    EXPECT_TRUE(warnings.seen.empty());
+    EXPECT_NE(tasks.GetLastError().find(GetParam().errorPart), std::string::npos) << tasks.GetLastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CTaskSystemLateErrorTest,
+    ::testing::Values(LateErrorCase{"error", "task = { 'Start()', 'Finish()' } error('late')", "late"},
+                      LateErrorCase{"nil call", "task = { 'Start()', 'Finish()' } io.write('x')", "io"},
+                      LateErrorCase{"endless loop", "task = { 'Start()', 'Finish()' } while true do end",
+                                    "exceeds its"},
+                      LateErrorCase{"out of memory",
+                                    "task = { 'Start()', 2 } task[2] = 'Finish()' local t = {} "
+                                    "while true do t[#t + 1] = string.rep('x', 100000) .. #t end",
+                                    "memory"}));
+
+TEST(CTaskSystemTest, FinalizersAreRefusedSoNoneRunsUnbounded)
+{
+    CTaskSystem tasks;
+    // Lua runs finalizers with the hooks off: one that loops would hold the guide when the state is collected.
+    EXPECT_TRUE(tasks.LoadTaskScript("task = { 'A()' } setmetatable({}, { __gc = function() while true do end end })"));
+    EXPECT_NE(tasks.GetLastError().find("__gc"), std::string::npos) << tasks.GetLastError();
+    ASSERT_TRUE(tasks.LoadTaskScript("task = { 'B()' }"));
+    EXPECT_EQ(Names(tasks), (std::vector<std::string>{"A", "B"}));
+}
 
 // ---- Running the steps --------------------------------------------------------------------------------------
 
