@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 
 namespace
@@ -21,6 +22,10 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
+    // The pet window's frame buffers change size with every game that widens it. With the allocator's sliding
+    // threshold those blocks would come from the heap, which grows with each new size and never shrinks; above
+    // this fixed size they are mapped of their own and handed back when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // Before anything loads OpenAL Soft (the toolkit's multimedia included).
     QuietAudioLibraryLogs();
     const std::string program = argv[0];

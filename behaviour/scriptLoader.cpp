@@ -243,9 +243,8 @@ int scriptLoader::CallToyFunction(const std::string& name, CToy* toy)
     };
     if (!ProtectedCall(name, push, 1, top, error))
         return -1;
-    int answer = -1;
-    if (lua_isboolean(L_, -1))
-        answer = lua_toboolean(L_, -1) ? 1 : 0;
+    // Only a true result says yes; nil or a number is a hook that ran without saying so.
+    const int answer = lua_isboolean(L_, -1) && lua_toboolean(L_, -1) ? 1 : 0;
     lua_settop(L_, top);
     return answer;
 }

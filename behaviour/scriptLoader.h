@@ -72,8 +72,8 @@ public:
     {
         CallWithDogAndParam(name, param, [](lua_State* L) { PushPointer<int>(L, nullptr); });
     }
-    /// Calls a toy hook with the toy: 1 for true, 0 for false, -1 for a script error or a result that
-    /// is not a boolean. Nothing is reported.
+    /// Calls a toy hook with the toy: 1 for true, 0 for false or any other result (a hook that returns
+    /// nothing ran all the same), -1 for a script error or a missing function. Nothing is reported.
     int CallToyFunction(const std::string& name, CToy* toy);
 
     /// Asks the pet's main window to close (WM_USER+100) through the host's desktop.

@@ -113,11 +113,13 @@ void RopeBubbleContent::BuildFootball(Ogre::Mesh& mesh)
 void RopeBubbleContent::BuildBaseball(Ogre::Mesh& mesh)
 {
     GeometryBuilder g;
-    const auto range = g.AddTube(GeometryBuilder::Ellipsoid(Vector3::ZERO, Vector3(1, 1, 1), 12), 16);
+    const auto range = g.AddTube(
+        GeometryBuilder::Ellipsoid(Vector3::ZERO, Vector3(kBaseballRadius, kBaseballRadius, kBaseballRadius), 12), 16);
     // White leather with a red seam winding round it.
     Paint(g, range,
-          [](const Vector3& p)
+          [](const Vector3& at)
           {
+              const Vector3 p = at / kBaseballRadius;
               const float seam = p.y - 0.6f * std::sin(2.0f * std::atan2(p.z, p.x));
               return std::fabs(seam) < 0.12f ? ColourValue(0.85f, 0.1f, 0.1f) : ColourValue(0.97f, 0.95f, 0.9f);
           });

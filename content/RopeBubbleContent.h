@@ -5,14 +5,16 @@
 #include <string>
 
 // The rope's and the soap bubble's content: the rope node (a sphere of radius 1 that the rope stretches
-// into a capsule), the knob at the rope's held end ("football.mesh") and the selection marker
-// ("baseball.mesh"), both modelled at unit size; the bubble's OBJ mesh and bitmap; and the rope's and the
-// bubble's materials.
+// into a capsule), the knob at the rope's held end ("football.mesh", modelled at unit size) and the
+// selection marker ("baseball.mesh", modelled at the size it is shown: the rope's node radius); the bubble's
+// OBJ mesh and bitmap; and the rope's and the bubble's materials.
 class RopeBubbleContent
 {
 public:
     static void BuildRopeNode(Ogre::Mesh& mesh);
     static void BuildFootball(Ogre::Mesh& mesh);
+    /// The marker's radius: the rope shows it unscaled round the node the user holds.
+    static constexpr float kBaseballRadius = 0.06f;
     static void BuildBaseball(Ogre::Mesh& mesh);
     // bubble.obj: a sphere of radius 20 with texture coordinates, its seam points repeated as OBJ files do.
     static void WriteBubbleObj(const std::string& folder);

@@ -215,6 +215,9 @@ private:
     /// x, y, z of the table's "BallZRotate", then the ball scale: given to the engine as (w=scale, x, y, z).
     float resetOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     bool justCreated = false;
+    /// When the play-area line was last written: once a second tells enough, every frame floods the console.
+    std::uint32_t lastPlayAreaLineMs = 0;
+    bool playAreaLineWritten = false;
     CToy* currentToy = nullptr;
     std::string currentToyClass;
     bool registered = false;

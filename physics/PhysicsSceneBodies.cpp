@@ -10,6 +10,8 @@
 #include "physics/OGRE3DRenderSystem.h"
 #include "physics/RopeNodeSceneRecord.h"
 #include "physics/layer/PxScene.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
 
 #include <OgreCamera.h>
 #include <OgreException.h>
@@ -24,6 +26,7 @@
 namespace
 {
 constexpr const char* kDraggedToys[] = {"CToy", "CBalloon", "CRope", "CVase"};
+constexpr std::uint32_t kPlayAreaLineMs = 1000;
 } // namespace
 
 PxActor* PhysicsScene::BodyActor() const
@@ -329,9 +332,15 @@ void PhysicsScene::KeepPetInPlayArea()
     if (x < -10)
         return;
     const float factor = 1 - std::fabs(x - 3) / 15;
-    char text[64];
-    std::snprintf(text, sizeof text, "prep:%f %f", factor, x);
-    Console(text, "light green");
+    const std::uint32_t now = hl::Services::current().clock->nowMs();
+    if (!playAreaLineWritten || now - lastPlayAreaLineMs >= kPlayAreaLineMs)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "prep:%f %f", factor, x);
+        Console(text, "light green");
+        lastPlayAreaLineMs = now;
+        playAreaLineWritten = true;
+    }
     if (firstCorner([](const Ogre::Vector3& c) { return c.z > 3.5f; }))
         petNode->translate(0, 0, -(factor * 0.12f));
     if (firstCorner([](const Ogre::Vector3& c) { return c.z < -3.5f; }))

@@ -1,6 +1,7 @@
 #include "app/client/CClientPetBars.h"
 
 #include "app/CModelessDialogRegistry.h"
+#include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
@@ -78,6 +79,11 @@ CClientPetBars::CClientPetBars(std::function<int(int)> guideFilter)
               context.clearActiveWidget = [] { CPetWidgetManager::Instance().SetActiveWidget(""); };
               context.windowRect = PetWindowRect;
               context.sizePreset = SizePreset;
+              context.raisePet = []
+              {
+                  if (HLFrameListener* frame = HLFrameListener::Current())
+                      frame->SetTopmost(true);
+              };
               return std::make_unique<CPetBathDlg>(std::move(context));
           })
 {

@@ -84,6 +84,11 @@ void CToyWindowsLink::ShowConsoleAt(int x, int y)
     Console().ShowAt(x, y);
 }
 
+void CToyWindowsLink::SetConsoleToy(const std::string& className)
+{
+    Console().ExplainToy(className);
+}
+
 void CToyWindowsLink::HideConsole()
 {
     if (console_) // a console never made is hidden already

@@ -26,6 +26,7 @@ public:
     int ConsoleWidth() const override;
     int ConsoleHeight() const override;
     void ShowConsoleAt(int x, int y) override;
+    void SetConsoleToy(const std::string& className) override;
     void HideConsole() override;
     void ShowCover(float seconds, int x, int y) override;
     /// The pet window keeps the toy's size while a toy plays: the settings dialog may not change it.

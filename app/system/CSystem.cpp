@@ -5,6 +5,7 @@
 
 #include <loki/Singleton.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -42,6 +44,46 @@ void ScreenFromX(int& width, int& height)
         XCloseDisplay(display);
     }
 }
+/// The work area of the current desktop as the window manager publishes it (x, y, width, height per
+/// desktop); empty without one.
+RECT WorkAreaFromX()
+{
+    RECT area{};
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return area;
+    const Window root = DefaultRootWindow(display);
+    const auto readLongs = [&](const char* name, long count, std::vector<long>& out)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom atom = XInternAtom(display, name, True);
+        if (atom == 0 || XGetWindowProperty(display, root, atom, 0, count, False, XA_CARDINAL, &type, &format, &items,
+                                            &after, &data) != Success)
+            return false;
+        if (data && format == 32)
+        {
+            const long* values = reinterpret_cast<const long*>(data);
+            out.assign(values, values + items);
+        }
+        if (data)
+            XFree(data);
+        return !out.empty();
+    };
+    std::vector<long> desktop, areas;
+    const long current = readLongs("_NET_CURRENT_DESKTOP", 1, desktop) ? desktop.front() : 0;
+    if (readLongs("_NET_WORKAREA", 4 * 64, areas) && current >= 0 &&
+        areas.size() >= static_cast<std::size_t>(current + 1) * 4)
+    {
+        const long* a = &areas[static_cast<std::size_t>(current) * 4];
+        if (a[2] > 0 && a[3] > 0)
+            area = RECT{a[0], a[1], a[0] + a[2], a[1] + a[3]};
+    }
+    XCloseDisplay(display);
+    return area;
+}
 } // namespace
 
 bool SplitVersionText(const std::string& text, int* a, int* b, int* c, int* d)
@@ -65,7 +107,7 @@ bool SplitVersionText(const std::string& text, int* a, int* b, int* c, int* d)
 }
 
 CSystem::CSystem(const std::string& currentDirectory, const std::string& jumpServer)
-    : screenSize_(ScreenFromX), jumpServer_(jumpServer)
+    : screenSize_(ScreenFromX), workArea_(WorkAreaFromX), jumpServer_(jumpServer)
 {
     const std::size_t slash = currentDirectory.rfind('/');
     workDirectory_ = slash == std::string::npos ? std::string() : currentDirectory.substr(0, slash);
@@ -128,8 +170,22 @@ void CSystem::GetMainWindowRect(int* x, int* y, int* width, int* height) const
 
 void CSystem::GetTaskbarRect(RECT* out) const
 {
-    if (out)
-        *out = RECT{};
+    if (!out)
+        return;
+    *out = RECT{};
+    int width = 0, height = 0;
+    screenSize_(width, height);
+    const RECT work = workArea_ ? workArea_() : RECT{};
+    if (work.right <= work.left || work.bottom <= work.top || width <= 0 || height <= 0)
+        return;
+    if (work.bottom < height)
+        *out = RECT{0, work.bottom, width, height};
+    else if (work.top > 0)
+        *out = RECT{0, 0, width, work.top};
+    else if (work.left > 0)
+        *out = RECT{0, 0, work.left, height};
+    else if (work.right < width)
+        *out = RECT{work.right, 0, width, height};
 }
 
 void CSystem::CheckForUpdate()

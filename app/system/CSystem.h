@@ -15,6 +15,8 @@ public:
     using ScreenSize = std::function<void(int& width, int& height)>;
     /// The main window's screen rectangle.
     using WindowRect = std::function<RECT()>;
+    /// The desktop's work area (the screen less its panels); empty when the desktop names none.
+    using WorkArea = std::function<RECT()>;
 
     /// Reads the version, takes the work directory from `currentDirectory`, and runs the update check
     /// against `jumpServer` (scheme, host and port, no trailing '/').
@@ -37,10 +39,13 @@ public:
     bool PostLoginFailed();
 
     void SetScreenSize(ScreenSize provider) { screenSize_ = std::move(provider); }
+    /// The default reads the root window's _NET_WORKAREA for the current desktop.
+    void SetWorkArea(WorkArea provider) { workArea_ = std::move(provider); }
     int GetScreenWidth() const;
     int GetScreenHeight() const;
     void GetMainWindowRect(int* x, int* y, int* width, int* height) const;
-    /// The strip of the screen that the panels take (empty when there is none).
+    /// The strip of the screen that a panel takes beside the work area: below, above, left or right of it,
+    /// in that order of preference; empty when the work area is the whole screen or unknown.
     void GetTaskbarRect(RECT* out) const;
 
     void CheckForUpdate();
@@ -57,6 +62,7 @@ private:
     WindowPoster poster_;
     WindowRect windowRect_;
     ScreenSize screenSize_;
+    WorkArea workArea_;
     int major_ = 0, minor_ = 0, build_ = 0, revision_ = 0;
     std::string version_;
     std::string workDirectory_;

@@ -110,3 +110,40 @@ TEST(CSystemTest, ExitAndLoginFailedGoToTheMainWindow)
     EXPECT_EQ(w, 400);
 }
 } // namespace
+
+namespace
+{
+struct PanelCase
+{
+    const char* name;
+    RECT work;
+    RECT panel;
+};
+
+class CSystemTaskbarTest : public ::testing::TestWithParam<PanelCase>
+{
+};
+
+// The panels' strip is what the work area leaves of the 1920 x 1080 screen.
+TEST_P(CSystemTaskbarTest, IsTheScreenLessTheWorkArea)
+{
+    CSystem system("/r/Binaries", "http://127.0.0.1:1");
+    system.SetScreenSize([](int& w, int& h) { w = 1920, h = 1080; });
+    const RECT work = GetParam().work;
+    system.SetWorkArea([work] { return work; });
+    RECT panel{1, 2, 3, 4};
+    system.GetTaskbarRect(&panel);
+    const RECT& want = GetParam().panel;
+    EXPECT_EQ((std::vector<long>{panel.left, panel.top, panel.right, panel.bottom}),
+              (std::vector<long>{want.left, want.top, want.right, want.bottom}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, CSystemTaskbarTest,
+                         ::testing::Values(PanelCase{"Bottom", {0, 0, 1920, 1040}, {0, 1040, 1920, 1080}},
+                                           PanelCase{"Top", {0, 30, 1920, 1080}, {0, 0, 1920, 30}},
+                                           PanelCase{"Left", {64, 0, 1920, 1080}, {0, 0, 64, 1080}},
+                                           PanelCase{"Right", {0, 0, 1856, 1080}, {1856, 0, 1920, 1080}},
+                                           PanelCase{"None", {0, 0, 1920, 1080}, {0, 0, 0, 0}},
+                                           PanelCase{"Unknown", {0, 0, 0, 0}, {0, 0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<PanelCase>& info) { return info.param.name; });
+} // namespace

@@ -229,6 +229,7 @@ TEST_F(scriptLoaderCallTest, CallToyFunctionAnswersOneZeroOrMinusOne)
 {
     Define("function toy_true(toy) return toy.Energy > 1 end\n"
            "function toy_number(toy) return 5 end\n"
+           "function toy_nothing(toy) end\n"
            "function toy_error(toy) error('broken') end\n");
     CToy toy;
     toy.Energy = 2.0f;
@@ -237,7 +238,8 @@ TEST_F(scriptLoaderCallTest, CallToyFunctionAnswersOneZeroOrMinusOne)
     EXPECT_EQ(0, host.CallToyFunction("toy_true", &toy));
     EXPECT_EQ(-1, host.CallToyFunction("toy_missing", &toy));
     EXPECT_EQ(-1, host.CallToyFunction("toy_error", &toy));
-    EXPECT_EQ(-1, host.CallToyFunction("toy_number", &toy));
+    EXPECT_EQ(0, host.CallToyFunction("toy_number", &toy));
+    EXPECT_EQ(0, host.CallToyFunction("toy_nothing", &toy));
     EXPECT_TRUE(DrainMessages().empty());
     EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
 }

@@ -5,7 +5,7 @@
 --   Type                 body kind: 0 ball, 1 ball the pet's proxy stops, 2 flying disk, 3 cube
 --   Gravity              the scene's gravity
 --   StaticFriction, DynamicFriction, Restitution   the surface of every body
---   BallMass             the mass of the bodies made after this table
+--   BallMass             read and kept, but every body is made with a mass of 5 whatever it says
 --   BallScale            the scale of the body's node (the meshes are modelled at unit size)
 --   BallZRotate          x, y, z of the orientation a reset gives the body (its w is BallScale)
 --   BallForce            the strength of a push

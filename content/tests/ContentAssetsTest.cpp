@@ -185,3 +185,12 @@ TEST_F(ContentAssetsTest, TheAnimatedToysHaveGeometryAndEveryAnimationTheToysPla
         }
     }
 }
+
+TEST_F(ContentAssetsTest, TheRopeMarkerIsModelledAtTheSizeItIsShown)
+{
+    // The rope shows its selection marker unscaled: a ball as thick as the rope's capsules.
+    Ogre::MeshPtr marker = content->Load("baseball.mesh");
+    const Ogre::Vector3 size = marker->getBounds().getSize();
+    EXPECT_NEAR(size.x, 0.12f, 0.01f);
+    EXPECT_NEAR(size.y, 0.12f, 0.01f);
+}

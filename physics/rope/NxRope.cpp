@@ -28,8 +28,6 @@ constexpr const char* kMarkerMesh = "baseball.mesh";
 constexpr const char* kBaseMesh = "football.mesh";
 constexpr const char* kOwnedPrefix = "ropenode_";
 const Ogre::Vector3 kNodeScale(0.041f, 0.1f, 0.041f);
-// The marker's ball is modelled at unit size like the other toy balls.
-constexpr float kMarkerScale = 0.06f;
 
 Real3 Add(const Real3& a, const Real3& b)
 {
@@ -163,7 +161,6 @@ void NxRope::CreateSelectionMarker()
     {
         Log("rope marker without mesh: " + e.getDescription());
     }
-    markerNode->setScale(kMarkerScale, kMarkerScale, kMarkerScale);
     markerNode->setVisible(true, true);
 }
 

@@ -4,6 +4,8 @@
 #include "physics/layer/PxScene.h"
 #include "physics/layer/PxWorld.h"
 #include "physics/tests/PhysicsSceneFixture.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
 
 #include <OgreEntity.h>
 #include <OgreMesh.h>
@@ -297,6 +299,36 @@ TEST_F(PhysicsSceneTest, OnlyTheDraggedToyClassesFollowTheCursor)
     MoveCursor(300, 100);
     physics->DragToCursor();
     EXPECT_EQ(body->GetBody()->getGlobalPosition(), Real3(0.6f, -0.4f, -0.9f));
+}
+} // namespace
+} // namespace physicstest
+
+namespace physicstest
+{
+namespace
+{
+TEST_F(PhysicsSceneTest, ThePlayAreaLineIsWrittenOnceASecondWhileABallPlays)
+{
+    if (!HasContent())
+        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+    hl::ManualClock clock;
+    hl::Services fakes = hl::Services::current();
+    fakes.clock = &clock;
+    hl::ScopedServices scoped(fakes);
+    MakeToy("ball");
+    petNode->_update(true, false);
+    for (int frame = 0; frame < 90; ++frame) // three seconds at 30 frames a second
+    {
+        clock.advance(33);
+        physics->KeepPetInPlayArea();
+    }
+    int lines = 0;
+    ParamList params;
+    for (int i = 0; i < bus.QueueLength(); ++i)
+        if (bus.GetMessageAt(i, params) == Msg::ConsoleLine && params[0].rfind("prep:", 0) == 0)
+            ++lines;
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(lines, 3);
 }
 } // namespace
 } // namespace physicstest

@@ -90,9 +90,10 @@ void CBalloon::ReachToy()
 
 void CBalloon::Stop()
 {
-    // The bubble stays (visible) after the game until the next one blows a new bubble; the physics world
-    // only forgets its current body.
+    // The bubble is hidden with its game (the next game bursts it); the physics world only forgets its
+    // current body, which the fetch game's stop must not destroy.
     world.SetCurrentBody(nullptr);
+    ShowToyNode(false);
     ToyNode = nullptr;
     CFetchToy::Stop();
     bubble = nullptr;

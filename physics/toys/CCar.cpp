@@ -111,7 +111,7 @@ void CCar::Stop()
         carNode->setVisible(false, true);
     ToyNode = nullptr;
     owner.GamePad().Hide();
-    if (DogNode)
+    if (DogNode && !abandoning)
         DogNode->setPosition(HomePos);
 }
 

@@ -41,6 +41,7 @@ public:
     virtual bool LandStep(float dt);
 
     Ogre::SceneNode* GetNode() const { return node; }
+    Ogre::SceneNode* GetActiveNode() const override { return node; }
     float GetLifeTime() const { return lifeTime; }
     const CToyAnimation& Animation() const { return animation; }
 

@@ -546,16 +546,23 @@ bool CFetchToy::CheckRestart()
     return true;
 }
 
+void CFetchToy::Abandon()
+{
+    abandoning = true;
+    Stop();
+    abandoning = false;
+}
+
 void CFetchToy::Stop()
 {
-    if (!name.empty())
+    if (!name.empty() && !abandoning)
         Hook("_stop");
     if (CarryMode == 0 && ToyNode)
         DetachFromMouth();
     ShowToyNode(false);
     world.ClearCurrentToy();
     ToyNode = nullptr;
-    if (DogNode)
+    if (DogNode && !abandoning)
         DogNode->setPosition(HomePos);
 }
 

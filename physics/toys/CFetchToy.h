@@ -32,6 +32,7 @@ public:
     bool EndStep(float dt) override;
     std::string GetClassName() const override { return "CToy"; }
     void Stop() override;
+    void Abandon() override;
     void Tick(float dt) override;
     bool CheckLost() override;
     bool CheckRestart() override;
@@ -65,6 +66,7 @@ public:
     bool Turn(float dt, bool keep);
 
     Ogre::SceneNode* GetToyNode() const { return ToyNode; }
+    Ogre::SceneNode* GetActiveNode() const override { return ToyNode; }
     const std::string& GetName() const { return name; }
     int GetPickState() const { return PickState; }
     int GetCarryMode() const { return CarryMode; }
@@ -111,6 +113,8 @@ protected:
     Ogre::SceneNode* ToyNode = nullptr;
     Ogre::SceneNode* DogNode = nullptr;
     Ogre::Vector3 HomePos = Ogre::Vector3::ZERO;
+    /// Set while a refused start is undone: no "_stop" and no return home, the game never began.
+    bool abandoning = false;
     int PickState = 0;
     int TurnPhase = -1;
     float TurnElapsed = 0.0f;

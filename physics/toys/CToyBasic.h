@@ -1,6 +1,11 @@
 #pragma once
 #include <string>
 
+namespace Ogre
+{
+class SceneNode;
+}
+
 /// A toy the pet can play with. The registry runs one stage step of the current toy per frame; each
 /// step answers whether its stage is over.
 class CToyBasic
@@ -20,6 +25,8 @@ public:
     virtual bool EndStep(float dt) = 0;
     virtual std::string GetClassName() const = 0;
     virtual void Stop() = 0;
+    /// Undoes an Init that refused the game: releases what it made and leaves the pet as it stands.
+    virtual void Abandon() { Stop(); }
     /// Bookkeeping after every stage step.
     virtual void Tick(float dt) { (void)dt; }
     /// The loose toy got away: back to Pursuit.
@@ -32,4 +39,6 @@ public:
     virtual void SetFamiliarity(int value) { (void)value; }
     virtual void SetEnergy(int value) { (void)value; }
     virtual bool ShowsToyConsole() const { return true; }
+    /// The scene node that stands for the toy while it plays; null between games.
+    virtual Ogre::SceneNode* GetActiveNode() const { return nullptr; }
 };

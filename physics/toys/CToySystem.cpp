@@ -138,7 +138,7 @@ void CToySystem::StartToy(const std::string& type, const std::string& name, int 
     if (!toy->Init(toyName))
     {
         bus->Post(Msg::ConsoleLine, "%s%s", ("toy refused: " + toyName).c_str(), "light red");
-        toy->Stop();
+        toy->Abandon();
         currentType.clear();
         current = nullptr;
         stage = Stopped;
@@ -156,6 +156,7 @@ void CToySystem::StartToy(const std::string& type, const std::string& name, int 
     {
         const int top = windows->TaskbarTop();
         const int bottom = top != 0 ? top : windows->ScreenHeight();
+        windows->SetConsoleToy(toy->GetClassName());
         windows->ShowConsoleAt(windows->ScreenWidth() - windows->ConsoleWidth() - kConsoleRightGap,
                                bottom - windows->ConsoleHeight() - kConsoleBottomGap);
     }
@@ -260,8 +261,7 @@ bool CToySystem::Update(float dt)
 
 Ogre::SceneNode* CToySystem::GetActiveToyNode() const
 {
-    const auto* toy = dynamic_cast<const CFetchToy*>(current);
-    return toy ? toy->GetToyNode() : nullptr;
+    return current ? current->GetActiveNode() : nullptr;
 }
 
 bool CToySystem::GetDogBonePosition(Ogre::Vector3& out, const std::string& bone) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 /// The small windows around a game: the toy console, the toy cover and the settings dialog's size
 /// controls, plus where the pet window and the taskbar are. The defaults do nothing (no windows yet).
@@ -21,6 +22,8 @@ public:
         (void)y;
     }
     virtual void HideConsole() {}
+    /// Which toy the console explains next: the class name of the toy that starts.
+    virtual void SetConsoleToy(const std::string& className) { (void)className; }
     /// Shows the cover for that many seconds at (x, y), topmost.
     virtual void ShowCover(float seconds, int x, int y)
     {

@@ -21,4 +21,6 @@ struct BathLinks
     std::function<void(const std::string& function)> callScript;
     /// The point on the pet under the cursor's current position; false when the ray misses it.
     std::function<bool(HWND window, Ogre::Vector3& point)> hitDog;
+    /// The cursor's position as fractions of the window's rectangle; false when it cannot be read.
+    std::function<bool(HWND window, float& x, float& y)> cursorFraction;
 };

@@ -11,8 +11,11 @@
 #include "presentation/care/ParticleEffectManager.h"
 
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreHardwareBufferManager.h>
+#include <OGRE/OgreMesh.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSubMesh.h>
 
 #include <algorithm>
 #include <cctype>
@@ -221,6 +224,92 @@ bool FoamParticleEffectManager::HitDogAtCursor(HWND window, Ogre::Vector3& point
         return links_.hitDog(window, point);
     ParticleEffectManager* care = CareWidget();
     return care && care->HitDogAtCursor(window, point);
+}
+
+bool FoamParticleEffectManager::GetCursorFraction(HWND window, float& x, float& y) const
+{
+    if (links_.cursorFraction)
+        return links_.cursorFraction(window, x, y);
+    const ParticleEffectManager* care = CareWidget();
+    return care && care->GetCursorFraction(window, x, y);
+}
+
+void FoamParticleEffectManager::ExtractMeshTriangles(const Ogre::Entity& entity, std::vector<Ogre::Vector3>& vertices,
+                                                     std::vector<std::uint32_t>& indices)
+{
+    const Ogre::MeshPtr& mesh = entity.getMesh();
+    const Ogre::Node* node = entity.getParentNode();
+    const Ogre::Vector3 scale = node ? node->getScale() : Ogre::Vector3::UNIT_SCALE;
+    const Ogre::Quaternion orientation = node ? node->_getDerivedOrientation() : Ogre::Quaternion::IDENTITY;
+    const Ogre::Vector3 position = node ? node->_getDerivedPosition() : Ogre::Vector3::ZERO;
+    const auto addVertices = [&](const Ogre::VertexData* data)
+    {
+        const Ogre::VertexElement* element =
+            data ? data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION) : nullptr;
+        if (!element)
+            return;
+        const Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
+        Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        const auto* bytes = static_cast<const unsigned char*>(lock.pData) + data->vertexStart * buffer->getVertexSize();
+        for (size_t i = 0; i < data->vertexCount; ++i, bytes += buffer->getVertexSize())
+        {
+            float* p = nullptr;
+            element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes), &p);
+            vertices.push_back(orientation * (Ogre::Vector3(p[0], p[1], p[2]) * scale) + position);
+        }
+    };
+    // The shared vertices come first and are counted once; a submesh with its own follows them.
+    const size_t sharedStart = vertices.size();
+    addVertices(mesh->sharedVertexData);
+    for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
+    {
+        const size_t offset = sub->useSharedVertices ? sharedStart : vertices.size();
+        if (!sub->useSharedVertices)
+            addVertices(sub->vertexData);
+        const Ogre::IndexData* data = sub->indexData;
+        if (!data || !data->indexBuffer || sub->operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST)
+            continue;
+        const Ogre::HardwareIndexBufferSharedPtr& buffer = data->indexBuffer;
+        Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        const bool wide = buffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+        for (size_t i = 0; i < data->indexCount; ++i)
+        {
+            const size_t at = data->indexStart + i;
+            const std::uint32_t index = wide ? static_cast<const std::uint32_t*>(lock.pData)[at]
+                                             : static_cast<const std::uint16_t*>(lock.pData)[at];
+            indices.push_back(static_cast<std::uint32_t>(offset + index));
+        }
+    }
+}
+
+bool FoamParticleEffectManager::RaycastDogMesh(const Ogre::Vector3& origin, const Ogre::Vector3& direction,
+                                               Ogre::Vector3& point) const
+{
+    Ogre::SceneManager* scene = GetSceneManager();
+    if (!scene || !scene->hasEntity("DogMesh"))
+        return false;
+    std::vector<Ogre::Vector3> vertices;
+    std::vector<std::uint32_t> indices;
+    ExtractMeshTriangles(*scene->getEntity("DogMesh"), vertices, indices);
+    const Ogre::Ray ray(origin, direction);
+    bool hit = false;
+    Ogre::Real nearest = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    {
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+            continue;
+        // Only the front of a triangle counts: the ray sees the pet's surface, not its inside.
+        const std::pair<bool, Ogre::Real> meets = Ogre::Math::intersects(
+            ray, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], true, false);
+        if (meets.first && (!hit || meets.second < nearest))
+        {
+            nearest = meets.second;
+            hit = true;
+        }
+    }
+    if (hit)
+        point = ray.getPoint(nearest);
+    return hit;
 }
 
 bool FoamParticleEffectManager::OnMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

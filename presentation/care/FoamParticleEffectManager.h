@@ -3,8 +3,15 @@
 #include "presentation/care/BathLinks.h"
 #include "presentation/care/IBathHandOver.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace Ogre
+{
+class Entity;
+}
 
 namespace Quor
 {
@@ -70,6 +77,12 @@ public:
     int GetSoapCount() const { return soapCount_; }
     int GetRinseCount() const { return rinseCount_; }
 
+    /// The cursor's position as fractions of the window's rectangle, as the care widget reads it.
+    bool GetCursorFraction(HWND window, float& x, float& y) const;
+    /// The nearest point where the ray meets the front of a triangle of the pet's mesh "DogMesh" (its
+    /// modelled pose, placed by its node); false when it meets none.
+    bool RaycastDogMesh(const Ogre::Vector3& origin, const Ogre::Vector3& direction, Ogre::Vector3& point) const;
+
 private:
     void UpdateBathProgress(bool soaping);
     void Rub(HWND window, int x, int y);
@@ -78,6 +91,9 @@ private:
     CMessageSystem& Bus() const;
     CPetWidgetManager& Widgets() const;
     void ShowNode(const std::string& name, bool show) const;
+    /// The mesh's vertex positions in world space and its triangles (three indices each).
+    static void ExtractMeshTriangles(const Ogre::Entity& entity, std::vector<Ogre::Vector3>& vertices,
+                                     std::vector<std::uint32_t>& indices);
 
     BathLinks links_;
     bool soapMode_ = false;

@@ -480,10 +480,15 @@ bool ParticleEffectManager::OnMouseMessage(HWND window, UINT message, WPARAM wPa
     return false;
 }
 
+bool ParticleEffectManager::GetCursorFraction(HWND window, float& x, float& y) const
+{
+    return links_.cursorFraction && links_.cursorFraction(window, x, y);
+}
+
 bool ParticleEffectManager::HitDogAtCursor(HWND window, Ogre::Vector3& point)
 {
     float fx = 0.f, fy = 0.f;
-    if (!GetCamera() || !links_.cursorFraction || !links_.cursorFraction(window, fx, fy))
+    if (!GetCamera() || !GetCursorFraction(window, fx, fy))
         return false;
     const Ogre::Ray ray = GetCamera()->getCameraToViewportRay(fx, fy);
     Ogre::RaySceneQuery* query = GetSceneManager()->createRayQuery(ray);

@@ -68,6 +68,8 @@ public:
 
     /// The point on the pet under the cursor; false when the cursor ray misses it.
     bool HitDogAtCursor(HWND window, Ogre::Vector3& point);
+    /// The cursor's position as fractions of the window's rectangle; false when it cannot be read.
+    bool GetCursorFraction(HWND window, float& x, float& y) const;
 
     ExcretionEffects& Excretion() { return excretion_; }
     const CareEffectList& GetEffects() const { return effects_; }

@@ -3,8 +3,8 @@
 #include "presentation/ik/DebugMeshes.h"
 
 #include <OGRE/OgreEntity.h>
-#include <OGRE/OgreMesh.h>
 #include <OGRE/OgreMaterialManager.h>
+#include <OGRE/OgreMesh.h>
 #include <OGRE/OgreSceneManager.h>
 
 #include <OGRE/OgreTechnique.h>
@@ -24,11 +24,8 @@ TargetSphere::TargetSphere(Ogre::SceneManager* scene) : mScene(scene)
     mNode = mScene->getRootSceneNode()->createChildSceneNode("Ossel_TargetSphere_" + std::to_string(gNextNode++));
     mEntity = mScene->createEntity(mNode->getName() + "_TargetSphere", "sphere.2m.mesh");
     mNode->attachObject(mEntity);
-    // The marker is 0.05 across whichever sphere the content holds: the skeleton tools' own sphere has a
-    // radius of 100 (scale 0.0005), the sample content's rope sphere a radius of 1.
-    const float radius = mEntity->getMesh()->getBoundingSphereRadius();
-    const float scale = radius > 0.0f ? 0.05f / radius : 0.0005f;
-    mNode->setScale(scale, scale, scale);
+    // Sized for the skeleton tools' marker sphere, whose radius is 100.
+    mNode->setScale(kScale, kScale, kScale);
     mMaterial =
         Ogre::MaterialManager::getSingleton().create(mNode->getName() + "_TargetSphere_Material", Ogre::RGN_DEFAULT);
     SetColour(Ogre::ColourValue::Green);

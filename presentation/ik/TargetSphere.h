@@ -16,6 +16,9 @@ namespace Ossel
 class TargetSphere
 {
 public:
+    /// The node's scale on every axis.
+    static constexpr float kScale = 0.0005f;
+
     explicit TargetSphere(Ogre::SceneManager* scene);
     ~TargetSphere();
     TargetSphere(const TargetSphere&) = delete;

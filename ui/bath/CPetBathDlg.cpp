@@ -58,6 +58,9 @@ void CPetBathDlg::ShowNearPet(HWND pet, bool show)
     // Placed before it is mapped, so it never flashes up where it stood before.
     Place();
     ShowWithoutActivating();
+    // The bar overlaps the pet window's bottom: the pet stays above every other window beside it.
+    if (context_.raisePet)
+        context_.raisePet();
 }
 
 bool CPetBathDlg::PlaceNearPet()

@@ -28,6 +28,8 @@ public:
         std::function<int()> sizePreset;
         /// The desktop's rectangle; the primary screen's when empty.
         std::function<QRect()> desktop;
+        /// Puts the pet window at the top of the topmost windows, where it stays in place and size.
+        std::function<void()> raisePet;
     };
 
     explicit CPetBathDlg(Context context);

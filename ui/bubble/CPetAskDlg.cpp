@@ -70,9 +70,10 @@ void CPetAskDlg::hideEvent(QHideEvent* event)
 
 void CPetAskDlg::mousePressEvent(QMouseEvent* event)
 {
-    // A click is the user's answer, whichever button.
+    // A left click is the user's answer; the other buttons do nothing.
     event->accept();
-    hide();
+    if (event->button() == Qt::LeftButton)
+        hide();
 }
 
 void CPetAskDlg::paintEvent(QPaintEvent*)

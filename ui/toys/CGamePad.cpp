@@ -2,6 +2,7 @@
 
 #include "ui/skin/CDialogImages.h"
 #include "ui/skin/CPetBitmapButton.h"
+#include "ui/skin/SkinStyle.h"
 #include "ui/toys/ToyArtwork.h"
 
 #include <QEvent>
@@ -31,11 +32,13 @@ CGamePad::CGamePad()
     images.Load();
     picture_ = ToyArtwork::PadPicture(images.Background(ToyArtwork::kPadBackground));
     SetUpSkin(&picture_);
+    setMask(SkinStyle::RoundedRegion(rect(), 3, 3));
     width_ = width();
     height_ = height();
     for (const PadButton& b : kButtons)
     {
         CPetBitmapButton* button = AddButton(b.id, images.SecondStrip(b.strip), b.pos, QString::fromUtf8(b.caption));
+        button->SetImages(0, 2, 1); // pressed third, hover second, as on the console
         if (KeyOf(b.id) >= 0)
             button->installEventFilter(this);
     }

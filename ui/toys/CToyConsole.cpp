@@ -2,6 +2,7 @@
 
 #include "ui/skin/CDialogImages.h"
 #include "ui/skin/CPetBitmapButton.h"
+#include "ui/skin/SkinStyle.h"
 #include "ui/toys/ToyArtwork.h"
 
 CToyConsole::CToyConsole(Tire tire) : tire_(std::move(tire))
@@ -11,10 +12,13 @@ CToyConsole::CToyConsole(Tire tire) : tire_(std::move(tire))
     images.Load();
     picture_ = ToyArtwork::ConsolePicture(images.Background(ToyArtwork::kConsoleBackground));
     SetUpSkin(&picture_);
+    setMask(SkinStyle::RoundedRegion(rect(), 3, 3));
     width_ = width();
     height_ = height();
-    AddButton(kTireButton, images.SecondStrip(ToyArtwork::kStopStrip), QPoint(137, 108),
-              QString::fromUtf8(ToyArtwork::kStopCaption));
+    CPetBitmapButton* stop = AddButton(kTireButton, images.SecondStrip(ToyArtwork::kStopStrip), QPoint(137, 108),
+                                       QString::fromUtf8(ToyArtwork::kStopCaption));
+    // The toy panels' strips put the pressed look third and the hover look second.
+    stop->SetImages(0, 2, 1);
     CentreOverParent();
     hide();
 }
@@ -27,6 +31,16 @@ void CToyConsole::OnCommand(int id, int code)
     if (tire_)
         tire_();
     hide();
+}
+
+void CToyConsole::ExplainToy(const std::string& className)
+{
+    if (className == explained_)
+        return;
+    explained_ = className;
+    picture_ =
+        ToyArtwork::ConsolePicture(CDialogImages::Instance().Background(ToyArtwork::kConsoleBackground), className);
+    update();
 }
 
 void CToyConsole::MoveTo(int x, int y)

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <string>
 
 /// The toy console: a small topmost panel that tells how to play with the ball and whose one button
 /// (不玩了, stop playing) tires the current toy. The toys show it at the bottom right of the screen.
@@ -21,6 +22,9 @@ public:
     void BringToTop();
     /// Moves, shows without activating, raises.
     void ShowAt(int x, int y);
+    /// Shows how to play with the toy of that class (the ball's card for a class it has no card for).
+    void ExplainToy(const std::string& className);
+    const std::string& ExplainedToy() const { return explained_; }
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
 
@@ -30,6 +34,7 @@ protected:
 private:
     Tire tire_;
     QPixmap picture_;
+    std::string explained_ = "CToy";
     int width_ = 0;
     int height_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/toys/ToyArtwork.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -11,7 +12,6 @@ CToyCover::CToyCover()
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents); // a press on the cover does nothing
     setFixedSize(ToyArtwork::kCoverWidth, ToyArtwork::kCoverHeight);
 }
 
@@ -36,6 +36,11 @@ void CToyCover::showEvent(QShowEvent* event)
     animating_ = true;
     frameTimer_.start(kFrameMilliseconds, this);
     QWidget::showEvent(event);
+}
+
+void CToyCover::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
 }
 
 void CToyCover::hideEvent(QHideEvent* event)

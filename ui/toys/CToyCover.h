@@ -30,6 +30,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    /// A press on the cover does nothing, and it does not reach the pet beneath either.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     std::vector<QPixmap> frames_;

@@ -23,18 +23,43 @@ QPixmap Paper(const QPixmap* background)
 
 namespace ToyArtwork
 {
-QPixmap ConsolePicture(const QPixmap* background)
+const ConsoleTexts& TextsFor(const std::string& className)
 {
+    static const ConsoleTexts kBall{"和狗狗玩球",
+                                    {"1. 按住球不放", "2. 甩动鼠标把球扔出去", "3. 松开鼠标", "4. 双击球可以重来"}};
+    static const std::pair<const char*, ConsoleTexts> kTexts[] = {
+        {"CRope",
+         {"和狗狗玩绳子", {"1. 按住绳子不放", "2. 甩动鼠标把绳子扔出去", "3. 松开鼠标", "4. 狗狗会把绳子叼回来"}}},
+        {"CSpiralToy",
+         {"和狗狗玩陀螺",
+          {"1. 按住陀螺给它上弦", "2. 松开鼠标陀螺就转起来", "3. 把陀螺扔出去", "4. 双击陀螺可以重来"}}},
+        {"CBalloon",
+         {"和狗狗玩泡泡", {"1. 双击泡泡", "2. 狗狗会追着泡泡吹", "3. 吹够了泡泡就破了", "4. 按住泡泡可以拖动"}}},
+        {"CVase",
+         {"和狗狗玩花瓶", {"1. 按住花瓶不放", "2. 甩动鼠标把花瓶扔出去", "3. 松开鼠标", "4. 花瓶摔碎了就不玩了"}}},
+        {"CDragonFly",
+         {"和狗狗玩竹蜻蜓",
+          {"1. 竹蜻蜓落在狗狗头上", "2. 它会绕着狗狗飞", "3. 飞累了就停下来", "4. 点不玩了让它停下"}}},
+    };
+    for (const auto& [name, texts] : kTexts)
+        if (className == name)
+            return texts;
+    return kBall;
+}
+
+QPixmap ConsolePicture(const QPixmap* background, const std::string& className)
+{
+    const ConsoleTexts& texts = TextsFor(className);
     QPixmap out = Paper(background);
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(SkinStyle::TextBrown());
     p.setFont(SkinStyle::Font(13, true));
-    p.drawText(QRect(40, 6, 190, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("和狗狗玩球"));
+    p.drawText(QRect(40, 6, 190, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(texts.title));
     p.setFont(SkinStyle::Font(12));
-    const char* steps[] = {"1. 按住球不放", "2. 甩动鼠标把球扔出去", "3. 松开鼠标", "4. 双击球可以重来"};
     for (int i = 0; i < 4; ++i)
-        p.drawText(QRect(16, 36 + i * 17, 210, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(steps[i]));
+        p.drawText(QRect(16, 36 + i * 17, 210, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(texts.steps[i]));
     // A ball flying off in an arc, beside the stop button.
     p.setPen(QPen(QColor(176, 106, 36), 1.5, Qt::DashLine));
     QPainterPath arc(QPointF(20, 150));

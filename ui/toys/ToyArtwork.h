@@ -1,6 +1,7 @@
 #pragma once
 #include <QPixmap>
 
+#include <string>
 #include <vector>
 
 /// The toy windows' pictures, drawn by the program: the console's how-to-play card, the pad's cross of
@@ -15,8 +16,16 @@ constexpr int kCoverWidth = 650;
 constexpr int kCoverHeight = 320;
 constexpr int kCoverFrames = 11;
 
-/// The paper of the shared background (or plain paper without one) with the console's four steps.
-QPixmap ConsolePicture(const QPixmap* background);
+/// What the console says for a toy class: a title and four steps.
+struct ConsoleTexts
+{
+    const char* title;
+    const char* steps[4];
+};
+/// The texts for the toy class; the ball's for the fetch game and any class without texts of its own.
+const ConsoleTexts& TextsFor(const std::string& className);
+/// The paper of the shared background (or plain paper without one) with the toy's title and four steps.
+QPixmap ConsolePicture(const QPixmap* background, const std::string& className = "CToy");
 /// The paper with the pad's cross drawn under the direction buttons.
 QPixmap PadPicture(const QPixmap* background);
 /// The cover's frames: a cloud of dust that puffs up and clears, on a transparent ground.

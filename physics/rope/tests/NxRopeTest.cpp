@@ -86,6 +86,7 @@ TEST_F(NxRopeTest, FreshRopeHangsFifteenKinematicNodesFromItsStart)
     EXPECT_EQ(Kinematic(), All());
     EXPECT_EQ(rope->GetSelectedIndex(), -1);
     ASSERT_NE(rope->GetMarkerNode(), nullptr);
+    EXPECT_EQ(rope->GetMarkerNode()->getScale(), Ogre::Vector3::UNIT_SCALE); // the content sizes the marker
     EXPECT_FALSE(physics->IsProxyActive());
     // The base body stands for the rope but meets nothing.
     EXPECT_TRUE(rope->GetBody()->getNxActor()->readActorFlag(NX_AF_DISABLE_COLLISION));

@@ -38,9 +38,9 @@ TEST_F(CBalloonTest, EachGameBlowsAFreshBubbleThatIsTheBodyOfTheGame)
             Frame();
         toys->StopToy();
         EXPECT_EQ(physics->GetCurrentBody(), nullptr);
-        // The bubble stays to be seen after its game.
+        // The game's bubble is gone from the screen with its game.
         EXPECT_EQ(Bubbles().GetCount(), 1);
-        EXPECT_TRUE(Bubbles().GetNewest()->GetManualObject()->isVisible());
+        EXPECT_FALSE(Bubbles().GetNewest()->GetManualObject()->isVisible());
     }
     EXPECT_EQ(Bubbles().GetNameCounter(), 4);
 }

@@ -55,7 +55,8 @@ TEST_F(CDragonFlyTest, AFlightFromTheStartToTheLanding)
     ASSERT_TRUE(system->IsPlaying());
     EXPECT_THAT(world->events, ElementsAre("event_preFly"));
     EXPECT_EQ(head, fly->GetNode()->getParentSceneNode());
-    EXPECT_FALSE(Shown()); // hidden until the take-off
+    EXPECT_FALSE(Shown());                                 // hidden until the take-off
+    EXPECT_EQ(fly->GetNode(), system->GetActiveToyNode()); // the client asks it whether a toy plays
     // The pet goes on living: no widening, no cover, no pet-holding; the console is shown.
     EXPECT_THAT(DrainIds(), testing::Not(testing::Contains(Msg::ResizeWindow)));
     EXPECT_THAT(screen->log, ElementsAre("console"));
@@ -81,6 +82,7 @@ TEST_F(CDragonFlyTest, AFlightFromTheStartToTheLanding)
     RunStage();
     EXPECT_EQ(1, Events("event_flyEnd"));
     EXPECT_FALSE(system->IsPlaying());
+    EXPECT_EQ(nullptr, system->GetActiveToyNode());
 
     EXPECT_EQ(nullptr, fly->GetNode()->getParentSceneNode());
     EXPECT_EQ(0u, fly->GetNode()->numAttachedObjects());

@@ -73,13 +73,16 @@ TEST_P(CFetchToyRefusalTest, IsRefusedWithThePetLeftFree)
     world->params["Type"] = c.type;
     world->meshes = c.mesh;
     world->bodies = c.body;
-    const Ogre::Vector3 home = pet->getPosition();
+    // The pet stands away from home: a refusal must neither send it back nor end a game that never began.
+    const Ogre::Vector3 away = pet->getPosition() + Ogre::Vector3(-2.0f, 0.0f, 1.0f);
+    pet->setPosition(away);
     system->StartToy("toy", "ball", 100, 100);
     EXPECT_FALSE(system->IsPlaying());
     EXPECT_EQ(CDogActionState::Idle, activity.GetState());
     EXPECT_EQ(nullptr, toy->GetToyNode());
     EXPECT_EQ(nullptr, world->currentToy);
-    EXPECT_EQ(home, pet->getPosition());
+    EXPECT_EQ(away, pet->getPosition());
+    EXPECT_THAT(world->hooks, ::testing::Not(Contains("ball_stop")));
     for (const auto& message : Drain())
         EXPECT_NE(Msg::ResizeWindow, message.first); // the window was never widened
 }
@@ -265,6 +268,47 @@ TEST_F(CFetchToyGameScriptTest, ABallIsFetchedPlayedWithAndTheGameEnds)
     for (const auto& message : Drain())
         attached = attached || message.first == Msg::Attach;
     EXPECT_TRUE(attached);
+}
+
+// Hooks that return nothing (as the content's do) ran all the same: only their own animation plays.
+TEST_F(CFetchToyGameScriptTest, HooksReturningNothingGetNoFallback)
+{
+    ASSERT_TRUE(host.DoString(R"(
+        function probe_start(t)
+            local s = t.StartPos
+            t.TargetPos = Vector3(s.x, s.y, s.z - 2)
+        end
+        function probe_select(t) t:PlayAnimation("c_Stand_Walk", 0.1, true) end
+        function probe_turning(t) end
+        function probe_tired(t) end
+    )"));
+    Start(0, "probe");
+    world->blends.clear();
+    toy->SelectStep(0.1f);
+    EXPECT_THAT(world->blends, ElementsAre("c_Stand_Walk"));
+    world->blends.clear();
+    EXPECT_FALSE(toy->TiredStep(0.1f));
+    EXPECT_TRUE(world->blends.empty());
+}
+
+TEST_F(CFetchToyGameScriptTest, APickUpHookReturningNothingKeepsItsPickUpTime)
+{
+    ASSERT_TRUE(host.DoString(R"(
+        function ball_pickUp(t) t.PickUpTime = 1.25 end
+        pickUpTimes = {}
+        function ball_pickUpAction(t) pickUpTimes[#pickUpTimes + 1] = t.PickUpTime end
+    )"));
+    Start(0);
+    system->Update(1.0f / 30.0f);
+    world->thrown = true;
+    for (int frames = 0; system->GetStage() != CToySystem::ComeBack && frames < 30 * 60; ++frames)
+        system->Update(1.0f / 30.0f);
+    ASSERT_TRUE(host.DoString("firstPickUpTime = pickUpTimes[1]"));
+    lua_State* L = host.GetLuaState();
+    lua_getglobal(L, "firstPickUpTime");
+    EXPECT_FLOAT_EQ(1.25f, static_cast<float>(lua_tonumber(L, -1)));
+    lua_pop(L, 1);
+    EXPECT_THAT(world->blends, ::testing::Not(Contains("c_Stand_LowHead_Screech")));
 }
 
 TEST_F(CFetchToyGameScriptTest, APushedCubeTiresThePet)

@@ -52,6 +52,7 @@ TEST_F(CSpiralToyTest, ABodyWithoutAnEntityIsRefused)
 TEST_F(CSpiralToyTest, WoundWhileHeldAndStartedByTheRelease)
 {
     Start();
+    EXPECT_EQ("CSpiralToy", screen->consoleToy); // the console explains the top, not the ball
     EXPECT_EQ("Idle", top->Animation().GetAnimationName());
     EXPECT_TRUE(WindFrame(0.5f, {Msg::LeftButtonDown}));
     EXPECT_TRUE(WindFrame(0.5f, {}));

@@ -55,7 +55,9 @@ public:
     void ShowConsoleAt(int, int) override { log.push_back("console"); }
     void HideConsole() override { log.push_back("console hidden"); }
     void ShowCover(float, int, int) override { log.push_back("cover"); }
+    void SetConsoleToy(const std::string& className) override { consoleToy = className; }
     std::vector<std::string> log;
+    std::string consoleToy;
 };
 
 /// The registry over the fake world with a fake pad and screen, the kinds created.

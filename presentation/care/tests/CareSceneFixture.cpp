@@ -122,6 +122,8 @@ void CareScene::SetUp()
     links.isMainMenuVisible = [this] { return menuVisible; };
     links.showMainMenu = [this](bool show) { menuVisible = show; };
     links.showBathDialog = [this](bool show) { bathDialog.push_back(show); };
+    links.cursorFraction = [this](HWND window, float& x, float& y)
+    { return cursorReading && cursorReading(window, x, y); };
     fileTable = {{"Eat", "model/shiwu.mesh", "particle/quor_care.particle"}, {"dabian", "model/dabian.mesh"}};
     auto widget = std::make_unique<ParticleEffectManager>(scene, camera, links);
     care = widget.get();

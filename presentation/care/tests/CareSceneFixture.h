@@ -12,6 +12,7 @@
 #include <OGRE/OgreSceneNode.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ protected:
     bool menuVisible = false;
     std::vector<bool> bathDialog;
     ScriptStrings2D fileTable;
+    /// The cursor as fractions of the pet window; unset: it cannot be read.
+    std::function<bool(HWND, float&, float&)> cursorReading;
     ParticleEffectManager* care = nullptr; // owned by widgets
 };
 } // namespace caretest

@@ -304,3 +304,45 @@ TEST_F(FoamParticleEffectManagerTest, CommandsTakeEitherCaseAndTheFinishEndsTheB
 }
 } // namespace
 } // namespace caretest
+
+namespace caretest
+{
+namespace
+{
+// The test pet is one triangle facing down and forward, through (0, 0.3, 0) above the node.
+TEST_F(FoamParticleEffectManagerTest, RaycastDogMeshMeetsTheFrontOfThePetOnly)
+{
+    Ogre::Vector3 point;
+    ASSERT_TRUE(bath->RaycastDogMesh(Ogre::Vector3(0.f, -1.f, 0.f), Ogre::Vector3::UNIT_Y, point));
+    EXPECT_TRUE(point.positionEquals(Ogre::Vector3(0.f, 0.3f, 0.f), 1e-4f)) << point;
+    EXPECT_FALSE(bath->RaycastDogMesh(Ogre::Vector3(0.f, 2.f, 0.f), Ogre::Vector3::NEGATIVE_UNIT_Y, point))
+        << "the back of the triangle";
+    EXPECT_FALSE(bath->RaycastDogMesh(Ogre::Vector3(0.f, -1.f, 0.f), Ogre::Vector3::NEGATIVE_UNIT_Y, point));
+    EXPECT_FALSE(bath->RaycastDogMesh(Ogre::Vector3(2.f, -1.f, 0.f), Ogre::Vector3::UNIT_Y, point)) << "beside it";
+
+    // Moved and scaled with its node.
+    Ogre::SceneNode* dog = Node("DogNode");
+    dog->setPosition(1.f, 0.f, 0.f);
+    dog->setScale(2.f, 2.f, 2.f);
+    ASSERT_TRUE(bath->RaycastDogMesh(Ogre::Vector3(1.f, -1.f, 0.f), Ogre::Vector3::UNIT_Y, point));
+    EXPECT_TRUE(point.positionEquals(Ogre::Vector3(1.f, 0.6f, 0.f), 1e-4f)) << point;
+    dog->setPosition(Ogre::Vector3::ZERO);
+    dog->setScale(Ogre::Vector3::UNIT_SCALE);
+}
+
+TEST_F(FoamParticleEffectManagerTest, GetCursorFractionIsTheCareWidgetsReading)
+{
+    float x = -1.f, y = -1.f;
+    EXPECT_FALSE(bath->GetCursorFraction(0, x, y));
+    cursorReading = [](HWND, float& fx, float& fy)
+    {
+        fx = 0.25f;
+        fy = 0.75f;
+        return true;
+    };
+    EXPECT_TRUE(bath->GetCursorFraction(0, x, y));
+    EXPECT_FLOAT_EQ(0.25f, x);
+    EXPECT_FLOAT_EQ(0.75f, y);
+}
+} // namespace
+} // namespace caretest

@@ -80,6 +80,8 @@ TEST_F(ChainControllerTest, TargetLineAndSolverFollowTheEndBone)
     const Ogre::Vector3 endAt = Ossel::BoneWorldPosition(e->getParentSceneNode(), end);
     EXPECT_TRUE(controller.Target()->Node()->getPosition().positionEquals(endAt));
     EXPECT_TRUE(scene->hasEntity(controller.Target()->Node()->getName() + "_TargetSphere"));
+    // The marker sphere (radius 100) stands 0.05 round the goal.
+    EXPECT_EQ(controller.Target()->Node()->getScale(), Ogre::Vector3(0.0005f));
 
     controller.frameRenderingQueued(Ogre::FrameEvent());
     EXPECT_EQ(controller.Line()->Object()->getSections().size(), 1u);

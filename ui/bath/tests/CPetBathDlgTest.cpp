@@ -34,6 +34,7 @@ protected:
         };
         context.sizePreset = [this] { return preset; };
         context.desktop = [] { return kDesktop; };
+        context.raisePet = [this] { ++raised; };
         bar = std::make_unique<CPetBathDlg>(std::move(context));
     }
 
@@ -43,6 +44,7 @@ protected:
     bool hasWidget = true;
     int preset = 0;
     int cleared = 0;
+    int raised = 0;
     QRect pet{400, 300, 200, 150};
     std::string sent;
     std::unique_ptr<CPetBathDlg> bar;
@@ -143,6 +145,18 @@ TEST_F(CPetBathDlgTest, PlacesOnlyWhenShownWithAPetWindow)
     const QPoint at = bar->pos();
     bar->ShowNearPet(kPet, true);
     EXPECT_EQ(bar->pos(), at);
+}
+
+TEST_F(CPetBathDlgTest, ShowingTheBarMakesThePetWindowTopmost)
+{
+    EXPECT_EQ(0, raised);
+    bar->ShowNearPet(kPet, true);
+    EXPECT_EQ(1, raised);
+    bar->ShowNearPet(kPet, true); // already shown: nothing more
+    EXPECT_EQ(1, raised);
+    bar->hide();
+    bar->ShowNearPet(kPet, true);
+    EXPECT_EQ(2, raised);
 }
 
 TEST_F(CPetBathDlgTest, FollowsTheBathFrameByFrame)

@@ -61,6 +61,13 @@ TEST_F(CPetAskDlgTest, AnimatesWhileShownAndAClickAnswersIt)
     // The timer drives the steps on its own.
     EXPECT_TRUE(uitest::ProcessUntil([&] { return bubble.CurrentFrame() >= 2; }, 3000));
 
+    // Only the left button answers; the guide's Start step waits on through the others.
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton})
+    {
+        QTest::mouseClick(&bubble, other, Qt::NoModifier, bubble.rect().center());
+        EXPECT_TRUE(bubble.isVisible());
+        EXPECT_TRUE(bubble.IsAnimating());
+    }
     uitest::Click(&bubble);
     EXPECT_FALSE(bubble.isVisible());
     EXPECT_FALSE(bubble.IsAnimating());

@@ -112,3 +112,35 @@ TEST_F(CGamePadTest, TheStopButtonHidesThePadOncePerClick)
     EXPECT_FALSE(pad.IsKeyDown(CGamePad::kKeyHidden));
 }
 } // namespace
+
+namespace
+{
+/// The pad's artwork: every button shows pressed image 2 and hover image 1; the corners are cut small.
+class CGamePadLookTest : public CGamePadTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CGamePadLookTest, PressedShowsImageTwoAndHoverImageOne)
+{
+    auto* button = dynamic_cast<CPetBitmapButton*>(Button(GetParam()));
+    ASSERT_NE(nullptr, button);
+    pad.ShowAt(0, 0);
+    EXPECT_EQ(0, button->ChosenImage());
+    EXPECT_EQ(1, button->Image(CPetBitmapButton::kFocusOrHover));
+    Press(GetParam());
+    EXPECT_EQ(2, button->ChosenImage());
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(-50, -50));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, CGamePadLookTest,
+                         testing::Values(CGamePad::kUp, CGamePad::kDown, CGamePad::kLeft, CGamePad::kRight,
+                                         CGamePad::kStop));
+
+TEST_F(CGamePadTest, CornersAreCutByThreePixelEllipses)
+{
+    // A 9-pixel cut would take these pixels two steps in from each corner along the edges.
+    for (const QPoint p : {QPoint(2, 0), QPoint(0, 2), QPoint(238, 0), QPoint(240, 178), QPoint(2, 180)})
+        EXPECT_TRUE(pad.mask().contains(p)) << p.x() << "," << p.y();
+    EXPECT_FALSE(pad.mask().contains(QPoint(241, 0)));
+}
+} // namespace
