@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
 #include "presentation/CPetWidgetManager.h"
+#include "presentation/care/FoamParticleEffectManager.h"
 #include "presentation/care/ParticleEffectManager.h"
 
 #include <QGridLayout>
@@ -24,6 +25,12 @@ TestActionLinks TestActionLinks::Client()
         return dynamic_cast<ParticleEffectManager*>(
             CPetWidgetManager::Instance().FindWidget(ParticleEffectManager::kWidgetName));
     };
+    links.bathCommand = [](char command)
+    {
+        if (auto* bath = dynamic_cast<FoamParticleEffectManager*>(
+                CPetWidgetManager::Instance().FindWidget(FoamParticleEffectManager::kWidgetName)))
+            bath->OnBathCommand(command);
+    };
     links.bus = &CMessageSystem::Instance();
     links.openUrl = [](const std::string& url)
     {
@@ -35,16 +42,16 @@ TestActionLinks TestActionLinks::Client()
 
 const std::vector<CDlgEditParticle::TestAction>& CDlgEditParticle::TestActions()
 {
-    // The bath's soap and flying soap belong to the bath widget, which rebuilds them itself.
+    // The bath's soap and flying soap belong to the bath widget, which rebuilds them on its command 'r'.
     static const std::vector<TestAction> actions = {
-        {"吃饭", "", 0, {"Eatting"}, "event_aEat1"},
-        {"喝水", "", 0, {"Drinking"}, "event_aDrink1"},
-        {"洗澡", "DogNode", 0, {"Bath", "Aureola"}, "event_aWash"},
-        {"掉渣", "DogNode", 0, {"Shaking"}, nullptr},
-        {"大便", "DogNode", 0, {"Shit"}, "event_sBigshit"},
-        {"小便男", "DogNode", 0, {}, "event_sSmallshit1"},
-        {"小便女", "DogNode", 0, {}, "event_sSmallshit0"},
-        {"任意", "", -500, {}, nullptr},
+        {"吃饭", "", 0, {"Eatting"}, 0, "event_aEat1"},
+        {"喝水", "", 0, {"Drinking"}, 0, "event_aDrink1"},
+        {"洗澡", "DogNode", 0, {"Bath", "Aureola"}, 'r', "event_aWash"},
+        {"掉渣", "DogNode", 0, {"Shaking"}, 0, nullptr},
+        {"大便", "DogNode", 0, {"Shit"}, 0, "event_sBigshit"},
+        {"小便男", "DogNode", 0, {}, 0, "event_sSmallshit1"},
+        {"小便女", "DogNode", 0, {}, 0, "event_sSmallshit0"},
+        {"任意", "", -500, {}, 0, nullptr},
     };
     return actions;
 }
@@ -107,6 +114,8 @@ void CDlgEditParticle::OnStartParticle()
     if (ParticleEffectManager* care = actions_.careWidget ? actions_.careWidget() : nullptr)
         for (const char* effect : action.effects)
             care->ReloadEffect(effect);
+    if (action.bathCommand && actions_.bathCommand)
+        actions_.bathCommand(action.bathCommand);
     if (action.luaFunction)
     {
         if (actions_.openUrl)

@@ -10,10 +10,13 @@ class ParticleEffectManager;
 class QLineEdit;
 class QListWidget;
 
-/// What the test actions reach: the care-effect widget, the message bus and the URL opener.
+/// What the test actions reach: the care-effect widget, the bath widget's commands, the message bus and the URL
+/// opener.
 struct TestActionLinks
 {
     std::function<ParticleEffectManager*()> careWidget;
+    /// A command to the bath widget ("FoamParticleEffectManager"); 'r' rebuilds the soap and the flying soap.
+    std::function<void(char)> bathCommand;
     CMessageSystem* bus = nullptr;
     std::function<bool(const std::string&)> openUrl;
 
@@ -30,13 +33,15 @@ public:
                               TestActionLinks actions = TestActionLinks::Client(), QWidget* parent = nullptr);
 
     /// One test action: its list text, its default attach node and distance, the effects it rebuilds first
-    /// and the script event it starts (or the message it posts).
+    /// (and the bath widget's command after them, 0 for none) and the script event it starts (or the message it
+    /// posts).
     struct TestAction
     {
         const char* text;
         const char* node;
         int distance;
         std::vector<const char*> effects;
+        char bathCommand;
         const char* luaFunction; // null: a message instead
     };
     static const std::vector<TestAction>& TestActions();

@@ -87,11 +87,21 @@ void CParticleEditorDialog::FillScriptLists(int mode)
         const std::string& origin = system->getOrigin();
         if (mode == 2 && origin != currentScript_)
             continue;
-        // An exact match: a name that only begins another entry is a template of its own.
         const QString text = QString::fromStdString(mode == 1 ? origin : name);
-        if (list->findItems(text, Qt::MatchExactly).isEmpty())
+        if (!Lists(list, text))
             list->addItem(text);
     }
+}
+
+bool CParticleEditorDialog::Lists(const QListWidget* list, const QString& text)
+{
+    // A list finds a text when one of its entries begins with it, in any case. Taken alone, that would hide
+    // every template whose name begins another template's name, and every script file whose name begins
+    // another's with all its templates; those are listed, and only an exact entry stands for them. What the
+    // prefix search still keeps out is the empty origin of templates that came from no script file.
+    if (!list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+        return true;
+    return text.isEmpty() && list->count() > 0;
 }
 
 void CParticleEditorDialog::OnScriptChosen()

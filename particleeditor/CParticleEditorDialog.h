@@ -52,6 +52,8 @@ protected:
     void reject() override { hide(); }
 
 private:
+    /// Whether the list already stands for the text, so that it is not added again.
+    static bool Lists(const QListWidget* list, const QString& text);
     void OnScriptChosen();
     void OnTemplateChosen();
 

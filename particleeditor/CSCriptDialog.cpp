@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 CSCriptDialog::CSCriptDialog(ParticleEditorLinks links, QWidget* parent)
-    : CParticleEditorDialog(CTemplatePage::Options{false, true}, std::move(links), parent)
+    : CParticleEditorDialog(CTemplatePage::Options{false, true, true}, std::move(links), parent)
 {
     // Its "Save" button is enabled and does nothing; its log list stays empty.
     if (auto* save = findChild<QPushButton*>("c1088"))

@@ -17,21 +17,40 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
 {
 using Emitter = Ogre::ParticleEmitter;
 
-/// One float of an emitter: its edit, its label, how it is read and how it is set.
+// What the engine and the pet can carry: typed values are held to these before they reach a template (and so
+// before Save All writes them). A quota or an emission rate in the millions makes the engine allocate without
+// end; sizes and times below zero make no sense to it.
+constexpr int kMaxQuota = 10000;
+constexpr float kMaxEmissionRate = 10000.f;
+constexpr float kMaxSize = 100.f;
+constexpr float kMaxSpeed = 1000.f;
+constexpr float kMaxSeconds = 100000.f; // the samples give "for ever" as 99999 s
+constexpr float kMaxDistance = 1000.f;
+constexpr float kMaxDegrees = 360.f;
+// An iteration interval above 0 but very short would run the engine's fixed-step loop thousands of times a frame.
+constexpr float kShortestInterval = 0.001f;
+constexpr float kLongestInterval = 10.f;
+
+/// One float of an emitter: its edit, its label, how it is read and how it is set, and the range it is held to.
 struct EmitterFloat
 {
     int id;
     const char* label;
     std::function<float(const Emitter&)> get;
     std::function<void(Emitter&, float)> set;
+    float low;
+    float high;
 };
 
 /// In the order the values are set: the one-value setters first, so the maximum and minimum edits decide.
@@ -39,31 +58,31 @@ const std::vector<EmitterFloat>& EmitterFloats()
 {
     static const std::vector<EmitterFloat> fields = {
         {1057, "Emit_Rate:", [](const Emitter& e) { return e.getEmissionRate(); },
-         [](Emitter& e, float v) { e.setEmissionRate(v); }},
+         [](Emitter& e, float v) { e.setEmissionRate(v); }, 0.f, kMaxEmissionRate},
         {1061, "Velocity:", [](const Emitter& e) { return e.getParticleVelocity(); },
-         [](Emitter& e, float v) { e.setParticleVelocity(v); }},
+         [](Emitter& e, float v) { e.setParticleVelocity(v); }, -kMaxSpeed, kMaxSpeed},
         {1063, "TimeToLive:", [](const Emitter& e) { return e.getTimeToLive(); },
-         [](Emitter& e, float v) { e.setTimeToLive(v); }},
+         [](Emitter& e, float v) { e.setTimeToLive(v); }, 0.f, kMaxSeconds},
         {1065, "Duration:", [](const Emitter& e) { return e.getDuration(); },
-         [](Emitter& e, float v) { e.setDuration(v); }},
+         [](Emitter& e, float v) { e.setDuration(v); }, 0.f, kMaxSeconds},
         {1067, "RepeatDelay:", [](const Emitter& e) { return e.getRepeatDelay(); },
-         [](Emitter& e, float v) { e.setRepeatDelay(v); }},
+         [](Emitter& e, float v) { e.setRepeatDelay(v); }, 0.f, kMaxSeconds},
         {1098, "MaxVelocity:", [](const Emitter& e) { return e.getMaxParticleVelocity(); },
-         [](Emitter& e, float v) { e.setMaxParticleVelocity(v); }},
+         [](Emitter& e, float v) { e.setMaxParticleVelocity(v); }, -kMaxSpeed, kMaxSpeed},
         {1100, "MinVelocity:", [](const Emitter& e) { return e.getMinParticleVelocity(); },
-         [](Emitter& e, float v) { e.setMinParticleVelocity(v); }},
+         [](Emitter& e, float v) { e.setMinParticleVelocity(v); }, -kMaxSpeed, kMaxSpeed},
         {1092, "MaxTimeToLive:", [](const Emitter& e) { return e.getMaxTimeToLive(); },
-         [](Emitter& e, float v) { e.setMaxTimeToLive(v); }},
+         [](Emitter& e, float v) { e.setMaxTimeToLive(v); }, 0.f, kMaxSeconds},
         {1096, "MinTimeToLive:", [](const Emitter& e) { return e.getMinTimeToLive(); },
-         [](Emitter& e, float v) { e.setMinTimeToLive(v); }},
+         [](Emitter& e, float v) { e.setMinTimeToLive(v); }, 0.f, kMaxSeconds},
         {1084, "MaxDuration:", [](const Emitter& e) { return e.getMaxDuration(); },
-         [](Emitter& e, float v) { e.setMaxDuration(v); }},
+         [](Emitter& e, float v) { e.setMaxDuration(v); }, 0.f, kMaxSeconds},
         {1090, "MinDuration:", [](const Emitter& e) { return e.getMinDuration(); },
-         [](Emitter& e, float v) { e.setMinDuration(v); }},
+         [](Emitter& e, float v) { e.setMinDuration(v); }, 0.f, kMaxSeconds},
         {1079, "MaxRepeatDelay:", [](const Emitter& e) { return e.getMaxRepeatDelay(); },
-         [](Emitter& e, float v) { e.setMaxRepeatDelay(v); }},
+         [](Emitter& e, float v) { e.setMaxRepeatDelay(v); }, 0.f, kMaxSeconds},
         {1081, "MinRepeatDelay:", [](const Emitter& e) { return e.getMinRepeatDelay(); },
-         [](Emitter& e, float v) { e.setMinRepeatDelay(v); }},
+         [](Emitter& e, float v) { e.setMinRepeatDelay(v); }, 0.f, kMaxSeconds},
     };
     return fields;
 }
@@ -80,6 +99,35 @@ constexpr int kColourButtons[3] = {1050, 1104, 1106};
 QString Id(int id)
 {
     return QStringLiteral("c%1").arg(id);
+}
+
+/// A typed number held to [low, high]; "nan" (which atof reads) counts as 0.
+float Bounded(float value, float low, float high)
+{
+    return std::clamp(std::isnan(value) ? 0.f : value, low, high);
+}
+
+/// Reads a float edit held to its range; when the value had to be held, the edit shows what is applied.
+float ReadBounded(QLineEdit* edit, float low, float high)
+{
+    const float typed = TextForms::ToFloat(edit->text());
+    const float value = Bounded(typed, low, high);
+    if (value != typed)
+        edit->setText(TextForms::Float(value));
+    return value;
+}
+
+/// The range of an emitter dimension: the inner sizes of rings and hollow ellipsoids are fractions of the outer.
+std::pair<float, float> DimensionRange(const char* parameter)
+{
+    return std::string(parameter).rfind("inner_", 0) == 0 ? std::make_pair(0.f, 1.f) : std::make_pair(0.f, kMaxSize);
+}
+
+/// Widens a field to its whole text, so long template and material names are not cut off.
+void FitToText(QLineEdit* edit, int minimum)
+{
+    const int margins = 2 * edit->fontMetrics().averageCharWidth() + 12;
+    edit->setMinimumWidth(std::max(minimum, edit->fontMetrics().horizontalAdvance(edit->text()) + margins));
 }
 
 QColor ToQColor(const Ogre::ColourValue& colour)
@@ -113,10 +161,12 @@ private:
 CTemplatePage::CTemplatePage(Options options, QWidget* parent) : QWidget(parent), options_(options)
 {
     auto* columns = new QHBoxLayout(this);
-    auto group = [columns](const QString& title, int id)
+    // In the second editor the ids 1107 and 1108 are its New and Delete buttons, not these group boxes.
+    auto group = [this, columns](const QString& title, int id)
     {
         auto* box = new QGroupBox(title);
-        box->setObjectName(Id(id));
+        if (!options_.newDeleteButtons)
+            box->setObjectName(Id(id));
         columns->addWidget(box, 0, Qt::AlignTop);
         return new QFormLayout(box);
     };
@@ -148,9 +198,12 @@ QComboBox* CTemplatePage::AddFlagCombo(QFormLayout* form, int id, const QString&
 
 void CTemplatePage::BuildSystemGroup(QFormLayout* form)
 {
+    // Name and Material grow with their text (see FitToText).
     AddEdit(form, 1005, "Name:")->setEnabled(false);
+    Edit(1005)->setMaximumWidth(QWIDGETSIZE_MAX);
     AddEdit(form, 1001, "Quota:")->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
     AddEdit(form, 1002, "Material:")->setEnabled(false);
+    Edit(1002)->setMaximumWidth(QWIDGETSIZE_MAX);
     AddEdit(form, 1003, "Width:");
     AddEdit(form, 1004, "Height:");
     localSpace_ = AddFlagCombo(form, 1009, "LocalSpace:");
@@ -190,7 +243,14 @@ void CTemplatePage::BuildEmitterGroup(QFormLayout* form)
     emitterType_ = new QLabel;
     emitterType_->setObjectName(Id(1074));
     form->addRow("Type:", emitterType_);
-    AddEdit(form, 1010, "Angle (Degree):");
+    auto* angleRow = new QHBoxLayout;
+    auto* angle = new QLineEdit;
+    angle->setObjectName(Id(1010));
+    angle->setMaximumWidth(110);
+    edits_[1010] = angle;
+    angleRow->addWidget(angle);
+    angleRow->addWidget(new QLabel(QStringLiteral("Degree")));
+    form->addRow("Angle:", angleRow);
     const char* colourLabels[3] = {"Colour:", "ColourRangeStart:", "ColourRangeEnd:"};
     for (int i = 0; i < 3; ++i)
     {
@@ -227,6 +287,20 @@ void CTemplatePage::BuildEmitterGroup(QFormLayout* form)
         edits_[kDimensionEdits[i]] = edit;
         form->addRow(dimensionLabels_[i], edit);
     }
+    if (options_.newDeleteButtons)
+        AddInertButtons(form, 1107, 1108);
+}
+
+void CTemplatePage::AddInertButtons(QFormLayout* form, int newId, int deleteId)
+{
+    auto* row = new QHBoxLayout;
+    for (auto [id, text] : {std::pair{newId, "New"}, std::pair{deleteId, "Delete"}})
+    {
+        auto* button = new QPushButton(QString::fromLatin1(text));
+        button->setObjectName(Id(id));
+        row->addWidget(button);
+    }
+    form->addRow(row);
 }
 
 void CTemplatePage::BuildAffectorGroup(QFormLayout* form)
@@ -264,6 +338,8 @@ void CTemplatePage::BuildAffectorGroup(QFormLayout* form)
         rowEdits_[i]->setMaximumWidth(130);
         form->addRow(rowLabels_[i], rowEdits_[i]);
     }
+    if (options_.newDeleteButtons)
+        AddInertButtons(form, 1109, 1110);
 }
 
 QString CTemplatePage::Name(const std::string& parameter) const
@@ -317,6 +393,8 @@ void CTemplatePage::ShowTemplate(const std::string& name)
     Edit(1005)->setText(templateNameText_);
     Edit(1001)->setText(TextForms::Int(static_cast<int>(system->getParticleQuota())));
     Edit(1002)->setText(QString::fromStdString(system->getMaterialName()));
+    FitToText(Edit(1005), 110);
+    FitToText(Edit(1002), 110);
     Edit(1003)->setText(TextForms::Float(system->getDefaultWidth()));
     Edit(1004)->setText(TextForms::Float(system->getDefaultHeight()));
     localSpace_->setCurrentText(TextForms::Flag(system->getKeepParticlesInLocalSpace()));
@@ -425,14 +503,25 @@ void CTemplatePage::ApplyTemplateValues(bool withAffector)
     if (!system)
         return;
     templateNameText_ = Edit(1005)->text();
-    system->setParticleQuota(static_cast<size_t>(std::max(0, TextForms::ToInt(Edit(1001)->text()))));
-    system->setDefaultWidth(TextForms::ToFloat(Edit(1003)->text()));
-    system->setDefaultHeight(TextForms::ToFloat(Edit(1004)->text()));
+    const int typedQuota = TextForms::ToInt(Edit(1001)->text());
+    const int quota = std::clamp(typedQuota, 0, kMaxQuota);
+    if (quota != typedQuota)
+        Edit(1001)->setText(TextForms::Int(quota));
+    system->setParticleQuota(static_cast<size_t>(quota));
+    system->setDefaultWidth(ReadBounded(Edit(1003), 0.f, kMaxSize));
+    system->setDefaultHeight(ReadBounded(Edit(1004), 0.f, kMaxSize));
     system->setKeepParticlesInLocalSpace(TextForms::ToFlag(localSpace_->currentText()));
     system->setCullIndividually(TextForms::ToFlag(cullEach_->currentText()));
     system->setSortingEnabled(TextForms::ToFlag(sorted_->currentText()));
-    system->setIterationInterval(TextForms::ToFloat(Edit(1040)->text()));
-    system->setNonVisibleUpdateTimeout(TextForms::ToFloat(Edit(1042)->text()));
+    // Zero updates with every frame; a positive interval runs a fixed-step loop, so it is kept from being tiny.
+    float interval = ReadBounded(Edit(1040), 0.f, kLongestInterval);
+    if (interval > 0.f && interval < kShortestInterval)
+    {
+        interval = kShortestInterval;
+        Edit(1040)->setText(TextForms::Float(interval));
+    }
+    system->setIterationInterval(interval);
+    system->setNonVisibleUpdateTimeout(ReadBounded(Edit(1042), 0.f, kMaxSeconds));
     ApplyEmitterValues(*system);
     if (withAffector)
         ApplyAffectorValues(*system);
@@ -445,16 +534,18 @@ void CTemplatePage::ApplyEmitterValues(Ogre::ParticleSystem& system)
     Ogre::ParticleEmitter& emitter = *system.getEmitter(static_cast<unsigned short>(currentEmitter_));
     auto vector = [this](const int(&ids)[3])
     {
-        return Ogre::Vector3(TextForms::ToFloat(Edit(ids[0])->text()), TextForms::ToFloat(Edit(ids[1])->text()),
-                             TextForms::ToFloat(Edit(ids[2])->text()));
+        return Ogre::Vector3(ReadBounded(Edit(ids[0]), -kMaxDistance, kMaxDistance),
+                             ReadBounded(Edit(ids[1]), -kMaxDistance, kMaxDistance),
+                             ReadBounded(Edit(ids[2]), -kMaxDistance, kMaxDistance));
     };
-    emitter.setAngle(Ogre::Degree(TextForms::ToFloat(Edit(1010)->text())));
+    const EmitterFloat& rate = EmitterFloats().front();
+    emitter.setAngle(Ogre::Degree(ReadBounded(Edit(1010), 0.f, kMaxDegrees)));
     emitter.setDirection(vector(kDirection));
-    emitter.setEmissionRate(TextForms::ToFloat(Edit(1057)->text()));
+    emitter.setEmissionRate(ReadBounded(Edit(rate.id), rate.low, rate.high));
     emitter.setPosition(vector(kPosition));
     for (const EmitterFloat& f : EmitterFloats())
-        if (f.id != 1057)
-            f.set(emitter, TextForms::ToFloat(Edit(f.id)->text()));
+        if (f.id != rate.id)
+            f.set(emitter, ReadBounded(Edit(f.id), f.low, f.high));
 
     // Colours reach the template only when picked, keeping the emitter's alpha; the single colour sets both
     // range ends, so a picked range end comes after it.
@@ -475,8 +566,11 @@ void CTemplatePage::ApplyEmitterValues(Ogre::ParticleSystem& system)
     {
         Edit(kDimensionEdits[i])->setEnabled(shape->names[i] != nullptr);
         if (shape->names[i])
+        {
+            const auto [low, high] = DimensionRange(shape->names[i]);
             emitter.setParameter(shape->names[i],
-                                 Ogre::StringConverter::toString(TextForms::ToFloat(Edit(kDimensionEdits[i])->text())));
+                                 Ogre::StringConverter::toString(ReadBounded(Edit(kDimensionEdits[i]), low, high)));
+        }
     }
 }
 

@@ -32,6 +32,9 @@ public:
         bool triggerEdits = true;
         /// Parameter names shown with capitals, colours given to the buttons as their defaults only.
         bool secondEditorLook = false;
+        /// "New" and "Delete" buttons below the emitter values (ids 1107, 1108) and below the affector rows
+        /// (1109, 1110); none of them does anything.
+        bool newDeleteButtons = false;
     };
 
     explicit CTemplatePage(Options options, QWidget* parent = nullptr);
@@ -61,6 +64,7 @@ private:
     void BuildAffectorGroup(QFormLayout* form);
     QLineEdit* AddEdit(QFormLayout* form, int id, const QString& label);
     QComboBox* AddFlagCombo(QFormLayout* form, int id, const QString& label);
+    void AddInertButtons(QFormLayout* form, int newId, int deleteId);
     QLineEdit* Edit(int id) const { return edits_.at(id); }
     QString Name(const std::string& parameter) const;
 

@@ -13,7 +13,8 @@ const EmitterDimensions* FindEmitter(const std::string& type)
         {"Ring", {"inner_width", "inner_height", nullptr}},
         {"Cylinder", {"width", "height", "depth"}},
         {"Ellipsoid", {"width", "height", "depth"}},
-        {"Hollow Ellipsoid", {"inner_width", "inner_height", "inner_depth"}},
+        // The engine names the hollow ellipsoid "HollowEllipsoid", without the blank.
+        {"HollowEllipsoid", {"inner_width", "inner_height", "inner_depth"}},
     };
     for (const EmitterDimensions& e : kEmitters)
         if (type == e.type)

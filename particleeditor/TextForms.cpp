@@ -1,6 +1,8 @@
 #include "particleeditor/TextForms.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace TextForms
 {
@@ -16,7 +18,10 @@ QString Float(float value)
 
 int ToInt(const QString& text)
 {
-    return std::atoi(text.toUtf8().constData());
+    // Like atoi, but a number beyond the range of int is held at its end instead of being undefined.
+    const long long value = std::strtoll(text.toUtf8().constData(), nullptr, 10);
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 float ToFloat(const QString& text)

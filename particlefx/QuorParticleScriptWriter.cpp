@@ -7,6 +7,8 @@
 #include <OgreParticleSystemManager.h>
 #include <OgreParticleSystemRenderer.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,10 +17,18 @@ namespace Quor
 {
 namespace
 {
+/// One "name<TAB>value" line; a parameter without a value (an unset texture sheet size) is left out, since the
+/// engine's reader refuses a line without one and the default is what an absent line gives.
+void writeParameter(std::ostream& out, const char* indent, const std::string& name, const std::string& value)
+{
+    if (!value.empty())
+        out << indent << name << '\t' << value << '\n';
+}
+
 void writeParameters(std::ostream& out, const Ogre::StringInterface* object, const char* indent)
 {
     for (const Ogre::ParameterDef& def : object->getParameters())
-        out << indent << def.name << '\t' << object->getParameter(def.name) << '\n';
+        writeParameter(out, indent, def.name, object->getParameter(def.name));
 }
 
 void log(const std::string& message)
@@ -39,7 +49,7 @@ void QuorParticleScriptWriter::writeSystem(std::ostream& out, const Ogre::Partic
         {
             if (def.name == "common_direction" && !orientedCommon)
                 continue;
-            out << '\t' << def.name << '\t' << renderer->getParameter(def.name) << '\n';
+            writeParameter(out, "\t", def.name, renderer->getParameter(def.name));
         }
     }
     for (unsigned short i = 0; i < sys->getNumEmitters(); ++i)
@@ -97,6 +107,10 @@ bool QuorParticleScriptWriter::replaceFile(const std::string& path, const std::s
             return false;
         }
     }
+    // The new file takes the place of the old one with the old one's mode, not the one the umask gives.
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0)
+        ::chmod(temporary.c_str(), old.st_mode & 07777);
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());

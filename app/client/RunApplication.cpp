@@ -9,6 +9,23 @@
 
 #include <cstdio>
 
+namespace
+{
+/// The title of the box that says the pet cannot be shown.
+const char* const kCannotShowTitle = "翻滚仔无法启动";
+
+/// What the user is told: what is wrong in words, the engine's description (without its source position) as the
+/// detail, and what to do about it.
+std::string CannotShowText(const Ogre::Exception& e)
+{
+    std::string text = dynamic_cast<const Ogre::FileNotFoundException*>(&e)
+                           ? "翻滚仔缺少显示宠物所需的文件，无法启动。"
+                           : "翻滚仔无法读取显示宠物所需的文件，无法启动。";
+    text += "\n\n" + e.getDescription() + "\n\n请重新启动翻滚仔以更新内容；问题仍在时请重新安装。";
+    return text;
+}
+} // namespace
+
 int RunApplication(const std::string& /*arguments*/)
 {
     if (!QCoreApplication::instance())
@@ -26,7 +43,7 @@ int RunApplication(const std::string& /*arguments*/)
         // The pet could not be shown (a missing or damaged mesh, material, configuration): the run failed, and
         // the exit status says so as well as the box.
         std::fprintf(stderr, "Hearthling: the pet cannot be shown: %s\n", e.getFullDescription().c_str());
-        hl::Services::current().messageBox->show(e.getFullDescription(), "An exception has occured!",
+        hl::Services::current().messageBox->show(CannotShowText(e), kCannotShowTitle,
                                                  hl::MB_TASKMODAL | hl::MB_ICONERROR);
         return 1;
     }

@@ -66,37 +66,34 @@ local function pick(choices)
 end
 
 -- What a click on each body part plays, by posture: a gesture the user can see at a glance, with a sound
--- where one fits. After the reaction the dog rests in the posture's base state.
+-- where one fits. Where a posture's own gesture for a part is too small to notice (a head tilt while standing
+-- is hardly more than the breathing at rest), the dog changes its posture for it. After the reaction the dog
+-- rests in the base state of the reaction's posture.
 local tailReaction = { Stand = { "c_Stand_Tail", "tct_Stand_TailScreech" }, Sit = "tct_Stand_TailScreech",
-    Grovel = "tct_Grovel_Look", Supine = "c_Grovel_Click_head1" }
+    Grovel = "c_Stand_Tail", Supine = "c_Grovel_Click_head1" }
 
 local clickReactions = {
-    nose = { Stand = "c_Stand_Click_Sneezea", Sit = { "c_Sit_Click_Sneezea", "c_Sit_Sneeze2" },
-        Grovel = "c_Grovel_Click_Sneezea", Supine = "c_Grovel_Click_Sneezea" },
-    head = { Stand = { "c_Stand_Click_head2", "c_Stand_TrunHead_Screech" },
-        Sit = { "c_Sit_Click_head2", "c_Sit_Click_head1" }, Grovel = "c_Grovel_Click_head1",
+    nose = { Stand = "c_Sit_Click_Sneezea", Sit = "c_Stand_Click_Sneezea", Grovel = "c_Sit_Click_Sneezea",
+        Supine = "c_Grovel_Click_Sneezea" },
+    head = { Stand = { "c_Sit_Click_head2", "c_Sit_Click_head1" }, Sit = "c_Stand_Click_head2",
+        Grovel = "c_Sit_Click_head2", Supine = "c_Grovel_Click_head1" },
+    neck = { Stand = "c_Sit_Click_head1", Sit = "c_Stand_Click_head1", Grovel = "c_Sit_Click_head1",
         Supine = "c_Grovel_Click_head1" },
-    neck = { Stand = "c_Stand_Click_head1", Sit = "c_Sit_Click_head1", Grovel = "c_Grovel_Click_head1",
-        Supine = "c_Grovel_Click_head1" },
-    left_ear = { Stand = "c_Stand_LeftEar", Sit = "c_Sit_Click_LeftEar", Grovel = "c_Grovel_Click_LeftEar",
+    left_ear = { Stand = "c_Sit_Click_LeftEar", Sit = "c_Grovel_Click_LeftEar", Grovel = "c_Sit_Click_LeftEar",
         Supine = "c_Grovel_Click_LeftEar" },
-    right_ear = { Stand = "c_Stand_RightEar", Sit = "c_Sit_Click_RightEar", Grovel = "c_Grovel_Click_RightEar",
+    right_ear = { Stand = "c_Sit_Click_RightEar", Sit = "c_Grovel_Click_RightEar", Grovel = "c_Sit_Click_RightEar",
         Supine = "c_Grovel_Click_RightEar" },
-    back = { Stand = "c_Stand_Shake", Sit = "c_Sit_Click_ShakeHead", Grovel = "c_Grovel_Click_ShakeHead",
-        Supine = "c_Grovel_Click_ShakeHead" },
-    belly = { Stand = "c_Supine", Sit = "c_Supine", Grovel = "c_Supine", Supine = "c_Supine" },
-    left_front_foot = { Stand = { "c_Stand_Click_LeftFrontFoota", "c_Stand_Click_LeftFrontFootb" },
-        Sit = "c_Sit_Click_LeftFrontFoota",
-        Grovel = { "c_Grovel_Click_LeftFrontFoota", "c_Grovel_Click_LeftFrontFootb" },
-        Supine = "c_Grovel_Click_LeftFrontFoota" },
-    right_front_foot = { Stand = { "c_Stand_Click_RightFrontFoota", "c_Stand_Click_RightFrontFootb" },
-        Sit = "c_Sit_Click_RightFrontFoota",
-        Grovel = { "c_Grovel_Click_RightFrontFoota", "c_Grovel_Click_RightFrontFootb" },
-        Supine = "c_Grovel_Click_RightFrontFoota" },
-    left_back_foot = { Stand = "c_Stand_LeftBackFoot", Sit = "c_Sit_Click_head1", Grovel = "tct_Grovel_Look",
-        Supine = "c_Supine" },
-    right_back_foot = { Stand = "c_Stand_RightBackFoot", Sit = "c_Sit_Click_head1", Grovel = "tct_Grovel_Look",
-        Supine = "c_Supine" },
+    back = { Stand = { "c_Grovel_Click_ShakeHead", "tct_Grovel_Flat" }, Sit = "c_Stand_Shake",
+        Grovel = "c_Sit_Click_ShakeHead", Supine = "c_Grovel_Click_ShakeHead" },
+    belly = { Stand = "c_Supine", Sit = "c_Supine", Grovel = "c_Supine", Supine = "c_Grovel_Click_head1" },
+    left_front_foot = { Stand = "c_Sit_Click_LeftFrontFoota", Sit = "c_Stand_Click_LeftFrontFootb",
+        Grovel = "c_Sit_Click_LeftFrontFoota", Supine = "c_Grovel_Click_LeftFrontFoota" },
+    right_front_foot = { Stand = "c_Sit_Click_RightFrontFoota", Sit = "c_Stand_Click_RightFrontFootb",
+        Grovel = "c_Sit_Click_RightFrontFoota", Supine = "c_Grovel_Click_RightFrontFoota" },
+    left_back_foot = { Stand = "tct_Grovel_Look", Sit = "c_Stand_LeftBackFoot", Grovel = "c_Sit_Click_head1",
+        Supine = "tct_Grovel_Look" },
+    right_back_foot = { Stand = "tct_Grovel_Look", Sit = "c_Stand_RightBackFoot", Grovel = "c_Sit_Click_head1",
+        Supine = "tct_Grovel_Look" },
     tail1 = tailReaction,
     tail2 = tailReaction,
     tail3 = tailReaction,
@@ -134,6 +131,12 @@ for part in pairs(clickReactions) do
         dogOf(dog)
         reactToClick(part)
     end
+end
+
+-- The client calls one reaction for all three tail segments.
+function event_tail(dog)
+    dogOf(dog)
+    reactToClick("tail1")
 end
 
 function DogBegin(dog)
@@ -243,6 +246,37 @@ end
 
 function event_aWash_fin(dog)
     play(dog, PRIORITY_TRICK, { entry("c_Stand_Shake", { times = 2 }), entry("c_Stand", 1) })
+end
+
+-- Care: feeding and drinking from the pages, the shortcut bar and the particle editor. The bowl states set
+-- out the bowl and play the crumbs or the beads while they last, and take them away when they end.
+local CARE_SECONDS = 6
+
+function event_aEat1(dog)
+    play(dog, PRIORITY_TRICK, { entry("c_Stand_Eat", CARE_SECONDS), once("tct_Stand_Shake_Tail"), entry("c_Stand", 1) })
+end
+
+function event_aDrink1(dog)
+    play(dog, PRIORITY_TRICK, { entry("c_Stand_Drink", CARE_SECONDS), once("tct_Stand_Shake_Tail"), entry("c_Stand", 1) })
+end
+
+-- The editor's bath test: the pet shakes itself dry as after a bath, so the rebuilt bath effects can be
+-- watched; the bath itself with its tool bar starts from the pages' "clean" command.
+function event_aWash(dog)
+    play(dog, PRIORITY_TRICK, { entry("c_Stand", 1), entry("c_Stand_Shake", { times = 2 }), entry("c_Stand", 1) })
+end
+
+-- Excretion: the care widget watches these animations and shows the droppings or the stream.
+function event_sBigshit(dog)
+    play(dog, PRIORITY_TRICK, { once("tct_Stand_Bigshit"), entry("c_Stand", 1) })
+end
+
+function event_sSmallshit1(dog)
+    play(dog, PRIORITY_TRICK, { once("tct_Stand_Smallshit1"), entry("c_Stand", 1) })
+end
+
+function event_sSmallshit0(dog)
+    play(dog, PRIORITY_TRICK, { once("tct_Stand_Smallshit0"), entry("c_Stand", 1) })
 end
 
 -- Tables other parts of the client read. The husky wears items on these bones; no items,

@@ -216,6 +216,7 @@ TEST_F(ContentScriptsTest, EveryEventPlaysAFiniteSequenceOfStatesInEveryPosture)
                             "event_tail1",
                             "event_tail2",
                             "event_tail3",
+                            "event_tail",
                             "event_neck",
                             "event_LoginFailed",
                             "event_WindowLeft",

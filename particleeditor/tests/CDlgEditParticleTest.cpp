@@ -28,6 +28,7 @@ protected:
             urls.push_back(url);
             return true;
         };
+        links.bathCommand = [this](char command) { bathCommands += command; };
         dialog = std::make_unique<CDlgEditParticle>(ParticleEditorLinks::Client(), links);
     }
     void TearDown() override
@@ -48,6 +49,7 @@ protected:
 
     CMessageSystem bus;
     std::vector<std::string> urls;
+    std::string bathCommands;
     std::unique_ptr<CDlgEditParticle> dialog;
 };
 
@@ -70,6 +72,8 @@ TEST_P(CDlgEditParticleActionsTest, StartsItsCareActionWithItsDefaults)
     EXPECT_EQ(Edit(2049)->text(), QString::fromUtf8(c.node));
     EXPECT_EQ(Edit(2048)->text(), c.row == 7 ? "-500" : "0");
     dialog->findChild<QPushButton*>("c1111")->click();
+    // Only the bath rebuilds the soap and the flying soap, through the bath widget's command.
+    EXPECT_EQ(bathCommands, c.row == 2 ? "r" : "");
     if (c.url)
     {
         ASSERT_EQ(urls.size(), 1u);
@@ -145,5 +149,28 @@ TEST_F(CDlgEditParticleTest, TheSecondEditorShowsCapitalisedNamesAndSavesNoAffec
     second.Page().ApplyTemplateValues(false);
     EXPECT_EQ(sys->getParticleQuota(), 55u);
     EXPECT_EQ(sys->getAffector(0)->getParameter("rate"), "0.5");
+}
+
+TEST_F(CDlgEditParticleTest, TheSecondEditorHasItsNewAndDeleteButtonsAndTheyDoNothing)
+{
+    Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/buttons", "x");
+    sys->addEmitter("Point");
+    sys->addAffector("Scaler");
+    CSCriptDialog second;
+    second.Page().ShowTemplate("editor/buttons");
+    const std::pair<int, const char*> buttons[] = {{1107, "New"}, {1108, "Delete"}, {1109, "New"}, {1110, "Delete"}};
+    for (const auto& [id, text] : buttons)
+    {
+        auto* button = second.findChild<QPushButton*>(QString("c%1").arg(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->text(), text);
+        EXPECT_TRUE(button->isEnabled());
+        button->click();
+    }
+    EXPECT_EQ(sys->getNumEmitters(), 1u);
+    EXPECT_EQ(sys->getNumAffectors(), 1u);
+    // The first editor has none of them.
+    for (const auto& [id, text] : buttons)
+        EXPECT_EQ(dialog->findChild<QPushButton*>(QString("c%1").arg(id)), nullptr) << id;
 }
 } // namespace

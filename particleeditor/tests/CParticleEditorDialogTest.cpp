@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 namespace
 {
@@ -71,6 +74,50 @@ TEST_F(CParticleEditorDialogTest, ListsEachScriptOnceAndTheTemplatesOfTheChosenO
     EXPECT_EQ(Texts(dialog.TemplateList()), ofFile);
     Choose(dialog.TemplateList(), name);
     EXPECT_EQ(dialog.Page().findChild<QLineEdit*>("c1005")->text().toStdString(), name);
+}
+
+TEST_F(CParticleEditorDialogTest, TemplatesFromNoScriptFileGiveNoEmptyEntryBesideTheScripts)
+{
+    auto& manager = Ogre::ParticleSystemManager::getSingleton();
+    manager.createTemplate("zz/unsaved", "x"); // made in the program, from no script file
+    manager.createTemplate("Ab", "x")->_notifyOrigin("MINE.particle");
+    manager.createTemplate("Abc", "x")->_notifyOrigin("mine.particle");
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, Links());
+    const QStringList scripts = Texts(dialog.ScriptList());
+    EXPECT_FALSE(scripts.contains(QString())) << scripts.join('|').toStdString();
+    // A script file whose name begins another's, in another case, holds templates of its own.
+    EXPECT_TRUE(scripts.contains("MINE.particle"));
+    EXPECT_TRUE(scripts.contains("mine.particle"));
+    Choose(dialog.ScriptList(), "MINE.particle");
+    EXPECT_EQ(Texts(dialog.TemplateList()), QStringList{"Ab"});
+}
+
+TEST_F(CParticleEditorDialogTest, SaveAllKeepsTheFilesModeAndWritesNoParameterWithoutAValue)
+{
+    const auto [file, name] = editortest::SampleTemplates().front();
+    const std::string path = ScriptPath(file);
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    const mode_t oldMask = ::umask(077); // the client's own files are private: the script keeps its mode all the same
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, Links());
+    Choose(dialog.ScriptList(), file);
+    Choose(dialog.TemplateList(), name);
+    dialog.OnSaveAll();
+    ::umask(oldMask);
+    ASSERT_TRUE(dialog.SaveStatus()->text().startsWith("Saved"));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0644));
+
+    // Every line inside a template is a name and a value.
+    std::istringstream saved(ReadFile(path));
+    for (std::string line; std::getline(saved, line);)
+    {
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '{' || line[start] == '}' ||
+            line.compare(start, 15, "particle_system") == 0 || line.compare(start, 7, "emitter") == 0 ||
+            line.compare(start, 8, "affector") == 0)
+            continue;
+        EXPECT_NE(line.find_first_not_of(" \t", line.find_first_of(" \t", start)), std::string::npos)
+            << "no value: '" << line << "'";
+    }
 }
 
 TEST_F(CParticleEditorDialogTest, AFailedSaveIsReportedAndTheOldScriptStaysWhole)

@@ -4,11 +4,13 @@
 #include "particleeditor/CParticleEditorDialog.h"
 #include "particleeditor/tests/EditorFixture.h"
 
+#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreParticleAffector.h>
 #include <OGRE/OgreParticleEmitter.h>
 #include <OGRE/OgreParticleSystemManager.h>
 #include <OGRE/OgreStringConverter.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +278,101 @@ TEST_F(CTemplatePageTest, PickedColoursReachTheEmitterWithItsAlpha)
     page->ApplyTemplateValues();
     EXPECT_EQ(e->getColourRangeEnd(), Ogre::ColourValue(0.f, 1.f, 0.f, 0.6f));
     EXPECT_EQ(e->getColourRangeStart(), Ogre::ColourValue(1.f, 0.5f, 0.f, 0.4f));
+}
+
+TEST_F(CTemplatePageTest, TheHollowEllipsoidsInnerSizesReachTheEmitter)
+{
+    Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/hollow", "x");
+    Ogre::ParticleEmitter* e = sys->addEmitter("HollowEllipsoid");
+    e->setParameter("inner_width", "0.2");
+    page->ShowTemplate("editor/hollow");
+    EXPECT_EQ(Label(1074)->text(), "HollowEllipsoid");
+    for (int id : {1069, 1071, 1073})
+        EXPECT_TRUE(Edit(id)->isEnabled()) << id;
+    EXPECT_EQ(Edit(1069)->text(), "0.200000");
+    Type(1069, "0.5");
+    Type(1071, "0.25");
+    Type(1073, "0.75");
+    page->ApplyTemplateValues();
+    EXPECT_EQ(e->getParameter("inner_width"), "0.5");
+    EXPECT_EQ(e->getParameter("inner_height"), "0.25");
+    EXPECT_EQ(e->getParameter("inner_depth"), "0.75");
+}
+
+TEST_F(CTemplatePageTest, TheAngleIsInDegreesBesideItsEdit)
+{
+    QStringList texts;
+    for (QLabel* label : Edit(1010)->parentWidget()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Angle:")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Degree"));
+    EXPECT_FALSE(texts.contains("Angle (Degree):"));
+}
+
+TEST_F(CTemplatePageTest, LongNamesAndMaterialsAreShownWhole)
+{
+    const std::string name = "Quor/Customize/AVeryLongTemplateNameThatDoesNotFitTheFieldsOfTheFirstLook";
+    const std::string material = "Quor/Material/AnEquallyLongMaterialNameForTheSameReason";
+    const std::string& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
+    Ogre::MaterialManager::getSingleton().create(material, group);
+    Ogre::ParticleSystemManager::getSingleton().createTemplate(name, group)->setMaterialName(material);
+    page->show();
+    page->ShowTemplate(name);
+    page->adjustSize();
+    QApplication::processEvents();
+    for (int id : {1005, 1002})
+    {
+        QLineEdit* edit = Edit(id);
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+        EXPECT_GT(edit->width(), needed) << id << ": " << edit->text().toStdString();
+    }
+}
+
+/// Typed values past what the engine and the pet can carry, and what reaches the template.
+struct Extreme
+{
+    int id;
+    const char* typed;
+    const char* applied;
+};
+
+TEST_F(CTemplatePageTest, ExtremeValuesAreHeldBeforeTheyReachTheTemplateOrTheScript)
+{
+    const auto [file, name] = editortest::SampleTemplates().front();
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, ParticleEditorLinks::Client());
+    dialog.ScriptList()->setCurrentItem(
+        dialog.ScriptList()->findItems(QString::fromStdString(file), Qt::MatchExactly).front());
+    dialog.TemplateList()->setCurrentItem(
+        dialog.TemplateList()->findItems(QString::fromStdString(name), Qt::MatchExactly).front());
+    ASSERT_GT(Template(name)->getNumEmitters(), 0u);
+    const Extreme extremes[] = {
+        {1001, "1000000000", "10000"},   {1003, "-5", "0.000000"},       {1004, "1e9", "100.000000"},
+        {1057, "1e9", "10000.000000"},   {1096, "-1", "0.000000"},       {1061, "nan", "0.000000"},
+        {1040, "0.0000001", "0.001000"}, {1042, "inf", "100000.000000"}, {1059, "-1e30", "-1000.000000"},
+        {1001, "99999999999", "10000"},
+    };
+    auto edit = [&dialog](int id) { return dialog.Page().findChild<QLineEdit*>(QString("c%1").arg(id)); };
+    for (const Extreme& x : extremes)
+    {
+        edit(x.id)->setText(x.typed);
+        dialog.OnSaveAll();
+        EXPECT_EQ(edit(x.id)->text(), x.applied) << x.id << " typed " << x.typed;
+    }
+    const Ogre::ParticleSystem* sys = Template(name);
+    EXPECT_EQ(sys->getParticleQuota(), 10000u);
+    EXPECT_EQ(sys->getDefaultWidth(), 0.f);
+    EXPECT_EQ(sys->getDefaultHeight(), 100.f);
+    EXPECT_EQ(sys->getEmitter(0)->getEmissionRate(), 10000.f);
+    EXPECT_EQ(sys->getEmitter(0)->getMinTimeToLive(), 0.f);
+
+    // The script on disk holds what was applied, and reads back to it.
+    const std::string saved = ReadFile(ScriptPath(file));
+    EXPECT_EQ(saved.find("1000000000"), std::string::npos);
+    ParseWithEngine(saved, file);
+    ASSERT_NE(Template(name), nullptr);
+    EXPECT_EQ(Template(name)->getParticleQuota(), 10000u);
+    EXPECT_EQ(Template(name)->getEmitter(0)->getEmissionRate(), 10000.f);
+    EXPECT_EQ(Template(name)->getDefaultWidth(), 0.f);
 }
 
 TEST_F(CTemplatePageTest, AnUnknownAffectorKeepsTheRowsShownBefore)

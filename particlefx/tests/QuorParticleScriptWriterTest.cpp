@@ -83,7 +83,7 @@ TEST_F(QuorParticleScriptWriterTest, BlockLayout)
     EXPECT_EQ(0u, text.find("\nparticle_system Given\n{\n\tquota\t7\n")) << text;
     EXPECT_NE(std::string::npos, text.find("\n\n\temitter Point\n\t{\n\t\tangle\t"));
     EXPECT_NE(std::string::npos, text.find("\t\temission_rate\t5\n"));
-    EXPECT_NE(std::string::npos, text.find("\t\tname\t\n")) << "empty values are written too";
+    EXPECT_EQ(std::string::npos, text.find("\t\tname\t")) << "a parameter without a value is left out";
     EXPECT_NE(std::string::npos, text.find("\n\n\taffector Scaler\n\t{\n\t\trate\t2\n\t}\n}\n"));
 }
 

@@ -76,8 +76,8 @@ TEST_P(HearthlingStartupPetMeshTest, UnusablePetMeshEndsTheRunWithAClearErrorAnd
     else
         std::ofstream(mesh, std::ios::binary | std::ios::trunc) << std::string(300, '\x7f') << "not a mesh";
     ASSERT_TRUE(client.Start());
-    // The engine's error is shown in a box; closing it is the user's OK.
-    EXPECT_TRUE(client.CloseWindowTitled("An exception has occured!", 30000))
+    // A box says what is wrong (not the engine's raw exception); closing it is the user's OK.
+    EXPECT_TRUE(client.CloseWindowTitled("翻滚仔无法启动", 30000))
         << client.Log() << testing::PrintToString(AssembledClient::WindowTitles());
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     ASSERT_TRUE(exit.ended) << client.Log();

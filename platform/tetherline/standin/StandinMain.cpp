@@ -3,7 +3,9 @@
 // --welcome sends FILE's Lua text as a guide task to each account when its first client registers.
 // Faults on demand are read from standard input, one per line: "drop", "refuse CODE", "lose on|off",
 // "malformed", "quit". Guide tasks: "task FILE [TITLE]" sends the Lua text of FILE as a guide task,
-// "urlend" reports its page's action as done, "texts" prints the texts the clients sent (their task reports).
+// "urlend" reports its page's action as done, "texts" prints the texts the clients sent (their task reports),
+// "logins" prints how many login requests arrived.
+// Server tips: "tip FILE [TITLE]" sends the HTML of FILE as a tip, shown for 10 seconds.
 #include "platform/tetherline/standin/PetServerStandin.h"
 
 #include <cstdlib>
@@ -22,7 +24,7 @@ int Usage()
     return 2;
 }
 
-PetMessage GuideMessage(std::uint8_t type, const std::string& title, const std::string& body)
+PetMessage ServerMessage(std::uint8_t type, const std::string& title, const std::string& body)
 {
     PetMessage m;
     m.type = type;
@@ -50,7 +52,26 @@ void SendTask(PetServerStandin& server, const std::string& file, std::istream& r
         return;
     std::string title;
     std::getline(rest >> std::ws, title);
-    server.PushMessages({GuideMessage(PetMessage::kGuideTask, title.empty() ? file : title, text)});
+    server.PushMessages({ServerMessage(PetMessage::kGuideTask, title.empty() ? file : title, text)});
+}
+
+constexpr std::int16_t kTipShownMs = 10000;
+
+void SendTip(PetServerStandin& server, const std::string& file, std::istream& rest)
+{
+    std::string html;
+    if (file.empty())
+    {
+        std::cerr << "usage: tip FILE [TITLE]\n";
+        return;
+    }
+    if (!ReadFile(file, html))
+        return;
+    std::string title;
+    std::getline(rest >> std::ws, title);
+    PetMessage tip = ServerMessage(0, title, html);
+    tip.displayTime = kTipShownMs;
+    server.PushMessages({tip});
 }
 
 void RunCommands(PetServerStandin& server)
@@ -71,8 +92,12 @@ void RunCommands(PetServerStandin& server)
             server.SetLoseHeartbeats(value == "on");
         else if (command == "task")
             SendTask(server, value, words);
+        else if (command == "tip")
+            SendTip(server, value, words);
         else if (command == "urlend")
-            server.PushMessages({GuideMessage(PetMessage::kGuideUrlEnded, "", "")});
+            server.PushMessages({ServerMessage(PetMessage::kGuideUrlEnded, "", "")});
+        else if (command == "logins")
+            std::cout << "login requests: " << server.Logins() << std::endl;
         else if (command == "texts")
             for (const std::string& text : server.Texts())
                 std::cout << "text: " << text << std::endl;
@@ -106,7 +131,7 @@ int main(int argc, char** argv)
             std::string text;
             if (!ReadFile(value, text))
                 return 1;
-            options.welcome = {GuideMessage(PetMessage::kGuideTask, "新手入门", text)};
+            options.welcome = {ServerMessage(PetMessage::kGuideTask, "新手入门", text)};
         }
         else
             return Usage();

@@ -1,0 +1,298 @@
+// Care and petting in the assembled client: the pages' feeding and watering links play the eat and drink actions
+// with their bowls, and a click on a body part makes the pet react visibly, well beyond how it moves at rest.
+#include "testsupport/AssembledClient.h"
+
+#include <gtest/gtest.h>
+
+// After the test framework: Xlib's macros (None, Bool) clash with names inside it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kExitWaitMs = 40000;
+
+/// The window socket takes a bounded number of connections at once: paced and retried, a post gets through
+/// once the client read the earlier ones.
+bool PostPaced(AssembledClient& client, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        if (client.Post(message, wParam, lParam))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+/// The pet window's own pixels (ARGB), read from the test display.
+class PetWindowPixels
+{
+public:
+    PetWindowPixels() : display_(XOpenDisplay(nullptr))
+    {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~PetWindowPixels()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    PetWindowPixels(const PetWindowPixels&) = delete;
+    PetWindowPixels& operator=(const PetWindowPixels&) = delete;
+
+    /// Waits (bounded) for the viewable window titled "翻滚仔".
+    bool Find(int timeoutMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (display_ && std::chrono::steady_clock::now() < end)
+        {
+            XSync(display_, False);
+            if (Search(DefaultRootWindow(display_)))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    struct Frame
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;
+    };
+
+    std::optional<Frame> Grab()
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window_, &attributes))
+            return std::nullopt;
+        XImage* image = XGetImage(display_, window_, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image)
+            return std::nullopt;
+        Frame frame{attributes.width, attributes.height, {}};
+        frame.pixels.reserve(static_cast<size_t>(frame.width) * frame.height);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                frame.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
+        XDestroyImage(image);
+        return frame;
+    }
+
+    /// A frame once the window kept its size for a second (the client sizes its window after the first frame).
+    std::optional<Frame> Settled(int timeoutMs)
+    {
+        std::optional<Frame> last;
+        int same = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            std::optional<Frame> frame = Grab();
+            same = frame && last && frame->width == last->width && frame->height == last->height ? same + 1 : 0;
+            last = std::move(frame);
+            if (same >= 5)
+                return last;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return std::nullopt;
+    }
+
+    /// Pixels of which a colour or alpha channel differs by more than a little between the two frames.
+    static int Changed(const Frame& a, const Frame& b)
+    {
+        if (a.pixels.size() != b.pixels.size())
+            return static_cast<int>(std::max(a.pixels.size(), b.pixels.size()));
+        int changed = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xff) -
+                             static_cast<int>((b.pixels[i] >> shift) & 0xff)) > 24)
+                {
+                    ++changed;
+                    break;
+                }
+        return changed;
+    }
+
+    /// Frames every 100 ms for the given time: the most pixels any of them differs from the reference in.
+    int MostChangedFrom(const Frame& reference, int milliseconds)
+    {
+        int most = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (const auto frame = Grab())
+                most = std::max(most, Changed(reference, *frame));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return most;
+    }
+
+private:
+    bool Search(Window window)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable &&
+            Title(window) == "翻滚仔")
+        {
+            window_ = window;
+            return true;
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        bool found = false;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count && !found; ++i)
+                found = Search(children[i]);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    std::string Title(Window window)
+    {
+        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display_, window, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) ==
+                Success &&
+            data)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        return title;
+    }
+
+    Display* display_;
+    Window window_ = 0;
+};
+
+TEST(HearthlingCareTest, ThePagesFeedingAndWateringLinksPlayTheEatAndDrinkActions)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    // The links of the main menu's 喂食 and 喝水. Eating and drinking set out the food and the water, made when
+    // the pet first enters the eat or drink state.
+    ASSERT_TRUE(client.PostUrl("tumblekin://doAction/id=5&luaFun=event_aEat1"));
+    EXPECT_TRUE(client.WaitForLog("Mesh: Loading shiwu.mesh", 20000)) << client.Log();
+    ASSERT_TRUE(client.PostUrl("tumblekin://doAction/id=5&luaFun=event_aDrink1"));
+    EXPECT_TRUE(client.WaitForLog("Mesh: Loading shui.mesh", 20000)) << client.Log();
+    EXPECT_EQ(client.CountInLog("refused"), 0) << client.Log();
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+
+/// A script that makes the pet stand still (c_Stand is its only rest state and no first sequence plays), so that
+/// its rest is a steady reference, and switches every body part's reaction off but the probed function's,
+/// which prints "PROBE-HIT" and then reacts as the content says.
+std::string StillPetProbe(const std::string& probed)
+{
+    return "function LoadStateTransitOdds(odds) odds:InsertState('c_Stand', 600) "
+           "odds:InsertTransition('c_Stand', 'c_Stand', 1) end\n"
+           "function DogBegin(dog) gDog = dog end\n"
+           "local real = " +
+           probed +
+           "\n"
+           "for _, p in ipairs({'nose', 'head', 'left_ear', 'right_ear', 'back', 'belly', 'left_front_foot', "
+           "'right_front_foot', 'left_back_foot', 'right_back_foot', 'tail', 'tail1', 'tail2', 'tail3', 'neck'}) "
+           "do _G['event_' .. p] = function() end end\n" +
+           probed + " = function(dog) print('PROBE-HIT') if real then real(dog) end end\n";
+}
+
+/// The body part a click reaches, as the client names its script event: the parts the camera shows of the
+/// standing pet (its left ear and left front foot are behind it).
+class HearthlingCareClickTest : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(HearthlingCareClickTest, AClickOnTheBodyPartChangesThePetBeyondItsRest)
+{
+    const std::string part = GetParam();
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_click_probe.lua", StillPetProbe("event_" + part));
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
+    PetWindowPixels pixels;
+    ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
+    const auto reference = pixels.Settled(20000);
+    ASSERT_TRUE(reference.has_value());
+    const int rest = pixels.MostChangedFrom(*reference, 3000);
+
+    // Click over the whole window, row by row, looking between rows; the part's reaction starts on a hit.
+    int reaction = 0;
+    for (int y = 4; y < reference->height; y += 10)
+    {
+        for (int x = 4; x < reference->width; x += 10)
+        {
+            ASSERT_TRUE(PostPaced(client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y))) << client.Log();
+            ASSERT_TRUE(PostPaced(client, WM_LBUTTONUP, 0, MAKELPARAM(x, y))) << client.Log();
+        }
+        reaction = std::max(reaction, pixels.MostChangedFrom(*reference, 100));
+    }
+    ASSERT_TRUE(client.WaitForLog("PROBE-HIT", 10000)) << part << " was never hit\n" << client.Log();
+    reaction = std::max(reaction, pixels.MostChangedFrom(*reference, 2500));
+    EXPECT_GT(reaction, std::max(2 * rest, rest + 300)) << part << ": at rest " << rest << " pixels change";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HearthlingCareClickTest,
+                         testing::Values("head", "tail", "back", "belly", "nose", "right_ear", "right_front_foot",
+                                         "left_back_foot", "right_back_foot"));
+
+TEST(HearthlingCareTest, ATouchMakesThePetReactBeyondItsRest)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_touch_probe.lua", StillPetProbe("touchPet"));
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
+    PetWindowPixels pixels;
+    ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
+    const auto reference = pixels.Settled(20000);
+    ASSERT_TRUE(reference.has_value());
+    const int rest = pixels.MostChangedFrom(*reference, 3000);
+
+    // Ctrl held with the left button for more than half a second is a touch.
+    const LPARAM middle = MAKELPARAM(reference->width / 2, reference->height / 2);
+    ASSERT_TRUE(PostPaced(client, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, middle));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(PostPaced(client, WM_LBUTTONUP, MK_CONTROL, middle));
+    ASSERT_TRUE(client.WaitForLog("PROBE-HIT", 10000)) << client.Log();
+    const int reaction = pixels.MostChangedFrom(*reference, 3000);
+    EXPECT_GT(reaction, std::max(2 * rest, rest + 300)) << "at rest " << rest << " pixels change";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+} // namespace
