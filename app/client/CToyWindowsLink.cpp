@@ -84,6 +84,13 @@ void CToyWindowsLink::ShowConsoleAt(int x, int y)
     Console().ShowAt(x, y);
 }
 
+void CToyWindowsLink::ShowConsole()
+{
+    CToyConsole& console = Console();
+    console.show();
+    console.BringToTop();
+}
+
 void CToyWindowsLink::HideConsole()
 {
     if (console_) // a console never made is hidden already

@@ -26,6 +26,8 @@ public:
     int ConsoleWidth() const override;
     int ConsoleHeight() const override;
     void ShowConsoleAt(int x, int y) override;
+    /// The console where it stands, in front: a double click on the toy body asks for it.
+    void ShowConsole();
     void HideConsole() override;
     void ShowCover(float seconds, int x, int y) override;
     /// The pet window keeps the toy's size while a toy plays: the settings dialog may not change it.
