@@ -13,6 +13,7 @@
 #include "platform/tetherline/PetDog.h"
 #include "presentation/CPetWidgetManager.h"
 #include "presentation/care/ParticleEffectManager.h"
+#include "ui/CMessageDlg.h"
 #include "ui/guide/CPetUserGuide.h"
 #include "ui/menu/CPetMenuFlash.h"
 
@@ -193,5 +194,18 @@ void CClientMenus::ShowLoginFromTray()
 
 bool CClientMenus::ShowMessage(const std::string& text, int mode)
 {
-    return CPetQuestion(&petWindow_).Ask(text, mode);
+    if (mode != CMessageDlg::kOkOnly)
+        return CPetQuestion(&petWindow_).Ask(text, mode);
+    // A notice asks nothing, so it does not hold the frame: the pet, the bath and the window's messages go on
+    // while it is up. It stands above the always-on-top pet.
+    if (!notice_)
+    {
+        notice_ = std::make_unique<CMessageDlg>(&petWindow_);
+        notice_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        notice_->setWindowModality(Qt::NonModal);
+    }
+    notice_->Prepare("", text, mode);
+    notice_->show();
+    notice_->raise();
+    return true;
 }

@@ -13,6 +13,7 @@
 
 class CClientDialogs;
 class CClientPetBars;
+class CMessageDlg;
 class CMessageSystem;
 class CNetImpl;
 class CPetUserGuide;
@@ -103,4 +104,6 @@ private:
     CPetMenus menus_;
     CMenuCommandDispatcher dispatcher_;
     std::unique_ptr<CSystemTray> tray_;
+    /// The box of a notice that asks nothing (OK alone); kept, so a second notice replaces the first.
+    std::unique_ptr<CMessageDlg> notice_;
 };
