@@ -8,6 +8,7 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientMenus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientPetBars.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CClientPetInputUi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CClientWiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CDogWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CFrameUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CGuideHighlightFrame.cpp
@@ -17,6 +18,7 @@ add_library(hl_app_client STATIC
     ${CMAKE_CURRENT_LIST_DIR}/client/CMainWindowMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetClientHost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CNetFrameLink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/CPetQuestion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CPetWindowProcedure.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CPhysicsClientLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/CToyRegistryLink.cpp

@@ -1,6 +1,7 @@
 # hl_app_frame: the frame listener that drives every frame, the pet window's watches (moves, hover, session end)
 # and the full-screen watch.
 add_library(hl_app_frame STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/frame/CBlendMaskService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame/CBlenderAnimation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame/CFullScreenDetector.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame/CPetWindowWatch.cpp
@@ -15,3 +16,5 @@ target_link_libraries(hl_app_frame
     PRIVATE hl_platform_desktop Qt6::Widgets PkgConfig::X11)
 # The blender and the 3D widgets live with the presentation; the pet window's mouse and keys with the input.
 target_link_libraries(hl_app_frame PUBLIC hl_presentation hl_app_input)
+# The skeleton chain controller takes its frame event among the timed services.
+target_link_libraries(hl_app_frame PRIVATE hl_presentation_ik)

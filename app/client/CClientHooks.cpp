@@ -27,17 +27,20 @@
 #include "app/client/CClientMenus.h"
 #include "app/client/CClientPetBars.h"
 #include "app/client/CClientPetInputUi.h"
+#include "app/client/CClientWiring.h"
 #include "app/client/CFrameUi.h"
 #include "app/client/CGamePadLink.h"
 #include "app/client/CGuideHighlightFrame.h"
 #include "app/client/CMainWindowMessages.h"
 #include "app/client/CNetClientHost.h"
 #include "app/client/CNetFrameLink.h"
+#include "app/client/CPetQuestion.h"
 #include "app/client/CPetWindowProcedure.h"
 #include "app/client/CPhysicsClientLink.h"
 #include "app/client/CToyRegistryLink.h"
 #include "app/client/CToyWindowsLink.h"
 #include "app/entry/EntryPoint.h"
+#include "app/frame/CBlendMaskService.h"
 #include "app/frame/CBlenderAnimation.h"
 #include "app/frame/CFullScreenDetector.h"
 #include "app/frame/CPetWindowWatch.h"
@@ -46,6 +49,7 @@
 #include "app/frame/CX11FullScreenQuery.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/input/CQtPetInputUi.h"
+#include "app/menu/CMenuCommandDispatcher.h"
 #include "app/net/CNetImpl.h"
 #include "app/plugins/CPluginHost.h"
 #include "app/protocol/CClientProtocolHost.h"
@@ -65,6 +69,7 @@
 #include "physics/toys/CToySystem.h"
 #include "platform/Services.h"
 #include "platform/desktop/IDesktopQuery.h"
+#include "platform/tetherline/PetDog.h"
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 #include "presentation/CPetWidgetManager.h"
@@ -75,6 +80,7 @@
 #include "ui/CMessageDlg.h"
 #include "ui/guide/CPetUserGuide.h"
 
+#include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreSceneNode.h>
 #include <QGuiApplication>
 #include <QScreen>
@@ -127,37 +133,30 @@ public:
     void TakeOffAll() override { CItemRegistry::Instance().TakeOffAll(); }
     void ClearWorn() override { CItemRegistry::Instance().ClearWorn(); }
 };
-// URL command 23 puts the current toy body back to its start through the physics world.
+// URL command 23 puts the current toy body back to its start through the physics world; the main menu and
+// the tip window are the hooks' browsers, which outlive the protocol host.
 class CPhysicsProtocolHost : public CClientProtocolHost
 {
 public:
+    explicit CPhysicsProtocolHost(CClientBrowsers& browsers) : browsers_(browsers) {}
     void ResetToyBody() override { PhysicsScene::Instance().ResetCurrentBody(); }
-    void HideMainMenu() override
-    {
-        if (CClientBrowsers* browsers = CClientBrowsers::Current())
-            browsers->HideMainMenu();
-    }
-    void BringMainMenuToFront() override
-    {
-        if (CClientBrowsers* browsers = CClientBrowsers::Current())
-            browsers->BringMainMenuToFront();
-    }
-    void SlideOutTip() override
-    {
-        if (CClientBrowsers* browsers = CClientBrowsers::Current())
-            browsers->StartTipSlideOut();
-    }
+    void HideMainMenu() override { browsers_.HideMainMenu(); }
+    void BringMainMenuToFront() override { browsers_.BringMainMenuToFront(); }
+    void SlideOutTip() override { browsers_.StartTipSlideOut(); }
+
+private:
+    CClientBrowsers& browsers_;
 };
-// The care effects with the bath's tool bar, which comes up under the pet when a bath starts.
+// The care effects with the bath's tool bar, which comes up under the pet when a bath starts. The bars
+// outlive the care effects (the widgets go first at the release).
 class CClientCareEffects : public CCareEffects
 {
 public:
-    using CCareEffects::CCareEffects;
-    void ShowBathDialog() override
-    {
-        if (CClientPetBars* bars = CClientPetBars::Current())
-            bars->ShowBathNearPet();
-    }
+    CClientCareEffects(ParticleEffectManager& care, CClientPetBars& bars) : CCareEffects(care), bars_(bars) {}
+    void ShowBathDialog() override { bars_.ShowBathNearPet(); }
+
+private:
+    CClientPetBars& bars_;
 };
 // The frame loop's view of the user guide, which lives as long as the network client's host. The guide's
 // highlight frame is an engine object: it goes with the frame loop, before the engine does.
@@ -177,16 +176,15 @@ private:
 class CGuideInputUi : public CClientPetInputUi
 {
 public:
-    CGuideInputUi(QWidget& window, CPetUserGuide& guide) : CClientPetInputUi(window), guide_(guide) {}
+    CGuideInputUi(QWidget& window, CPetUserGuide& guide) : CClientPetInputUi(window), window_(window), guide_(guide) {}
     void AskAbortGuide() override
     {
-        CMessageDlg question;
-        question.Show("", "您正在学习操作翻滚仔,是否放弃此次任务？", 1);
-        if (question.Confirmed())
+        if (CPetQuestion(&window_).Ask("您正在学习操作翻滚仔,是否放弃此次任务？", 1))
             guide_.Abort();
     }
 
 private:
+    QWidget& window_;
     CPetUserGuide& guide_;
 };
 } // namespace
@@ -195,12 +193,17 @@ private:
 /// is released, so nothing that points at them outlives them.
 struct CClientHooks::Services
 {
+    explicit Services(CClientBrowsers& browsers) : protocolHost(browsers) {}
+
     CNetClientHost netHost;
     CPhysicsProtocolHost protocolHost;
     CProtocolHandler protocolHandler{CMessageSystem::Instance(), protocolHost, "../Content"};
     std::unique_ptr<CProtocolInbox> protocolInbox;
     /// The guide; its windows are the hooks' (dialogs live until the dialogs go).
     std::unique_ptr<CPetUserGuide> guide;
+    /// The menus and the tray icon, owned among the frame listener's services; the pet window's hooks reach
+    /// them through this slot, which is emptied when the scene is released.
+    std::shared_ptr<CClientMenus*> menus = std::make_shared<CClientMenus*>(nullptr);
 };
 
 namespace
@@ -316,14 +319,12 @@ void CClientHooks::CreateCareWidget(HLApplication& app, const std::string& widge
         y = static_cast<float>(cursor.y - rect.top) / static_cast<float>(rect.bottom - rect.top);
         return true;
     };
-    // The bath's tool bar follows the bath frame by frame.
-    links.showBathDialog = [](bool show)
-    {
-        if (CClientPetBars* bars = CClientPetBars::Current())
-            bars->ShowBathDuringBath(show);
-    };
+    // The bath's tool bar follows the bath frame by frame. The bars are made with the dialogs, before the
+    // widgets, and outlive them.
+    CClientPetBars& bars = *petBars_;
+    links.showBathDialog = [&bars](bool show) { bars.ShowBathDuringBath(show); };
     auto care = std::make_unique<ParticleEffectManager>(app.GetSceneManager(), app.GetCamera(), std::move(links));
-    CAvatarAction::Instance().SetCareEffects(std::make_unique<CClientCareEffects>(*care));
+    CAvatarAction::Instance().SetCareEffects(std::make_unique<CClientCareEffects>(*care, bars));
     CPetWidgetManager::Instance().AddWidget(std::move(care));
 }
 
@@ -384,6 +385,8 @@ void CClientHooks::ReleaseScene(HLApplication& /*app*/)
         browsers_->SetMainMenuGuideCheck({});
     if (guideWindows_)
         guideWindows_->SetMessageClosedHandler(nullptr);
+    if (services_)
+        *services_->menus = nullptr;
     services_.reset();
 }
 
@@ -402,7 +405,8 @@ std::optional<std::vector<std::string>> CClientHooks::FirstFrameDialogs()
 
 std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplication& app)
 {
-    services_ = std::make_unique<Services>();
+    JoinDialogs(app);
+    services_ = std::make_unique<Services>(*browsers_);
     HLFrameServices services;
     services.jumpServer = CSystem::Instance().GetJumpServer();
     services.window = PetWindowHost(app);
@@ -422,6 +426,9 @@ std::unique_ptr<Ogre::FrameListener> CClientHooks::CreateFrameListener(HLApplica
     LinkWalk(app, services);
     LinkAvatar(app, hooks->window);
 
+    wiring_.RequireWindowHooks(*hooks);
+    wiring_.RequireFrameServices(services);
+    wiring_.Require("CClientMenus", *services_->menus != nullptr);
     auto listener = std::make_unique<HLFrameListener>(app.GetRenderWindow(), app.GetPackNode(), std::move(services));
     listener->Input().GetContext().petWindow = hooks->window;
     // The arrow keys turn the pet about its own vertical axis.
@@ -454,12 +461,12 @@ void CClientHooks::LinkNetwork(HLApplication& app, HLFrameServices& services)
     net.SetHost(&services_->netHost);
     services.network = std::make_unique<CNetFrameLink>(net);
     // The dialogs: the first frame shows the login dialog, the close asks the exit question.
-    CClientDialogs& dialogs = JoinDialogs(app);
-    services.ui = std::make_unique<CFrameUi>(dialogs);
+    CClientDialogs& dialogs = *dialogs_;
     services_->netHost.SetDialogs(&dialogs);
     // The user guide: tasks from the server, stepped by the frame loop while a user is logged in.
     if (!guideWindows_)
         guideWindows_ = MakeGuideWindows(app);
+    services.ui = std::make_unique<CFrameUi>(dialogs, *browsers_, *guideWindows_);
     if (app.GetSceneManager() && app.GetPackNode())
         guideWindows_->SetHighlightFrame(
             std::make_unique<CGuideHighlightFrame>(*app.GetSceneManager(), *app.GetPackNode()));
@@ -491,16 +498,22 @@ std::shared_ptr<PetWindowHooks> CClientHooks::MakeWindowHooks(HLApplication& app
     { NxOgreFrameListener::ProcessMessage(PhysicsScene::Instance().GetFrameListener(), window, m, w, l); };
     CClientDialogs* dialogs = dialogs_.get();
     hooks->exitDialog = [dialogs] { return dialogs->RunExitDialog(); };
-    // Menu commands and the tray icon's notices reach the menus while they exist.
-    hooks->menuCommand = [](unsigned id)
+    // Closing the pet window while the pet is at work asks first (whether logged in or not: the cached record).
+    CNetImpl& net = CNetImpl::Instance();
+    hooks->petWorking = [&net] { return net.GetPetDog()->StatusFlag(PetDog::kWorkingFlag) == '1'; };
+    hooks->confirmExitWhileWorking = [window = app.GetPetWindow()]
+    { return CPetQuestion(window).Ask(CMenuCommandDispatcher::kWorkingExitText, 1); };
+    // Menu commands and the tray icon's notices reach the menus, which are made with the window's message
+    // queue below and go with the frame listener; no message reaches the procedure after that.
+    hooks->menuCommand = [menus = services_->menus](unsigned id)
     {
-        if (CClientMenus* current = CClientMenus::Current())
-            current->OnMenuCommand(id);
+        if (*menus)
+            (*menus)->OnMenuCommand(id);
     };
-    hooks->trayNotification = [](WPARAM id, LPARAM message)
+    hooks->trayNotification = [menus = services_->menus](WPARAM id, LPARAM message)
     {
-        if (CClientMenus* current = CClientMenus::Current())
-            current->OnTrayNotification(id, message);
+        if (*menus)
+            (*menus)->OnTrayNotification(id, message);
     };
     // The end of the session ends the process at once, but what the user changed is saved first.
     hooks->saveSettings = [] { SaveSettingsWithin(kSessionEndSaveMs); };
@@ -546,11 +559,18 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
     app.SetMessageHandler(procedure);
     services.services.push_back(std::move(messages));
     // The pet's menus, the tray icon and the menu commands; they go with the frame listener.
+    CClientMenus::Parts parts{CNetImpl::Instance(),
+                              CSystemSetting::Instance(),
+                              CMessageSystem::Instance(),
+                              CPetWidgetManager::Instance(),
+                              *dialogs_,
+                              *services_->guide,
+                              *petBars_,
+                              *app.GetPetWindow()};
     auto menus = std::make_unique<CClientMenus>(
-        CNetImpl::Instance(), CSystemSetting::Instance(), CMessageSystem::Instance(), *app.GetPetWindow(),
-        [queue](UINT m, WPARAM w, LPARAM l) { return queue->Post(m, w, l); }, CSystem::Instance().GetJumpServer());
-    menus->SetDialogs(dialogs_.get());
-    menus->SetGuide(services_->guide.get());
+        parts, [queue](UINT m, WPARAM w, LPARAM l) { return queue->Post(m, w, l); },
+        CSystem::Instance().GetJumpServer());
+    *services_->menus = menus.get();
     services.services.push_back(std::move(menus));
     services.services.push_back(
         std::make_unique<CSessionEndWatch>([queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
@@ -569,6 +589,8 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
 
 void CClientHooks::LinkItems(HLFrameServices& services)
 {
+    // The skeleton chain controller takes the first frame event of the timed services.
+    services.services.push_back(std::make_unique<CBlendMaskService>());
     // Timed sounds (sequence entries, the blender's sound keys, URL commands) start and stop by the frame time.
     services.services.push_back(std::make_unique<CSoundTimer>());
     // The wearable items the scripts declare, with their timed wear counted down every frame.
@@ -639,7 +661,7 @@ void CClientHooks::LinkInteractive(HLApplication& app, HWND window)
             context.password.assign(user.passwordDigest, strnlen(user.passwordDigest, sizeof user.passwordDigest));
             return context;
         });
-    interactive.SetUi(std::make_unique<CClientInteractiveUi>(dialogs_.get()));
+    interactive.SetUi(std::make_unique<CClientInteractiveUi>(*dialogs_, *browsers_, *petBars_));
     if (PrettyDog* dog = PrettyDogHolder::Instance().GetDog())
         interactive.SetPet(std::make_unique<CInteractivePet>(*dog, app.GetDogEntity(), app.GetDogNode(),
                                                              dogWindow_.get(), app.GetCamera()));
@@ -669,6 +691,9 @@ void CClientHooks::LinkPhysics(HLApplication& app, Ogre::FrameListener* /*owner*
 {
     PhysicsScene& physics = PhysicsScene::Instance();
     physics.Links().selectTrayIcon = [] { CNetImpl::Instance().SelectTrayIcon(); };
+    // Without a physics engine the world tells the pet window (graphics error 3024).
+    physics.Links().postToMainWindow = [](UINT m, WPARAM w, LPARAM l)
+    { return CSystem::Instance().PostToMainWindow(m, w, l); };
     auto link = std::make_unique<CPhysicsClientLink>(app.GetPetWindow(), static_cast<HWND>(app.GetPetWindow()->winId()),
                                                      [] { return HLFrameListener::Current(); });
     CPhysicsClientLink* owner = link.get(); // owned by the physics scene with its listener
@@ -684,19 +709,37 @@ void CClientHooks::LinkPhysics(HLApplication& app, Ogre::FrameListener* /*owner*
 
     // The toys come after the world and the pet's scripts (their table "toy" is read now).
     CToySystem& toys = CToySystem::Instance();
-    toys.SetWindows(std::make_unique<CToyWindowsLink>([this]() -> CSetupDlg*
-                                                      { return dialogs_ ? dialogs_->SetupDialog() : nullptr; }));
+    auto windows = std::make_unique<CToyWindowsLink>([this]() -> CSetupDlg*
+                                                     { return dialogs_ ? dialogs_->SetupDialog() : nullptr; });
+    // A double click on the toy body shows the toy console; a stopped toy's body takes it away. The registry
+    // owns the windows; the link is cut before they go (UnlinkPhysics).
+    CToyWindowsLink* console = windows.get();
+    physics.Links().showToyConsole = [console](bool show)
+    {
+        if (show)
+            console->ShowConsole();
+        else
+            console->HideConsole();
+    };
+    toys.SetWindows(std::move(windows));
     toys.SetGamePad(std::make_unique<CGamePadLink>());
     toys.SetSceneManager(app.GetSceneManager());
     toys.CreateToys();
     CToyAction::Instance().SetToySystem(std::make_unique<CToyRegistryLink>());
+
+    // The last join of the start-up: everything the client connects is checked here, once.
+    wiring_.RequirePhysicsLinks(physics.Links());
+    wiring_.Verify();
+    if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr())
+        logs->logMessage("CClientHooks: " + std::to_string(wiring_.Checked()) + " joins of the client connected");
 }
 
 void CClientHooks::UnlinkPhysics()
 {
     // A game still running gives its body back before the world goes.
     CToySystem::Instance().StopToy();
-    // The toys' windows go while the toolkit is still there.
+    // The toys' windows go while the toolkit is still there; the physics world forgets the console first.
+    PhysicsScene::Instance().Links().showToyConsole = nullptr;
     CToySystem::Instance().SetWindows(nullptr);
     CToySystem::Instance().SetGamePad(nullptr);
     PhysicsScene::Instance().Shutdown();

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/HLApplicationHooks.h"
+#include "app/client/CClientWiring.h"
 #include "platform/WinTypes.h"
 
 #include <memory>
@@ -62,4 +63,6 @@ private:
     /// The guide's ask bubble and shaped message: dialogs, so they go with the other dialogs at exit.
     std::unique_ptr<CClientGuideWindows> guideWindows_;
     std::unique_ptr<Services> services_;
+    /// The joins made so far; checked once when the start-up made the last of them.
+    CClientWiring wiring_;
 };

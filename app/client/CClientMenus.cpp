@@ -2,15 +2,18 @@
 
 #include "app/client/CClientDialogs.h"
 #include "app/client/CClientPetBars.h"
+#include "app/client/CPetQuestion.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
-#include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
 #include "platform/tetherline/PetDog.h"
+#include "presentation/CPetWidgetManager.h"
+#include "presentation/care/ParticleEffectManager.h"
+#include "ui/CMessageDlg.h"
 #include "ui/guide/CPetUserGuide.h"
 #include "ui/menu/CPetMenuFlash.h"
 
@@ -30,10 +33,10 @@ CClientMenus* CClientMenus::Current()
     return gCurrent.load();
 }
 
-CClientMenus::CClientMenus(CNetImpl& net, CSystemSetting& settings, CMessageSystem& bus, QWidget& petWindow,
-                           PostToWindow post, std::string jumpServer)
-    : net_(net), settings_(settings), bus_(bus), petWindow_(petWindow), post_(std::move(post)),
-      dispatcher_(*this, *this, settings, bus, std::move(jumpServer))
+CClientMenus::CClientMenus(Parts parts, PostToWindow post, std::string jumpServer)
+    : net_(parts.net), settings_(parts.settings), bus_(parts.bus), widgets_(parts.widgets), dialogs_(parts.dialogs),
+      guide_(parts.guide), petWindow_(parts.petWindow), post_(std::move(post)),
+      dispatcher_(*this, *this, parts.settings, parts.bus, std::move(jumpServer))
 {
     dispatcher_.SetFlashCommandSource([this] { return menus_.Flash().Command(); });
     CSystemTray::Host host;
@@ -41,11 +44,8 @@ CClientMenus::CClientMenus(CNetImpl& net, CSystemSetting& settings, CMessageSyst
     host.raiseLogin = [this] { bus_.PostNoParams(Msg::RaiseLogin); };
     host.postCommand = [this](unsigned id) { post_(WM_COMMAND, id, 0); };
     host.checks = [this] { return Checks(); };
-    host.showStatus = [](bool show)
-    {
-        if (CClientPetBars* bars = CClientPetBars::Current())
-            bars->ShowStatusAtCursor(show);
-    };
+    CClientPetBars& bars = parts.bars;
+    host.showStatus = [&bars](bool show) { bars.ShowStatusAtCursor(show); };
     // The icon's clicks reach the pet window's procedure like every other message of the window.
     host.notify = [this](WPARAM id, LPARAM message)
     { post_(CSystemTray::kCallbackMessage, id, static_cast<LPARAM>(message)); };
@@ -105,25 +105,31 @@ bool CClientMenus::PetWorking()
 
 bool CClientMenus::GuideRunning()
 {
-    return guide_ && guide_->IsRunning();
+    return guide_.IsRunning();
 }
 
 void CClientMenus::GuideSetMenuCommand(int command)
 {
-    if (guide_)
-        guide_->SetMenuCommandId(command);
+    guide_.SetMenuCommandId(command);
 }
 
 int CClientMenus::GuideFilterInput(int command)
 {
     // The shortcut bar asks the guide the same way, with its button ids; the position is not used.
-    return guide_ ? guide_->FilterInput(command, 0, 0) : CPetUserGuide::kNotRunning;
+    return guide_.FilterInput(command, 0, 0);
 }
 
 void CClientMenus::GuideStop()
 {
-    if (guide_)
-        guide_->Stop();
+    guide_.Stop();
+}
+
+bool CClientMenus::PetBathing()
+{
+    // The bath belongs to the care widget; before it is made nobody bathes.
+    const auto* care =
+        dynamic_cast<const ParticleEffectManager*>(widgets_.FindWidget(ParticleEffectManager::kWidgetName));
+    return care && care->IsBathing();
 }
 
 bool CClientMenus::HasFrame()
@@ -161,53 +167,45 @@ void CClientMenus::OpenInBrowser(const std::string& url)
         urls->open(url);
 }
 
-void CClientMenus::Unavailable(const char* what)
-{
-    bus_.Post(Msg::ConsoleLine, "%s%s", (std::string(what) + " is not available").c_str(), "yellow");
-}
-
 bool CClientMenus::LoginNotify()
 {
-    if (dialogs_)
-        return dialogs_->RunLoginNotice() == 1;
-    Unavailable("the login notice");
-    return false;
+    return dialogs_.RunLoginNotice() == 1;
 }
 
 void CClientMenus::ShowSetup()
 {
-    if (dialogs_)
-        return dialogs_->ShowSettings();
-    Unavailable("the options dialog");
+    dialogs_.ShowSettings();
 }
 
 void CClientMenus::ShowAbout()
 {
-    if (dialogs_)
-        return dialogs_->RunAbout();
-    Unavailable("the about box");
+    dialogs_.RunAbout();
 }
 
 int CClientMenus::ShowExit()
 {
-    if (dialogs_)
-        return dialogs_->RunExitDialog();
-    // Without the exit dialog the close goes ahead, as closing the pet window does.
-    Unavailable("the exit dialog");
-    return 1;
+    return dialogs_.RunExitDialog();
 }
 
 void CClientMenus::ShowLoginFromTray()
 {
-    if (dialogs_)
-        return dialogs_->RaiseLoginDialog();
-    Unavailable("the login dialog");
+    dialogs_.RaiseLoginDialog();
 }
 
 bool CClientMenus::ShowMessage(const std::string& text, int mode)
 {
-    hl::IMessageBox* box = hl::Services::current().messageBox;
-    if (!box)
-        return false;
-    return box->show(text, "", mode == 1 ? hl::MB_OKCANCEL : hl::MB_OK) == hl::IDOK;
+    if (mode != CMessageDlg::kOkOnly)
+        return CPetQuestion(&petWindow_).Ask(text, mode);
+    // A notice asks nothing, so it does not hold the frame: the pet, the bath and the window's messages go on
+    // while it is up. It stands above the always-on-top pet.
+    if (!notice_)
+    {
+        notice_ = std::make_unique<CMessageDlg>(&petWindow_);
+        notice_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        notice_->setWindowModality(Qt::NonModal);
+    }
+    notice_->Prepare("", text, mode);
+    notice_->show();
+    notice_->raise();
+    return true;
 }

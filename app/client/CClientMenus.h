@@ -12,9 +12,12 @@
 #include <string>
 
 class CClientDialogs;
+class CClientPetBars;
+class CMessageDlg;
 class CMessageSystem;
-class CPetUserGuide;
 class CNetImpl;
+class CPetUserGuide;
+class CPetWidgetManager;
 class CSystemSetting;
 class QWidget;
 
@@ -27,16 +30,28 @@ class CClientMenus : public IFrameService, private IMenuCommandHost, private IMe
 public:
     using PostToWindow = std::function<bool(UINT, WPARAM, LPARAM)>;
 
-    /// Everything given outlives this object; `post` queues a message for the pet window's procedure.
-    CClientMenus(CNetImpl& net, CSystemSetting& settings, CMessageSystem& bus, QWidget& petWindow, PostToWindow post,
-                 std::string jumpServer);
+    /// What the menus and the tray icon act on; all of it outlives the menus.
+    struct Parts
+    {
+        CNetImpl& net;
+        CSystemSetting& settings;
+        CMessageSystem& bus;
+        /// The care widget among them tells whether the pet bathes.
+        CPetWidgetManager& widgets;
+        /// The dialogs the commands open.
+        CClientDialogs& dialogs;
+        /// Judges each command while a task runs.
+        CPetUserGuide& guide;
+        /// The status card the tray icon shows.
+        CClientPetBars& bars;
+        QWidget& petWindow;
+    };
+
+    /// `post` queues a message for the pet window's procedure.
+    CClientMenus(Parts parts, PostToWindow post, std::string jumpServer);
     ~CClientMenus() override;
 
     void Update(const Ogre::FrameEvent&) override {}
-    /// The dialogs the commands open (may be null: then they are logged as not available); they outlive this.
-    void SetDialogs(CClientDialogs* dialogs) { dialogs_ = dialogs; }
-    /// The user guide that judges each command while a task runs (null: none); it outlives this.
-    void SetGuide(CPetUserGuide* guide) { guide_ = guide; }
 
     /// A WM_COMMAND's id reaching the pet window.
     void OnMenuCommand(unsigned id) { dispatcher_.OnMenuCommand(id); }
@@ -61,7 +76,7 @@ private:
     void GuideSetMenuCommand(int command) override;
     int GuideFilterInput(int command) override;
     void GuideStop() override;
-    bool PetBathing() override { return false; }
+    bool PetBathing() override;
     bool HasFrame() override;
     void PlaceOnDesktop() override;
     void SetTopmost(bool topmost) override;
@@ -76,18 +91,19 @@ private:
     void ShowLoginFromTray() override;
     bool ShowMessage(const std::string& text, int mode) override;
 
-    void Unavailable(const char* what);
-
-    CClientDialogs* dialogs_ = nullptr;
-    CPetUserGuide* guide_ = nullptr;
     CPetMenus::Checks Checks() const;
 
     CNetImpl& net_;
     CSystemSetting& settings_;
     CMessageSystem& bus_;
+    CPetWidgetManager& widgets_;
+    CClientDialogs& dialogs_;
+    CPetUserGuide& guide_;
     QWidget& petWindow_;
     PostToWindow post_;
     CPetMenus menus_;
     CMenuCommandDispatcher dispatcher_;
     std::unique_ptr<CSystemTray> tray_;
+    /// The box of a notice that asks nothing (OK alone); kept, so a second notice replaces the first.
+    std::unique_ptr<CMessageDlg> notice_;
 };

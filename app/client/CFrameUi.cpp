@@ -4,7 +4,10 @@
 #include "app/client/CClientDialogs.h"
 #include "app/client/CClientGuideWindows.h"
 
-CFrameUi::CFrameUi(CClientDialogs& dialogs) : dialogs_(dialogs) {}
+CFrameUi::CFrameUi(CClientDialogs& dialogs, CClientBrowsers& browsers, CClientGuideWindows& guideWindows)
+    : dialogs_(dialogs), browsers_(browsers), guideWindows_(guideWindows)
+{
+}
 
 CFrameUi::~CFrameUi() = default;
 
@@ -15,8 +18,7 @@ void CFrameUi::ShowLoginDialog()
 
 void CFrameUi::HideMainMenu()
 {
-    if (CClientBrowsers* browsers = CClientBrowsers::Current())
-        browsers->HideMainMenu();
+    browsers_.HideMainMenu();
 }
 
 void CFrameUi::HideLoginToTray()
@@ -26,12 +28,10 @@ void CFrameUi::HideLoginToTray()
 
 void CFrameUi::PlaceAskAbovePet()
 {
-    if (CClientGuideWindows* guide = CClientGuideWindows::Current())
-        guide->PlaceAskAbovePet();
+    guideWindows_.PlaceAskAbovePet();
 }
 
 bool CFrameUi::PlaceShapeMessageAbovePet(bool force)
 {
-    CClientGuideWindows* guide = CClientGuideWindows::Current();
-    return guide && guide->PlaceShapeMessageAbovePet(force);
+    return guideWindows_.PlaceShapeMessageAbovePet(force);
 }

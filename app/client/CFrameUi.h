@@ -1,14 +1,16 @@
 #pragma once
 #include "app/frame/IFrameUi.h"
 
+class CClientBrowsers;
 class CClientDialogs;
+class CClientGuideWindows;
 
 /// The client's dialogs as the frame loop sees them.
 class CFrameUi : public IFrameUi
 {
 public:
-    /// The dialogs outlive this object.
-    explicit CFrameUi(CClientDialogs& dialogs);
+    /// The dialogs, the browser windows and the guide's windows outlive this object.
+    CFrameUi(CClientDialogs& dialogs, CClientBrowsers& browsers, CClientGuideWindows& guideWindows);
     ~CFrameUi() override;
 
     void ShowLoginDialog() override;
@@ -19,4 +21,6 @@ public:
 
 private:
     CClientDialogs& dialogs_;
+    CClientBrowsers& browsers_;
+    CClientGuideWindows& guideWindows_;
 };

@@ -13,24 +13,20 @@ void CInteractiveUi::StartWindowTopWalk()
 
 void CInteractiveUi::RaiseLoginDialog()
 {
-    if (dialogs_)
-        dialogs_->RaiseLoginDialog();
+    dialogs_.RaiseLoginDialog();
 }
 
 void CInteractiveUi::SlideTipIn()
 {
-    if (CClientBrowsers* browsers = CClientBrowsers::Current())
-        browsers->StartTipSlideIn();
+    browsers_.StartTipSlideIn();
 }
 
 void CInteractiveUi::NavigateMainMenu(const std::string& url, bool toFront)
 {
-    if (CClientBrowsers* browsers = CClientBrowsers::Current())
-        browsers->NavigateMainMenu(url, toFront);
+    browsers_.NavigateMainMenu(url, toFront);
 }
 
 void CInteractiveUi::ShowShortcutBar(bool show)
 {
-    if (CClientPetBars* bars = CClientPetBars::Current())
-        bars->ShowShortcutBar(show);
+    bars_.ShowShortcutBar(show);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include "app/actions/IInteractiveUi.h"
 
+class CClientBrowsers;
 class CClientDialogs;
+class CClientPetBars;
 
 /// The interactive handler's view of the dialogs and the desktop. The login dialog comes up for message 21,
 /// the main menu opens its pages for message 20, the tip slides in for message 19 and the shortcut bar comes
@@ -9,8 +11,11 @@ class CClientDialogs;
 class CInteractiveUi : public IInteractiveUi
 {
 public:
-    /// The dialogs (may be null) outlive this object.
-    explicit CInteractiveUi(CClientDialogs* dialogs = nullptr) : dialogs_(dialogs) {}
+    /// The dialogs, the browser windows and the bars by the pet outlive this object.
+    CInteractiveUi(CClientDialogs& dialogs, CClientBrowsers& browsers, CClientPetBars& bars)
+        : dialogs_(dialogs), browsers_(browsers), bars_(bars)
+    {
+    }
 
     void ShowShortcutBar(bool show) override;
     void SlideTipIn() override;
@@ -20,5 +25,7 @@ public:
     void StartWindowTopWalk() override;
 
 private:
-    CClientDialogs* dialogs_;
+    CClientDialogs& dialogs_;
+    CClientBrowsers& browsers_;
+    CClientPetBars& bars_;
 };

@@ -89,6 +89,13 @@ void CToyWindowsLink::SetConsoleToy(const std::string& className)
     Console().ExplainToy(className);
 }
 
+void CToyWindowsLink::ShowConsole()
+{
+    CToyConsole& console = Console();
+    console.show();
+    console.BringToTop();
+}
+
 void CToyWindowsLink::HideConsole()
 {
     if (console_) // a console never made is hidden already

@@ -27,6 +27,8 @@ public:
     int ConsoleHeight() const override;
     void ShowConsoleAt(int x, int y) override;
     void SetConsoleToy(const std::string& className) override;
+    /// The console where it stands, in front: a double click on the toy body asks for it.
+    void ShowConsole();
     void HideConsole() override;
     void ShowCover(float seconds, int x, int y) override;
     /// The pet window keeps the toy's size while a toy plays: the settings dialog may not change it.

@@ -2,6 +2,7 @@
 
 #include "app/HLApplication.h"
 #include "app/client/CClientHooks.h"
+#include "app/client/CClientWiring.h"
 #include "platform/Services.h"
 
 #include <OGRE/OgreException.h>
@@ -45,6 +46,12 @@ int RunApplication(const std::string& /*arguments*/)
         std::fprintf(stderr, "Hearthling: the pet cannot be shown: %s\n", e.getFullDescription().c_str());
         hl::Services::current().messageBox->show(CannotShowText(e), kCannotShowTitle,
                                                  hl::MB_TASKMODAL | hl::MB_ICONERROR);
+        return 1;
+    }
+    catch (const UnconnectedHooks& e)
+    {
+        // A join the client never made is this program's fault: it must not start half connected.
+        std::fprintf(stderr, "Hearthling: %s\n", e.what());
         return 1;
     }
     return 0;

@@ -20,7 +20,8 @@ constexpr unsigned kBringBack = MenuCmd::BringBack;
 
 CSystemTray::CSystemTray(Host host, CPetMenus& menus)
     : host_(std::move(host)), menus_(menus), icon_(std::make_unique<QSystemTrayIcon>()),
-      animationTimer_(std::make_unique<QTimer>()), hostWatch_(std::make_unique<QTimer>())
+      animationTimer_(std::make_unique<QTimer>()), hostWatch_(std::make_unique<QTimer>()),
+      hoverWatch_(std::make_unique<QTimer>())
 {
     if (!host_.nowSeconds)
         host_.nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
@@ -36,10 +37,7 @@ CSystemTray::CSystemTray(Host host, CPetMenus& menus)
                              message = WM_LBUTTONUP;
                          else
                              return;
-                         if (host_.notify)
-                             host_.notify(kIconId, message);
-                         else
-                             OnTrayNotification(kIconId, message);
+                         Notify(message);
                      });
     QObject::connect(animationTimer_.get(), &QTimer::timeout, icon_.get(),
                      [this]
@@ -50,13 +48,48 @@ CSystemTray::CSystemTray(Host host, CPetMenus& menus)
                              animationTimer_->stop();
                      });
     QObject::connect(hostWatch_.get(), &QTimer::timeout, icon_.get(), [this] { CheckTrayHost(); });
+    QObject::connect(hoverWatch_.get(), &QTimer::timeout, icon_.get(), [this] { CheckHover(QCursor::pos()); });
 }
 
 CSystemTray::~CSystemTray()
 {
     animationTimer_->stop();
     hostWatch_->stop();
+    hoverWatch_->stop();
     icon_->hide();
+}
+
+void CSystemTray::Notify(UINT message)
+{
+    if (host_.notify)
+        host_.notify(kIconId, message);
+    else
+        OnTrayNotification(kIconId, message);
+}
+
+bool CSystemTray::WatchingHover() const
+{
+    return hoverWatch_->isActive();
+}
+
+void CSystemTray::StopHoverWatch()
+{
+    hoverWatch_->stop();
+    if (!hovering_)
+        return;
+    // The icon went from under the cursor.
+    hovering_ = false;
+    Notify(WM_MOUSELEAVE);
+}
+
+void CSystemTray::CheckHover(const QPoint& cursor)
+{
+    const QRect icon = IconRect();
+    const bool over = !icon.isEmpty() && icon.contains(cursor);
+    if (over == hovering_)
+        return;
+    hovering_ = over;
+    Notify(over ? WM_MOUSEHOVER : WM_MOUSELEAVE);
 }
 
 bool CSystemTray::OnOwnThread() const
@@ -90,6 +123,7 @@ void CSystemTray::AddIcon()
     {
         icon_->hide();
         icon_->show();
+        hoverWatch_->start(kHoverPollMs);
     }
     model_.Added(ok);
 }
@@ -114,7 +148,10 @@ void CSystemTray::CheckTrayHost()
         return;
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
     if (!available)
+    {
         model_.Removed();
+        StopHoverWatch();
+    }
     else if (model_.ShouldReadd())
         AddIcon();
 }
@@ -252,12 +289,20 @@ QRect CSystemTray::FallbackNotifyRect(const QRect& workArea)
     return QRect(right - 150, bottom - 30, 150, 30);
 }
 
-QRect CSystemTray::TrayNotifyRect() const
+QRect CSystemTray::IconRect() const
 {
-    // An icon docked by XEmbed reports its place inside the tray host's window, not on the screen.
+    // An icon not docked yet by XEmbed reports its place inside the tray host's window, not on the screen.
     const QRect geometry = icon_->geometry();
     if (geometry.isValid() && !geometry.isEmpty() && geometry.topLeft() != QPoint(0, 0))
         return geometry;
+    return QRect();
+}
+
+QRect CSystemTray::TrayNotifyRect() const
+{
+    const QRect icon = IconRect();
+    if (!icon.isEmpty())
+        return icon;
     QScreen* screen = QGuiApplication::primaryScreen();
     return FallbackNotifyRect(screen ? screen->availableGeometry() : QRect(0, 0, 800, 600));
 }

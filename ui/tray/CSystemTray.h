@@ -17,13 +17,16 @@ class QTimer;
 /// The client's notification-area icon: its picture, tooltip, animation and balloon, its menu and what its
 /// clicks do. It lives on the render thread, which owns the toolkit; a call from any other thread is queued
 /// to the render thread and answers 1. While no tray host runs, changes are kept and the icon is added as
-/// soon as one appears (also when a host ends and another starts).
+/// soon as one appears (also when a host ends and another starts). The tray host reports no hover over the
+/// icon, so while the icon is shown the cursor is compared with the icon's place a few times a second and the
+/// hover and leave notices (WM_MOUSEHOVER, WM_MOUSELEAVE) go out as the cursor comes and goes.
 class CSystemTray
 {
 public:
     static constexpr unsigned kIconId = 2009;
     static constexpr UINT kCallbackMessage = WM_APP + 10;
     static constexpr int kHostPollMs = 2000;
+    static constexpr int kHoverPollMs = 250;
 
     /// What the icon's clicks reach.
     struct Host
@@ -63,11 +66,18 @@ public:
     void ShowContextMenu();
     /// Polls the tray host: adds the icon again when a host appeared, forgets it when the host went.
     void CheckTrayHost();
+    /// Compares the cursor with the icon's place: the hover notice when it came onto the icon, the leave
+    /// notice when it went away.
+    void CheckHover(const QPoint& cursor);
+    /// Whether the cursor polls run (only while the icon is shown).
+    bool WatchingHover() const;
 
     const CTrayModel& Model() const { return model_; }
     QSystemTrayIcon& Icon() { return *icon_; }
     /// The rectangle of the notification area: the icon's, else a 150 by 30 corner of the work area.
     QRect TrayNotifyRect() const;
+    /// The icon's place on the screen; empty while the host has not placed it.
+    QRect IconRect() const;
     static QRect FallbackNotifyRect(const QRect& workArea);
 
 private:
@@ -76,6 +86,9 @@ private:
     int OnRenderThread(std::function<int()> call);
     void ShowIconNow();
     void AddIcon();
+    /// A mouse notice of the icon, through the host's route when it has one.
+    void Notify(UINT message);
+    void StopHoverWatch();
 
     Host host_;
     CPetMenus& menus_;
@@ -83,6 +96,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<QTimer> animationTimer_;
     std::unique_ptr<QTimer> hostWatch_;
+    std::unique_ptr<QTimer> hoverWatch_;
+    bool hovering_ = false;
     bool created_ = false;
     bool menuOpen_ = false;
 };

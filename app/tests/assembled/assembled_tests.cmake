@@ -24,3 +24,14 @@ hl_add_gtest(assembled_client_tests
     PREFIX "assembled.")
 # The program, its plug-in and the generated content make up the install root the tests copy.
 add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_content)
+# The joins between the client's parts, each test on an X display of its own with a desktop (and a tray host
+# where it needs one), so its clicks and pointer moves reach only its own client.
+pkg_check_modules(HL_SEAMS_XTST REQUIRED IMPORTED_TARGET xtst)
+hl_add_gtest(assembled_seams_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/HearthlingSeamsTest.cpp
+    LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_SEAMS_XTST Qt6::Gui
+    LABELS assembled
+    DESKTOP
+    OWN_DISPLAY
+    PREFIX "assembled.")
+add_dependencies(assembled_seams_tests Hearthling Plugin_QuorParticle hl_content)

@@ -139,6 +139,34 @@ TEST_F(CSystemTrayHostTest, IconDocksItsMenuOpensAndTheCommandReachesTheClient)
         << menuAt.x() << "," << menuAt.y() << " " << c.x() << "," << c.y();
 }
 
+TEST_F(CSystemTrayHostTest, CursorRestingOnTheIconSendsOneHoverNoticeAndLeavingItTheLeaveNotice)
+{
+    CPetMenus menus;
+    std::vector<LPARAM> notices;
+    CSystemTray::Host h;
+    h.isLoggedIn = [] { return true; };
+    h.notify = [&](WPARAM id, LPARAM message)
+    {
+        EXPECT_EQ(id, CSystemTray::kIconId);
+        notices.push_back(message);
+    };
+    CSystemTray tray(h, menus);
+    ASSERT_EQ(tray.Create("翻滚仔", 2092, false), 1);
+    ASSERT_TRUE(WaitFor([&] { return !tray.IconRect().isEmpty(); }, 10000));
+    EXPECT_TRUE(tray.WatchingHover()) << "the cursor is watched while the icon is shown";
+    const QRect icon = tray.IconRect();
+
+    // The real pointer comes to rest on the icon: one hover notice, however long it rests.
+    RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
+    ASSERT_TRUE(WaitFor([&] { return !notices.empty(); }, 5000)) << "no hover notice";
+    WaitFor([] { return false; }, 3 * CSystemTray::kHoverPollMs);
+    EXPECT_EQ(notices, (std::vector<LPARAM>{WM_MOUSEHOVER}));
+
+    RunTool("xdotool", {"mousemove", QString::number(icon.x() - 200), QString::number(icon.y() - 200)});
+    ASSERT_TRUE(WaitFor([&] { return notices.size() == 2; }, 5000)) << "no leave notice";
+    EXPECT_EQ(notices.back(), WM_MOUSELEAVE);
+}
+
 TEST_F(CSystemTrayHostTest, IconComesBackWhenTheTrayHostRestarts)
 {
     CPetMenus menus;

@@ -120,6 +120,12 @@ TEST_F(CSystemTrayTest, WithoutTrayHostChangesAreKept)
     EXPECT_EQ(tray->Model().Icon(), 2091);
     EXPECT_EQ(tray->Model().Tooltip(), "在线");
     EXPECT_EQ(tray->ShowBalloon("text", "title", 0, 10), 0);
+    // No icon on screen: the cursor is not watched, and no place of it counts as the icon.
+    EXPECT_FALSE(tray->WatchingHover());
+    loggedIn = true;
+    tray->CheckHover(QPoint(0, 0));
+    tray->CheckHover(QPoint(1919, 1079));
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(CSystemTrayTest, CallsFromOtherThreadsRunOnTheRenderThread)

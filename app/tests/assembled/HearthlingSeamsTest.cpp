@@ -1,0 +1,435 @@
+// The joins between the client's parts, seen in the assembled client on a desktop of its own (window manager,
+// compositor, and for the tray a real tray host): a menu command during a bath is refused in the skinned box;
+// a double click on the ball brings the toy console back; the skeleton chain controller takes the frame events
+// from the first frame; closing the pet window while the pet works asks first; resting the cursor on the tray
+// icon shows the status card; the guide's exit question is the skinned box above the pet.
+// GoogleTest before Xlib, whose macros (None) would break it.
+#include <gtest/gtest.h>
+
+#include "app/menu/MenuCommandIds.h"
+#include "platform/tetherline/PetDog.h"
+#include "platform/tetherline/PetMessage.h"
+#include "testsupport/AssembledClient.h"
+#include "testsupport/AssembledPetServer.h"
+#include "testsupport/ClientXDriver.h"
+#include "testsupport/DesktopSession.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+constexpr int kExitWaitMs = 40000;
+constexpr int kWindowWaitMs = 15000;
+// The client's windows, by their size: the artwork plus one pixel.
+const QSize kMessageBox(331, 174);
+const QSize kExitDialog(330, 173);
+const QSize kToyConsole(241, 181);
+const QSize kStatusCard(142, 233);
+const QSize kAskBubble(66, 92);
+// The message box's buttons (62 by 20): OK alone, or OK and cancel.
+const QPoint kLonelyOk(250 + 31, 134 + 10);
+const QPoint kOk(73 + 31, 134 + 10);
+const QPoint kCancel(185 + 31, 134 + 10);
+
+/// The client's windows as the X server and the window manager know them.
+class SeamsDesktop
+{
+public:
+    SeamsDesktop() : display_(XOpenDisplay(nullptr))
+    {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~SeamsDesktop()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    struct Found
+    {
+        Window id = 0;
+        QRect rect;
+    };
+
+    /// A viewable window titled "翻滚仔" of this size (of any title when `titled` is false).
+    std::optional<Found> Find(QSize size, bool titled = true)
+    {
+        XSync(display_, False);
+        std::optional<Found> found;
+        Walk(DefaultRootWindow(display_),
+             [&](Window w, const XWindowAttributes& a)
+             {
+                 if (a.width == size.width() && a.height == size.height() && (!titled || Title(w) == "翻滚仔"))
+                     found = Found{w, ScreenRect(w, a)};
+                 return found.has_value();
+             });
+        return found;
+    }
+    std::optional<Found> WaitFor(QSize size, int timeoutMs = kWindowWaitMs, bool titled = true)
+    {
+        std::optional<Found> found;
+        uitest::ClientXDriver::WaitFor([&] { return (found = Find(size, titled)).has_value(); }, timeoutMs);
+        return found;
+    }
+    bool WaitGone(QSize size, int timeoutMs = kWindowWaitMs)
+    {
+        return uitest::ClientXDriver::WaitFor([&] { return !Find(size).has_value(); }, timeoutMs);
+    }
+
+    /// The first viewable window of that instance name (the pet window's is its class name) no larger than
+    /// `most` (the client's icon docked in the tray host is the client's only small window).
+    std::optional<Found> FindByClass(const std::string& instance, QSize most = QSize(10000, 10000))
+    {
+        XSync(display_, False);
+        std::optional<Found> found;
+        Walk(DefaultRootWindow(display_),
+             [&](Window w, const XWindowAttributes& a)
+             {
+                 if (a.width > 4 && a.width <= most.width() && a.height <= most.height() && Instance(w) == instance)
+                     found = Found{w, ScreenRect(w, a)};
+                 return found.has_value();
+             });
+        return found;
+    }
+
+    /// Whether the window manager stacks `upper` above `lower` (its list runs from the bottom up).
+    bool StackedAbove(Window upper, Window lower)
+    {
+        const Atom list = XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False);
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        int upperAt = -1, lowerAt = -1;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), list, 0, 4096, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success &&
+            data)
+        {
+            const auto* windows = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+            {
+                if (windows[i] == upper)
+                    upperAt = static_cast<int>(i);
+                if (windows[i] == lower)
+                    lowerAt = static_cast<int>(i);
+            }
+        }
+        if (data)
+            XFree(data);
+        return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+    }
+
+    /// The close request a window manager sends for the window's close button.
+    void RequestClose(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+private:
+    template <class Visit> bool Walk(Window window, const Visit& visit)
+    {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        bool done = false;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count && !done; ++i)
+            {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
+                    done = visit(children[i], a) || Walk(children[i], visit);
+            }
+        if (children)
+            XFree(children);
+        return done;
+    }
+    QRect ScreenRect(Window w, const XWindowAttributes& a)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return QRect(x, y, a.width, a.height);
+    }
+    std::string Title(Window w)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display_, w, XInternAtom(display_, "_NET_WM_NAME", False), 0, 64, False,
+                               XInternAtom(display_, "UTF8_STRING", False), &type, &format, &count, &after,
+                               &data) == Success &&
+            data)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        return title;
+    }
+    std::string Instance(Window w)
+    {
+        XClassHint hint{};
+        std::string name;
+        if (XGetClassHint(display_, w, &hint))
+        {
+            name = hint.res_name ? hint.res_name : "";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return name;
+    }
+
+    Display* display_;
+};
+
+/// A tray host (trayer) at the bottom right of the test's desktop, ended with the test.
+class TrayHost
+{
+public:
+    TrayHost()
+    {
+        const char* argv[] = {"trayer",  "--edge",   "bottom", "--align",       "right", "--widthtype",
+                              "request", "--height", "32",     "--SetDockType", "true",  nullptr};
+        if (posix_spawnp(&pid_, "trayer", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
+    }
+    ~TrayHost()
+    {
+        if (pid_ > 0)
+        {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+PetMessage GuideTask(const std::string& title, const std::string& lua)
+{
+    auto message = std::make_unique<PetMessage>();
+    message->type = PetMessage::kGuideTask;
+    std::strncpy(message->title, title.c_str(), sizeof message->title - 1);
+    std::strncpy(message->body, lua.c_str(), sizeof message->body - 1);
+    return *message;
+}
+
+// Starts the client; a skip or a failure of the start ends the test.
+#define BEGIN(client)                                                                                                  \
+    Begin(client);                                                                                                     \
+    if (IsSkipped() || HasFatalFailure())                                                                              \
+    return
+
+/// The desktop of the test's own display and the pet window on it.
+class HearthlingSeamsTest : public ::testing::Test
+{
+protected:
+    void Begin(AssembledClient& client)
+    {
+        if (!client.Usable())
+            GTEST_SKIP() << client.SkipReason();
+        ASSERT_TRUE(desktop_.Ready());
+        ASSERT_TRUE(client.Start());
+        ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+        ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (pet_ = x_.FindByClass(kPetClass)).has_value(); },
+                                                   kWindowWaitMs))
+            << "no pet window\n"
+            << client.Log();
+    }
+    std::unique_ptr<AssembledPetServer> Server()
+    {
+        try
+        {
+            return std::make_unique<AssembledPetServer>();
+        }
+        catch (const std::exception& e)
+        {
+            ADD_FAILURE() << "no pet server: " << e.what();
+            return nullptr;
+        }
+    }
+    void ClickIn(const QRect& window, QPoint at) { mouse_.Click(window.topLeft() + at); }
+    void EndClient(AssembledClient& client)
+    {
+        ASSERT_TRUE(client.Close());
+        const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+        EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+        EXPECT_FALSE(client.CrashReportWritten());
+    }
+
+    static constexpr const char* kPetClass = "TumblekinOgreD3D9Wnd";
+    hltest::DesktopSession desktop_;
+    SeamsDesktop x_;
+    uitest::ClientXDriver mouse_;
+    std::optional<SeamsDesktop::Found> pet_;
+};
+
+TEST_F(HearthlingSeamsTest, MenuCommandDuringABathShowsTheRefusalInTheSkinnedBoxAboveThePet)
+{
+    AssembledClient client;
+    BEGIN(client);
+    ASSERT_TRUE(client.ShowConsole());
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
+    ASSERT_TRUE(client.WaitForLog("Mesh: Loading yuhua.mesh", 15000)) << client.Log();
+
+    // The settings command from the pet's menu: refused while the pet bathes.
+    ASSERT_TRUE(client.Post(WM_COMMAND, MenuCmd::Settings));
+    const auto box = x_.WaitFor(kMessageBox);
+    ASSERT_TRUE(box) << "no refusal box; windows: " << ::testing::PrintToString(AssembledClient::WindowTitles());
+    EXPECT_TRUE(x_.StackedAbove(box->id, pet_->id)) << "the box opened under the pet";
+    // During a bath the first click on the box does not always reach it (seen under openbox); a user clicks again.
+    bool closed = false;
+    for (int click = 0; click < 3 && !closed; ++click)
+    {
+        ClickIn(box->rect, kLonelyOk);
+        closed = x_.WaitGone(kMessageBox, 3000);
+    }
+    EXPECT_TRUE(closed) << "OK did not close the box";
+    EndClient(client);
+}
+
+TEST_F(HearthlingSeamsTest, DoubleClickOnTheBallShowsTheToyConsoleAgain)
+{
+    AssembledClient client;
+    client.AddScript("zz_seams_toy.lua",
+                     "local start = ball_start\n"
+                     "function ball_start(t) start(t) t:Trace('seams: ball started', 'light green') end\n"
+                     "local stop = ball_stop\n"
+                     "function ball_stop(t) stop(t) t:Trace('seams: ball stopped', 'light green') end\n");
+    BEGIN(client);
+    ASSERT_TRUE(client.ShowConsole());
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
+    ASSERT_TRUE(client.WaitForLog("seams: ball started", 20000)) << client.Log();
+    const auto console = x_.WaitFor(kToyConsole);
+    ASSERT_TRUE(console) << "the ball's game shows the toy console";
+    // The user puts the console away; the game goes on.
+    x_.RequestClose(console->id);
+    ASSERT_TRUE(x_.WaitGone(kToyConsole));
+
+    ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pet_->rect.width() / 2, pet_->rect.height() / 2)));
+    EXPECT_TRUE(x_.WaitFor(kToyConsole)) << "the double click did not bring the toy console back\n" << client.Log();
+
+    // The stopped toy takes the console away with its body.
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
+    ASSERT_TRUE(client.WaitForLog("seams: ball stopped", 20000)) << client.Log();
+    EXPECT_TRUE(x_.WaitGone(kToyConsole));
+    EndClient(client);
+}
+
+TEST_F(HearthlingSeamsTest, SkeletonChainControllerTakesTheFrameEventsFromTheFirstFrame)
+{
+    AssembledClient client;
+    BEGIN(client);
+    EXPECT_TRUE(client.WaitForLog("BlendMaskController: taking the frame events")) << client.Log();
+    EXPECT_EQ(client.CountInLog("BlendMaskController: taking the frame events"), 1) << "created once, kept";
+    EXPECT_TRUE(client.WaitForLog("joins of the client connected")) << client.Log();
+    EndClient(client);
+}
+
+TEST_F(HearthlingSeamsTest, ClosingThePetWindowWhileThePetWorksAsksAboveThePet)
+{
+    std::unique_ptr<AssembledPetServer> server = Server();
+    ASSERT_TRUE(server);
+    AssembledClient::Options options;
+    options.server = server.get();
+    AssembledClient client(options);
+    client.AddScript("zz_seams_record.lua",
+                     "local update = update_dog\n"
+                     "function update_dog(dog, pet) update(dog, pet) print('SEAMS-RECORD') end\n");
+    BEGIN(client);
+    ASSERT_TRUE(server->WaitForLogin()) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("SEAMS-RECORD", 20000)) << client.Log();
+
+    // The server's record now says the pet is at work.
+    StandinAccount account;
+    account.name = server->UserName();
+    account.userId = 1;
+    account.petName = "Snow";
+    PetDog working = PetServerStandin::DogOf(account);
+    ASSERT_TRUE(working.SetStatusFlag(PetDog::kWorkingFlag, '1'));
+    server->Server().PushDogs({working});
+    ASSERT_TRUE(client.WaitForCount("SEAMS-RECORD", 2, 20000)) << client.Log();
+
+    // Alt+F4 on the pet: the working question, not the exit dialog; cancelled, the client stays.
+    ASSERT_TRUE(client.Post(WM_CLOSE));
+    const auto box = x_.WaitFor(kMessageBox);
+    ASSERT_TRUE(box) << "no working question";
+    EXPECT_FALSE(x_.Find(kExitDialog)) << "the exit dialog came instead of the working question";
+    EXPECT_TRUE(x_.StackedAbove(box->id, pet_->id)) << "the question opened under the pet";
+    ClickIn(box->rect, kCancel);
+    ASSERT_TRUE(x_.WaitGone(kMessageBox));
+    EXPECT_TRUE(client.Running());
+    EndClient(client);
+}
+
+TEST_F(HearthlingSeamsTest, RestingTheCursorOnTheTrayIconShowsTheStatusCard)
+{
+    if (!desktop_.Ready() || std::system("command -v trayer >/dev/null") != 0)
+        GTEST_SKIP() << "needs a display and trayer";
+    TrayHost tray;
+    ASSERT_TRUE(tray.Started()) << "trayer could not be started";
+    std::unique_ptr<AssembledPetServer> server = Server();
+    ASSERT_TRUE(server);
+    AssembledClient::Options options;
+    options.server = server.get();
+    AssembledClient client(options);
+    BEGIN(client);
+    ASSERT_TRUE(server->WaitForLogin()) << client.Log();
+
+    std::optional<SeamsDesktop::Found> icon;
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
+        [&] { return (icon = x_.FindByClass("Hearthling", QSize(48, 48))).has_value(); }, kWindowWaitMs))
+        << "the client's icon did not dock in the tray";
+    mouse_.MoveTo(icon->rect.center());
+    const auto card = x_.WaitFor(kStatusCard, 5000);
+    EXPECT_TRUE(card) << "resting on the icon showed no status card";
+    mouse_.MoveTo(QPoint(100, 100));
+    EXPECT_TRUE(x_.WaitGone(kStatusCard, 5000)) << "the card stayed after the cursor left";
+    EndClient(client);
+}
+
+TEST_F(HearthlingSeamsTest, GuideExitQuestionIsTheSkinnedBoxAboveThePet)
+{
+    std::unique_ptr<AssembledPetServer> server = Server();
+    ASSERT_TRUE(server);
+    AssembledClient::Options options;
+    options.server = server.get();
+    AssembledClient client(options);
+    BEGIN(client);
+    ASSERT_TRUE(server->WaitForLogin()) << client.Log();
+    // A task that waits for the user's answer keeps the guide running.
+    server->Server().PushMessages({GuideTask("Seams", "task = { 'Start()', \"Finish('<p>done</p>')\" }")});
+    // The ask bubble is a plain window without the dialogs' title.
+    ASSERT_TRUE(x_.WaitFor(kAskBubble, 30000, false)) << "the guide task did not start\n" << client.Log();
+
+    ASSERT_TRUE(client.Post(WM_COMMAND, MenuCmd::Exit));
+    const auto box = x_.WaitFor(kMessageBox);
+    ASSERT_TRUE(box) << "no skinned guide-exit question; windows: "
+                     << ::testing::PrintToString(AssembledClient::WindowTitles());
+    EXPECT_TRUE(x_.StackedAbove(box->id, pet_->id)) << "the question opened under the pet";
+    // Confirmed: the task is given up and the client ends.
+    ClickIn(box->rect, kOk);
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+} // namespace
