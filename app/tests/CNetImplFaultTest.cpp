@@ -80,9 +80,9 @@ TEST_F(CNetImplFaultTest, RecoversFromAHundredDropsAtRandomMoments)
     std::mt19937 pick(20240611);
     const auto started = SteadyClock::now();
     const auto loggedIn = [&] { return net->GetConnectionState() == CNetImpl::kLoggedIn && server->Registered() == 1; };
-    while (server->Drops() < 100)
+    for (int round = 0; server->Drops() < 100; ++round)
     {
-        ASSERT_LT(SteadyClock::now() - started, std::chrono::seconds(55)) << "too slow after " << server->Drops();
+        ASSERT_LT(round, 1000) << "the drops stopped coming after " << server->Drops();
         ASSERT_TRUE(TimedFramesUntil(loggedIn, 4000, 0.5f)) << "no recovery after drop " << server->Drops();
         ++recoveries;
         // A record in a live session must arrive, once.
@@ -121,7 +121,18 @@ TEST_F(CNetImplFaultTest, RecoversFromAHundredDropsAtRandomMoments)
     EXPECT_GE(server->Drops(), 100);
     EXPECT_EQ(duplicates, 0);
     EXPECT_EQ(broken, 0);
-    EXPECT_LT(longestFrame, std::chrono::milliseconds(100));
+
+    // The render thread never waits for the network: while a re-login goes unanswered, the frames go on (a
+    // frame that waited for the answer would never end) and find the connection still lost.
+    server->SetSilentLogins(true);
+    const int logins = server->Logins();
+    server->DropAll();
+    ASSERT_TRUE(TimedFramesUntil([&] { return server->Logins() > logins; }, 4000, 0.5f)) << "no re-login";
+    for (int i = 0; i < 20; ++i)
+        TimedFrame(kShortestFrame);
+    EXPECT_EQ(net->GetConnectionState(), CNetImpl::kConnectionLost);
+    EXPECT_FALSE(net->IsLoggedIn());
+    server->SetSilentLogins(false);
     std::printf("[ figures  ] drops %d, recoveries %d, records %d (last %d), longest frame %lld us, %lld ms\n",
                 server->Drops(), recoveries, sequence, lastSeen,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(longestFrame).count()),

@@ -3,9 +3,12 @@
 #include "patchwarden/CommandLine.h"
 #include "testsupport/TempFolder.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -46,18 +49,38 @@ TEST(RelaunchTest, CopiesItselfAndStartsTheCopyWithAnInheritedPidfd)
 
 TEST(RelaunchTest, WaitForParentWaitsForTheProcessBehindThePidfd)
 {
+    // The child lives until the test closes its end of the pipe.
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
     const pid_t child = ::fork();
     if (child == 0)
     {
-        ::usleep(300 * 1000);
+        ::close(release[1]);
+        char byte = 0;
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR)
+        {
+        }
         ::_exit(0);
     }
+    ::close(release[0]);
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     ASSERT_GE(pidfd, 0);
-    const auto start = std::chrono::steady_clock::now();
-    hl::Relaunch::WaitForParent(pidfd);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    std::atomic<bool> returned{false};
+    std::thread waiter(
+        [&]
+        {
+            hl::Relaunch::WaitForParent(pidfd);
+            returned = true;
+        });
+    // While the child lives the wait goes on; once it ended, the wait ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    siginfo_t info{};
+    EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+    EXPECT_EQ(info.si_pid, 0) << "the child ended early";
+    EXPECT_FALSE(returned) << "returned while the process behind the pidfd still runs";
+    ::close(release[1]);
+    waiter.join();
+    EXPECT_TRUE(returned);
     EXPECT_EQ(::fcntl(pidfd, F_GETFD), -1); // closed
     ::waitpid(child, nullptr, 0);
 }
@@ -66,10 +89,21 @@ TEST(RelaunchTest, WaitForParentReturnsAtOnceForNoPidfd)
 {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    const auto start = std::chrono::steady_clock::now();
-    for (int fd : {-1, 0, 2, pipeFds[0], 999})
-        hl::Relaunch::WaitForParent(fd);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // None of these is a pidfd: the wait returns without waiting for anything, also not for the pipe, which
+    // stays empty until after the calls (a poll on it would not end before the write below).
+    std::promise<void> done;
+    std::future<void> calls = done.get_future();
+    std::thread caller(
+        [&]
+        {
+            for (int fd : {-1, 0, 2, pipeFds[0], 999})
+                hl::Relaunch::WaitForParent(fd);
+            done.set_value();
+        });
+    const bool returned = calls.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "waited on a descriptor that is no pidfd";
+    EXPECT_EQ(::write(pipeFds[1], "x", 1), 1); // lets a wrong wait on the pipe end
+    caller.join();
     EXPECT_NE(::fcntl(pipeFds[0], F_GETFD), -1); // not ours to close
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

@@ -92,12 +92,14 @@ TEST_F(UpdateWindowTest, ClosingTheWindowEndsWithTwoAndTheWorkerSeesItGone)
 TEST_F(UpdateWindowTest, FakeProgressMovesUntilTheFileCountIsKnown)
 {
     hl::UpdateWindow window(random_, [] { return std::int64_t{1700000000}; });
-    QTest::qWait(900);
-    const int moved = window.ProgressValue();
-    EXPECT_GE(moved, 3); // at least one tick of 3 to 12 hundredths
+    // At least one tick of 3 to 12 hundredths.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ProgressValue() >= 3; }, 30000)) << window.ProgressValue();
     window.StopFakeProgress();
     window.SetProgress(0);
-    QTest::qWait(500);
+    // A timer of the fake progress's period, started after the stop, comes after any tick still due.
+    bool periodOver = false;
+    QTimer::singleShot(450, &window, [&] { periodOver = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return periodOver; }, 30000));
     EXPECT_EQ(window.ProgressValue(), 0);
 }
 

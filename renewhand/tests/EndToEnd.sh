@@ -3,10 +3,12 @@
 # starting Renewhand, which finds a newer installer through the jump-link stand-in, fetches it from a local FTP
 # server, and starts it on the user's "yes"; the client closes and the installer leaves a working root.
 # The wizard is clicked through with xdotool.
-# usage: EndToEnd.sh <build dir> <source dir>      (needs DISPLAY)
+# usage: EndToEnd.sh <installer> <dist dir> <source dir>      (needs DISPLAY)
+# The installer is packed from the dist dir before the test (the CTest fixture of the test).
 set -euo pipefail
-build=$1
-source=$2
+installer=$1
+dist=$2
+source=$3
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -31,8 +33,7 @@ wait_for() {
 }
 [ -n "${DISPLAY:-}" ] || fail "no X display"
 
-cmake --build "$build" --target installer >"$work/build.log" 2>&1 || fail "the installer was not built"
-installer=$(ls "$build"/installer/HearthlingSetup-*.sh | head -n 1)
+[ -x "$installer" ] || fail "no installer at $installer"
 version=$(basename "$installer" .sh)
 version=${version#HearthlingSetup-}
 newer=${version%.*}.$((${version##*.} + 1))
@@ -60,12 +61,13 @@ printf 'local,127.0.0.1,%s,installers,Content,Content,127.0.0.1,%s\n' "$ftp_port
 
 export TUMBLEKIN_RUNTIME_DIR=$work/rt
 export TUMBLEKIN_JUMP_SERVER=http://127.0.0.1:$jump_port
-marker=$(cat "$build/dist/Binaries/launch-marker.txt")
+marker=$(cat "$dist/Binaries/launch-marker.txt")
 (cd "$root/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) &
 client=$!
 pids+=($client)
 wait_for 120 test -S "$TUMBLEKIN_RUNTIME_DIR/wnd-TumblekinOgreD3D9Wnd.sock" || fail "the client's window never opened"
-sleep 2
+# The start-up is over once the dialogs held back for after the pet's first frame are made.
+wait_for 120 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
 
 "$root/Binaries/tumblekin-url" "tumblekin://doAction/id=27" || fail "the URL did not reach the client"
 wait_for 60 bash -c "! kill -0 $client" || fail "the client did not close"
@@ -78,24 +80,25 @@ click_next() {
     xdotool mousemove $((X + 310)) $((Y + 296)) click 1
 }
 # A click that comes too early (a window not yet taking input, a step still checking) is simply repeated.
-sleep 1
 for _ in $(seq 1 30); do
     click_next
     wait_for 1 grep -q "^request /93500/" "$work/jump.log" && break
 done
 grep -q "^request /93500/" "$work/jump.log" || fail "Renewhand never asked for the version list"
+question() { xdotool search --onlyvisible --name '^在线升级$' 2>/dev/null | head -n 1 || true; }
+question_shown() { [ -n "$(question)" ]; }
 box=""
 for _ in $(seq 1 120); do
-    box=$(xdotool search --onlyvisible --name '^在线升级$' 2>/dev/null | head -n 1 || true)
+    box=$(question)
     [ -n "$box" ] && break
     click_next
-    sleep 1
+    wait_for 1 question_shown || true
 done
 [ -n "$box" ] || fail "no question after the download"
 # "Yes" is the question's default button: Return on the focused box answers it.
 for _ in $(seq 1 10); do
     xdotool windowfocus --sync "$box" 2>/dev/null || true
-    sleep 0.5
+    sleep 0.2
     xdotool key Return
     wait_for 2 bash -c "! xdotool search --onlyvisible --name '^在线升级$'" && break
 done

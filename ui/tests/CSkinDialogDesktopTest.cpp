@@ -57,9 +57,18 @@ protected:
         dialog.move(kX, kY);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QTest::qWait(400); // the compositor draws the window after it is mapped
         const QRect frame = dialog.geometry();
-        const QImage shot = desktop.Screenshot();
+        // The compositor draws the window some time after it is mapped: its body shows on the screen then.
+        QImage shot;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&]
+            {
+                shot = desktop.Screenshot();
+                return !shot.isNull() && shot.pixel(frame.center()) != shot.pixel(5, 5) &&
+                       shot.pixel(frame.center().x(), frame.top() + 3) != shot.pixel(5, 5);
+            },
+            30000))
+            << name << ": not drawn on the screen";
         ASSERT_FALSE(shot.isNull());
         // The desktop as the compositor paints it, far from every window.
         const QRgb desktopColour = shot.pixel(5, 5);

@@ -41,11 +41,18 @@ TEST_P(HearthlingCloseLoggedInTest, LoggedInClientClosesCleanly)
     AssembledClient client(options);
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
+    // Tells when the pet record reaches the scripts.
+    client.AddScript("zz_close_test.lua", "local update = update_dog\n"
+                                          "function update_dog(dog, pet)\n"
+                                          "    update(dog, pet)\n"
+                                          "    print('PROBE pet record in the scripts')\n"
+                                          "    io.stdout:flush()\n"
+                                          "end\n");
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(server.WaitForLogin()) << client.Log();
     // The pet record the server pushed at registration reaches the scripts before the close.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(client.WaitForLog("PROBE pet record in the scripts", kExitWaitMs)) << client.Log();
     ASSERT_TRUE(client.Post(GetParam()));
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();

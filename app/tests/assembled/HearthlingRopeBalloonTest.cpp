@@ -38,7 +38,17 @@ TEST(HearthlingRopeBalloonTest, RopeAndBubbleGamesPlayToTheirEndAndTheClientStay
                      "local bs = Balloon_start\n"
                      "function Balloon_start(t) bs(t) t:Trace('toy test: bubble started', 'light green') end\n"
                      "local bp = Balloon_pickUp\n"
-                     "function Balloon_pickUp(t) bp(t) t:Trace('toy test: bubble reached', 'light green') end\n");
+                     "function Balloon_pickUp(t) bp(t) t:Trace('toy test: bubble reached', 'light green') end\n"
+                     // The rope's frames: one of these hooks runs in nearly every frame of the game.
+                     "local ropeFrames = 0\n"
+                     "for _, hook in ipairs({'select', 'selectAction', 'persuit', 'comeBack', 'wait', 'isTired'}) do\n"
+                     "    local original = _G['rope_' .. hook]\n"
+                     "    _G['rope_' .. hook] = function(t)\n"
+                     "        ropeFrames = ropeFrames + 1\n"
+                     "        if ropeFrames == 60 then t:Trace('toy test: rope frames', 'light green') end\n"
+                     "        return original(t)\n"
+                     "    end\n"
+                     "end\n");
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
@@ -46,7 +56,7 @@ TEST(HearthlingRopeBalloonTest, RopeAndBubbleGamesPlayToTheirEndAndTheClientStay
     // The rope: it hangs from the hold point while the pet waits; tired, the pet walks home and it stops.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=rope&script=rope"));
     ASSERT_TRUE(client.WaitForLog("toy test: rope started", kGameWaitMs)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // a few dozen rope frames
+    ASSERT_TRUE(client.WaitForLog("toy test: rope frames", kGameWaitMs)) << client.Log(); // a few dozen frames
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
     ASSERT_TRUE(client.WaitForLog("rope: game over", kGameWaitMs)) << client.Log();
 

@@ -39,6 +39,22 @@ local pre, begin, land = event_preFly, event_flyBegin, event_flyEnd
 function event_preFly(dog) pre(dog) print('PROBE dragonfly preFly') end
 function event_flyBegin(dog) begin(dog) print('PROBE dragonfly flyBegin') end
 function event_flyEnd(dog) land(dog) print('PROBE dragonfly flyEnd') end
+-- A game's frames: one of its hooks runs in nearly every frame.
+local function countFrames(toy)
+    local frames = 0
+    for _, hook in ipairs({'select', 'selectAction', 'persuit', 'comeBack', 'wait', 'playing', 'isTired'}) do
+        local original = _G[toy .. '_' .. hook]
+        if original then
+            _G[toy .. '_' .. hook] = function(t)
+                frames = frames + 1
+                if frames == 60 then print('PROBE ' .. toy .. ' frames') end
+                return original(t)
+            end
+        end
+    end
+end
+countFrames('helicopter')
+countFrames('spiralToy')
 )";
 
 TEST(HearthlingToyKindsTest, EveryKindPlaysToItsEndAndThePetIsFreeAfterwards)
@@ -76,14 +92,14 @@ TEST(HearthlingToyKindsTest, EveryKindPlaysToItsEndAndThePetIsFreeAfterwards)
         std::this_thread::sleep_for(std::chrono::seconds(3));
         EXPECT_EQ(0, std::system(("import -window root '" + std::string(shot) + "'").c_str()));
     }
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(client.WaitForLog("PROBE helicopter frames", kGameWaitMs)) << client.Log();
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
     ASSERT_TRUE(petIsFree()) << client.Log();
 
     // The spinning top waits to be wound and thrown; tired, the game ends.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=spiralToy&script=spiralToy"));
     ASSERT_TRUE(client.WaitForLog("PROBE spiralToy started", kGameWaitMs)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(client.WaitForLog("PROBE spiralToy frames", kGameWaitMs)) << client.Log();
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
     ASSERT_TRUE(client.WaitForLog("PROBE spiralToy stopped", kGameWaitMs)) << client.Log();
     ASSERT_TRUE(petIsFree()) << client.Log();

@@ -134,7 +134,7 @@ TEST_F(CFetchToyTest, TurnSignFollowsTheSideOfTheGoal)
     // A left turn of 90 degrees over TurningTotalTime; one more frame at exactly the total time.
     toy->CalculateTurningAngle(p + Ogre::Vector3(-2.0f, 0.0f, 0.0f));
     int frames = 0;
-    while (!toy->Turning(0.2f))
+    while (frames < 100 && !toy->Turning(0.2f))
         ++frames;
     EXPECT_EQ(5, frames); // 0.8 s: elapsed 0.8 is not over yet
     const Ogre::Vector3 facing = pet->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
@@ -156,9 +156,10 @@ TEST_F(CFetchToyTest, SpeedAndArrivalThresholds)
         // Advance through a pursuit far from the toy: the walking speed follows the distance.
         world->body->setPosition(pet->getPosition() + Ogre::Vector3(0.0f, 0.0f, -c.distance));
         toy->CalculateTurningAngle(world->body->getPosition());
-        while (!toy->Turning(0.5f))
-        {
-        }
+        int frames = 0;
+        while (frames < 100 && !toy->Turning(0.5f))
+            ++frames;
+        ASSERT_LT(frames, 100) << "the turn never ends: " << c.distance;
         toy->PursuitStep(0.0f);
         EXPECT_FLOAT_EQ(c.speed, toy->GetMoveSpeed()) << c.distance;
     }

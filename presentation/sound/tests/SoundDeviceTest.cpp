@@ -62,21 +62,32 @@ TEST(SoundDeviceTest, StreamsFromSeveralThreadsLoseNothing)
     EXPECT_EQ(uses, 50);
 }
 
-// One-shots that ran out keep the state Playing; they must not hold up the render thread.
+// One-shots that ran out keep the state Playing; they must not hold up the render thread: once the worker has
+// seen them end it idles, and a stream is made without waiting for any pass of the worker.
 TEST(SoundDeviceTest, FinishedSoundsDoNotBlockTheRenderThread)
 {
     TempSoundFolder folder;
     const std::string path = folder.Make("blip.wav", 0.05);
     SoundDevice device;
+    std::vector<SoundStream*> blips;
     for (int i = 0; i < 5; ++i)
-        device.CreateStream(path, i % 2 == 0)->Play(false);
-    std::this_thread::sleep_for(300ms);
+    {
+        blips.push_back(device.CreateStream(path, i % 2 == 0));
+        blips.back()->Play(false);
+    }
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!device.IsIdle() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(device.IsIdle()) << "the one-shots that ran out keep the output awake";
+    for (SoundStream* blip : blips)
+        EXPECT_EQ(blip->GetState(), SoundStream::Playing);
 
-    const auto start = std::chrono::steady_clock::now();
+    const unsigned long passes = device.WorkerPasses();
     SoundStream* stream = device.CreateStream(path, true);
+    EXPECT_EQ(device.WorkerPasses(), passes) << "the stream waited for a pass of the worker";
     stream->Play(false);
     stream->Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_EQ(stream->GetState(), SoundStream::Stopped);
 }
 
 // Silence costs nothing: with no sound playing the output is paused and the worker makes no passes; the
@@ -89,7 +100,7 @@ TEST(SoundDeviceTest, OutputIdlesWhileSilentAndWakesOnPlay)
     SoundDevice device;
     const auto waitIdle = [&device]
     {
-        const auto end = std::chrono::steady_clock::now() + 3s;
+        const auto end = std::chrono::steady_clock::now() + 30s;
         while (!device.IsIdle() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(10ms);
         return device.IsIdle();
@@ -107,10 +118,14 @@ TEST(SoundDeviceTest, OutputIdlesWhileSilentAndWakesOnPlay)
     EXPECT_TRUE(waitIdle()) << "a one-shot that ended lets the output idle";
     EXPECT_FALSE(once->IsSounding());
 
-    // A loop keeps the output awake (and a streaming ring fed) until it stops.
+    // A loop keeps the output awake (and a streaming ring fed) until it stops: past the end of its file
+    // (0.5 s, 11025 frames) it plays on.
     SoundStream* loop = device.CreateStream(hum, true);
     loop->Play(true);
-    std::this_thread::sleep_for(1200ms);
+    const auto looped = std::chrono::steady_clock::now() + 30s;
+    while (loop->GetPlayPosition() < 2 * 11025 && std::chrono::steady_clock::now() < looped)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(loop->GetPlayPosition(), 2 * 11025) << "the loop did not play on past its end";
     EXPECT_FALSE(device.IsIdle());
     EXPECT_TRUE(loop->IsSounding());
     loop->Stop();

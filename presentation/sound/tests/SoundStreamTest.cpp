@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -115,7 +116,18 @@ TEST_F(SoundStreamTest, LoopGoesOnOneShotEnds)
     SoundStream* once = Whole("once.ogg", 0.2);
     looped->Play(true);
     once->Play(false);
-    Wait(600ms);
+    ASSERT_TRUE(WaitFor([&] { return !once->IsSounding(); }, 30000ms));
+    // The loop's position wraps to its start and it sounds on.
+    long highest = 0;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const long at = looped->GetPlayPosition();
+            highest = std::max(highest, at);
+            return at < highest;
+        },
+        30000ms))
+        << "the loop did not start again";
     EXPECT_TRUE(looped->IsSounding());
     EXPECT_FALSE(once->IsSounding());
     EXPECT_EQ(once->GetState(), SoundStream::Playing);
@@ -164,7 +176,9 @@ TEST_F(SoundStreamTest, StreamingLoopWrapsAndStopRewinds)
     SoundStream* stream = device_.CreateStream(folder_.Make("short.wav", 0.3, 8000, 2), true);
     ASSERT_TRUE(stream->HasBuffer());
     stream->Play(true);
-    Wait(900ms);
+    // Past two rounds of the file (0.3 s each), fed by the worker.
+    EXPECT_TRUE(WaitFor([&] { return stream->GetPlayPosition() > 0.6 * 8000 && stream->GetBytesQueued() > 3u * 4800u; },
+                        30000ms));
     EXPECT_TRUE(stream->IsSounding());
     EXPECT_GT(stream->GetPlayPosition(), 0.6 * 8000);
     EXPECT_GT(stream->GetBytesQueued(), 3u * 4800u);

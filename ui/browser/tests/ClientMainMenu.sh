@@ -40,22 +40,30 @@ exec 5>"$work/jump.in"
 wait_for 20 grep -q "^listening on 127.0.0.1:" "$work/jump.log" || fail "no jump-link stand-in"
 jump=http://127.0.0.1:$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/jump.log")
 
+# The client runs from a copy of the install root: what it writes (settings, logs) stays out of the build.
+root=$work/root
+mkdir "$root"
+for entry in "$dist"/*; do
+    case ${entry##*/} in standin | hearthling.cfg) ;; *) cp -a "$entry" "$root/" ;; esac
+done
+rm -f "$root/Binaries/Ogre.log" "$root/Binaries/ERRORLOG.TXT" "$root/Binaries/CRASH.DMP"
+
 export TUMBLEKIN_RUNTIME_DIR=$work/rt
 export TUMBLEKIN_JUMP_SERVER=$jump
-marker=$(cat "$dist/Binaries/launch-marker.txt")
-(cd "$dist/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) &
+marker=$(cat "$root/Binaries/launch-marker.txt")
+(cd "$root/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) &
 client=$!
 pids+=($client)
 wait_for 120 test -S "$TUMBLEKIN_RUNTIME_DIR/wnd-TumblekinOgreD3D9Wnd.sock" || fail "the client's window never opened"
-sleep 5
+# The start-up is over once the dialogs held back for after the pet's first frame are made.
+wait_for 120 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
 ! grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine was loaded at start"
 before=$(rss_kib "$client")
 
-"$dist/Binaries/tumblekin-url" "tumblekin://doAction/id=2&url=$jump/1000/?" || fail "the URL did not reach the client"
+"$root/Binaries/tumblekin-url" "tumblekin://doAction/id=2&url=$jump/1000/?" || fail "the URL did not reach the client"
 wait_for 60 xdotool search --onlyvisible --name "翻滚仔-菜单" || fail "the main menu did not show"
 wait_for 30 grep -q "request /1000/" "$work/jump.log" || fail "the menu page was not asked for"
-sleep 4
-grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine is not in the client"
+wait_for 30 grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine is not in the client"
 after=$(rss_kib "$client")
 helpers=0
 for pid in $(pgrep -f QtWebEngineProcess || true); do

@@ -19,9 +19,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 wait_for() { # seconds command...
-    local limit=$1; shift
-    for _ in $(seq 1 $((limit * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
+    local end=$((SECONDS + $1)); shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
 }
 
 openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
@@ -30,13 +32,22 @@ trayer --edge bottom --align right --widthtype request --height 32 --transparent
     --SetDockType true >/dev/null 2>&1 & pids+=($!)
 wait_for 10 xdotool search --class trayer || fail "no tray host"
 
+# The client runs from a copy of the install root: what it writes (settings, logs) stays out of the build.
+root=$work/root
+mkdir "$root"
+for entry in "$dist"/*; do
+    case ${entry##*/} in standin | hearthling.cfg) ;; *) cp -a "$entry" "$root/" ;; esac
+done
+rm -f "$root/Binaries/Ogre.log" "$root/Binaries/ERRORLOG.TXT" "$root/Binaries/CRASH.DMP"
+
 export TUMBLEKIN_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -p "$HOME"
-marker=$(cat "$dist/Binaries/launch-marker.txt")
-(cd "$dist/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) & client=$!
+marker=$(cat "$root/Binaries/launch-marker.txt")
+(cd "$root/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) & client=$!
 pids+=($client)
 wait_for 60 xdotool search --classname TumblekinOgreD3D9Wnd || fail "no pet window"
-sleep 3
+# The start-up is over once the dialogs held back for after the pet's first frame are made.
+wait_for 60 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
 pet=$(xdotool search --classname TumblekinOgreD3D9Wnd | head -1)
 client_windows() { # visible windows of the client other than the pet window
     for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
@@ -44,9 +55,19 @@ client_windows() { # visible windows of the client other than the pet window
         xprop -id "$w" WM_CLASS 2>/dev/null | grep -qE 'Hearthling|TumblekinOgreD3D9Wnd' && echo "$w"
     done
 }
+tray_icon() { # the client's icon docked in the tray: its only small window
+    for w in $(client_windows); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$WIDTH" -le 48 ] && echo "$w"
+    done
+}
+icon_docked() { [ -n "$(tray_icon)" ]; }
+wait_for 30 icon_docked || fail "no icon in the tray"
 
 before=$(client_windows)
 new_window() { client_windows | grep -vxF "$before" | tail -1; }
+menu_shown() { [ -n "$(new_window)" ]; }
+menu_gone() { [ -z "$(new_window)" ]; }
 
 # Right click on the pet. It moves, so a point on its body is looked up just before each try.
 menu=""
@@ -59,14 +80,14 @@ for attempt in 1 2 3 4 5; do
         awk -F"[,: ]+" '/#FFFFFF/ { n++; sx += $1; sy += $2; x[n] = $1; y[n] = $2 }
             END { if (n) { cx = sx / n; cy = sy / n; for (i = 1; i <= n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2;
                   if (best == "" || d < best) { best = d; b = i } } print x[b], y[b] } }')
-    [ -n "${px:-}" ] || { sleep 1; continue; }
+    [ -n "${px:-}" ] || { sleep 0.2; continue; }
     cx=$((X + px)); cy=$((Y + py))
     xdotool mousemove "$cx" "$cy" click 3
-    sleep 1.5
+    wait_for 5 menu_shown
     menu=$(new_window)
     [ -n "$menu" ] && break
     xdotool key Escape # the desktop's menu: the pet had moved away
-    sleep 1
+    sleep 0.2
 done
 [ -n "$menu" ] || { tail -20 "$work/client.log"; fail "no pet menu after 5 tries"; }
 echo "pet menu after $attempt tries, clicked at $cx,$cy"
@@ -75,17 +96,14 @@ eval "$(xdotool getwindowgeometry --shell "$menu")"
     [ "$((Y + HEIGHT))" -ge $((cy - 3)) ] || fail "pet menu at $X,$Y ${WIDTH}x$HEIGHT, not at the cursor $cx,$cy"
 [ -n "$shots" ] && import -window root "$shots/tray-pet-menu.png"
 xdotool key Escape
-sleep 0.5
+wait_for 10 menu_gone
 
 # The tray icon: its menu from a right click, then the last item (exit) by keyboard.
-icon=""
-for w in $before; do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" -le 48 ] && icon=$w
-done
+icon=$(tray_icon | tail -1)
 [ -n "$icon" ] || fail "no icon in the tray"
+before=$(client_windows)
 xdotool mousemove --window "$icon" 11 11 click 3
-sleep 1
+wait_for 10 menu_shown || fail "no tray menu"
 [ -n "$shots" ] && import -window root "$shots/tray-client-menu.png"
 xdotool key Up Return
 # The exit command asks the exit question first: its OK button ends the client.
