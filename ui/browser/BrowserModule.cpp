@@ -3,15 +3,36 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
-#include <GL/glx.h>
-
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 namespace
 {
 CreateBrowserPaneFn factory = nullptr;
 bool triedLoad = false;
+QtMessageHandler otherMessages = nullptr;
+std::mutex engineLogMutex;
+std::function<void(const std::string&)> engineLog;
+
+bool FromWebEngine(const char* category)
+{
+    return category && (std::strncmp(category, "qt.webengine", 12) == 0 || std::strcmp(category, "js") == 0);
+}
+
+void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!FromWebEngine(context.category))
+    {
+        if (otherMessages)
+            otherMessages(type, context, text);
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(engineLogMutex);
+    if (engineLog)
+        engineLog(std::string(context.category) + ": " + text.toStdString());
+}
 
 CreateBrowserPaneFn LoadFactory(const BrowserPaneConfig& config)
 {
@@ -21,6 +42,8 @@ CreateBrowserPaneFn LoadFactory(const BrowserPaneConfig& config)
     // The engine's own sandbox cannot run as root; it reads its flags once, when it starts.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 0);
+    // The engine reports on itself at its start and warns as it goes; that is for the debug console.
+    otherMessages = qInstallMessageHandler(RouteMessage);
     QLibrary library(BrowserModule::ModulePath());
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     factory = reinterpret_cast<CreateBrowserPaneFn>(library.resolve(kCreateBrowserPaneSymbol));
@@ -29,17 +52,6 @@ CreateBrowserPaneFn LoadFactory(const BrowserPaneConfig& config)
     return factory;
 }
 } // namespace
-
-GlContextKeeper::GlContextKeeper()
-    : display_(glXGetCurrentDisplay()), drawable_(glXGetCurrentDrawable()), context_(glXGetCurrentContext())
-{
-}
-
-GlContextKeeper::~GlContextKeeper()
-{
-    if (context_ && glXGetCurrentContext() != static_cast<GLXContext>(context_))
-        glXMakeCurrent(static_cast<Display*>(display_), drawable_, static_cast<GLXContext>(context_));
-}
 
 namespace BrowserModule
 {
@@ -59,5 +71,11 @@ std::unique_ptr<IBrowserPane> CreatePane(QWidget* parent, const BrowserPaneConfi
 {
     CreateBrowserPaneFn create = LoadFactory(config);
     return std::unique_ptr<IBrowserPane>(create ? create(parent, &config) : nullptr);
+}
+
+void SetEngineLog(std::function<void(const std::string&)> sink)
+{
+    const std::lock_guard<std::mutex> lock(engineLogMutex);
+    engineLog = std::move(sink);
 }
 } // namespace BrowserModule

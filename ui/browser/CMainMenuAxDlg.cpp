@@ -42,7 +42,6 @@ bool CMainMenuAxDlg::EnsurePane()
 
 void CMainMenuAxDlg::Navigate(const QString& url, bool toFront)
 {
-    const GlContextKeeper keeper;
     if (EnsurePane())
         pane_->Navigate(QUrl::fromUserInput(url));
     if (toFront)
@@ -51,7 +50,6 @@ void CMainMenuAxDlg::Navigate(const QString& url, bool toFront)
 
 void CMainMenuAxDlg::BringToFront()
 {
-    const GlContextKeeper keeper;
     showNormal();
     raise();
     activateWindow();

@@ -63,7 +63,6 @@ void CTipMessageAxDlg::StartSlideIn()
 {
     if (queue_.CurrentPhase() != CTipQueue::Phase::Requested)
         return;
-    const GlContextKeeper keeper;
     if (!pane_)
     {
         pane_ = BrowserModule::CreatePane(browserArea_, context_.browser);
@@ -91,7 +90,6 @@ void CTipMessageAxDlg::OnTimer()
     const CTipQueue::Step step = queue_.Tick(context_.now());
     if (step.becameVisible)
     {
-        const GlContextKeeper keeper;
         show();
         raise();
     }

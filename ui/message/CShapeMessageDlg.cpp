@@ -44,7 +44,6 @@ CShapeMessageDlg::~CShapeMessageDlg() = default;
 void CShapeMessageDlg::ShowHtmlMessage(const std::string& body)
 {
     pageText_ = ShapeMessagePage::Build(body);
-    const GlContextKeeper keeper;
     if (!pane_)
     {
         pane_ = BrowserModule::CreatePane(browserArea_, context_.browser);
@@ -60,9 +59,6 @@ void CShapeMessageDlg::ShowHtmlMessage(const std::string& body)
 
 void CShapeMessageDlg::ShowAbovePet()
 {
-    // The page view makes its own GL context current as it comes up; the pet's engine, in the middle of its
-    // frame, gets its own back.
-    const GlContextKeeper keeper;
     PlaceAbovePet(true);
     ShowWithoutActivating();
     raise();

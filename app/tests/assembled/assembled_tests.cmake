@@ -13,6 +13,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyKindsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBathTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeBalloonTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingWebWindowTest.cpp
     LIBS hl_assembled_harness PkgConfig::X11
     LABELS assembled
     DESKTOP
