@@ -29,6 +29,13 @@ public:
                 [this](const QWebEngineLoadingInfo& info) { NavigationEnded(info); });
     }
 
+    /// The pane is gone: nothing more reaches the client from this page.
+    void Release()
+    {
+        config_.command = nullptr;
+        config_.log = nullptr;
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
@@ -98,7 +105,7 @@ private:
         return this->url();
     }
 
-    const BrowserPaneConfig& config_;
+    BrowserPaneConfig config_; // its own: the page may outlive its pane until the event loop deletes it
     CommandSender sender_;
     std::vector<QUrl> way_; // the frame's navigation under way: where it started, then each address asked for
 };
@@ -108,7 +115,8 @@ class CBrowserPane : public IBrowserPane
 public:
     CBrowserPane(QWidget* parent, const BrowserPaneConfig& config) : config_(config), view_(new QWebEngineView(parent))
     {
-        view_->setPage(new CommandPage(config_, view_));
+        page_ = new CommandPage(config_, view_);
+        view_->setPage(page_);
         view_->setContextMenuPolicy(Qt::NoContextMenu);
         view_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
         view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -131,6 +139,16 @@ public:
                          });
     }
 
+    /// The page and its view go with the pane, and with them the page's renderer process. Deleted later: the
+    /// pane may be let go from inside one of the page's own calls (a command that closes its window).
+    ~CBrowserPane() override
+    {
+        page_->Release();
+        QObject::disconnect(page_, nullptr, view_, nullptr);
+        view_->hide();
+        view_->deleteLater();
+    }
+
     QWidget* Widget() override { return view_; }
     void Navigate(const QUrl& url) override { view_->setUrl(url); }
     void SetHtml(const QString& html, const QUrl& baseUrl) override { view_->setHtml(html, baseUrl); }
@@ -138,7 +156,8 @@ public:
 
 private:
     BrowserPaneConfig config_;
-    QWebEngineView* view_;
+    QWebEngineView* view_; // owned by the parent widget until the pane goes
+    CommandPage* page_;    // owned by the view
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "ui/browser/BrowserModule.h"
 #include "ui/skin/CDialogImages.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -94,4 +95,12 @@ void CMainMenuAxDlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     CSkinDialog::keyPressEvent(event);
+}
+
+void CMainMenuAxDlg::hideEvent(QHideEvent* event)
+{
+    // Minimised or unmapped by the desktop, the page stays.
+    if (!event->spontaneous())
+        pane_.reset();
+    CSkinDialog::hideEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "ui/skin/CDialogImages.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -171,4 +172,12 @@ ScreenRect CTipMessageAxDlg::Taskbar() const
         return TipGeometry::TaskbarFromWorkArea(Desktop(), context_.workArea());
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? TipGeometry::TaskbarFromWorkArea(Desktop(), FromQRect(screen->availableGeometry())) : ScreenRect{};
+}
+
+void CTipMessageAxDlg::hideEvent(QHideEvent* event)
+{
+    // Minimised or unmapped by the desktop, the page stays.
+    if (!event->spontaneous())
+        pane_.reset();
+    CSkinDialog::hideEvent(event);
 }

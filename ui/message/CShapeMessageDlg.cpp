@@ -7,6 +7,7 @@
 #include "ui/skin/CDialogImages.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -112,4 +113,12 @@ void CShapeMessageDlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void CShapeMessageDlg::hideEvent(QHideEvent* event)
+{
+    // Minimised or unmapped by the desktop, the page stays.
+    if (!event->spontaneous())
+        pane_.reset();
+    CSkinDialog::hideEvent(event);
 }

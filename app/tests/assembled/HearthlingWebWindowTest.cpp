@@ -320,8 +320,8 @@ testing::AssertionResult ShowsThePet(const PetLook& before, const QImage& frame)
         return testing::AssertionFailure() << now.pageColoured << " pixels of the pet window have a page's colour";
     if (!PetShown(now) || std::abs(now.GreyShare() - before.GreyShare()) > 0.1)
         return testing::AssertionFailure() << now.visible << " of " << now.area << " pixels visible, "
-                                           << now.GreyShare() << " of the opaque ones grey; before: "
-                                           << before.visible << " of " << before.area << ", " << before.GreyShare();
+                                           << now.GreyShare() << " of the opaque ones grey; before: " << before.visible
+                                           << " of " << before.area << ", " << before.GreyShare();
     return testing::AssertionSuccess();
 }
 
@@ -510,6 +510,9 @@ TEST_F(HearthlingWebWindowTest, MainMenuByUrlActionShowsItsPageAndLeavesThePetIt
         << "the page's command did not reach the client\n"
         << client.Log();
     EXPECT_TRUE(PetMoves(pet, before)) << "the pet stands still after the menu closed";
+    // The closed menu's page goes, and with it its renderer process.
+    EXPECT_TRUE(WaitFor([&] { return DescendantsRssKiB(client.Pid()).second < helperCount; }, 20000))
+        << helperCount << " web helper processes still run";
     const auto [helpersAfter, helpersLeft] = DescendantsRssKiB(client.Pid());
     std::cout << "client RSS before any page " << rssBefore / 1024 << " MiB; main menu open " << rssOpen / 1024
               << " MiB + " << helpersOpen / 1024 << " MiB in " << helperCount << " helper processes; menu closed "
