@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include <GL/glx.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -69,8 +71,16 @@ bool Loaded()
 
 std::unique_ptr<IBrowserPane> CreatePane(QWidget* parent, const BrowserPaneConfig& config)
 {
+    // The engine, as it starts, makes a GL context of its own current; the caller (often in the middle of the
+    // pet's frame) goes on in the one it had.
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    const GLXContext context = glXGetCurrentContext();
     CreateBrowserPaneFn create = LoadFactory(config);
-    return std::unique_ptr<IBrowserPane>(create ? create(parent, &config) : nullptr);
+    std::unique_ptr<IBrowserPane> pane(create ? create(parent, &config) : nullptr);
+    if (context && glXGetCurrentContext() != context)
+        glXMakeCurrent(display, drawable, context);
+    return pane;
 }
 
 void SetEngineLog(std::function<void(const std::string&)> sink)
