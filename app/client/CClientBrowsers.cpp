@@ -6,6 +6,7 @@
 #include "bus/MessageIds.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "ui/browser/BrowserModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,10 +41,13 @@ CClientBrowsers::CClientBrowsers(std::string jumpServer, std::string contentRoot
     registry.Register("CMainMenuAxDlg", &mainMenu_);
     registry.Register("CTipMessageAxDlg", &tip_);
     current = this;
+    BrowserModule::SetEngineLog([](const std::string& line)
+                                { CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s", line.c_str()); });
 }
 
 CClientBrowsers::~CClientBrowsers()
 {
+    BrowserModule::SetEngineLog(nullptr);
     current = nullptr;
     CModelessDialogRegistry& registry = CModelessDialogRegistry::Instance();
     registry.Unregister("CTipMessageAxDlg");

@@ -43,16 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(JumpCase{"appended", "http://jump.test:8080/1000/?a=1", true,
                              "http://jump.test:8080/1000/?a=1&id=1234567890123&password=p%26w%3Dd%201&ver=1.0.2.3&"},
                     JumpCase{"tokenReplaced", "http://jump.test:8080/x.htm?__id_pwd__tail=1", true,
-                             "http://jump.test:8080/x.htm?&id=1234567890123&password=p%26w%3Dd%201&tail=1ver=1.0.2.3&"},
+                             "http://jump.test:8080/x.htm?id=1234567890123&password=p%26w%3Dd%201&tail=1&ver=1.0.2.3&"},
                     JumpCase{"withoutAccount", "http://jump.test:8080/100/", false, "http://jump.test:8080/100/"},
                     JumpCase{"serverCaseIgnored", "HTTP://JUMP.TEST:8080/1/", true,
-                             "HTTP://JUMP.TEST:8080/1/&id=1234567890123&password=p%26w%3Dd%201&ver=1.0.2.3&"},
-                    JumpCase{"otherHost", "http://elsewhere.test/page", true, "http://elsewhere.test/pagever=1.0.2.3&"},
+                             "HTTP://JUMP.TEST:8080/1/?id=1234567890123&password=p%26w%3Dd%201&ver=1.0.2.3&"},
+                    JumpCase{"otherHost", "http://elsewhere.test/page", true,
+                             "http://elsewhere.test/page?ver=1.0.2.3&"},
                     JumpCase{"lookalikeHost", "http://jump.test:8080.evil.test/p", true,
-                             "http://jump.test:8080.evil.test/pver=1.0.2.3&"},
-                    JumpCase{"otherPort", "http://jump.test:80801/p", true, "http://jump.test:80801/pver=1.0.2.3&"},
+                             "http://jump.test:8080.evil.test/p?ver=1.0.2.3&"},
+                    JumpCase{"otherPort", "http://jump.test:80801/p", true, "http://jump.test:80801/p?ver=1.0.2.3&"},
                     JumpCase{"otherHostTokenDropped", "http://elsewhere.test/p?__id_pwd__x=1", true,
-                             "http://elsewhere.test/p?x=1ver=1.0.2.3&"}),
+                             "http://elsewhere.test/p?x=1&ver=1.0.2.3&"}),
     [](const testing::TestParamInfo<JumpCase>& info) { return info.param.name; });
 
 class RecordingPet : public IInteractivePet
@@ -169,9 +170,9 @@ TEST_F(CInteractiveActionTest, JumpLinksOpenInTheMainMenu)
     bus_.Post(Msg::JumpUrl, "%s%s%d", "http://jump.test/140/", "0", 0);
     bus_.Post(Msg::JumpUrl, "%s%s%d", "http://jump.test/2/", "1", 1);
     Dispatch();
-    EXPECT_THAT(ui_->calls, ElementsAre("navigate http://jump.test/1000/&id=7&password=pw&ver=1.2.3.4& front",
+    EXPECT_THAT(ui_->calls, ElementsAre("navigate http://jump.test/1000/?id=7&password=pw&ver=1.2.3.4& front",
                                         "navigate http://jump.test/140/ behind",
-                                        "navigate http://jump.test/2/&id=7&password=pw&ver=1.2.3.4& front"));
+                                        "navigate http://jump.test/2/?id=7&password=pw&ver=1.2.3.4& front"));
 }
 
 TEST_F(CInteractiveActionTest, ResizeKeepsTheCentreAndMoveTakesDefaults)

@@ -22,11 +22,16 @@
 #include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreViewport.h>
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <GL/glx.h>
 
 #include <dlfcn.h>
 
@@ -442,6 +447,44 @@ TEST_F(HLApplicationTest, GoRendersUntilThePetWindowIsClosed)
     EXPECT_GE(frames, 10);
     EXPECT_TRUE(app->IsQuitRequested());
     EXPECT_TRUE(app->GetPetWindow()->OpaqueRegion().contains(PetCentre(*app, QSize(640, 480))));
+}
+
+// A toolkit window that draws with GL (the web pages did) leaves its own context current and takes it to be
+// current still. The pet's frames are drawn and read back in the engine's context all the same, and the
+// toolkit's is let go, so that the toolkit makes it current again before it draws rather than drawing into the
+// engine's.
+TEST_F(HLApplicationTest, PetFramesKeepTheEngineContextWhenTheToolkitLeftItsOwnCurrent)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    const GLXContext engine = glXGetCurrentContext();
+    ASSERT_NE(engine, nullptr);
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext toolkit;
+    ASSERT_TRUE(toolkit.create());
+    const auto drawPage = [&]
+    {
+        ASSERT_TRUE(toolkit.makeCurrent(&surface));
+        toolkit.functions()->glClearColor(0.99f, 0.95f, 0.84f, 1.f);
+        toolkit.functions()->glClear(GL_COLOR_BUFFER_BIT);
+    };
+
+    // Between frames, while the toolkit handles its events.
+    drawPage();
+    app->GetPresenter()->PresentFrame();
+    EXPECT_EQ(glXGetCurrentContext(), engine);
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+
+    // In the middle of a frame, before the pet is drawn (a window that comes up in a message handler).
+    drawPage();
+    app->GetRoot()->renderOneFrame();
+    QImage frame;
+    app->GetPetTarget()->ReadBack(frame);
+    EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(frame.pixel(PetCentre(*app, frame.size()))), 255);
+    EXPECT_EQ(glXGetCurrentContext(), engine);
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 }
 
 // The web pages' engine holds GL entry points from the library the GL render system brought in and uses them

@@ -5,6 +5,7 @@ hl_add_gtest(input_tests
             ${CMAKE_CURRENT_LIST_DIR}/CWindowTopSearchTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CPetWindowProcedureTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CInteractiveActionTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/JumpUrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CSessionEndWatchTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CPetWindowWatchTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/X11ScriptDesktopTest.cpp

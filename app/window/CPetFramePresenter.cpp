@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 
-#include <GL/glx.h>
-
 CPetFramePresenter::CPetFramePresenter(CPetRenderTarget& target, CPetWindow& window, std::function<bool()> keepRunning)
     : target_(target), window_(window), keepRunning_(std::move(keepRunning))
 {
@@ -18,14 +16,9 @@ void CPetFramePresenter::PresentFrame()
 {
     if (window_.isVisible())
         CarryFrame();
-    // Windows that draw with GL themselves (the web pages) may leave their own context current; the engine
-    // goes on drawing in the one it had.
-    Display* display = glXGetCurrentDisplay();
-    const GLXDrawable drawable = glXGetCurrentDrawable();
-    const GLXContext context = glXGetCurrentContext();
     QCoreApplication::processEvents();
-    if (context && glXGetCurrentContext() != context)
-        glXMakeCurrent(display, drawable, context);
+    // The next frame's work (resources the handlers load, the drawing) happens in the engine's context.
+    target_.MakeEngineContextCurrent();
     if (firstFrame_ && !window_.FrameBox().isEmpty())
     {
         auto handler = std::move(firstFrame_);

@@ -17,8 +17,11 @@
 #include <OGRE/OgreTextureManager.h>
 #include <OGRE/OgreViewport.h>
 
+#include <QOpenGLContext>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,9 +58,20 @@ std::vector<Ogre::MovableObject*> AttachedObjects(Ogre::SceneNode* root)
 } // namespace
 
 CPetRenderTarget::CPetRenderTarget(Ogre::Camera* camera, int width, int height)
-    : camera_(camera), width_(width), height_(height)
+    : camera_(camera), glDisplay_(glXGetCurrentDisplay()), glDrawable_(glXGetCurrentDrawable()),
+      glContext_(glXGetCurrentContext()), width_(width), height_(height)
 {
     Create();
+}
+
+void CPetRenderTarget::MakeEngineContextCurrent()
+{
+    if (!glContext_)
+        return;
+    if (QOpenGLContext* toolkit = QOpenGLContext::currentContext())
+        toolkit->doneCurrent();
+    if (glXGetCurrentContext() != static_cast<GLXContext>(glContext_))
+        glXMakeCurrent(static_cast<Display*>(glDisplay_), glDrawable_, static_cast<GLXContext>(glContext_));
 }
 
 CPetRenderTarget::~CPetRenderTarget()
@@ -181,6 +195,7 @@ void CPetRenderTarget::LeaveOutInvisibleObjects(const std::vector<Ogre::MovableO
 
 void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
+    MakeEngineContextCurrent();
     // One walk of the scene a frame serves both the leaving out and the bounds.
     const std::vector<Ogre::MovableObject*> sceneObjects =
         AttachedObjects(camera_->getSceneManager()->getRootSceneNode());
@@ -246,6 +261,7 @@ void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWo
         return;
     if (directRead_)
     {
+        MakeEngineContextCurrent();
         // The render texture's frame buffer, read where the pet is. The GL render system renders into
         // textures upside down, so row 0 of the GL frame buffer is the top row of the picture.
         Ogre::Root::getSingleton().getRenderSystem()->_setRenderTarget(target_);

@@ -87,6 +87,11 @@ public:
     /// drew them already. For a followed frame that showed something at its edge.
     bool RedrawOverProjectedBounds();
 
+    /// Makes the engine's GL context current again when the toolkit left one of its own current (a window
+    /// that drew with GL): the toolkit's is let go first, so that the toolkit makes it current again before it
+    /// draws next instead of drawing into the engine's. Done before each update and each read-back.
+    void MakeEngineContextCurrent();
+
     /// True when no pass of the object's materials writes colour or depth: drawing it changes no pixel.
     static bool DrawsNothing(const Ogre::MovableObject& object);
 
@@ -118,6 +123,10 @@ private:
     QRect FollowedArea(const QRect& area, const std::vector<ObjectArea>& objects);
 
     Ogre::Camera* camera_; // the application's camera, destroyed with the scene after this target
+    // The engine's GL context (current when the target is made) and where it draws; GLX types, kept opaque.
+    void* glDisplay_;
+    unsigned long glDrawable_;
+    void* glContext_;
     int width_;
     int height_;
     Ogre::TexturePtr texture_;

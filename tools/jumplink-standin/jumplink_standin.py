@@ -5,8 +5,9 @@ Answers the client's update check and Renewhand's version list ("/93500/<minutes
 both), and serves a folder of web pages for the jump links ("/140/" -> <pages>/140/index.html).
 
 It binds 127.0.0.1 (port 0 picks a free one), prints "listening on 127.0.0.1:<port>" once it accepts
-connections, logs one line per request ("request <path> <user agent>") to stdout, and stops by itself after
---lifetime seconds, when its standard input closes, or when it reads "quit".
+connections, logs two lines per request to stdout, "request <target> <user agent>" when it comes and
+"answer <status> <target>" (the target is the path with its query, exactly as received), and stops by itself
+after --lifetime seconds, when its standard input closes, or when it reads "quit".
 """
 import argparse
 import hashlib
@@ -72,8 +73,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        # The request target as the client sent it, query included: how a jump link was put together shows here.
+        print("request %s %s" % (self.path, self.headers.get("User-Agent", "")), flush=True)
         path = urllib.parse.urlsplit(self.path).path
-        print("request %s %s" % (path, self.headers.get("User-Agent", "")), flush=True)
         if path.startswith(VERSION_LIST_PREFIX) and path[len(VERSION_LIST_PREFIX):].isdigit():
             self.answer(200, self.server.version_list, "application/json; charset=utf-8")
             return
@@ -87,6 +89,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer(200, body, kind)
 
     def answer(self, status, body, kind):
+        print("answer %d %s" % (status, self.path), flush=True)
         self.send_response(status)
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(body)))

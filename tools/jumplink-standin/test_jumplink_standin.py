@@ -62,6 +62,19 @@ class JumpLinkStandinTest(unittest.TestCase):
         finally:
             self.assertEqual(s.stop(), 0, "closing stdin stops the server")
 
+    def test_logs_the_request_target_and_the_answer(self):
+        s = Standin("--pages", os.path.join(self.folder.name, "pages"))
+        try:
+            self.assertEqual(s.get("/140/?id=7&password=&ver=1.0.3.0&")[0], 200)
+            self.assertEqual(s.process.stdout.readline(), "request /140/?id=7&password=&ver=1.0.3.0& Python-urllib/%d.%d\n"
+                             % sys.version_info[:2])
+            self.assertEqual(s.process.stdout.readline(), "answer 200 /140/?id=7&password=&ver=1.0.3.0&\n")
+            self.assertEqual(s.get("/140/&id=7&ver=1.0.3.0&")[0], 404, "a query without '?' is part of the path")
+            s.process.stdout.readline()
+            self.assertEqual(s.process.stdout.readline(), "answer 404 /140/&id=7&ver=1.0.3.0&\n")
+        finally:
+            s.stop()
+
     def test_version_list_offers_the_installer_with_its_digest(self):
         s = Standin("--offer", self.installer, "--offer-version", "1.0.3.1", "--force-to-update", "1.0.0.0")
         try:

@@ -6,6 +6,8 @@
 #include <GL/glx.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -13,6 +15,27 @@ namespace
 const char* const kNoBrowserLine = "CShapeMessageDlg::OnInitDialog:brower can not be got!";
 CreateBrowserPaneFn factory = nullptr;
 bool triedLoad = false;
+QtMessageHandler otherMessages = nullptr;
+std::mutex engineLogMutex;
+std::function<void(const std::string&)> engineLog;
+
+bool FromWebEngine(const char* category)
+{
+    return category && (std::strncmp(category, "qt.webengine", 12) == 0 || std::strcmp(category, "js") == 0);
+}
+
+void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!FromWebEngine(context.category))
+    {
+        if (otherMessages)
+            otherMessages(type, context, text);
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(engineLogMutex);
+    if (engineLog)
+        engineLog(std::string(context.category) + ": " + text.toStdString());
+}
 
 CreateBrowserPaneFn LoadFactory(const BrowserPaneConfig& config)
 {
@@ -22,6 +45,8 @@ CreateBrowserPaneFn LoadFactory(const BrowserPaneConfig& config)
     // The engine's own sandbox cannot run as root; it reads its flags once, when it starts.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 0);
+    // The engine reports on itself at its start and warns as it goes; that is for the debug console.
+    otherMessages = qInstallMessageHandler(RouteMessage);
     QLibrary library(BrowserModule::ModulePath());
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     factory = reinterpret_cast<CreateBrowserPaneFn>(library.resolve(kCreateBrowserPaneSymbol));
@@ -34,17 +59,6 @@ CreateBrowserPaneFn LoadFactory(const BrowserPaneConfig& config)
     return factory;
 }
 } // namespace
-
-GlContextKeeper::GlContextKeeper()
-    : display_(glXGetCurrentDisplay()), drawable_(glXGetCurrentDrawable()), context_(glXGetCurrentContext())
-{
-}
-
-GlContextKeeper::~GlContextKeeper()
-{
-    if (context_ && glXGetCurrentContext() != static_cast<GLXContext>(context_))
-        glXMakeCurrent(static_cast<Display*>(display_), drawable_, static_cast<GLXContext>(context_));
-}
 
 namespace BrowserModule
 {
@@ -62,7 +76,21 @@ bool Loaded()
 
 std::unique_ptr<IBrowserPane> CreatePane(QWidget* parent, const BrowserPaneConfig& config)
 {
+    // The engine, as it starts, makes a GL context of its own current; the caller (often in the middle of the
+    // pet's frame) goes on in the one it had.
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    const GLXContext context = glXGetCurrentContext();
     CreateBrowserPaneFn create = LoadFactory(config);
-    return std::unique_ptr<IBrowserPane>(create ? create(parent, &config) : nullptr);
+    std::unique_ptr<IBrowserPane> pane(create ? create(parent, &config) : nullptr);
+    if (context && glXGetCurrentContext() != context)
+        glXMakeCurrent(display, drawable, context);
+    return pane;
+}
+
+void SetEngineLog(std::function<void(const std::string&)> sink)
+{
+    const std::lock_guard<std::mutex> lock(engineLogMutex);
+    engineLog = std::move(sink);
 }
 } // namespace BrowserModule

@@ -3,25 +3,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class QWidget;
-
-/// Puts back the GL context that was current when it was made: the pages' engine makes its own current
-/// while it starts and draws, and the pet's engine goes on drawing in its own.
-class GlContextKeeper
-{
-public:
-    GlContextKeeper();
-    ~GlContextKeeper();
-    GlContextKeeper(const GlContextKeeper&) = delete;
-    GlContextKeeper& operator=(const GlContextKeeper&) = delete;
-
-private:
-    void* display_;
-    unsigned long drawable_;
-    void* context_;
-};
 
 /// Loads the browser module (and with it the web engine) on the first pane and makes panes from it. The
 /// client starts without the web engine; only a page that opens brings it in.
@@ -33,4 +19,8 @@ QString ModulePath();
 bool Loaded();
 /// A pane inside parent; null (with a console line) when the module cannot be loaded.
 std::unique_ptr<IBrowserPane> CreatePane(QWidget* parent, const BrowserPaneConfig& config);
+/// Where the web engine's own messages (its start-up report, its warnings, the pages' console) go, from any
+/// thread, once the module is loaded; without a sink they are dropped. They never reach the terminal by
+/// themselves: the client sends them to its debug console.
+void SetEngineLog(std::function<void(const std::string&)> sink);
 } // namespace BrowserModule

@@ -3,6 +3,7 @@
 #include "ui/browser/BrowserModule.h"
 #include "ui/skin/CDialogImages.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -42,7 +43,6 @@ bool CMainMenuAxDlg::EnsurePane()
 
 void CMainMenuAxDlg::Navigate(const QString& url, bool toFront)
 {
-    const GlContextKeeper keeper;
     if (EnsurePane())
         pane_->Navigate(QUrl::fromUserInput(url));
     if (toFront)
@@ -51,7 +51,6 @@ void CMainMenuAxDlg::Navigate(const QString& url, bool toFront)
 
 void CMainMenuAxDlg::BringToFront()
 {
-    const GlContextKeeper keeper;
     showNormal();
     raise();
     activateWindow();
@@ -96,4 +95,12 @@ void CMainMenuAxDlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     CSkinDialog::keyPressEvent(event);
+}
+
+void CMainMenuAxDlg::hideEvent(QHideEvent* event)
+{
+    // Minimised or unmapped by the desktop, the page stays.
+    if (!event->spontaneous())
+        pane_.reset();
+    CSkinDialog::hideEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "ui/skin/CDialogImages.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -65,7 +66,6 @@ void CTipMessageAxDlg::StartSlideIn()
 {
     if (queue_.CurrentPhase() != CTipQueue::Phase::Requested)
         return;
-    const GlContextKeeper keeper;
     if (!pane_)
     {
         pane_ = BrowserModule::CreatePane(browserArea_, context_.browser);
@@ -93,7 +93,6 @@ void CTipMessageAxDlg::OnTimer()
     const CTipQueue::Step step = queue_.Tick(context_.now());
     if (step.becameVisible)
     {
-        const GlContextKeeper keeper;
         show();
         raise();
     }
@@ -175,4 +174,12 @@ ScreenRect CTipMessageAxDlg::Taskbar() const
         return TipGeometry::TaskbarFromWorkArea(Desktop(), context_.workArea());
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? TipGeometry::TaskbarFromWorkArea(Desktop(), FromQRect(screen->availableGeometry())) : ScreenRect{};
+}
+
+void CTipMessageAxDlg::hideEvent(QHideEvent* event)
+{
+    // Minimised or unmapped by the desktop, the page stays.
+    if (!event->spontaneous())
+        pane_.reset();
+    CSkinDialog::hideEvent(event);
 }

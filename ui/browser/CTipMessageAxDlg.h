@@ -48,6 +48,8 @@ public:
 protected:
     void OnCommand(int id, int code) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// A window put away lets its page go, and with the last page the web engine's renderer ends.
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

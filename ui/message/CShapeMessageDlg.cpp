@@ -7,6 +7,7 @@
 #include "ui/skin/CDialogImages.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -44,7 +45,6 @@ CShapeMessageDlg::~CShapeMessageDlg() = default;
 void CShapeMessageDlg::ShowHtmlMessage(const std::string& body)
 {
     pageText_ = ShapeMessagePage::Build(body);
-    const GlContextKeeper keeper;
     if (!pane_)
     {
         pane_ = BrowserModule::CreatePane(browserArea_, context_.browser);
@@ -60,9 +60,6 @@ void CShapeMessageDlg::ShowHtmlMessage(const std::string& body)
 
 void CShapeMessageDlg::ShowAbovePet()
 {
-    // The page view makes its own GL context current as it comes up; the pet's engine, in the middle of its
-    // frame, gets its own back.
-    const GlContextKeeper keeper;
     PlaceAbovePet(true);
     ShowWithoutActivating();
     raise();
@@ -116,4 +113,12 @@ void CShapeMessageDlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void CShapeMessageDlg::hideEvent(QHideEvent* event)
+{
+    // Minimised or unmapped by the desktop, the page stays.
+    if (!event->spontaneous())
+        pane_.reset();
+    CSkinDialog::hideEvent(event);
 }

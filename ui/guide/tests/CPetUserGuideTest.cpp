@@ -161,7 +161,8 @@ class CPetUserGuidePageTest : public CPetUserGuideTest, public ::testing::WithPa
 {
 };
 
-// The account is added to the page later, and only for the jump-link server; here only web pages pass.
+// The account is added to the page later, and only for the jump-link server; here only web pages pass. Paths
+// and "//host" addresses are resolved against the jump-link server when the main menu opens them.
 TEST_P(CPetUserGuidePageTest, OnlyWebPagesReachTheMainMenu)
 {
     Begin(std::string("\"ShowURL('") + GetParam().url + "')\"");
@@ -175,13 +176,12 @@ TEST_P(CPetUserGuidePageTest, OnlyWebPagesReachTheMainMenu)
         EXPECT_EQ(params, ParamList{GetParam().url});
 }
 
-INSTANTIATE_TEST_SUITE_P(Urls, CPetUserGuidePageTest,
-                         ::testing::Values(PageCase{"http://jump.example/feed.html", true},
-                                           PageCase{"HTTPS://other.example/a?b=c", true},
-                                           PageCase{"guide/feed.html", true}, PageCase{"feed.html?x=a:b", true},
-                                           PageCase{"file:///etc/passwd", false},
-                                           PageCase{"javascript:history.back", false},
-                                           PageCase{"tumblekin://doaction/id=14", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Urls, CPetUserGuidePageTest,
+    ::testing::Values(PageCase{"http://jump.example/feed.html", true}, PageCase{"HTTPS://other.example/a?b=c", true},
+                      PageCase{"guide/feed.html", true}, PageCase{"feed.html?x=a:b", true}, PageCase{"/95000/", true},
+                      PageCase{"//other.example/feed", true}, PageCase{"file:///etc/passwd", false},
+                      PageCase{"javascript:history.back", false}, PageCase{"tumblekin://doaction/id=14", false}));
 
 // ---- A whole task, its report and abandoning one ------------------------------------------------------------
 
