@@ -6,6 +6,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include "testsupport/X11WindowTitle.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -86,35 +88,6 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
     }
     return true;
 }
-/// The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
-std::string TitleOf(Display* display, Window window)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data)
-    {
-        title.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-    }
-    if (title.empty())
-    {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) && name)
-        {
-            title = name;
-            XFree(name);
-        }
-    }
-    return title;
-}
-
 /// Every window under the root with its title, depth first (reparenting window managers nest them).
 void CollectWindows(Display* display, Window parent, std::vector<std::pair<Window, std::string>>& out, int depth)
 {
@@ -125,7 +98,7 @@ void CollectWindows(Display* display, Window parent, std::vector<std::pair<Windo
         return;
     for (unsigned i = 0; i < count; ++i)
     {
-        out.emplace_back(children[i], TitleOf(display, children[i]));
+        out.emplace_back(children[i], X11WindowTitle(display, children[i]));
         CollectWindows(display, children[i], out, depth + 1);
     }
     if (children)

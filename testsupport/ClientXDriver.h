@@ -1,6 +1,7 @@
 #pragma once
 // The X side of the running client for the tests that drive it on a display: windows found by size and
 // title, the pointer and the keys sent through XTEST, and parts of the screen read back.
+
 #include <QImage>
 #include <QRect>
 
@@ -8,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include "testsupport/X11WindowTitle.h"
 
 #include <chrono>
 #include <functional>
@@ -137,23 +140,7 @@ private:
         return found;
     }
 
-    std::string Title(Window window)
-    {
-        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(display_, window, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) ==
-                Success &&
-            data)
-            title.assign(reinterpret_cast<char*>(data), count);
-        if (data)
-            XFree(data);
-        return title;
-    }
+    std::string Title(Window window) { return X11WindowTitle(display_, window); }
 
     Display* display_;
 };

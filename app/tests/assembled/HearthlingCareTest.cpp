@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "testsupport/X11WindowTitle.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -158,23 +160,7 @@ private:
         return found;
     }
 
-    std::string Title(Window window)
-    {
-        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(display_, window, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) ==
-                Success &&
-            data)
-            title.assign(reinterpret_cast<char*>(data), count);
-        if (data)
-            XFree(data);
-        return title;
-    }
+    std::string Title(Window window) { return X11WindowTitle(display_, window); }
 
     Display* display_;
     Window window_ = 0;

@@ -167,22 +167,7 @@ private:
         XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
         return QRect(x, y, a.width, a.height);
     }
-    std::string Title(Window w)
-    {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(display_, w, XInternAtom(display_, "_NET_WM_NAME", False), 0, 64, False,
-                               XInternAtom(display_, "UTF8_STRING", False), &type, &format, &count, &after,
-                               &data) == Success &&
-            data)
-            title.assign(reinterpret_cast<char*>(data), count);
-        if (data)
-            XFree(data);
-        return title;
-    }
+    std::string Title(Window w) { return X11WindowTitle(display_, w); }
     std::string Instance(Window w)
     {
         XClassHint hint{};

@@ -17,6 +17,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "testsupport/X11WindowTitle.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -232,23 +234,7 @@ private:
             XFree(children);
         return found;
     }
-    std::string Title(Window window)
-    {
-        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(display_, window, name, 0, 256, False, utf8, &type, &format, &count, &after, &data) ==
-                Success &&
-            data)
-            title.assign(reinterpret_cast<char*>(data), count);
-        if (data)
-            XFree(data);
-        return title;
-    }
+    std::string Title(Window window) { return X11WindowTitle(display_, window); }
     std::string Class(Window window)
     {
         XClassHint hint{};
