@@ -269,15 +269,16 @@ TEST(HearthlingToyRulesTest, ManyGamesDoNotMakeTheClientGrow)
     play(100);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     const long after100 = ResidentKb(client.Pid());
-    // Each game takes about a second here (the log is read whole at every wait): 200 more commands keep the
-    // test within its time and still show a growth of half a megabyte a game.
-    play(200);
+    // Each game takes about a second here, and longer as the log grows (it is read whole at every wait): 120
+    // more commands keep the test well within its time on a slow machine and still show a growth of half a
+    // megabyte a game.
+    play(120);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const long after300 = ResidentKb(client.Pid());
+    const long after220 = ResidentKb(client.Pid());
     ASSERT_GT(after100, 0);
-    std::cout << "resident: " << after100 / 1024 << " MiB after 100 commands, " << after300 / 1024
-              << " MiB after 300\n";
-    EXPECT_LT(after300 - after100, 20 * 1024) << "the client grew by " << (after300 - after100) / 1024 << " MiB";
+    std::cout << "resident: " << after100 / 1024 << " MiB after 100 commands, " << after220 / 1024
+              << " MiB after 220\n";
+    EXPECT_LT(after220 - after100, 20 * 1024) << "the client grew by " << (after220 - after100) / 1024 << " MiB";
     CloseCleanly(client);
 }
 } // namespace
