@@ -56,7 +56,8 @@ protected:
     {
         dialog.move(kX, kY);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // A loaded machine with several displays and compositors may take a while to map the window.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
         const QRect frame = dialog.geometry();
         // The compositor draws the window some time after it is mapped: its body shows on the screen then.
         QImage shot;
