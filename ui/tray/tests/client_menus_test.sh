@@ -91,9 +91,14 @@ for attempt in 1 2 3 4 5; do
 done
 [ -n "$menu" ] || { tail -20 "$work/client.log"; fail "no pet menu after 5 tries"; }
 echo "pet menu after $attempt tries, clicked at $cx,$cy"
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-[ "$X" -le $((cx + 3)) ] && [ "$((X + WIDTH))" -ge $((cx - 3)) ] && [ "$Y" -le $((cy + 3)) ] &&
-    [ "$((Y + HEIGHT))" -ge $((cy - 3)) ] || fail "pet menu at $X,$Y ${WIDTH}x$HEIGHT, not at the cursor $cx,$cy"
+# The menu is mapped before the toolkit has given it its final size and place: on a loaded machine its
+# first geometry can be read before that.
+menu_at_cursor() {
+    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    [ "$X" -le $((cx + 3)) ] && [ "$((X + WIDTH))" -ge $((cx - 3)) ] && [ "$Y" -le $((cy + 3)) ] &&
+        [ "$((Y + HEIGHT))" -ge $((cy - 3)) ]
+}
+wait_for 5 menu_at_cursor || { menu_at_cursor; fail "pet menu at $X,$Y ${WIDTH}x$HEIGHT, not at the cursor $cx,$cy"; }
 [ -n "$shots" ] && import -window root "$shots/tray-pet-menu.png"
 xdotool key Escape
 wait_for 10 menu_gone
