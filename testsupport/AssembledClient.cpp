@@ -361,6 +361,17 @@ bool AssembledClient::SendRaw(const std::vector<std::uint8_t>& bytes)
     return sent;
 }
 
+bool AssembledClient::PostPaced(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        if (Post(message, wParam, lParam))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 bool AssembledClient::Post(UINT message, WPARAM wParam, LPARAM lParam, const std::vector<std::uint8_t>& data)
 {
     hl::WindowMessage m;

@@ -93,6 +93,9 @@ public:
 
     /// Sends one window-socket frame (PostMessage); false when no window listens.
     bool Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, const std::vector<std::uint8_t>& data = {});
+    /// Post, retried for up to two seconds: the window socket takes a bounded number of connections at once, so
+    /// a burst of posts gets through once the client has read the earlier ones.
+    bool PostPaced(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     /// Sends raw bytes over one connection to the pet window's socket, for malformed frames.
     bool SendRaw(const std::vector<std::uint8_t>& bytes);
     /// A "tumblekin://" URL command as the URL-scheme handler delivers it (1028-byte WM_COPYDATA).

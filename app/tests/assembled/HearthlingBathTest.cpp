@@ -12,19 +12,6 @@ namespace
 {
 constexpr int kExitWaitMs = 40000;
 
-/// The window socket takes a bounded number of connections at once: paced and retried, a post gets through
-/// once the client read the earlier ones.
-bool PostPaced(AssembledClient& client, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    for (int attempt = 0; attempt < 200; ++attempt)
-    {
-        if (client.Post(message, wParam, lParam))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(HearthlingBathTest, BathStartedByUrlTakesTheMouseAndTheHeadReacts)
 {
     AssembledClient client;
@@ -45,11 +32,11 @@ TEST(HearthlingBathTest, BathStartedByUrlTakesTheMouseAndTheHeadReacts)
     bool reacted = false;
     for (int sweep = 0; sweep < 4 && !reacted; ++sweep)
     {
-        ASSERT_TRUE(PostPaced(client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)));
+        ASSERT_TRUE(client.PostPaced(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)));
         for (int y = 0; y < 320; y += 12)
             for (int x = 0; x < 320; x += 12)
-                ASSERT_TRUE(PostPaced(client, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y))) << client.Log();
-        ASSERT_TRUE(PostPaced(client, WM_LBUTTONUP, 0, MAKELPARAM(2, 2)));
+                ASSERT_TRUE(client.PostPaced(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y))) << client.Log();
+        ASSERT_TRUE(client.PostPaced(WM_LBUTTONUP, 0, MAKELPARAM(2, 2)));
         reacted = client.WaitForLog("PROBE-WASH-HEAD", 4000);
     }
     EXPECT_TRUE(reacted) << client.Log();

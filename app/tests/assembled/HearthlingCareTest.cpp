@@ -23,19 +23,6 @@ namespace
 {
 constexpr int kExitWaitMs = 40000;
 
-/// The window socket takes a bounded number of connections at once: paced and retried, a post gets through
-/// once the client read the earlier ones.
-bool PostPaced(AssembledClient& client, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    for (int attempt = 0; attempt < 200; ++attempt)
-    {
-        if (client.Post(message, wParam, lParam))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 /// The pet window's own pixels (ARGB), read from the test display.
 class PetWindowPixels
 {
@@ -233,8 +220,8 @@ TEST_P(HearthlingCareClickTest, AClickOnTheBodyPartChangesThePetBeyondItsRest)
     {
         for (int x = 4; x < reference->width; x += 10)
         {
-            ASSERT_TRUE(PostPaced(client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y))) << client.Log();
-            ASSERT_TRUE(PostPaced(client, WM_LBUTTONUP, 0, MAKELPARAM(x, y))) << client.Log();
+            ASSERT_TRUE(client.PostPaced(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y))) << client.Log();
+            ASSERT_TRUE(client.PostPaced(WM_LBUTTONUP, 0, MAKELPARAM(x, y))) << client.Log();
         }
         reaction = std::max(reaction, pixels.MostChangedFrom(*reference, 100));
     }
@@ -269,9 +256,9 @@ TEST(HearthlingCareTest, ATouchMakesThePetReactBeyondItsRest)
 
     // Ctrl held with the left button for more than half a second is a touch.
     const LPARAM middle = MAKELPARAM(reference->width / 2, reference->height / 2);
-    ASSERT_TRUE(PostPaced(client, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, middle));
+    ASSERT_TRUE(client.PostPaced(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, middle));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_TRUE(PostPaced(client, WM_LBUTTONUP, MK_CONTROL, middle));
+    ASSERT_TRUE(client.PostPaced(WM_LBUTTONUP, MK_CONTROL, middle));
     ASSERT_TRUE(client.WaitForLog("PROBE-HIT", 10000)) << client.Log();
     const int reaction = pixels.MostChangedFrom(*reference, 3000);
     EXPECT_GT(reaction, std::max(2 * rest, rest + 300)) << "at rest " << rest << " pixels change";

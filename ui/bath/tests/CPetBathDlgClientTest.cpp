@@ -17,19 +17,6 @@ namespace
 constexpr int kWaitMs = 20000;
 const QSize kBarSize(99, 35);
 
-/// The window socket takes a bounded number of connections at once: paced and retried, a post gets through
-/// once the client read the earlier ones.
-bool PostPaced(AssembledClient& client, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    for (int attempt = 0; attempt < 200; ++attempt)
-    {
-        if (client.Post(message, wParam, lParam))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 /// The lather count of the last console line "bath: tool <c>, lather <n>" for that tool; -1 when none.
 int LatherAt(const std::string& log, char tool)
 {
@@ -53,18 +40,18 @@ std::optional<QRect> FindPet(uitest::ClientXDriver& x)
 /// outside the pet, so the pet window sees only the moves the test posts.
 void Rub(AssembledClient& client, uitest::ClientXDriver& x, const QRect& pet)
 {
-    ASSERT_TRUE(PostPaced(client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pet.width() / 2, pet.height() / 2)));
+    ASSERT_TRUE(client.PostPaced(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pet.width() / 2, pet.height() / 2)));
     x.MoveTo(QPoint(1, 1));
     x.Press(true);
     for (int y = pet.height() / 6; y < pet.height() * 5 / 6; y += 12)
         for (int dx = pet.width() / 6; dx < pet.width() * 5 / 6; dx += 12)
         {
             x.MoveTo(pet.topLeft() + QPoint(dx, y));
-            ASSERT_TRUE(PostPaced(client, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dx, y)));
+            ASSERT_TRUE(client.PostPaced(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dx, y)));
             std::this_thread::sleep_for(std::chrono::milliseconds(8));
         }
     x.Press(false);
-    ASSERT_TRUE(PostPaced(client, WM_LBUTTONUP, 0, MAKELPARAM(pet.width() / 2, pet.height() / 2)));
+    ASSERT_TRUE(client.PostPaced(WM_LBUTTONUP, 0, MAKELPARAM(pet.width() / 2, pet.height() / 2)));
 }
 
 TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
