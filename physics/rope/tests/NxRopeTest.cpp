@@ -224,6 +224,33 @@ TEST_F(NxRopeTest, HeldAtNodeZeroTheNodesHangAboutTheirSpacingApart)
     EXPECT_LT((rope->GetNodeSceneNodes()[14]->getPosition() - Ogre::Vector3(last.x, last.y, last.z)).length(), 1e-4f);
 }
 
+TEST_F(NxRopeTest, ARopeLeftLyingFollowsTheNodeCarriedAway)
+{
+    // The rope lies on the floor until it has come to rest, as it does while the pet runs to it.
+    physics->ResetCurrentBody();
+    rope->Command('M', 'M');
+    for (int frame = 0; frame < 600; ++frame)
+        Frame(1.0f / 60.0f);
+    const Real3 lying = NodeAt(14);
+    // Picked up by its first node and carried 3 units away, a little every frame.
+    rope->SelectNode(0);
+    const Real3 start = NodeAt(0);
+    rope->SetHoldPoint(start.x, start.y + 0.3f, start.z);
+    rope->Command('Y', 'G');
+    for (int frame = 1; frame <= 180; ++frame)
+    {
+        rope->SetHoldPoint(start.x - 3.0f * static_cast<float>(frame) / 180.0f, start.y + 0.3f, start.z);
+        rope->Command('G', 'G');
+        Frame(1.0f / 60.0f);
+    }
+    const Real3 held = NodeAt(0), tail = NodeAt(14);
+    const float reach = std::hypot(held.x - tail.x, held.z - tail.z);
+    EXPECT_LT(reach, 14 * 0.14f + 0.2f) << "the far end stayed at x " << tail.x << " (it lay at " << lying.x
+                                        << "), the held end is at x " << held.x;
+    // What the user sees of the far end goes along with it.
+    EXPECT_LT((rope->GetNodeSceneNodes()[14]->getPosition() - Ogre::Vector3(tail.x, tail.y, tail.z)).length(), 1e-4f);
+}
+
 TEST_F(NxRopeTest, DestroyReleasesEverythingOnceAndASecondCallDoesNothing)
 {
     const std::size_t nodes = sceneManager->getRootSceneNode()->numChildren();
