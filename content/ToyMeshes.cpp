@@ -2,6 +2,7 @@
 
 #include "content/GeometryBuilder.h"
 #include "content/HuskyBody.h"
+#include "content/HuskyScale.h"
 
 #include <cmath>
 #include <fstream>
@@ -64,12 +65,13 @@ material PhysicsWall
 void ToyMeshes::BuildBall(Ogre::Mesh& mesh)
 {
     GeometryBuilder g;
-    const auto range = g.AddTube(GeometryBuilder::Ellipsoid(Vector3::ZERO, Vector3(1, 1, 1), 16), 24);
+    constexpr float radius = kBallRadius / kHuskySceneScale;
+    const auto range = g.AddTube(GeometryBuilder::Ellipsoid(Vector3::ZERO, Vector3(radius), 16), 24);
     // Three bands round the ball, so that its spin shows.
     Paint(g, range,
           [](const Vector3& p)
           {
-              const float band = std::fabs(p.z) < 0.2f ? 1.0f : (std::fabs(p.x) < 0.2f ? 0.5f : 0.0f);
+              const float band = std::fabs(p.z) < 0.2f * radius ? 1.0f : (std::fabs(p.x) < 0.2f * radius ? 0.5f : 0.0f);
               return band > 0.9f ? ColourValue(0.95f, 0.85f, 0.2f)
                                  : (band > 0.4f ? ColourValue(0.2f, 0.45f, 0.9f) : ColourValue(0.9f, 0.2f, 0.15f));
           });

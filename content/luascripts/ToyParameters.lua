@@ -6,7 +6,8 @@
 --   Gravity              the scene's gravity
 --   StaticFriction, DynamicFriction, Restitution   the surface of every body
 --   BallMass             read and kept, but every body is made with a mass of 5 whatever it says
---   BallScale            the scale of the body's node (the meshes are modelled at unit size)
+--   BallScale            the scale of the body's node (the ball is modelled at its size in the pet's mouth, in
+--                        the husky's model space, whose scale in the scene is 1.8; the others at unit size)
 --   BallZRotate          x, y, z of the orientation a reset gives the body (its w is BallScale)
 --   BallForce            the strength of a push
 --   BallResetPos         where the body waits before a throw; a held body moves on the plane x = its x
@@ -24,7 +25,7 @@ ball = {
     DynamicFriction = 0.4,
     Restitution = 0.6,
     BallMass = 5,
-    BallScale = 0.15,
+    BallScale = 1.8,
     BallZRotate = { 0, 0, 0 },
     BallForce = 200,
     BallResetPos = { 0.6, -0.4, -0.9 },

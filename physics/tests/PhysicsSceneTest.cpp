@@ -148,7 +148,8 @@ TEST_P(PhysicsSceneFactoryTest, MakesTheBodyOfTheKind)
     EXPECT_TRUE(physics->IsJustCreated());
     EXPECT_EQ(physics->GetObjectName(), "ball");
     EXPECT_EQ(physics->GetNodeName(), body->GetBody()->getSceneNode()->getName());
-    EXPECT_EQ(body->GetBody()->getSceneNode()->getScale(), Ogre::Vector3(0.15f, 0.15f, 0.15f));
+    const float scale = parameters.GetReal("BallScale");
+    EXPECT_EQ(body->GetBody()->getSceneNode()->getScale(), Ogre::Vector3(scale, scale, scale));
     EXPECT_EQ(physics->GetNxOgreScene()->getActorPairFlags(*actor, *physics->GetProxyActors().front()),
               unsigned(NX_NOTIFY_ON_START_TOUCH));
     if (!c.proxyActive)

@@ -11,6 +11,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingStartupTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/AssembledFaultsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingBallGameTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyKindsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBathTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeBalloonTest.cpp

@@ -1,0 +1,143 @@
+// Ball games in the assembled client, thrown with the mouse as a user throws: the pet fetches the ball and
+// brings it home, and through every game the pet and the ball it carries stay their size inside the window,
+// never a giant in front of the camera.
+#include "testsupport/AssembledClient.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "testsupport/ClientXDriver.h"
+
+namespace
+{
+constexpr int kWaitMs = 30000;
+/// A throw to the back wall on a slow machine: the chase there and the way home.
+constexpr int kGameMs = 90000;
+const QSize kToyWindow(650, 350);
+
+const char* kProbe = R"(
+local start = ball_start
+function ball_start(t) start(t) print('PROBE ball started') end
+local play = ball_playing
+function ball_playing(t)
+    if not ballPlayed then ballPlayed = true print('PROBE ball playing') end
+    return play(t)
+end
+local select = ball_select
+function ball_select(t) ballPlayed = false return select(t) end
+)";
+
+/// What the pet window shows of the pet: how many pixels differ from the empty desktop, and their bounds.
+struct Silhouette
+{
+    int pixels = 0;
+    QRect bounds;
+};
+
+Silhouette Look(const QImage& shot)
+{
+    Silhouette s;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+        {
+            const QRgb c = shot.pixel(x, y);
+            if (std::max({qRed(c), qGreen(c), qBlue(c)}) < 24)
+                continue;
+            ++s.pixels;
+            s.bounds |= QRect(x, y, 1, 1);
+        }
+    return s;
+}
+
+/// The ball's centre in the window: the centre of its red and yellow pixels (the pet has neither).
+std::optional<QPoint> FindBall(const QImage& shot)
+{
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+        {
+            const QRgb c = shot.pixel(x, y);
+            const bool red = qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90;
+            const bool yellow = qRed(c) > 150 && qGreen(c) > 130 && qBlue(c) < 80;
+            if (red || yellow)
+                sx += x, sy += y, ++n;
+        }
+    if (n < 20)
+        return std::nullopt;
+    return QPoint(static_cast<int>(sx / n), static_cast<int>(sy / n));
+}
+
+/// Fails when the pet fills its window: a paw or head in front of the camera, or the pet cut by its edges.
+testing::AssertionResult PetInside(const Silhouette& s, const QSize& window)
+{
+    const int area = window.width() * window.height();
+    if (s.pixels > area / 4 || s.bounds.height() > window.height() * 4 / 5)
+        return testing::AssertionFailure() << "the pet and its ball cover " << s.pixels << " of " << area << " pixels, "
+                                           << s.bounds.height() << " of " << window.height() << " rows";
+    return testing::AssertionSuccess();
+}
+
+TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    client.AddScript("zz_ball_game_probe.lua", kProbe);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+
+    // Flicks up and away, to either side; each a game of its own.
+    const QPoint flicks[] = {{-40, -120}, {120, -100}};
+    int games = 0;
+    for (const QPoint& flick : flicks)
+    {
+        SCOPED_TRACE("flick " + std::to_string(flick.x()) + ", " + std::to_string(flick.y()));
+        ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
+        ASSERT_TRUE(client.WaitForCount("PROBE ball started", ++games, kWaitMs)) << client.Log();
+        std::optional<QRect> pet = x.WaitForWindow(kToyWindow, kWaitMs);
+        ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
+        std::optional<QPoint> ball;
+        ASSERT_TRUE(
+            uitest::ClientXDriver::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
+            << "the ball is not waiting to be thrown";
+        // Press on the ball, hold it while the pointer rests (the throw is measured from there), flick, let go.
+        x.MoveTo(pet->topLeft() + *ball);
+        x.Press(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        for (int step = 1; step <= 4; ++step)
+        {
+            x.MoveTo(pet->topLeft() + *ball + flick * step / 4);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        x.Press(false);
+        // Through the chase, the way home and the play there, the pet stays inside its window.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGameMs);
+        bool over = false;
+        while (!over && std::chrono::steady_clock::now() < until)
+        {
+            if (const std::optional<QRect> shown = x.FindWindow(kToyWindow))
+                ASSERT_TRUE(PetInside(Look(x.Grab(*shown)), kToyWindow)) << client.Log();
+            over = client.CountInLog("ball: game over") >= games;
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+        EXPECT_TRUE(client.CountInLog("PROBE ball playing") >= games) << "the pet did not bring the ball home\n"
+                                                                      << client.Log();
+        ASSERT_TRUE(over) << "the game did not end\n" << client.Log();
+    }
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+} // namespace
