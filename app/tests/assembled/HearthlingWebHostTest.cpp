@@ -37,6 +37,8 @@ TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemor
     PetLook before;
     const Window pet = PetWindow(client, before);
     ASSERT_NE(pet, 0u);
+    // The start-up is over once the dialogs held back for after the pet's first frame are made.
+    ASSERT_TRUE(client.WaitForLog("the modeless dialogs are made", 60000)) << client.Log();
     const long rssBefore = RssKiB(client.Pid());
     const int childrenBefore = DescendantsRssKiB(client.Pid()).second;
 
