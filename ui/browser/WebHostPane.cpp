@@ -61,6 +61,10 @@ public:
 
     ~HostLink() override
     {
+        // The client ends: the host is asked to quit (and its channel closed) before it is waited for.
+        grace_.stop();
+        if (process_)
+            Detach();
         for (QProcess* process : findChildren<QProcess*>())
             Finish(process, 2000);
     }
