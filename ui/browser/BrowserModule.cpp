@@ -1,5 +1,7 @@
 #include "ui/browser/BrowserModule.h"
 
+#include "ui/browser/WebHostPane.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 
@@ -74,8 +76,18 @@ bool Loaded()
     return factory != nullptr;
 }
 
+bool InHost()
+{
+    // A module named explicitly is loaded into the client, as is the engine when the host is switched off.
+    const char* module = std::getenv("TUMBLEKIN_BROWSER_MODULE");
+    const char* host = std::getenv("TUMBLEKIN_WEB_HOST");
+    return !(module && *module) && !(host && std::strcmp(host, "0") == 0);
+}
+
 std::unique_ptr<IBrowserPane> CreatePane(QWidget* parent, const BrowserPaneConfig& config)
 {
+    if (InHost())
+        return WebHostPane::Create(parent, config);
     // The engine, as it starts, makes a GL context of its own current; the caller (often in the middle of the
     // pet's frame) goes on in the one it had.
     Display* display = glXGetCurrentDisplay();
@@ -90,6 +102,7 @@ std::unique_ptr<IBrowserPane> CreatePane(QWidget* parent, const BrowserPaneConfi
 
 void SetEngineLog(std::function<void(const std::string&)> sink)
 {
+    WebHostPane::SetEngineLog(sink);
     const std::lock_guard<std::mutex> lock(engineLogMutex);
     engineLog = std::move(sink);
 }

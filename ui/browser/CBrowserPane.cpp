@@ -34,6 +34,7 @@ public:
     {
         config_.command = nullptr;
         config_.log = nullptr;
+        config_.commandWay = nullptr;
     }
 
 protected:
@@ -56,7 +57,9 @@ protected:
         }
         const std::string command = url.toString(QUrl::FullyEncoded).toStdString();
         // A frame inside the page may hold anybody's document: only the page's own frame speaks for it.
-        if (isMainFrame && CommandTrusted())
+        if (isMainFrame && config_.commandWay)
+            config_.commandWay(command, way_.empty() ? std::vector<QUrl>{this->url()} : way_);
+        else if (isMainFrame && CommandTrusted())
         {
             if (config_.command)
                 config_.command(command);

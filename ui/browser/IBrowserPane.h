@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -18,6 +19,10 @@ struct BrowserPaneConfig
     std::function<void(const std::string&)> command;
     /// One console line (text, colour).
     std::function<void(const std::string&, const char*)> log;
+    /// Set by a web host, which leaves the sender check to the client: every "tumblekin://" address the page's
+    /// own frame opens, with the addresses that speak for it (the page that started the navigation, the
+    /// address asked for and each redirect). The pane then neither checks nor calls `command`.
+    std::function<void(const std::string&, const std::vector<QUrl>&)> commandWay;
 };
 
 /// A web page inside a dialog: no context menu, no scroll bars, the local error page when a page cannot be

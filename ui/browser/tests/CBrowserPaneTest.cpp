@@ -4,72 +4,13 @@
 
 #include "ui/browser/tests/BrowserTestSupport.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
-
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace browsertest;
 
 namespace
 {
 constexpr const char* kCommand = "tumblekin://doaction/id=27";
-
-/// A small web site on 127.0.0.1: pages and redirects by path; every other path is not found.
-class Site
-{
-public:
-    Site()
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_,
-                         [this]
-                         {
-                             while (QTcpSocket* socket = server_.nextPendingConnection())
-                                 QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                                  [this, socket] { Answer(socket); });
-                         });
-    }
-    QString Origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-    void Page(const QString& path, const QString& html) { pages_[path] = html; }
-    void Redirect(const QString& path, const QString& location) { redirects_[path] = location; }
-    int Requests() const { return requests_; }
-
-private:
-    void Answer(QTcpSocket* socket)
-    {
-        QByteArray& request = buffers_[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        ++requests_;
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        QByteArray answer;
-        if (redirects_.count(path))
-            answer = "HTTP/1.1 302 Found\r\nLocation: " + redirects_[path].toUtf8() + "\r\nContent-Length: 0\r\n";
-        else if (pages_.count(path))
-        {
-            const QByteArray body = pages_[path].toUtf8();
-            answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                     QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        }
-        else
-            answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n";
-        if (!answer.contains("\r\n\r\n"))
-            answer += "\r\n";
-        buffers_.erase(socket);
-        socket->write(answer);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-    std::map<QString, QString> pages_;
-    std::map<QString, QString> redirects_;
-    std::map<QTcpSocket*, QByteArray> buffers_;
-    int requests_ = 0;
-};
 
 struct RedirectCase
 {

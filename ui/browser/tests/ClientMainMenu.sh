@@ -1,8 +1,8 @@
 #!/bin/bash
 # The assembled client under X: it starts without the web engine; URL action 2 opens the main menu on our own
-# menu page from the jump-link stand-in; a click on the page's "close" link reaches the client as a command
-# and puts the menu away. Prints the client's RSS before any page and with the page open (and the web
-# engine's helper processes').
+# menu page from the jump-link stand-in, shown by the web host program; a click on the page's "close" link
+# reaches the client as a command and puts the menu away. Prints the client's RSS before any page and with
+# the page open (and the web host's and the web engine's helper processes').
 # usage: ClientMainMenu.sh <dist dir> <source dir> [screenshot file]      (needs DISPLAY)
 set -euo pipefail
 dist=$1
@@ -63,10 +63,11 @@ before=$(rss_kib "$client")
 "$root/Binaries/tumblekin-url" "tumblekin://doAction/id=2&url=$jump/1000/?" || fail "the URL did not reach the client"
 wait_for 60 xdotool search --onlyvisible --name "翻滚仔-菜单" || fail "the main menu did not show"
 wait_for 30 grep -q "request /1000/" "$work/jump.log" || fail "the menu page was not asked for"
-wait_for 30 grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine is not in the client"
+wait_for 30 pgrep -P "$client" -x HearthlingWeb || fail "the web host did not start"
+! grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine was loaded into the client"
 after=$(rss_kib "$client")
 helpers=0
-for pid in $(pgrep -f QtWebEngineProcess || true); do
+for pid in $(pgrep -x HearthlingWeb || true) $(pgrep -f QtWebEngineProcess || true); do
     if grep -q "^PPid:.*\b$client\b" "/proc/$pid/status" 2>/dev/null || pstree -p "$client" 2>/dev/null | grep -q "($pid)"; then
         helpers=$((helpers + $(rss_kib "$pid")))
     fi

@@ -1,0 +1,443 @@
+#include "ui/browser/WebHostPane.h"
+
+#include "ui/browser/CommandSender.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const kNoBrowserLine = "CShapeMessageDlg::OnInitDialog:brower can not be got!";
+constexpr int kHostFd = 3;
+
+std::mutex engineLogMutex;
+std::function<void(const std::string&)> engineLog;
+
+void EngineLine(const std::string& line)
+{
+    const std::lock_guard<std::mutex> lock(engineLogMutex);
+    if (engineLog)
+        engineLog(line);
+}
+
+/// The console's colour names, as literals that outlive the call.
+const char* Colour(const QString& name)
+{
+    for (const char* known : {"red", "yellow", "green", "white", "blue"})
+        if (name == QLatin1String(known))
+            return known;
+    return "yellow";
+}
+
+class HostPane;
+
+/// The running host (one at a time) and the panes it shows.
+class HostLink : public QObject
+{
+public:
+    static HostLink& Instance()
+    {
+        static QPointer<HostLink> link;
+        if (!link)
+            link = new HostLink(QCoreApplication::instance());
+        return *link;
+    }
+
+    ~HostLink() override
+    {
+        // The client ends: the host is asked to quit (and its channel closed) before it is waited for.
+        grace_.stop();
+        if (process_)
+            Detach();
+        for (QProcess* process : findChildren<QProcess*>())
+            Finish(process, 2000);
+    }
+
+    /// A host that runs, started when none does; false (with the reason) when it cannot start.
+    bool Ensure(std::string& error);
+    int Register(HostPane* pane)
+    {
+        grace_.stop();
+        panes_[++lastId_] = pane;
+        return lastId_;
+    }
+    void Unregister(int id)
+    {
+        if (panes_.erase(id) && socket_)
+            Send({{QStringLiteral("op"), QStringLiteral("close")}, {QStringLiteral("id"), id}});
+        if (panes_.empty() && process_)
+            grace_.start(WebHostPane::GraceMs());
+    }
+    void Send(const QJsonObject& message)
+    {
+        if (socket_ && socket_->state() == QLocalSocket::ConnectedState)
+            socket_->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    }
+    long Pid() const { return process_ ? static_cast<long>(process_->processId()) : 0; }
+
+private:
+    explicit HostLink(QObject* parent) : QObject(parent)
+    {
+        grace_.setSingleShot(true);
+        connect(&grace_, &QTimer::timeout, this, [this] { Retire(); });
+    }
+
+    void Received();
+    void Dispatch(const QJsonObject& message);
+    /// The host ended or its channel broke while pages were shown: they are gone; the next page starts anew.
+    void Lost(const std::string& why);
+    /// No page left: the host is asked to quit and ended if it does not.
+    void Retire()
+    {
+        if (!panes_.empty() || !process_)
+            return;
+        QProcess* process = Detach();
+        QTimer::singleShot(5000, process,
+                           [process]
+                           {
+                               process->kill();
+                               process->waitForFinished(1000);
+                               process->deleteLater();
+                           });
+    }
+    /// Lets the current host go (asked to quit); it is deleted once it ended.
+    QProcess* Detach()
+    {
+        // Let go first: a write to a host that is gone reports the broken channel at once.
+        QProcess* process = process_;
+        QLocalSocket* socket = socket_;
+        process_ = nullptr;
+        socket_ = nullptr;
+        pending_.clear();
+        disconnect(process, nullptr, this, nullptr);
+        if (socket)
+        {
+            socket->disconnect(this);
+            if (socket->state() == QLocalSocket::ConnectedState)
+            {
+                socket->write("{\"op\":\"quit\"}\n");
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+            socket->deleteLater();
+        }
+        connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, &QObject::deleteLater);
+        return process;
+    }
+    static void Finish(QProcess* process, int ms)
+    {
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(ms))
+        {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+
+    QPointer<QProcess> process_;
+    QPointer<QLocalSocket> socket_;
+    QByteArray pending_;
+    std::map<int, HostPane*> panes_;
+    int lastId_ = 0;
+    QTimer grace_;
+};
+
+class HostPane : public IBrowserPane
+{
+public:
+    HostPane(QWidget* parent, const BrowserPaneConfig& config)
+        : config_(config), sender_(config.jumpServer, config.contentRoot), widget_(new QWidget(parent))
+    {
+        widget_->setAttribute(Qt::WA_NativeWindow);
+        resizeWatch_ = new ResizeWatch(this);
+        widget_->installEventFilter(resizeWatch_);
+    }
+
+    ~HostPane() override
+    {
+        Detach();
+        widget_->removeEventFilter(resizeWatch_);
+        delete resizeWatch_;
+        widget_->hide();
+        widget_->deleteLater();
+    }
+
+    /// Shows the pane's page in the running host (started when needed); false when no host can be had.
+    bool Attach()
+    {
+        if (id_)
+            return true;
+        std::string error;
+        HostLink& link = HostLink::Instance();
+        if (!link.Ensure(error))
+        {
+            Log(kNoBrowserLine, "red");
+            Log("the web host cannot be started: " + error, "red");
+            return false;
+        }
+        id_ = link.Register(this);
+        link.Send({{QStringLiteral("op"), QStringLiteral("open")},
+                   {QStringLiteral("id"), id_},
+                   {QStringLiteral("win"), QString::number(widget_->winId())},
+                   {QStringLiteral("w"), widget_->width()},
+                   {QStringLiteral("h"), widget_->height()},
+                   {QStringLiteral("jump"), config_.jumpServer.toString(QUrl::FullyEncoded)},
+                   {QStringLiteral("content"), config_.contentRoot},
+                   {QStringLiteral("error"), config_.errorPage}});
+        return true;
+    }
+
+    /// The host went: the page with it, and the area is drawn blank.
+    void HostLost()
+    {
+        id_ = 0;
+        widget_->update();
+    }
+
+    QWidget* Widget() override { return widget_; }
+    void Navigate(const QUrl& url) override
+    {
+        url_ = url;
+        if (Attach())
+            HostLink::Instance().Send({{QStringLiteral("op"), QStringLiteral("nav")},
+                                       {QStringLiteral("id"), id_},
+                                       {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
+    }
+    void SetHtml(const QString& html, const QUrl& baseUrl) override
+    {
+        url_ = baseUrl;
+        if (Attach())
+            HostLink::Instance().Send({{QStringLiteral("op"), QStringLiteral("html")},
+                                       {QStringLiteral("id"), id_},
+                                       {QStringLiteral("html"), html},
+                                       {QStringLiteral("base"), baseUrl.toString(QUrl::FullyEncoded)}});
+    }
+    QUrl CurrentUrl() const override { return url_; }
+
+    void UrlChanged(const QUrl& url) { url_ = url; }
+    void Log(const std::string& text, const char* colour)
+    {
+        if (config_.log)
+            config_.log(text, colour);
+    }
+
+    /// A command from the host's page: run only when every address behind it may send commands. The host
+    /// tells where the command came from; what may run is decided here.
+    void Command(const QString& command, const QJsonArray& way)
+    {
+        const QUrl url(command, QUrl::StrictMode);
+        QString sender = way.isEmpty() ? QStringLiteral("an unknown page") : QString();
+        for (const QJsonValue& address : way)
+            if (sender.isEmpty() && !sender_.IsTrusted(QUrl(address.toString(), QUrl::StrictMode)))
+                sender = QUrl(address.toString()).toDisplayString();
+        if (!url.isValid() || !CommandSender::IsCommand(url))
+            sender = QStringLiteral("the web host");
+        if (!sender.isEmpty())
+        {
+            Log("dropped a command from " + sender.toStdString() + ": " + command.toStdString(), "red");
+            return;
+        }
+        // The command may close the window and with it this pane: nothing of it is used after the call.
+        const auto run = config_.command;
+        if (run)
+            run(command.toStdString());
+    }
+
+private:
+    class ResizeWatch : public QObject
+    {
+    public:
+        explicit ResizeWatch(HostPane* pane) : pane_(pane) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize && pane_->id_)
+                HostLink::Instance().Send({{QStringLiteral("op"), QStringLiteral("size")},
+                                           {QStringLiteral("id"), pane_->id_},
+                                           {QStringLiteral("w"), pane_->widget_->width()},
+                                           {QStringLiteral("h"), pane_->widget_->height()}});
+            return false;
+        }
+
+    private:
+        HostPane* pane_;
+    };
+
+    void Detach()
+    {
+        if (id_)
+            HostLink::Instance().Unregister(id_);
+        id_ = 0;
+    }
+
+    BrowserPaneConfig config_;
+    CommandSender sender_;
+    QWidget* widget_; // owned by the parent widget until the pane goes
+    ResizeWatch* resizeWatch_ = nullptr;
+    QUrl url_;
+    int id_ = 0;
+};
+
+bool HostLink::Ensure(std::string& error)
+{
+    if (process_ && socket_)
+        return true;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    {
+        error = "no socket pair";
+        return false;
+    }
+    auto* process = new QProcess(this);
+    process->setProgram(WebHostPane::ProgramPath());
+    process->setArguments({QStringLiteral("--socket-fd"), QString::number(kHostFd)});
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    const int child = ends[1];
+    // Only the host's end reaches the host, as descriptor 3; every other descriptor of ours stays closed to it.
+    process->setChildProcessModifier(
+        [child]
+        {
+            if (child == kHostFd)
+                ::fcntl(kHostFd, F_SETFD, 0);
+            else
+                ::dup2(child, kHostFd);
+        });
+    process->start();
+    const bool started = process->waitForStarted(10000);
+    ::close(child);
+    if (!started)
+    {
+        error = process->errorString().toStdString();
+        ::close(ends[0]);
+        delete process;
+        return false;
+    }
+    auto* socket = new QLocalSocket(this);
+    socket->setSocketDescriptor(ends[0]);
+    process_ = process;
+    socket_ = socket;
+    connect(socket, &QLocalSocket::readyRead, this, [this] { Received(); });
+    connect(socket, &QLocalSocket::disconnected, this, [this] { Lost("its channel closed"); });
+    connect(process, &QProcess::readyRead, this,
+            [process]
+            {
+                while (process->canReadLine())
+                    EngineLine("web host: " + process->readLine().trimmed().toStdString());
+            });
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            [this, process](int code, QProcess::ExitStatus status)
+            { Lost(status == QProcess::CrashExit ? "it crashed" : "it exited with code " + std::to_string(code)); });
+    EngineLine("web host started, process " + std::to_string(process->processId()));
+    return true;
+}
+
+void HostLink::Received()
+{
+    if (!socket_)
+        return;
+    pending_ += socket_->readAll();
+    for (int end; socket_ && (end = pending_.indexOf('\n')) >= 0;)
+    {
+        const QByteArray line = pending_.left(end);
+        pending_.remove(0, end + 1);
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (document.isObject())
+            Dispatch(document.object());
+    }
+}
+
+void HostLink::Dispatch(const QJsonObject& message)
+{
+    const QString op = message.value(QStringLiteral("op")).toString();
+    if (op == QLatin1String("engine"))
+    {
+        EngineLine(message.value(QStringLiteral("text")).toString().toStdString());
+        return;
+    }
+    const auto found = panes_.find(message.value(QStringLiteral("id")).toInt());
+    if (found == panes_.end())
+        return;
+    HostPane* pane = found->second;
+    if (op == QLatin1String("url"))
+        pane->UrlChanged(QUrl(message.value(QStringLiteral("url")).toString()));
+    else if (op == QLatin1String("log"))
+        pane->Log(message.value(QStringLiteral("text")).toString().toStdString(),
+                  Colour(message.value(QStringLiteral("colour")).toString()));
+    else if (op == QLatin1String("cmd"))
+        pane->Command(message.value(QStringLiteral("cmd")).toString(), message.value(QStringLiteral("way")).toArray());
+}
+
+void HostLink::Lost(const std::string& why)
+{
+    if (!process_)
+        return;
+    const std::map<int, HostPane*> panes = std::move(panes_);
+    panes_.clear();
+    grace_.stop();
+    QProcess* process = Detach();
+    if (process->state() == QProcess::NotRunning)
+        process->deleteLater();
+    else
+        process->kill();
+    bool told = false;
+    for (const auto& [id, pane] : panes)
+    {
+        pane->HostLost();
+        if (!told)
+            pane->Log("the web host ended (" + why + "): its pages are closed", "red");
+        told = true;
+    }
+    if (!told)
+        EngineLine("the web host ended (" + why + ")");
+}
+} // namespace
+
+namespace WebHostPane
+{
+QString ProgramPath()
+{
+    if (const char* path = std::getenv("TUMBLEKIN_WEB_HOST_PROGRAM"); path && *path)
+        return QString::fromLocal8Bit(path);
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/HearthlingWeb");
+}
+
+std::unique_ptr<IBrowserPane> Create(QWidget* parent, const BrowserPaneConfig& config)
+{
+    auto pane = std::make_unique<HostPane>(parent, config);
+    if (!pane->Attach())
+        return nullptr;
+    return pane;
+}
+
+void SetEngineLog(std::function<void(const std::string&)> sink)
+{
+    const std::lock_guard<std::mutex> lock(engineLogMutex);
+    engineLog = std::move(sink);
+}
+
+long HostPid()
+{
+    return HostLink::Instance().Pid();
+}
+
+int GraceMs()
+{
+    if (const char* ms = std::getenv("TUMBLEKIN_WEB_HOST_GRACE_MS"); ms && *ms)
+        return std::max(0, std::atoi(ms));
+    return 2000;
+}
+} // namespace WebHostPane

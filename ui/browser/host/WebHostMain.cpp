@@ -1,0 +1,209 @@
+// The web host: the program that runs the web engine for the client's web windows, so that the engine's
+// pages, processes and memory go away with it when the last web window closes. The client starts it with one
+// end of a connected UNIX socket as file descriptor 3 and speaks to it in JSON lines:
+//   client -> host: open {id, win, w, h, jump, content, error}, nav {id, url}, html {id, html, base},
+//                   size {id, w, h}, close {id}, quit
+//   host -> client: ready, url {id, url}, cmd {id, cmd, way[]}, log {id, text, colour}, engine {text}
+// Each page view is a child of the client's X window given by id. The host checks no command: it tells the
+// client every command a page's own frame opens with the addresses behind it, and the client decides.
+#include "ui/browser/IBrowserPane.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+extern "C" IBrowserPane* hl_create_browser_pane(QWidget* parent, const BrowserPaneConfig* config);
+
+namespace
+{
+QLocalSocket* channel = nullptr;
+
+void Send(const QJsonObject& message)
+{
+    if (!channel || channel->state() != QLocalSocket::ConnectedState)
+        return;
+    channel->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    channel->flush();
+}
+
+bool FromWebEngine(const char* category)
+{
+    return category && (std::strncmp(category, "qt.webengine", 12) == 0 || std::strcmp(category, "js") == 0);
+}
+
+/// The engine's own messages go to the client's debug console; the rest to the host's error output.
+void RouteMessage(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (FromWebEngine(context.category) && channel)
+        Send({{QStringLiteral("op"), QStringLiteral("engine")},
+              {QStringLiteral("text"), QString::fromLatin1(context.category) + QStringLiteral(": ") + text}});
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+/// One page of the client's: its view inside a window of ours made a child of the client's.
+struct HostedPage
+{
+    std::unique_ptr<QWidget> holder;
+    std::unique_ptr<IBrowserPane> pane;
+};
+
+class WebHost
+{
+public:
+    void Handle(const QJsonObject& message)
+    {
+        const QString op = message.value(QStringLiteral("op")).toString();
+        const int id = message.value(QStringLiteral("id")).toInt();
+        if (op == QLatin1String("quit"))
+        {
+            pages_.clear();
+            QApplication::quit();
+            return;
+        }
+        if (op == QLatin1String("open"))
+        {
+            Open(id, message);
+            return;
+        }
+        const auto found = pages_.find(id);
+        if (found == pages_.end())
+            return;
+        HostedPage& page = found->second;
+        if (op == QLatin1String("nav"))
+            page.pane->Navigate(QUrl(message.value(QStringLiteral("url")).toString()));
+        else if (op == QLatin1String("html"))
+            page.pane->SetHtml(message.value(QStringLiteral("html")).toString(),
+                               QUrl(message.value(QStringLiteral("base")).toString()));
+        else if (op == QLatin1String("size"))
+            page.holder->resize(std::max(1, message.value(QStringLiteral("w")).toInt()),
+                                std::max(1, message.value(QStringLiteral("h")).toInt()));
+        else if (op == QLatin1String("close"))
+            pages_.erase(found);
+    }
+
+private:
+    void Open(int id, const QJsonObject& message)
+    {
+        if (pages_.count(id))
+            return;
+        const WId parent = static_cast<WId>(message.value(QStringLiteral("win")).toString().toULongLong());
+        QWindow* foreign = parent ? QWindow::fromWinId(parent) : nullptr;
+        if (!foreign)
+        {
+            Log(id, "the web host cannot show a page in window " + std::to_string(parent), "red");
+            return;
+        }
+        HostedPage page;
+        page.holder = std::make_unique<QWidget>();
+        page.holder->setAttribute(Qt::WA_NativeWindow);
+        page.holder->setWindowFlags(Qt::FramelessWindowHint);
+        auto* layout = new QVBoxLayout(page.holder.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page.holder->winId();
+        page.holder->windowHandle()->setParent(foreign);
+        page.holder->setGeometry(0, 0, std::max(1, message.value(QStringLiteral("w")).toInt()),
+                                 std::max(1, message.value(QStringLiteral("h")).toInt()));
+
+        BrowserPaneConfig config;
+        config.jumpServer = QUrl(message.value(QStringLiteral("jump")).toString());
+        config.contentRoot = message.value(QStringLiteral("content")).toString();
+        config.errorPage = message.value(QStringLiteral("error")).toString();
+        config.log = [id](const std::string& text, const char* colour) { Log(id, text, colour); };
+        config.commandWay = [id](const std::string& command, const std::vector<QUrl>& way)
+        {
+            QJsonArray addresses;
+            for (const QUrl& address : way)
+                addresses.append(address.toString(QUrl::FullyEncoded));
+            Send({{QStringLiteral("op"), QStringLiteral("cmd")},
+                  {QStringLiteral("id"), id},
+                  {QStringLiteral("cmd"), QString::fromStdString(command)},
+                  {QStringLiteral("way"), addresses}});
+        };
+        page.pane.reset(hl_create_browser_pane(page.holder.get(), &config));
+        layout->addWidget(page.pane->Widget());
+        if (auto* view = qobject_cast<QWebEngineView*>(page.pane->Widget()))
+            QObject::connect(view, &QWebEngineView::urlChanged, view,
+                             [id](const QUrl& url)
+                             {
+                                 Send({{QStringLiteral("op"), QStringLiteral("url")},
+                                       {QStringLiteral("id"), id},
+                                       {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
+                             });
+        page.holder->show();
+        pages_.emplace(id, std::move(page));
+    }
+
+    static void Log(int id, const std::string& text, const char* colour)
+    {
+        Send({{QStringLiteral("op"), QStringLiteral("log")},
+              {QStringLiteral("id"), id},
+              {QStringLiteral("text"), QString::fromStdString(text)},
+              {QStringLiteral("colour"), QString::fromLatin1(colour ? colour : "")}});
+    }
+
+    std::map<int, HostedPage> pages_;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int fd = -1;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--socket-fd") == 0)
+            fd = std::atoi(argv[i + 1]);
+    if (fd < 0)
+    {
+        std::fprintf(stderr, "usage: %s --socket-fd N (started by the client)\n", argv[0]);
+        return 2;
+    }
+    // The engine's own sandbox cannot run as root; it reads its flags once, when it starts.
+    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 0);
+    qInstallMessageHandler(RouteMessage);
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    QLocalSocket socket;
+    if (!socket.setSocketDescriptor(fd))
+    {
+        std::fprintf(stderr, "the web host has no channel to the client on %d\n", fd);
+        return 2;
+    }
+    channel = &socket;
+    WebHost host;
+    QByteArray pending;
+    QObject::connect(&socket, &QLocalSocket::readyRead, &socket,
+                     [&]
+                     {
+                         pending += socket.readAll();
+                         for (int end; (end = pending.indexOf('\n')) >= 0;)
+                         {
+                             const QByteArray line = pending.left(end);
+                             pending.remove(0, end + 1);
+                             const QJsonDocument document = QJsonDocument::fromJson(line);
+                             if (document.isObject())
+                                 host.Handle(document.object());
+                         }
+                     });
+    // The client gone (or its channel closed), the host has nothing to show.
+    QObject::connect(&socket, &QLocalSocket::disconnected, &app, &QApplication::quit);
+    Send({{QStringLiteral("op"), QStringLiteral("ready")}});
+    const int code = app.exec();
+    channel = nullptr;
+    return code;
+}

@@ -1,0 +1,246 @@
+// Pages shown by the web host program: the page inside the client's window, the sender check done by the
+// client on what the host reports, and the host's life (ended after the last page, restarted for the next,
+// its death closing the pages without harm to the client).
+#include "ui/browser/WebHostPane.h"
+
+#include "ui/browser/tests/BrowserTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+using namespace browsertest;
+
+namespace
+{
+constexpr const char* kCommand = "tumblekin://doaction/id=27";
+constexpr QRgb kPageColour = 0x2060a0;
+
+/// A window of the client's with the pane filling it.
+struct ClientWindow
+{
+    QWidget window;
+    std::unique_ptr<IBrowserPane> pane;
+
+    explicit ClientWindow(const BrowserPaneConfig& config)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window.setGeometry(100, 100, 300, 200);
+        pane = WebHostPane::Create(&window, config);
+        if (pane)
+            layout->addWidget(pane->Widget());
+        window.show();
+    }
+    /// Whether the middle of the window shows the page's colour, as the screen has it.
+    bool ShowsColour(QRgb colour)
+    {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 150, 150, 200, 100).toImage();
+        return !shot.isNull() && (shot.pixel(100, 50) & 0xffffff) == colour;
+    }
+};
+
+/// Whether the process runs (a zombie, ended but not yet collected, does not).
+bool Running(long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) != "Z";
+}
+
+class WebHostPaneTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        App();
+        qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", HL_WEB_HOST);
+        qputenv("TUMBLEKIN_WEB_HOST_GRACE_MS", "100");
+        // The host of the test before is done with.
+        ASSERT_TRUE(WaitFor([] { return WebHostPane::HostPid() == 0; }, 10000));
+    }
+    void TearDown() override { qunsetenv("TUMBLEKIN_WEB_HOST_PROGRAM"); }
+};
+
+TEST_F(WebHostPaneTest, ShowsThePageInTheClientsWindowAndEndsTheHostAfterTheLastPage)
+{
+    Site site;
+    site.Page(QStringLiteral("/menu"),
+              QStringLiteral("<body style='margin:0;background:#2060a0'><a id='go' href='%1'>go</a></body>")
+                  .arg(QLatin1String(kCommand)));
+    Recorder recorder;
+    long firstHost = 0;
+    {
+        ClientWindow client(recorder.Config(site.Origin()));
+        ASSERT_NE(client.pane, nullptr) << (recorder.logs.empty() ? "" : recorder.logs.back());
+        firstHost = WebHostPane::HostPid();
+        ASSERT_GT(firstHost, 0);
+        client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
+        EXPECT_TRUE(WaitFor([&] { return client.ShowsColour(kPageColour); })) << "the page never showed";
+    }
+    // The last page gone, the host and the engine's processes below it end.
+    EXPECT_TRUE(WaitFor([&] { return !Running(firstHost); }, 20000)) << "the web host still runs";
+    EXPECT_EQ(WebHostPane::HostPid(), 0);
+
+    // The next page starts a host of its own.
+    ClientWindow again(recorder.Config(site.Origin()));
+    ASSERT_NE(again.pane, nullptr);
+    EXPECT_NE(WebHostPane::HostPid(), firstHost);
+    again.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
+    EXPECT_TRUE(WaitFor([&] { return again.ShowsColour(kPageColour); })) << "the page never showed again";
+}
+
+TEST_F(WebHostPaneTest, AHostThatDiesLeavesTheClientAndTheNextPageStartsANewOne)
+{
+    Site site;
+    site.Page(QStringLiteral("/menu"), QStringLiteral("<body style='margin:0;background:#2060a0'>menu</body>"));
+    Recorder recorder;
+    ClientWindow client(recorder.Config(site.Origin()));
+    ASSERT_NE(client.pane, nullptr);
+    client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
+    ASSERT_TRUE(WaitFor([&] { return client.ShowsColour(kPageColour); })) << "the page never showed";
+    const long host = WebHostPane::HostPid();
+    ::kill(static_cast<pid_t>(host), SIGKILL);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            for (const std::string& line : recorder.logs)
+                if (line.find("the web host ended") != std::string::npos)
+                    return true;
+            return false;
+        }))
+        << "no console line for the host's end";
+    EXPECT_EQ(WebHostPane::HostPid(), 0);
+    EXPECT_TRUE(WaitFor([&] { return !client.ShowsColour(kPageColour); }, 10000)) << "the dead host's page still shows";
+
+    client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
+    EXPECT_NE(WebHostPane::HostPid(), 0);
+    EXPECT_NE(WebHostPane::HostPid(), host);
+    EXPECT_TRUE(WaitFor([&] { return client.ShowsColour(kPageColour); })) << "the page did not come back";
+}
+
+TEST_F(WebHostPaneTest, AHostThatCannotStartGivesNoPaneAndSaysWhy)
+{
+    qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", "/nonexistent/HearthlingWeb");
+    Recorder recorder;
+    ClientWindow client(recorder.Config(QStringLiteral("http://127.0.0.1:9")));
+    EXPECT_EQ(client.pane, nullptr);
+    ASSERT_EQ(recorder.logs.size(), 2u);
+    EXPECT_NE(recorder.logs[1].find("the web host cannot be started"), std::string::npos) << recorder.logs[1];
+}
+
+struct RedirectCase
+{
+    const char* name;
+    bool linkToOther; // the page leads to the other site rather than the jump-link server's
+    const char* linkPath;
+    bool runs;
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WebHostPaneRedirectTest : public WebHostPaneTest, public testing::WithParamInterface<RedirectCase>
+{
+};
+
+// The host reports the whole way of a navigation that ends at a command, redirects included.
+TEST_P(WebHostPaneRedirectTest, ACommandAfterRedirectsRunsOnlyWhenEveryAddressIsTrusted)
+{
+    Site jump;
+    Site other;
+    jump.Redirect(QStringLiteral("/command"), QLatin1String(kCommand));
+    other.Redirect(QStringLiteral("/command"), QLatin1String(kCommand));
+    other.Redirect(QStringLiteral("/back"), jump.Origin() + QStringLiteral("/command"));
+    const QString target = (GetParam().linkToOther ? other.Origin() : jump.Origin()) + GetParam().linkPath;
+    jump.Page(QStringLiteral("/menu"), QStringLiteral("<body onload=\"location.href='%1'\">menu</body>").arg(target));
+    Recorder recorder;
+    ClientWindow client(recorder.Config(jump.Origin()));
+    ASSERT_NE(client.pane, nullptr);
+    client.pane->Navigate(QUrl(jump.Origin() + QStringLiteral("/menu")));
+    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty() || !recorder.logs.empty(); }));
+    if (GetParam().runs)
+        EXPECT_EQ(recorder.commands, std::vector<std::string>{kCommand});
+    else
+    {
+        EXPECT_TRUE(recorder.commands.empty());
+        ASSERT_FALSE(recorder.logs.empty());
+        EXPECT_NE(recorder.logs.front().find("dropped a command from " + other.Origin().toStdString()),
+                  std::string::npos)
+            << recorder.logs.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirects, WebHostPaneRedirectTest,
+                         testing::Values(RedirectCase{"the jump server's own redirect", false, "/command", true},
+                                         RedirectCase{"another site's redirect", true, "/command", false},
+                                         RedirectCase{"another site's redirect back to the jump server", true, "/back",
+                                                      false}));
+
+/// A host of our own making that reports commands as a host might: with addresses behind them that may or
+/// may not send commands. Only the client's check decides what runs.
+TEST_F(WebHostPaneTest, ACommandRunsOnlyWhenTheClientTrustsEveryAddressTheHostReports)
+{
+    QTemporaryDir dir;
+    const QString jump = QStringLiteral("http://127.0.0.1:9");
+    const QString content = QUrl::fromLocalFile(DistDir() + QStringLiteral("/Content/TestWebs/error.html")).toString();
+    const QString outside = QUrl::fromLocalFile(DistDir() + QStringLiteral("/Content/../hearthling.cfg")).toString();
+    // (command, addresses) as the host reports them; the first two run.
+    const QString cases =
+        QStringLiteral("[['tumblekin://doaction/id=1', ['%1/menu']],"
+                       " ['tumblekin://doaction/id=2', ['%2']],"
+                       " ['tumblekin://doaction/id=3', ['http://127.0.0.1:10/menu']],"
+                       " ['tumblekin://doaction/id=4', ['%1/menu', 'http://127.0.0.1:10/back', '%1/command']],"
+                       " ['tumblekin://doaction/id=5', []],"
+                       " ['tumblekin://doaction/id=6', ['%3']],"
+                       " ['file:///bin/sh', ['%1/menu']]]")
+            .arg(jump, content, outside);
+    const QString script = dir.filePath(QStringLiteral("host.py"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/usr/bin/python3\n"
+                              "import json, socket\n"
+                              "s = socket.socket(fileno=3)\n"
+                              "for line in s.makefile('r'):\n"
+                              "    m = json.loads(line)\n"
+                              "    if m['op'] == 'open':\n"
+                              "        for cmd, way in %1:\n"
+                              "            s.sendall((json.dumps({'op': 'cmd', 'id': m['id'], 'cmd': cmd, "
+                              "'way': way}) + '\\n').encode())\n"
+                              "    if m['op'] == 'quit':\n"
+                              "        break\n")
+                   .arg(cases)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", script.toLocal8Bit());
+
+    Recorder recorder;
+    ClientWindow client(recorder.Config(jump));
+    ASSERT_NE(client.pane, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return recorder.commands.size() + recorder.logs.size() >= 7; }, 15000))
+        << recorder.commands.size() << " commands, " << recorder.logs.size() << " lines";
+    EXPECT_EQ(recorder.commands, (std::vector<std::string>{"tumblekin://doaction/id=1", "tumblekin://doaction/id=2"}));
+    ASSERT_EQ(recorder.logs.size(), 5u);
+    for (const std::string& line : recorder.logs)
+        EXPECT_EQ(line.rfind("dropped a command from ", 0), 0u) << line;
+    EXPECT_NE(recorder.logs[0].find("127.0.0.1:10"), std::string::npos) << recorder.logs[0];
+}
+} // namespace
