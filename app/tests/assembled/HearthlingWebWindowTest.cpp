@@ -2,6 +2,7 @@
 // server task and a server tip each show their page, while the pet window goes on showing the pet (its own
 // pixels, read from the window itself, hold no page) and the pet still moves once the page is put away. The
 // jump-link stand-in serves the menu page; its log shows the exact address the client asked for.
+#include "platform/PetWindowNames.h"
 #include "platform/tetherline/PetMessage.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
@@ -39,7 +40,7 @@ namespace
 {
 constexpr int kExitWaitMs = 40000;
 constexpr int kPageWaitMs = 60000;
-constexpr const char* kPetClass = "TumblekinOgreD3D9Wnd";
+constexpr const char* kPetClass = hl::PetWindow::kClassName;
 // Background colours of the pages shown: the menu page and the tip body below, and the guide's message.
 constexpr QRgb kMenuPage = 0xfdf3d6;
 constexpr QRgb kMessagePage = 0xfdeea6;
