@@ -1,6 +1,7 @@
 #pragma once
 #include "app/HLApplicationHooks.h"
 #include "app/window/CPetWindow.h"
+#include "platform/PetWindowNames.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ class QApplication;
 class HLApplication
 {
 public:
-    static constexpr const char* kWindowTitle = "翻滚仔";
+    static constexpr const char* kWindowTitle = hl::PetWindow::kTitle;
     static constexpr const char* kRenderSystem = "OpenGL Rendering Subsystem";
     static constexpr int kInitialWidth = 640;
     static constexpr int kInitialHeight = 480;

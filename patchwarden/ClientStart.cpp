@@ -2,6 +2,7 @@
 
 #include "platform/LaunchMarker.h"
 #include "platform/Mailslot.h"
+#include "platform/PetWindowNames.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,7 @@ ClientStart::WaitEnd ClientStart::WaitForOpened(MailslotReader* slot, const std:
             {
                 // "opened" with its terminating zero; anything else is read and dropped.
                 const std::size_t length = ::strnlen(message->data(), message->size());
-                if (std::string(message->data(), length) == "opened")
+                if (std::string(message->data(), length) == hl::kOpenedNotice)
                     return WaitEnd::Opened;
                 continue;
             }

@@ -9,6 +9,7 @@
 #include "physics/OGRE3DRenderSystem.h"
 #include "physics/layer/PhysicsError.h"
 #include "physics/layer/PxWorld.h"
+#include "platform/PetWindowNames.h"
 #include "platform/desktop/CMouseCommand.h"
 
 #include <OgreBone.h>
@@ -32,7 +33,7 @@ constexpr const char* kSceneName = "DogPhyxScene";
 constexpr const char* kSkeleton = "dog_hsq.skeleton";
 constexpr const char* kPetEntity = "DogMesh";
 constexpr const char* kWallMaterial = "PhysicsWall";
-constexpr UINT kGraphicsError = 3024;
+constexpr UINT kGraphicsError = hl::PetWindow::kGraphicsError;
 constexpr WPARAM kPhysicsMissing = 3;
 const Ogre::String& Group()
 {

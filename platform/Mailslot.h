@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/PetWindowNames.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,4 @@ constexpr std::size_t kMaxMailslotMessage = 64 * 1024;
 /// Writes one message into the slot. False when nobody reads it (the message is dropped).
 bool WriteMailslot(const std::string& name, const void* data, std::size_t size);
 
-/// The slot Patchwarden's waiting stage reads and the client writes "opened" into.
-inline const char* const kTumblekinMailslot = "Tumblekin_MailSlot";
 } // namespace hl

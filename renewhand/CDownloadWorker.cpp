@@ -1,5 +1,6 @@
 #include "renewhand/CDownloadWorker.h"
 
+#include "platform/PetWindowNames.h"
 #include "platform/Services.h"
 #include "platform/WindowMessage.h"
 
@@ -10,7 +11,6 @@
 namespace
 {
 constexpr const char* kCaption = "在线升级";
-constexpr UINT kExitRequest = WM_USER + 100;
 } // namespace
 
 CDownloadWorker::CDownloadWorker(std::string root, CInstallerDownload::Progress progress,
@@ -55,6 +55,6 @@ CDownloadWorker::Outcome CDownloadWorker::StartInstaller(const UpdateEntry& entr
         return Outcome::StartFailed;
     }
     if (hl::FindWindowByClass(kClientWindowClass))
-        hl::PostWindowMessage(kClientWindowClass, {kExitRequest, 0, 0, {}});
+        hl::PostWindowMessage(kClientWindowClass, {hl::PetWindow::kCloseRequest, 0, 0, {}});
     return Outcome::Started;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PetWindowNames.h"
 #include "renewhand/CInstallerDownload.h"
 #include "renewhand/UpdateEntry.h"
 
@@ -21,7 +22,7 @@ class CDownloadWorker
 {
 public:
     /// The window class of the client's pet window, which gets the close request.
-    static constexpr const char* kClientWindowClass = "TumblekinOgreD3D9Wnd";
+    static constexpr const char* kClientWindowClass = hl::PetWindow::kClassName;
 
     enum class Outcome
     {

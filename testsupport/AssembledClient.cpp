@@ -1,5 +1,6 @@
 #include "testsupport/AssembledClient.h"
 
+#include "platform/PetWindowNames.h"
 #include "platform/WindowMessage.h"
 #include "platform/urlhandler/UrlPayload.h"
 #include "testsupport/AssembledPetServer.h"
@@ -30,7 +31,7 @@ extern char** environ;
 
 namespace
 {
-constexpr const char* kWindowClass = "TumblekinOgreD3D9Wnd";
+constexpr const char* kWindowClass = hl::PetWindow::kClassName;
 constexpr int kPollMs = 50;
 
 std::string ReadWhole(const fs::path& path)
@@ -394,7 +395,7 @@ bool AssembledClient::ShowConsole()
 
 bool AssembledClient::Close()
 {
-    return Post(WM_USER + 100);
+    return Post(hl::PetWindow::kCloseRequest);
 }
 
 void AssembledClient::Signal(int signal)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PetWindowNames.h"
 #include "ui/skin/CSkinDialog.h"
 
 #include <functional>
@@ -58,7 +59,7 @@ public:
         kMute = 1016,
     };
     /// Menu commands posted to the pet window.
-    static constexpr unsigned kBringBackCommand = 20001;
+    static constexpr unsigned kBringBackCommand = hl::PetWindow::kBringBackCommand;
     static constexpr unsigned kPauseGrowthCommand = 40037;
     /// The autostart entry's file name inside the autostart folder.
     static constexpr const char* kAutostartEntry = "翻滚仔.desktop";

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PetWindowNames.h"
 #include "platform/WindowMessage.h"
 
 #include <functional>
@@ -53,9 +54,9 @@ public:
     /// A URL-protocol command arrives as exactly this many bytes: 4 unread, then the text.
     static constexpr std::size_t kProtocolPayload = 1028;
     static constexpr std::size_t kProtocolTextOffset = 4;
-    static constexpr UINT kGraphicsError = 3024;
-    static constexpr UINT kAppBarNotify = 5025;
-    static constexpr UINT kTrayNotify = WM_APP + 10;
+    static constexpr UINT kGraphicsError = hl::PetWindow::kGraphicsError;
+    static constexpr UINT kAppBarNotify = hl::PetWindow::kAppBarNotice;
+    static constexpr UINT kTrayNotify = hl::PetWindow::kTrayNotice;
 
     CPetWindowProcedure();
     explicit CPetWindowProcedure(std::shared_ptr<PetWindowHooks> hooks);

@@ -4,6 +4,7 @@
 #include "app/entry/CrashReportWriter.h"
 #include "app/entry/CrashText.h"
 #include "platform/Mailslot.h"
+#include "platform/PetWindowNames.h"
 #include "platform/Services.h"
 
 #include <atomic>
@@ -131,6 +132,5 @@ void CrashHandler(const std::string& currentDirectory)
 
     hl::Services::current().processes->start(installRoot + "/Patchwarden", {"-post", "Binaries/" + copyName},
                                              installRoot);
-    static const char opened[] = "opened";
-    hl::WriteMailslot(hl::kTumblekinMailslot, opened, sizeof opened);
+    hl::WriteMailslot(hl::kTumblekinMailslot, hl::kOpenedNotice, hl::kOpenedNoticeSize);
 }

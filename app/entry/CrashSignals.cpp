@@ -4,6 +4,7 @@
 #include "app/entry/CrashReport.h"
 #include "app/entry/CrashReportWriter.h"
 #include "app/entry/CrashText.h"
+#include "platform/PetWindowNames.h"
 
 #include <cerrno>
 #include <exception>
@@ -97,9 +98,8 @@ void WriteOpened()
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     CopyText(address.sun_path, sizeof address.sun_path, env.mailslotPath);
-    static const char opened[] = "opened";
-    ::sendto(fd, opened, sizeof opened, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address),
-             sizeof address);
+    ::sendto(fd, hl::kOpenedNotice, hl::kOpenedNoticeSize, MSG_DONTWAIT | MSG_NOSIGNAL,
+             reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::close(fd);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/LaunchMarker.h"
 #include "platform/Mailslot.h"
 #include "platform/NamedMutex.h"
+#include "platform/PetWindowNames.h"
 #include "platform/Services.h"
 #include "platform/WindowMessage.h"
 
@@ -34,8 +35,7 @@ void BringBackRunningPet()
 
 void WriteOpened()
 {
-    static const char opened[] = "opened";
-    hl::WriteMailslot(hl::kTumblekinMailslot, opened, sizeof opened);
+    hl::WriteMailslot(hl::kTumblekinMailslot, hl::kOpenedNotice, hl::kOpenedNoticeSize);
 }
 
 std::string CurrentDirectory()

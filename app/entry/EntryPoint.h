@@ -1,15 +1,17 @@
 #pragma once
+#include "platform/PetWindowNames.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 /// The class and title of the pet window, as other processes look it up.
-inline const char* const kPetWindowClass = "TumblekinOgreD3D9Wnd";
-inline const char* const kPetWindowTitle = "翻滚仔";
+inline const char* const kPetWindowClass = hl::PetWindow::kClassName;
+inline const char* const kPetWindowTitle = hl::PetWindow::kTitle;
 /// The instance mutex is named after the product.
 inline const char* const kInstanceMutexName = "翻滚仔";
 /// The bring-back command posted to a running pet by a second start.
-constexpr unsigned kBringBackCommand = 20001;
+constexpr unsigned kBringBackCommand = hl::PetWindow::kBringBackCommand;
 
 /// The client's process entry: single-instance guard, launch check, settings around the run, and the
 /// last-chance crash path. `runApplication` runs the 3D application and returns its result.

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/frame/IFrameService.h"
+#include "platform/PetWindowNames.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ class IFullScreenQuery;
 class CFullScreenDetector : public IFrameService
 {
 public:
-    static constexpr UINT kAppBarMessage = 5025;
+    static constexpr UINT kAppBarMessage = hl::PetWindow::kAppBarNotice;
     static constexpr WPARAM kFullScreenApp = 2;
     static constexpr std::uint32_t kPollIntervalMs = 500;
 

@@ -4,6 +4,7 @@
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
 #include "platform/Mailslot.h"
+#include "platform/PetWindowNames.h"
 #include "platform/Services.h"
 #include "presentation/CPetWidgetManager.h"
 
@@ -242,10 +243,9 @@ void HLFrameListener::UpdatePet(float dt, bool allowFirstFrame)
 void HLFrameListener::DoFirstFrame()
 {
     // Patchwarden's waiting stage reads "opened" with its terminating zero; nobody may be listening.
-    static const char kOpened[] = "opened";
     try
     {
-        hl::WriteMailslot(hl::kTumblekinMailslot, kOpened, sizeof kOpened);
+        hl::WriteMailslot(hl::kTumblekinMailslot, hl::kOpenedNotice, hl::kOpenedNoticeSize);
     }
     catch (const std::exception& e)
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PetWindowNames.h"
 
 /// The command ids of the pet's menus and of the bring-back command, as WM_COMMAND carries them.
 namespace MenuCmd
@@ -28,6 +29,6 @@ enum : unsigned
     Register = 40049,
     Food = 40125,
     Drinks = 40126,
-    BringBack = 20001,
+    BringBack = hl::PetWindow::kBringBackCommand,
 };
 } // namespace MenuCmd

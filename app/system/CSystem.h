@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PetWindowNames.h"
 #include "platform/WinTypes.h"
 
 #include <functional>
@@ -74,5 +75,5 @@ private:
 /// Splits "a.b.c.d" (at least three dots; each part read like atoi). False, nothing written, otherwise.
 bool SplitVersionText(const std::string& text, int* a, int* b, int* c, int* d);
 
-constexpr UINT WM_HL_CLOSE = WM_USER + 100;
-constexpr UINT WM_HL_LOGIN_FAILED = WM_USER + 101;
+constexpr UINT WM_HL_CLOSE = hl::PetWindow::kCloseRequest;
+constexpr UINT WM_HL_LOGIN_FAILED = hl::PetWindow::kLoginFailed;

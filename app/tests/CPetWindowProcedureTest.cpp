@@ -1,5 +1,6 @@
 #include "app/client/CPetWindowProcedure.h"
 #include "app/tests/InputFixture.h"
+#include "platform/PetWindowNames.h"
 
 #include <gmock/gmock.h>
 
@@ -181,7 +182,7 @@ TEST_F(CPetWindowProcedureTest, ApplicationMessagesFromOtherProgramsAndThreads)
     Send(WM_USER + 101);
     EXPECT_THAT(scripts_, ElementsAre("event_LoginFailed"));
     EXPECT_FALSE(listener_->IsQuitting());
-    Send(WM_USER + 100);
+    Send(hl::PetWindow::kCloseRequest);
     EXPECT_TRUE(listener_->IsQuitting());
 
     std::vector<std::pair<WPARAM, LPARAM>> tray;
@@ -193,7 +194,7 @@ TEST_F(CPetWindowProcedureTest, ApplicationMessagesFromOtherProgramsAndThreads)
 TEST_F(CPetWindowProcedureTest, BringBackWithoutAMenuAndMenuCommandsWithOne)
 {
     settings_.doNotDisturb = 2;
-    Send(WM_COMMAND, 0x10000 | 20001);
+    Send(WM_COMMAND, 0x10000 | hl::PetWindow::kBringBackCommand);
     // The window's centre lands on the golden-ratio point of the desktop.
     EXPECT_EQ(window_->window.left, 1186 - 200);
     EXPECT_EQ(window_->window.top, 667 - 150);

@@ -1,6 +1,7 @@
 #include "app/system/CSystem.h"
 #include "app/tests/support/LocalHttpServer.h"
 
+#include "platform/PetWindowNames.h"
 #include "platform/Services.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST(CSystemTest, ExitAndLoginFailedGoToTheMainWindow)
         });
     EXPECT_TRUE(system.PostExitRequest());
     EXPECT_TRUE(system.PostLoginFailed());
-    EXPECT_EQ(posted, (std::vector<UINT>{1124, 1125}));
+    EXPECT_EQ(posted, (std::vector<UINT>{hl::PetWindow::kCloseRequest, hl::PetWindow::kLoginFailed}));
     int x = 0, w = 0;
     system.GetMainWindowRect(&x, nullptr, &w, nullptr);
     EXPECT_EQ(x, 10);

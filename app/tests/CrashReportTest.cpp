@@ -1,5 +1,6 @@
 #include "app/entry/CrashReport.h"
 #include "app/entry/CrashSignals.h"
+#include "platform/PetWindowNames.h"
 #include "testsupport/TempFolder.h"
 
 #include "platform/Mailslot.h"
@@ -148,7 +149,7 @@ TEST_F(CrashReportTest, SegmentationFaultWritesReportAndDumpAndHandsThemOver)
     EXPECT_EQ(ReadText(root + "/args.txt"), "-post|Binaries/ Anna.dmp|" + root + "\n");
     const auto opened = slot.read(2000);
     ASSERT_TRUE(opened.has_value());
-    EXPECT_EQ(std::string(opened->begin(), opened->end()), std::string("opened", 7));
+    EXPECT_EQ(std::string(opened->begin(), opened->end()), std::string(hl::kOpenedNotice, hl::kOpenedNoticeSize));
 }
 
 struct FailureCase

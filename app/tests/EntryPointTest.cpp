@@ -1,5 +1,6 @@
 #include "app/entry/EntryPoint.h"
 #include "app/entry/CrashReport.h"
+#include "platform/PetWindowNames.h"
 #include "testsupport/TempFolder.h"
 
 #include "platform/LaunchMarker.h"
@@ -91,11 +92,11 @@ TEST_F(EntryPointTest, SecondInstanceBringsBackTheFirstAndReportsOpened)
     window.waitAndPoll([&](const hl::WindowMessage& m) { return received.push_back(m), LRESULT(0); }, 2000);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].message, WM_COMMAND);
-    EXPECT_EQ(received[0].wParam, 20001u);
+    EXPECT_EQ(received[0].wParam, hl::PetWindow::kBringBackCommand);
     EXPECT_EQ(received[0].lParam, 0);
     const auto opened = slot.read(2000);
     ASSERT_TRUE(opened.has_value());
-    EXPECT_EQ(std::string(opened->begin(), opened->end()), std::string("opened", 7));
+    EXPECT_EQ(std::string(opened->begin(), opened->end()), std::string(hl::kOpenedNotice, hl::kOpenedNoticeSize));
 }
 
 TEST_F(EntryPointTest, LaunchCheckHandsOverToPatchwardenWithoutTheMarker)

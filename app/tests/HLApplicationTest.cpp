@@ -5,6 +5,7 @@
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
 #include "content/HuskyScale.h"
+#include "platform/PetWindowNames.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OGRE/OgreBone.h>
@@ -411,8 +412,8 @@ TEST_F(HLApplicationTest, PetWindowHasItsClassTitleSizeAndStaysOnTop)
     EXPECT_TRUE(Has(skip, "_NET_WM_STATE_SKIP_PAGER"));
     XClassHint hint;
     ASSERT_TRUE(XGetClassHint(display, window, &hint));
-    EXPECT_STREQ(hint.res_class, "TumblekinOgreD3D9Wnd");
-    EXPECT_STREQ(hint.res_name, "TumblekinOgreD3D9Wnd");
+    EXPECT_STREQ(hint.res_class, hl::PetWindow::kClassName);
+    EXPECT_STREQ(hint.res_name, hl::PetWindow::kClassName);
     XFree(hint.res_name);
     XFree(hint.res_class);
     EXPECT_EQ(Utf8Property(display, window, "_NET_WM_NAME"), "翻滚仔");

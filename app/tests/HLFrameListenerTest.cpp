@@ -1,4 +1,5 @@
 #include "app/frame/HLFrameListener.h"
+#include "platform/PetWindowNames.h"
 #include "testsupport/OgreTestRoot.h"
 #include "testsupport/TempFolder.h"
 
@@ -608,7 +609,7 @@ TEST_F(HLFrameListenerTest, FirstFrameSignalsOpenedAndPlacesTheWindow)
         Frame();
         const auto opened = slot.read(0);
         ASSERT_TRUE(opened.has_value());
-        EXPECT_EQ(std::string(opened->data(), opened->size()), std::string("opened", 7));
+        EXPECT_EQ(std::string(opened->data(), opened->size()), std::string(hl::kOpenedNotice, hl::kOpenedNoticeSize));
         EXPECT_EQ(Journaled("ui.showLogin"), !offline);
         EXPECT_EQ(Journaled("window.resize 400x300"), !offline);
         EXPECT_EQ(Journaled("window.topmost 1"), !offline);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PetWindowNames.h"
 #include "platform/WindowMessage.h"
 
 #include <QImage>
@@ -18,7 +19,7 @@
 class CPetWindow : public QWidget
 {
 public:
-    static constexpr const char* kClassName = "TumblekinOgreD3D9Wnd";
+    static constexpr const char* kClassName = hl::PetWindow::kClassName;
 
     using MessageHandler = std::function<LRESULT(const hl::WindowMessage&)>;
 

@@ -1,5 +1,6 @@
 #include "platform/Mailslot.h"
 
+#include "platform/PetWindowNames.h"
 #include "platform/PlatformError.h"
 #include "platform/RuntimeDir.h"
 #include "platform/UniqueFd.h"
@@ -23,7 +24,7 @@ TEST_F(MailslotTest, OpenedRoundTrip)
 {
     hl::MailslotReader reader(hl::kTumblekinMailslot);
     EXPECT_FALSE(reader.read(0).has_value());
-    ASSERT_TRUE(hl::WriteMailslot(hl::kTumblekinMailslot, "opened", 7));
+    ASSERT_TRUE(hl::WriteMailslot(hl::kTumblekinMailslot, hl::kOpenedNotice, hl::kOpenedNoticeSize));
     ASSERT_TRUE(hl::WriteMailslot(hl::kTumblekinMailslot, "", 0));
     const auto first = reader.read(1000);
     ASSERT_TRUE(first.has_value());
@@ -35,11 +36,12 @@ TEST_F(MailslotTest, OpenedRoundTrip)
 
 TEST_F(MailslotTest, WriteWithoutReaderIsDropped)
 {
-    EXPECT_FALSE(hl::WriteMailslot(hl::kTumblekinMailslot, "opened", 7));
+    EXPECT_FALSE(hl::WriteMailslot(hl::kTumblekinMailslot, hl::kOpenedNotice, hl::kOpenedNoticeSize));
     {
         hl::MailslotReader reader(hl::kTumblekinMailslot);
     }
-    EXPECT_FALSE(hl::WriteMailslot(hl::kTumblekinMailslot, "opened", 7)) << "after the reader went";
+    EXPECT_FALSE(hl::WriteMailslot(hl::kTumblekinMailslot, hl::kOpenedNotice, hl::kOpenedNoticeSize))
+        << "after the reader went";
     hl::MailslotReader reader(hl::kTumblekinMailslot);
     EXPECT_FALSE(hl::WriteMailslot(hl::kTumblekinMailslot, std::string(hl::kMaxMailslotMessage + 1, 'x').data(),
                                    hl::kMaxMailslotMessage + 1));

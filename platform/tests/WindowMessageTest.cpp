@@ -1,4 +1,5 @@
 #include "platform/WindowMessage.h"
+#include "platform/PetWindowNames.h"
 
 #include "platform/PlatformError.h"
 #include "platform/RuntimeDir.h"
@@ -20,7 +21,7 @@ using hl::WindowMessageEndpoint;
 
 namespace
 {
-const char kClass[] = "TumblekinOgreD3D9Wnd";
+const char* const kClass = hl::PetWindow::kClassName;
 
 hl::UniqueFd rawConnect(const std::string& path)
 {
@@ -65,7 +66,7 @@ TEST_F(WindowMessageTest, PostedMessagesArriveInOrderOnPoll)
     EXPECT_EQ(endpoint.poll(recorder), 0) << "poll must return at once when nothing came";
 
     std::vector<std::uint8_t> big(hl::kMaxWindowMessageData, 0x5A);
-    ASSERT_TRUE(hl::PostWindowMessage(kClass, {WM_COMMAND, 20001, 0, {}}));
+    ASSERT_TRUE(hl::PostWindowMessage(kClass, {WM_COMMAND, hl::PetWindow::kBringBackCommand, 0, {}}));
     std::thread bigSender([&] { EXPECT_TRUE(hl::PostWindowMessage(kClass, {WM_COPYDATA, 7, 9, big})); });
     while (received.size() < 2)
         endpoint.waitAndPoll(recorder, 2000);
@@ -73,7 +74,7 @@ TEST_F(WindowMessageTest, PostedMessagesArriveInOrderOnPoll)
 
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].message, WM_COMMAND);
-    EXPECT_EQ(received[0].wParam, 20001u);
+    EXPECT_EQ(received[0].wParam, hl::PetWindow::kBringBackCommand);
     EXPECT_EQ(received[1].message, WM_COPYDATA);
     EXPECT_EQ(received[1].lParam, 9);
     EXPECT_EQ(received[1].data, big);
@@ -105,7 +106,7 @@ TEST_F(WindowMessageTest, SendGetsTheHandlerResult)
             while (!done)
                 endpoint.waitAndPoll([](const WindowMessage& m) { return LRESULT(m.lParam * 2); }, 50);
         });
-    EXPECT_EQ(hl::SendWindowMessage(kClass, {WM_USER + 100, 0, 21, {}}), std::optional<LRESULT>(42));
+    EXPECT_EQ(hl::SendWindowMessage(kClass, {hl::PetWindow::kCloseRequest, 0, 21, {}}), std::optional<LRESULT>(42));
     EXPECT_EQ(hl::SendWindowMessage(kClass, {WM_USER, 0, -4, {}}), std::optional<LRESULT>(-8));
     done = true;
     owner.join();

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/PetWindowNames.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,5 +22,5 @@ public:
 };
 
 /// The window class of the pet window the payload is delivered to.
-inline const char* const kPetWindowClass = "TumblekinOgreD3D9Wnd";
+inline const char* const kPetWindowClass = PetWindow::kClassName;
 } // namespace hl

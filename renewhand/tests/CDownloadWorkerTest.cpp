@@ -1,4 +1,5 @@
 #include "renewhand/CDownloadWorker.h"
+#include "platform/PetWindowNames.h"
 
 #include "renewhand/tests/FtpFixture.h"
 
@@ -70,7 +71,7 @@ TEST_F(CDownloadWorkerTest, StartsTheVerifiedInstallerAndAsksTheClientToClose)
 
     const std::vector<hl::WindowMessage> got = ClientMessages(client);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].message, WM_USER + 100);
+    EXPECT_EQ(got[0].message, hl::PetWindow::kCloseRequest);
     EXPECT_EQ(got[0].wParam, 0u);
     EXPECT_EQ(got[0].lParam, 0);
 }

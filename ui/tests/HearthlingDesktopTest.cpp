@@ -1,5 +1,6 @@
 #include "app/settings/CSystemSetting.h"
 #include "platform/MD5.h"
+#include "platform/PetWindowNames.h"
 #include "platform/WindowMessage.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
@@ -33,7 +34,7 @@ extern char** environ;
 
 namespace
 {
-const char* const kPetClass = "TumblekinOgreD3D9Wnd";
+const char* const kPetClass = hl::PetWindow::kClassName;
 constexpr unsigned kWmClose = 0x0010;
 
 std::string Md5Hex(const std::string& text)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PetWindowNames.h"
 #include "platform/WinTypes.h"
 #include "ui/menu/CPetMenus.h"
 #include "ui/tray/CTrayModel.h"
@@ -24,7 +25,7 @@ class CSystemTray
 {
 public:
     static constexpr unsigned kIconId = 2009;
-    static constexpr UINT kCallbackMessage = WM_APP + 10;
+    static constexpr UINT kCallbackMessage = hl::PetWindow::kTrayNotice;
     static constexpr int kHostPollMs = 2000;
     static constexpr int kHoverPollMs = 250;
 

@@ -1,6 +1,7 @@
 // Faults that only the assembled client shows, and the wiring its pieces' own tests cannot see: the real
 // Hearthling from a copy of the install root, a fixture script that reports on standard output what reaches
 // the scripts, and the doors a user, a page or another program has.
+#include "platform/PetWindowNames.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
 
@@ -96,7 +97,7 @@ Window FindPetWindow(Display* display, Window parent, int depth)
         XClassHint hint{};
         if (XGetClassHint(display, children[i], &hint))
         {
-            found = hint.res_class && std::string(hint.res_class) == "TumblekinOgreD3D9Wnd" ? children[i] : 0;
+            found = hint.res_class && std::string(hint.res_class) == hl::PetWindow::kClassName ? children[i] : 0;
             XFree(hint.res_name);
             XFree(hint.res_class);
         }

@@ -1,5 +1,6 @@
 // Closing the assembled client through the doors other programs and the session use: it says goodbye, exits 0
 // and leaves no crash report, offline and logged in to the pet server.
+#include "platform/PetWindowNames.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
 
@@ -61,7 +62,7 @@ TEST_P(HearthlingCloseLoggedInTest, LoggedInClientClosesCleanly)
 }
 
 // WM_CLOSE asks the exit question first; HearthlingDesktopTest answers it and checks the same clean end.
-INSTANTIATE_TEST_SUITE_P(Doors, HearthlingCloseLoggedInTest, testing::Values(WM_USER + 100));
+INSTANTIATE_TEST_SUITE_P(Doors, HearthlingCloseLoggedInTest, testing::Values(hl::PetWindow::kCloseRequest));
 
 TEST(HearthlingCloseTest, SessionEndSavesTheSettingsBeforeTheProcessEnds)
 {

@@ -1,6 +1,7 @@
 // The skinned dialogs on the assembled client, as the user sees them on a desktop with a window manager: the
 // about box and the settings above the always-on-top pet, the exit question inside the screen, and the login
 // dialog shown again after the account logged in elsewhere, whole (its controls drawn) and working.
+#include "platform/PetWindowNames.h"
 #include "platform/tetherline/Tetherline.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
@@ -31,7 +32,7 @@ const QSize kSettingsSize(331, 331);
 const QSize kExitSize(330, 173);
 const QSize kLoginSize(331, 234);
 const QSize kMessageSize(331, 174);
-const char* const kPetClass = "TumblekinOgreD3D9Wnd";
+const char* const kPetClass = hl::PetWindow::kClassName;
 
 /// The managed windows as the window manager stacks them (bottom first), read from the root window.
 class Stacking

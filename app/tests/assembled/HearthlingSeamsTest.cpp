@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu/MenuCommandIds.h"
+#include "platform/PetWindowNames.h"
 #include "platform/tetherline/PetDog.h"
 #include "platform/tetherline/PetMessage.h"
 #include "testsupport/AssembledClient.h"
@@ -261,7 +262,7 @@ protected:
         EXPECT_FALSE(client.CrashReportWritten());
     }
 
-    static constexpr const char* kPetClass = "TumblekinOgreD3D9Wnd";
+    static constexpr const char* kPetClass = hl::PetWindow::kClassName;
     hltest::DesktopSession desktop_;
     SeamsDesktop x_;
     uitest::ClientXDriver mouse_;

@@ -1,6 +1,7 @@
 #pragma once
 // What the web-window tests on the assembled client share: the jump-link stand-in, the client's windows on the
 // test display and their pixels, the processes' memory, and a fixture with a desktop and the stand-in.
+#include "platform/PetWindowNames.h"
 #include "platform/tetherline/PetMessage.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
@@ -40,7 +41,7 @@ namespace
 {
 constexpr int kExitWaitMs = 40000;
 constexpr int kPageWaitMs = 60000;
-constexpr const char* kPetClass = "TumblekinOgreD3D9Wnd";
+constexpr const char* kPetClass = hl::PetWindow::kClassName;
 // Background colours of the pages shown: the menu page and the tip body below, and the guide's message.
 constexpr QRgb kMenuPage = 0xfdf3d6;
 constexpr QRgb kMessagePage = 0xfdeea6;

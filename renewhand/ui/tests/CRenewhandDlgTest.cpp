@@ -1,4 +1,5 @@
 #include "renewhand/ui/CRenewhandDlg.h"
+#include "platform/PetWindowNames.h"
 
 #include "renewhand/tests/FtpFixture.h"
 #include "renewhand/ui/CStep3.h"
@@ -92,7 +93,7 @@ TEST_F(CRenewhandDlgTest, FromWelcomeToTheStartedInstaller)
     Publish(installer);
     StartServer();
     auto jump = JumpServer();
-    hl::WindowMessageEndpoint client("TumblekinOgreD3D9Wnd");
+    hl::WindowMessageEndpoint client(hl::PetWindow::kClassName);
     hl::ScopedServices scoped(services_);
     boxes_.answer = hl::IDYES;
 
@@ -126,7 +127,7 @@ TEST_F(CRenewhandDlgTest, FromWelcomeToTheStartedInstaller)
         },
         2000);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].message, WM_USER + 100);
+    EXPECT_EQ(got[0].message, hl::PetWindow::kCloseRequest);
 }
 
 TEST_F(CRenewhandDlgTest, TheSameVersionEndsWithFinishOnly)
