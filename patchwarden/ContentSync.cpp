@@ -1,7 +1,7 @@
 #include "patchwarden/ContentSync.h"
 
 #include "patchwarden/FileIndex.h"
-#include "patchwarden/FtpClient.h"
+#include "platform/FtpClient.h"
 #include "patchwarden/PackedFetcher.h"
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/ZlibPack.h"

@@ -2,7 +2,7 @@
 
 #include "patchwarden/DownloadReporter.h"
 #include "patchwarden/FileIndex.h"
-#include "patchwarden/FtpClient.h"
+#include "platform/FtpClient.h"
 #include "patchwarden/PackedFetcher.h"
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/UploadAccount.h"

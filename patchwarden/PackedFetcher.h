@@ -1,5 +1,5 @@
 #pragma once
-#include "patchwarden/FtpClient.h"
+#include "platform/FtpClient.h"
 #include "patchwarden/ZlibPack.h"
 
 #include <cstdint>

@@ -7,6 +7,11 @@
 #include <functional>
 #include <string>
 
+namespace hl
+{
+class FtpClient;
+}
+
 /// Fetches one installer over FTP into "<root>/updateFiles", resuming a partial file, and accepts it only when
 /// its size and MD5 match the version list.
 class CInstallerDownload
@@ -42,9 +47,9 @@ public:
 private:
     Result DownloadUpdateFile(const std::string& fileName, const std::string& directory);
     /// Connects and enters the directory, a few times; false when that never worked.
-    bool Reach(const std::string& directory);
-    /// Transfers url into local from byte `existing` on; the libcurl result.
-    int Fetch(const std::string& url, const std::string& local, std::uint64_t existing);
+    bool Reach(hl::FtpClient& ftp, const std::string& directory);
+    /// Transfers the file into local from byte `existing` on, starting again a few times when it never got going.
+    bool Fetch(hl::FtpClient& ftp, const std::string& fileName, const std::string& local, std::uint64_t existing);
     bool Stopped() const { return cancel_ && cancel_->load(); }
     bool Verify(const UpdateEntry& entry) const;
 

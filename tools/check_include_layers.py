@@ -20,6 +20,8 @@ LAYERS = {
     "particlefx": (0, ["particlefx"], []),  # the particle plug-in stands alone on OGRE
     "content": (0, ["content"], []),  # the sample content's generator, on OGRE alone
     "bus": (1, ["bus"], None),
+    # The dialogs' skin, shared by the client's dialogs, the particle editor and both updaters.
+    "skin": (1, ["skin"], ["platform"]),
     "presentation": (2, ["presentation"], None),
     "behaviour": (3, ["behaviour"], None),
     "care": (4, ["presentation/care"], None),  # the care widget plays the pet's care states
@@ -27,8 +29,8 @@ LAYERS = {
     "physics": (6, ["physics"], None),
     "ui": (6, ["ui"], None),
     "particleeditor": (6, ["particleeditor"], None),
-    "patchwarden": (6, ["patchwarden"], ["platform"]),
-    "renewhand": (6, ["renewhand"], ["platform"]),
+    "patchwarden": (6, ["patchwarden"], ["platform", "skin"]),
+    "renewhand": (6, ["renewhand"], ["platform", "skin"]),
     # The composition root, and the client's tests and benchmarks, which assemble it.
     "client": (7, ["app/client", "app/main.cpp", "app/tests", "app/bench"], None),
     # The tools and the content's tests, built on the whole client.

@@ -1,7 +1,7 @@
 #include "ui/CAboutDlg.h"
 
-#include "ui/skin/CDialogImages.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CDialogImages.h"
+#include "skin/SkinStyle.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "ui/CExitDlg.h"
 
 #include "app/settings/CSystemSetting.h"
-#include "ui/skin/CDialogImages.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CDialogImages.h"
+#include "skin/SkinStyle.h"
 
 #include <QCheckBox>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/ILoginWorker.h"
-#include "ui/skin/CSkinDialog.h"
+#include "skin/CSkinDialog.h"
 
 #include <QTimer>
 

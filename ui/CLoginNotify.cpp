@@ -2,7 +2,7 @@
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
-#include "ui/skin/CDialogImages.h"
+#include "skin/CDialogImages.h"
 
 CLoginNotify::CLoginNotify(CMessageSystem& bus, const std::string& jumpServer, QWidget* parent)
     : CSkinDialog(parent), bus_(bus), jumpServer_(jumpServer)

@@ -5,9 +5,9 @@
 #include "bus/MessageIds.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Services.h"
-#include "ui/skin/CDialogImages.h"
-#include "ui/skin/CPetBitmapButton.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CDialogImages.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/SkinStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/PetWindowNames.h"
-#include "ui/skin/CSkinDialog.h"
+#include "skin/CSkinDialog.h"
 
 #include <functional>
 #include <string>

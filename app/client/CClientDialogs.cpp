@@ -9,7 +9,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/CExitDlg.h"
 #include "ui/CLoginNotify.h"
-#include "ui/skin/CDialogImages.h"
+#include "skin/CDialogImages.h"
 
 void CClientDialogs::Artwork::Create()
 {

@@ -4,7 +4,7 @@
 #include "app/system/CSystem.h"
 #include "app/tests/NetFixture.h"
 #include "bus/MessageIds.h"
-#include "ui/skin/CPetHyperLink.h"
+#include "skin/CPetHyperLink.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <QCheckBox>

@@ -1,5 +1,8 @@
 #include "patchwarden/gui/Artwork.h"
 
+#include "skin/SkinArtwork.h"
+#include "skin/SkinStyle.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,24 +61,14 @@ void HuskyHead(QPainter& p, QPointF centre, qreal r, qreal tilt)
 
 QImage Artwork::UpdateBackground(QSize size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // The dialogs' paper with its title band and rim, and the update window's own husky and title on it.
+    QImage image = SkinArtwork::Background(size, SkinArtwork::Scene::Plain).toImage();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(0xcf, 0xe8, 0xfb));
-    sky.setColorAt(0.7, QColor(0xf6, 0xf1, 0xe0));
-    sky.setColorAt(1, QColor(0xe9, 0xdc, 0xb8));
-    p.fillRect(image.rect(), sky);
-    p.setPen(QPen(QColor(0x9c, 0x8a, 0x5a), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(1, 1, size.width() - 2, size.height() - 2), 9, 9);
     for (int i = 0; i < 5; ++i)
         PawPrint(p, QPointF(40 + i * 52, 200 - (i % 2) * 18), 9, QColor(0x9c, 0x8a, 0x5a, 70));
     HuskyHead(p, QPointF(size.width() * 0.3, 110), 58, -6);
-    QFont font = p.font();
-    font.setPixelSize(26);
-    font.setBold(true);
-    p.setFont(font);
+    p.setFont(SkinStyle::Font(26, true));
     p.setPen(QColor(0x38, 0x30, 0x09));
     p.drawText(QRectF(size.width() * 0.55, 40, size.width() * 0.4, 40), Qt::AlignLeft, QStringLiteral("翻滚仔"));
     return image;

@@ -9,13 +9,13 @@
 #include "patchwarden/gui/UpdateWindow.h"
 #include "platform/Mailslot.h"
 #include "platform/Services.h"
+#include "platform/qt/GuiThreadMessageBox.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/updater/ServerLine.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <iostream>
@@ -26,9 +26,10 @@ namespace hl
 {
 namespace
 {
-/// The launcher's own boxes ("cannot start"): always built on the window thread, also when the update worker asks
-/// for one, and closing by themselves after a while, so that a launcher nobody watches still ends.
-class LauncherMessageBox : public IMessageBox
+/// The launcher's own boxes ("cannot start"): logged, and closing by themselves after a while, so that a launcher
+/// nobody watches still ends. Shown on the window thread (through GuiThreadMessageBox) also when the update worker
+/// asks for one.
+class SelfClosingMessageBox : public IMessageBox
 {
 public:
     static constexpr int kCloseAfterMs = 8000;
@@ -36,18 +37,6 @@ public:
     int show(const std::string& text, const std::string& caption, unsigned flags) override
     {
         std::cerr << "Patchwarden: " << caption << ": " << text << "\n";
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() == app->thread())
-            return ShowHere(text, caption, flags);
-        int answer = IDOK;
-        QMetaObject::invokeMethod(
-            app, [&] { answer = ShowHere(text, caption, flags); }, Qt::BlockingQueuedConnection);
-        return answer;
-    }
-
-private:
-    static int ShowHere(const std::string& text, const std::string& caption, unsigned flags)
-    {
         QMessageBox box;
         QtMessageBox::configure(box, text, caption, flags);
         QTimer::singleShot(kCloseAfterMs, &box, [&box] { box.reject(); });
@@ -78,7 +67,8 @@ int SecondStage::Run()
     Relaunch::WaitForParent(Relaunch::ParentHandle(line_.passThrough));
     Services& services = Services::current();
     // Everything the update worker uses lives in this function, which waits for the worker before it returns.
-    LauncherMessageBox box;
+    SelfClosingMessageBox selfClosing;
+    GuiThreadMessageBox box(QCoreApplication::instance(), selfClosing);
     SystemClock clock;
     LcgRandom random;
     ClientProcess client;

@@ -4,6 +4,10 @@
 #include "patchwarden/gui/Artwork.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
+#include "skin/CDialogImages.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/CPetHyperLink.h"
+#include "skin/SkinStyle.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -12,9 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimerEvent>
 #include <mutex>
@@ -28,21 +30,30 @@ const QColor kTextColour(0x38, 0x30, 0x09);
 constexpr int kWidth = 476;
 constexpr int kHeight = 318;
 
-QLabel* MakeLink(QWidget* parent, const QString& text, const QString& path, QPoint at)
+// The links open their pages on the jump-link server in the user's browser.
+CPetHyperLink* MakeLink(QWidget* parent, const QString& text, const QString& path, QPoint at)
 {
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1%2\" style=\"color:#1d4f91\">%3</a>")
-                                .arg(QString::fromStdString(ClientStart::WebAddress()), path, text),
-                            parent);
-    link->setTextFormat(Qt::RichText);
-    link->setCursor(Qt::PointingHandCursor);
-    QObject::connect(link, &QLabel::linkActivated,
-                     [](const QString& url)
-                     {
-                         if (IUrlOpener* urls = Services::current().urls)
-                             urls->open(url.toStdString());
-                     });
+    auto* link = new CPetHyperLink(text, parent);
+    const std::string url = ClientStart::WebAddress() + path.toStdString();
+    link->onClick = [url]
+    {
+        if (IUrlOpener* urls = Services::current().urls)
+            urls->open(url);
+    };
+    link->adjustSize();
     link->move(at);
     return link;
+}
+
+// A skinned title button at its place, counted from the window's right edge as on the client's dialogs.
+CPetBitmapButton* MakeTitleButton(QWidget* parent, int slot, int fromRight)
+{
+    auto* button = new CPetBitmapButton(parent);
+    button->SetImageList(CDialogImages::Instance().FirstStrip(slot));
+    button->SetImages(0, 1, 2);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->move(kWidth - fromRight, 6);
+    return button;
 }
 } // namespace
 
@@ -128,22 +139,15 @@ UpdateWindow::UpdateWindow(IRandom& random, std::function<std::int64_t()> unixTi
 {
     setWindowTitle(QStringLiteral("翻滚仔登录"));
     setFixedSize(kWidth, kHeight);
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 9, 9);
-    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    setMask(SkinStyle::RoundedRegion(rect()));
+    setFont(SkinStyle::Font(12));
+    background_ = QPixmap::fromImage(Artwork::UpdateBackground(QSize(kWidth, kHeight)));
 
-    minimise_ = new QPushButton(QStringLiteral("–"), this);
-    close_ = new QPushButton(QStringLiteral("×"), this);
-    for (QPushButton* button : {minimise_, close_})
-    {
-        button->setFixedSize(20, 20);
-        button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
-    }
-    minimise_->move(kWidth - 52, 6);
-    close_->move(kWidth - 28, 6);
-    connect(minimise_, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(close_, &QPushButton::clicked, this, [this] { Cancel(2); });
+    CDialogImages::Instance().Load();
+    minimise_ = MakeTitleButton(this, CDialogImages::kMinimiseButton, 67);
+    close_ = MakeTitleButton(this, CDialogImages::kCloseButton, 44);
+    connect(minimise_, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    connect(close_, &QAbstractButton::clicked, this, [this] { Cancel(2); });
 
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 100);
@@ -277,7 +281,7 @@ int UpdateWindow::ProgressValue() const
 void UpdateWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, Artwork::UpdateBackground(QSize(kWidth, kHeight)));
+    painter.drawPixmap(0, 0, background_);
 }
 
 void UpdateWindow::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 #include "patchwarden/IUpdateView.h"
 #include "platform/Random.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
@@ -12,12 +13,13 @@
 class QEventLoop;
 class QLabel;
 class QProgressBar;
-class QPushButton;
+class CPetBitmapButton;
 
 namespace hl
 {
 /// The update window: invisible while the worker connects and compares, shown with the file count, the current
-/// file and a progress bar while files are downloaded. Frameless with rounded corners, dragged by its background.
+/// file and a progress bar while files are downloaded. It wears the dialogs' skin: cut to their rounded shape, skinned
+/// minimise and close buttons, links and caption font, dragged by its background.
 class UpdateWindow : public QWidget
 {
     Q_OBJECT
@@ -66,8 +68,9 @@ private:
     QLabel* status_ = nullptr;
     QLabel* count_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QPushButton* minimise_ = nullptr;
-    QPushButton* close_ = nullptr;
+    CPetBitmapButton* minimise_ = nullptr;
+    CPetBitmapButton* close_ = nullptr;
+    QPixmap background_;
     QEventLoop* loop_ = nullptr;
     std::thread worker_;
     int result_ = 2;

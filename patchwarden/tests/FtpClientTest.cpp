@@ -1,4 +1,4 @@
-#include "patchwarden/FtpClient.h"
+#include "platform/FtpClient.h"
 
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/TempFolder.h"

@@ -1,13 +1,22 @@
 #include "patchwarden/gui/UpdateWindow.h"
 
 #include "patchwarden/tests/QtTestApp.h"
+#include "platform/Services.h"
+#include "platform/UrlOpener.h"
+#include "skin/CDialogImages.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/CPetHyperLink.h"
+#include "skin/SkinStyle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <thread>
 
 namespace
@@ -101,6 +110,49 @@ TEST_F(UpdateWindowTest, FakeProgressMovesUntilTheFileCountIsKnown)
     QTimer::singleShot(450, &window, [&] { periodOver = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return periodOver; }, 30000));
     EXPECT_EQ(window.ProgressValue(), 0);
+}
+
+TEST_F(UpdateWindowTest, WearsTheDialogsSkin)
+{
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window.mask(), SkinStyle::RoundedRegion(window.rect())) << "cut to the dialogs' rounded shape";
+
+    // The minimise and close buttons are skin buttons on the dialogs' strips, at the client dialogs' distance
+    // from the right edge; the close button still ends the window with 2.
+    const CDialogImages& images = CDialogImages::Instance();
+    std::map<const CImageStrip*, CPetBitmapButton*> byStrip;
+    // The skin's classes carry no meta-object of their own: findChildren alone would take every button and label.
+    for (QAbstractButton* any : window.findChildren<QAbstractButton*>())
+        if (auto* button = dynamic_cast<CPetBitmapButton*>(any))
+            byStrip[button->ImageList()] = button;
+    ASSERT_EQ(byStrip.size(), 2u);
+    CPetBitmapButton* minimise = byStrip[images.FirstStrip(CDialogImages::kMinimiseButton)];
+    CPetBitmapButton* close = byStrip[images.FirstStrip(CDialogImages::kCloseButton)];
+    ASSERT_TRUE(minimise && close);
+    EXPECT_EQ(minimise->size(), images.FirstStrip(CDialogImages::kMinimiseButton)->FrameSize());
+    EXPECT_EQ(close->geometry().topLeft(), QPoint(window.width() - 44, 6));
+    EXPECT_EQ(minimise->geometry().topLeft(), QPoint(window.width() - 67, 6));
+
+    // The links are the skin's links and open their pages on the jump-link server.
+    hl::RecordingUrlOpener urls;
+    hl::Services services;
+    services.urls = &urls;
+    hl::ScopedServices scoped(services);
+    std::vector<CPetHyperLink*> links;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (auto* link = dynamic_cast<CPetHyperLink*>(label))
+            links.push_back(link);
+    ASSERT_EQ(links.size(), 3u);
+    for (CPetHyperLink* link : links)
+        QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+    ASSERT_EQ(urls.urls.size(), 3u);
+    EXPECT_NE(urls.urls[0].find("/2000/"), std::string::npos);
+
+    int result = 0;
+    QTimer::singleShot(0, &window, [&] { QTest::mouseClick(close, Qt::LeftButton); });
+    result = window.RunModal([](hl::IUpdateView&) {});
+    EXPECT_EQ(result, 2);
 }
 
 TEST_F(UpdateWindowTest, ScreenshotOfTheDownloadingWindow)

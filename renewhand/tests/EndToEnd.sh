@@ -77,7 +77,7 @@ window=$(xdotool search --sync --onlyvisible --name '^翻滚仔$' | head -n 1)
 [ -n "$window" ] || fail "no wizard window"
 click_next() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $((X + 310)) $((Y + 296)) click 1
+    xdotool mousemove $((X + 359)) $((Y + 327)) click 1
 }
 # A click that comes too early (a window not yet taking input, a step still checking) is simply repeated.
 for _ in $(seq 1 30); do

@@ -7,43 +7,45 @@
 #include "renewhand/ui/CStep5.h"
 
 #include "platform/Services.h"
+#include "skin/CDialogImages.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/SkinArtwork.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
-#include <QPainterPath>
-#include <QPushButton>
-#include <QRegion>
 
 namespace
 {
 constexpr int kWidth = 480;
-constexpr int kHeight = 320;
-const QRect kPageRect(0, 0, kWidth, kHeight - 48);
+constexpr int kHeight = 352;
+// Under the skin's title band and inside its rim; the buttons stand on the paper below.
+const QRect kPageRect(2, 31, kWidth - 4, 272);
+constexpr int kButtonTop = kHeight - 35;
+
+enum ControlId
+{
+    kCancelId = 1000,
+    kNextId = 1001,
+    kBackId = 1002,
+    kFinishId = 1003,
+};
 } // namespace
 
 CRenewhandDlg::CRenewhandDlg(RenewhandSettings settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), settings_(std::move(settings)), steps_(*this)
+    : CSkinDialog(parent), settings_(std::move(settings)), steps_(*this)
 {
     listIndex = settings_.listIndex;
-    setWindowTitle("翻滚仔");
-    setFixedSize(kWidth, kHeight);
-    setStyleSheet("CRenewhandDlg { background: #f4f0d8; }");
+    background_ = SkinArtwork::Background(QSize(kWidth, kHeight), SkinArtwork::Scene::Plain);
+    SetUpSkin(&background_, 0);
 
-    cancel_ = new QPushButton("取消", this);
-    next_ = new QPushButton("下一步", this);
-    back_ = new QPushButton("上一步", this);
-    finish_ = new QPushButton("完成", this);
-    const int y = kHeight - 38;
-    back_->setGeometry(kWidth - 330, y, 100, 28);
-    next_->setGeometry(kWidth - 220, y, 100, 28);
-    finish_->setGeometry(kWidth - 220, y, 100, 28);
-    cancel_->setGeometry(kWidth - 110, y, 100, 28);
-    for (QPushButton* b : {cancel_, next_, back_, finish_})
-        b->setAutoDefault(false);
+    CDialogImages& images = CDialogImages::Instance();
+    images.Load();
+    const CImageStrip* strip = images.FirstStrip(CDialogImages::kTextButton);
+    const int step = strip ? strip->FrameSize().width() + 8 : 70;
+    back_ = AddButton(kBackId, strip, QPoint(kWidth - 12 - 3 * step, kButtonTop), "上一步");
+    next_ = AddButton(kNextId, strip, QPoint(kWidth - 12 - 2 * step, kButtonTop), "下一步");
+    finish_ = AddButton(kFinishId, strip, QPoint(kWidth - 12 - 2 * step, kButtonTop), "完成");
+    cancel_ = AddButton(kCancelId, strip, QPoint(kWidth - 12 - step, kButtonTop), "取消");
     back_->hide();
-    connect(next_, &QPushButton::clicked, this, [this] { steps_.OnNext(); });
-    connect(finish_, &QPushButton::clicked, this, [this] { steps_.OnFinish(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { steps_.OnCancel(); });
 
     pages_ = {new CStep1(this), new CStep2(*this), new CStep3(*this), new CStep4(this), new CStep5(*this)};
     for (CStepPage* page : pages_)
@@ -54,18 +56,35 @@ CRenewhandDlg::CRenewhandDlg(RenewhandSettings settings, QWidget* parent)
     steps_.ShowStep(1);
 }
 
+void CRenewhandDlg::OnCommand(int id, int code)
+{
+    if (code != kClicked)
+        return;
+    switch (id)
+    {
+    case kNextId:
+        return steps_.OnNext();
+    case kFinishId:
+        return steps_.OnFinish();
+    case kCancelId:
+        return steps_.OnCancel();
+    case kIdCancel: // Escape: the same question as Cancel until the work is finished
+        return steps_.OnCloseRequest();
+    }
+}
+
 CRenewhandDlg::~CRenewhandDlg() = default;
 
 void CRenewhandDlg::SetButton(Button button, bool enabled, bool shown)
 {
-    if (QPushButton* b = ButtonOf(button))
+    if (CPetBitmapButton* b = ButtonOf(button))
     {
         b->setEnabled(enabled);
         b->setVisible(shown);
     }
 }
 
-QPushButton* CRenewhandDlg::ButtonOf(Button button)
+CPetBitmapButton* CRenewhandDlg::ButtonOf(Button button)
 {
     switch (button)
     {
@@ -114,32 +133,9 @@ void CRenewhandDlg::closeEvent(QCloseEvent* event)
 {
     if (ending_)
     {
-        QDialog::closeEvent(event);
+        CSkinDialog::closeEvent(event);
         return;
     }
     event->ignore();
     steps_.OnCloseRequest();
-}
-
-void CRenewhandDlg::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, width() - 1, height() - 1), 4.5, 4.5);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
-void CRenewhandDlg::mousePressEvent(QMouseEvent* event)
-{
-    // A press anywhere on the background drags the frame, as a caption would.
-    if (event->button() == Qt::LeftButton)
-        dragFrom_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    QDialog::mousePressEvent(event);
-}
-
-void CRenewhandDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - dragFrom_);
-    QDialog::mouseMoveEvent(event);
 }

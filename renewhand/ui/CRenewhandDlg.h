@@ -3,14 +3,15 @@
 #include "renewhand/CWizardSteps.h"
 #include "renewhand/UpdateEntry.h"
 
-#include <QDialog>
-#include <QPoint>
+#include "skin/CSkinDialog.h"
+
+#include <QPixmap>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class QPushButton;
+class CPetBitmapButton;
 class CStepPage;
 
 /// What the wizard needs to know from outside: the client's version, the list index, the jump-link server,
@@ -24,9 +25,9 @@ struct RenewhandSettings
     InstallerServer server;
 };
 
-/// The wizard's frame: a borderless window with rounded corners, its buttons and the five pages over the page
+/// The wizard's frame in the dialogs' skin: their paper, shape and skinned buttons, the five pages over the page
 /// area; the step machine decides what shows.
-class CRenewhandDlg : public QDialog, public IWizardView
+class CRenewhandDlg : public CSkinDialog, public IWizardView
 {
 public:
     explicit CRenewhandDlg(RenewhandSettings settings, QWidget* parent = nullptr);
@@ -43,7 +44,7 @@ public:
     void ExitAndClose();
 
     CWizardSteps& Steps() { return steps_; }
-    QPushButton* ButtonOf(Button button);
+    CPetBitmapButton* ButtonOf(Button button);
     CStepPage* Page(unsigned step) { return pages_.at(step - 1); }
 
     const RenewhandSettings& Settings() const { return settings_; }
@@ -56,19 +57,17 @@ public:
     void reject() override;
 
 protected:
+    void OnCommand(int id, int code) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     RenewhandSettings settings_;
     CWizardSteps steps_;
     std::vector<CStepPage*> pages_;
-    QPushButton* cancel_;
-    QPushButton* next_;
-    QPushButton* back_;
-    QPushButton* finish_;
-    QPoint dragFrom_;
+    QPixmap background_;
+    CPetBitmapButton* cancel_;
+    CPetBitmapButton* next_;
+    CPetBitmapButton* back_;
+    CPetBitmapButton* finish_;
     bool ending_ = false;
 };

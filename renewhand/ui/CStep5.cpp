@@ -1,10 +1,10 @@
 #include "renewhand/ui/CStep5.h"
 
+#include "platform/qt/GuiThreadMessageBox.h"
 #include "renewhand/CDownloadWorker.h"
 #include "renewhand/DownloadStats.h"
 #include "renewhand/ui/CRenewhandDlg.h"
 #include "renewhand/ui/CSuperLinkCtrl.h"
-#include "renewhand/ui/GuiThreadMessageBox.h"
 
 #include "platform/Services.h"
 
@@ -88,7 +88,7 @@ void CStep5::OnEnterStep(CWizardSteps&)
     // The worker's questions appear on this window's thread; installed before the worker starts, so it sees it.
     hl::Services& services = hl::Services::current();
     previousBox_ = services.messageBox;
-    boxes_ = std::make_unique<GuiThreadMessageBox>(this, *previousBox_, &cancel_);
+    boxes_ = std::make_unique<hl::GuiThreadMessageBox>(this, *previousBox_, &cancel_);
     services.messageBox = boxes_.get();
     QPointer<CStep5> page(this);
     worker_ = std::thread(

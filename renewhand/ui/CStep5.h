@@ -10,7 +10,10 @@
 
 class CRenewhandDlg;
 class CSuperLinkCtrl;
+namespace hl
+{
 class GuiThreadMessageBox;
+}
 class QLabel;
 class QProgressBar;
 
@@ -44,7 +47,7 @@ private:
     QProgressBar* bar_;
     CSuperLinkCtrl* link_;
     std::atomic<bool> cancel_{false};
-    std::unique_ptr<GuiThreadMessageBox> boxes_;
+    std::unique_ptr<hl::GuiThreadMessageBox> boxes_;
     hl::IMessageBox* previousBox_ = nullptr;
     std::thread worker_;
 };

@@ -1,9 +1,9 @@
 #include "ui/bath/CPetBathDlg.h"
 
-#include "ui/skin/CDialogImages.h"
-#include "ui/skin/CPetBitmapButton.h"
-#include "ui/skin/PetBarGeometry.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CDialogImages.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/PetBarGeometry.h"
+#include "skin/SkinStyle.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #include "ui/browser/CMainMenuAxDlg.h"
 
 #include "ui/browser/BrowserModule.h"
-#include "ui/skin/CDialogImages.h"
+#include "skin/CDialogImages.h"
 
 #include <QHideEvent>
 #include <QKeyEvent>

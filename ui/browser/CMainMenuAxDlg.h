@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/browser/IBrowserPane.h"
-#include "ui/skin/CSkinDialog.h"
+#include "skin/CSkinDialog.h"
 
 #include <functional>
 #include <memory>

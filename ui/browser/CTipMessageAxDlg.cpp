@@ -1,7 +1,7 @@
 #include "ui/browser/CTipMessageAxDlg.h"
 
 #include "ui/browser/BrowserModule.h"
-#include "ui/skin/CDialogImages.h"
+#include "skin/CDialogImages.h"
 
 #include <QGuiApplication>
 #include <QHideEvent>

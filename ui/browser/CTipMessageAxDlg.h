@@ -2,7 +2,7 @@
 #include "ui/browser/CTipQueue.h"
 #include "ui/browser/IBrowserPane.h"
 #include "ui/browser/TipGeometry.h"
-#include "ui/skin/CSkinDialog.h"
+#include "skin/CSkinDialog.h"
 
 #include <QTimer>
 

@@ -4,7 +4,7 @@
 #include "ui/message/ShapeMessageArt.h"
 #include "ui/message/ShapeMessagePage.h"
 #include "ui/message/ShapeRegion.h"
-#include "ui/skin/CDialogImages.h"
+#include "skin/CDialogImages.h"
 
 #include <QGuiApplication>
 #include <QHideEvent>

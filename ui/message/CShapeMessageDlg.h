@@ -1,7 +1,7 @@
 #pragma once
 #include "ui/browser/IBrowserPane.h"
 #include "ui/browser/TipGeometry.h"
-#include "ui/skin/CSkinDialog.h"
+#include "skin/CSkinDialog.h"
 
 #include <QPixmap>
 

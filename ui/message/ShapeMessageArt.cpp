@@ -1,6 +1,6 @@
 #include "ui/message/ShapeMessageArt.h"
 
-#include "ui/skin/SkinArtwork.h"
+#include "skin/SkinArtwork.h"
 
 #include <QPainter>
 #include <QPainterPath>

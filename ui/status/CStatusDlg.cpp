@@ -2,8 +2,8 @@
 
 #include "platform/tetherline/PetDog.h"
 #include "ui/browser/StatusRows.h"
-#include "ui/skin/CDialogImages.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CDialogImages.h"
+#include "skin/SkinStyle.h"
 
 #include <QCursor>
 #include <QPainter>

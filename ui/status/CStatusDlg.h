@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/skin/CSkinDialog.h"
+#include "skin/CSkinDialog.h"
 
 #include <QFont>
 

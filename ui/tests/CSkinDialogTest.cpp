@@ -6,10 +6,10 @@
 #include "ui/CLoginNotify.h"
 #include "ui/CMessageDlg.h"
 #include "ui/CSetupDlg.h"
-#include "ui/skin/CDialogImages.h"
-#include "ui/skin/CPetBitmapButton.h"
-#include "ui/skin/CPetHyperLink.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CDialogImages.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/CPetHyperLink.h"
+#include "skin/SkinStyle.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

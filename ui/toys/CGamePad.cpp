@@ -1,8 +1,8 @@
 #include "ui/toys/CGamePad.h"
 
-#include "ui/skin/CDialogImages.h"
-#include "ui/skin/CPetBitmapButton.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CDialogImages.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/SkinStyle.h"
 #include "ui/toys/ToyArtwork.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "ui/toys/ToyArtwork.h"
 
-#include "ui/skin/SkinStyle.h"
+#include "skin/SkinStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

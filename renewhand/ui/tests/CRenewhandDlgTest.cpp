@@ -11,12 +11,16 @@
 #include "platform/Random.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowMessage.h"
+#include "skin/CDialogImages.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/SkinStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <cstdlib>
@@ -199,3 +203,54 @@ TEST_F(CRenewhandDlgTest, LinksTakeWebAndMailAddressesOnly)
     EXPECT_EQ(boxes_.boxes[0].text, "Error: wrong superlink format");
 }
 } // namespace
+
+TEST_F(CRenewhandDlgTest, FrameWearsTheDialogsSkin)
+{
+    hl::ScopedServices scoped(services_);
+    CRenewhandDlg frame(Settings(1, "1.0.3.0"));
+
+    EXPECT_EQ(frame.windowTitle(), QString::fromUtf8(CSkinDialog::kWindowText));
+    EXPECT_TRUE(frame.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frame.mask(), SkinStyle::RoundedRegion(frame.rect())) << "cut to the dialogs' rounded shape";
+    ASSERT_NE(frame.BackgroundPicture(), nullptr);
+    EXPECT_EQ(frame.BackgroundPicture()->size(), frame.size());
+
+    const CImageStrip* textStrip = CDialogImages::Instance().FirstStrip(CDialogImages::kTextButton);
+    ASSERT_NE(textStrip, nullptr);
+    const struct
+    {
+        IWizardView::Button button;
+        const char* caption;
+    } buttons[] = {{IWizardView::Cancel, "取消"},
+                   {IWizardView::Next, "下一步"},
+                   {IWizardView::Back, "上一步"},
+                   {IWizardView::Finish, "完成"}};
+    for (const auto& b : buttons)
+    {
+        CPetBitmapButton* button = frame.ButtonOf(b.button);
+        ASSERT_NE(button, nullptr) << b.caption;
+        EXPECT_EQ(button->ImageList(), textStrip) << b.caption;
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.caption));
+        EXPECT_EQ(button->size(), textStrip->FrameSize()) << b.caption;
+        EXPECT_TRUE(frame.rect().contains(button->geometry())) << b.caption;
+    }
+    // The pages lie inside the rim, below the title band.
+    EXPECT_TRUE(frame.rect().adjusted(1, 30, -1, -1).contains(frame.Page(1)->geometry()));
+}
+
+TEST_F(CRenewhandDlgTest, ScreenshotsOfTheWizard)
+{
+    const char* folder = std::getenv("HL_SCREENSHOT_DIR");
+    if (!folder)
+        GTEST_SKIP() << "set HL_SCREENSHOT_DIR to write the pictures";
+    hl::ScopedServices scoped(services_);
+    CRenewhandDlg frame(Settings(1, "1.0.3.0"));
+    frame.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(frame.grab().save(QString::fromUtf8(folder) + "/renewhand-welcome.png"));
+
+    frame.entries = {UpdateEntry{"HearthlingSetup-1.0.4.0.run", 10240, "新的玩具和更快的启动。", "1.0.4.0", ""}};
+    frame.Steps().ShowStep(3);
+    QTest::qWait(50);
+    EXPECT_TRUE(frame.grab().save(QString::fromUtf8(folder) + "/renewhand-update.png"));
+}

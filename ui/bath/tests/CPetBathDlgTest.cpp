@@ -1,6 +1,6 @@
 #include "ui/bath/CPetBathDlg.h"
 
-#include "ui/skin/CPetBitmapButton.h"
+#include "skin/CPetBitmapButton.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

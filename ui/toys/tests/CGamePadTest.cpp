@@ -1,5 +1,5 @@
 #include "ui/toys/CGamePad.h"
-#include "ui/skin/CPetBitmapButton.h"
+#include "skin/CPetBitmapButton.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "ui/toys/CToyConsole.h"
-#include "ui/skin/CPetBitmapButton.h"
+#include "skin/CPetBitmapButton.h"
 #include "ui/tests/UiTestSupport.h"
 #include "ui/toys/ToyArtwork.h"
 

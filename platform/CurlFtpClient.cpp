@@ -1,4 +1,4 @@
-#include "patchwarden/FtpClient.h"
+#include "platform/FtpClient.h"
 
 #include "platform/Clock.h"
 
@@ -108,7 +108,7 @@ void FtpClient::Prepare(const std::string& url)
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_FTP_RESPONSE_TIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
@@ -152,7 +152,18 @@ bool FtpClient::Perform(int code)
 
 std::string FtpClient::UrlFor(const std::string& remoteName) const
 {
+    // "%2F" makes the path start at the server's root instead of the login directory.
+    if (!directory_.empty() && directory_.front() == '/')
+        return base_ + "%2F" + EscapePath(Curl(handle_), directory_.substr(1) + remoteName);
     return base_ + EscapePath(Curl(handle_), directory_ + remoteName);
+}
+
+double FtpClient::DownloadRate() const
+{
+    curl_off_t rate = 0;
+    if (handle_)
+        curl_easy_getinfo(Curl(handle_), CURLINFO_SPEED_DOWNLOAD_T, &rate);
+    return static_cast<double>(rate);
 }
 
 bool FtpClient::Connect(const std::string& host, int port, const std::string& user, const std::string& password)
@@ -188,13 +199,23 @@ bool FtpClient::SetDirectory(const std::string& directory)
     if (!handle_)
         return false;
     std::string wanted = directory;
-    while (!wanted.empty() && (wanted.front() == '/' || wanted.front() == '\\'))
-        wanted.erase(0, 1);
     for (char& c : wanted)
         if (c == '\\')
             c = '/';
-    if (!wanted.empty() && wanted.back() != '/')
-        wanted += '/';
+    // One leading "/" for the root; empty segments are dropped.
+    const bool fromRoot = !wanted.empty() && wanted.front() == '/';
+    std::string segments;
+    std::string::size_type start = 0;
+    while (start < wanted.size())
+    {
+        std::string::size_type end = wanted.find('/', start);
+        if (end == std::string::npos)
+            end = wanted.size();
+        if (end > start)
+            segments += wanted.substr(start, end - start) + "/";
+        start = end + 1;
+    }
+    wanted = (fromRoot ? "/" : "") + segments;
     const std::string saved = directory_;
     directory_ = wanted;
     Prepare(UrlFor(""));
@@ -279,7 +300,7 @@ bool FtpClient::GetFile(const std::string& remoteName, const std::string& localP
                         p->self->onReceived(static_cast<std::uint64_t>(now - p->seen));
                     p->seen = now;
                 }
-                return 0;
+                return p->self->keepGoing && !p->self->keepGoing() ? 1 : 0;
             });
         const CURLcode code = curl_easy_perform(curl);
         const bool flushed = std::fflush(file.get()) == 0;

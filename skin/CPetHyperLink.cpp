@@ -1,6 +1,6 @@
-#include "ui/skin/CPetHyperLink.h"
+#include "skin/CPetHyperLink.h"
 
-#include "ui/skin/SkinStyle.h"
+#include "skin/SkinStyle.h"
 
 #include <QMouseEvent>
 

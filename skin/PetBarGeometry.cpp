@@ -1,4 +1,4 @@
-#include "ui/skin/PetBarGeometry.h"
+#include "skin/PetBarGeometry.h"
 
 namespace PetBarGeometry
 {

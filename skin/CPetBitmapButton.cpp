@@ -1,7 +1,7 @@
-#include "ui/skin/CPetBitmapButton.h"
+#include "skin/CPetBitmapButton.h"
 
-#include "ui/skin/CImageStrip.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CImageStrip.h"
+#include "skin/SkinStyle.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
-#include "ui/skin/CDialogImages.h"
+#include "skin/CDialogImages.h"
 
-#include "ui/skin/SkinArtwork.h"
+#include "skin/SkinArtwork.h"
 
 #include <loki/Singleton.h>
 

@@ -1,6 +1,6 @@
-#include "ui/skin/CPetBitmapButton.h"
-#include "ui/skin/CDialogImages.h"
-#include "ui/tests/UiTestSupport.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/CDialogImages.h"
+#include "skin/tests/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/skin/CImageStrip.h"
+#include "skin/CImageStrip.h"
 
 #include <QPixmap>
 

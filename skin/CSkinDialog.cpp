@@ -1,9 +1,9 @@
-#include "ui/skin/CSkinDialog.h"
+#include "skin/CSkinDialog.h"
 
-#include "ui/skin/CImageStrip.h"
-#include "ui/skin/CPetBitmapButton.h"
-#include "ui/skin/CPetHyperLink.h"
-#include "ui/skin/SkinStyle.h"
+#include "skin/CImageStrip.h"
+#include "skin/CPetBitmapButton.h"
+#include "skin/CPetHyperLink.h"
+#include "skin/SkinStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

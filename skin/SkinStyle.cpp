@@ -1,4 +1,4 @@
-#include "ui/skin/SkinStyle.h"
+#include "skin/SkinStyle.h"
 
 #include <QStringList>
 

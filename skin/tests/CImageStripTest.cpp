@@ -1,4 +1,4 @@
-#include "ui/skin/CImageStrip.h"
+#include "skin/CImageStrip.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 namespace hl
 {
-/// Patchwarden's FTP connection over libcurl: one kept control connection per run, passive mode, binary
+/// The updaters' FTP connection over libcurl: one kept control connection per run, passive mode, binary
 /// transfers, names relative to the directory set last. Failures come back as false with a reason.
 class FtpClient
 {
@@ -27,7 +27,8 @@ public:
 
     /// Logs in (anonymous when user is empty). False when the server cannot be reached or refuses the login.
     bool Connect(const std::string& host, int port, const std::string& user, const std::string& password);
-    /// Enters a directory relative to the login directory; true when it exists.
+    /// Enters a directory relative to the login directory (a leading "/" names the server's root); true when it
+    /// exists.
     bool SetDirectory(const std::string& directory);
     void Close();
     bool IsConnected() const { return handle_ != nullptr; }
@@ -45,8 +46,15 @@ public:
     Error LastError() const { return lastError_; }
     const std::string& LastMessage() const { return lastMessage_; }
 
+    /// The average download rate of the current or last transfer, in bytes per second.
+    double DownloadRate() const;
+
     /// Called with every newly received count of payload bytes (on the thread of the transfer).
     std::function<void(std::uint64_t)> onReceived;
+    /// Asked often during a transfer, also while no byte comes; false stops the transfer (a Transfer error).
+    std::function<bool()> keepGoing;
+    /// Milliseconds to wait for the server to accept the connection.
+    long connectTimeoutMs = 10000;
     /// Seconds without a byte before a transfer counts as broken.
     long stallSeconds = 20;
     /// Pause before a broken transfer is continued, so a server that drops every connection is not hammered.

@@ -1,5 +1,5 @@
-#include "ui/skin/CDialogImages.h"
-#include "ui/tests/UiTestSupport.h"
+#include "skin/CDialogImages.h"
+#include "skin/tests/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ui/skin/SkinArtwork.h"
+#include "skin/SkinArtwork.h"
 
-#include "ui/skin/SkinStyle.h"
+#include "skin/SkinStyle.h"
 
 #include <QLinearGradient>
 #include <QPainter>
