@@ -286,7 +286,12 @@ void DogStateCore::UpdateSequence(float seconds)
     SequenceEntry::GetNumber(entry.Table("state"), "duration", stateDuration);
     if (CheckSequenceEnd(stateDuration))
         return;
-    SequenceActions(dog_, entry).Play(seconds, stateDuration);
+    // The actions run on the state's own clock: the part of a tick past the state's length is not theirs.
+    // The state ends at the first tick that finds its last cycle played, which falls wherever the frames
+    // fall; how far a move or a turn got by then depends on the length alone.
+    const float before = data_.Elapsed - seconds;
+    const float actionSeconds = std::clamp(stateDuration - before, 0.0f, seconds);
+    SequenceActions(dog_, entry).Play(actionSeconds, stateDuration);
 }
 
 bool DogStateCore::CheckSequenceEnd(float stateDuration)

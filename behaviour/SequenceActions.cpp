@@ -11,6 +11,8 @@
 #include <OgreSceneNode.h>
 #include <lua.hpp>
 
+#include <algorithm>
+
 namespace
 {
 constexpr float kNearestToCamera = 5.0f;
@@ -59,8 +61,9 @@ void SequenceActions::Rotate(float seconds, float stateDuration)
             entry_.Remove("dogRotate");
             return;
         }
+        // The last tick turns only for the time left: the turn is as long as it was given.
         if (node != nullptr)
-            node->yaw(Ogre::Degree(speed * seconds), Ogre::Node::TS_LOCAL);
+            node->yaw(Ogre::Degree(speed * std::min(seconds, remaining)), Ogre::Node::TS_LOCAL);
         SequenceEntry::SetNumber(rotate, "duration", remaining - seconds);
     }
     else if (SequenceEntry::GetVector3(rotate, "dest", dest))
@@ -102,7 +105,8 @@ void SequenceActions::MoveDog(float seconds)
         entry_.Remove("dogMove");
         return;
     }
-    const Ogre::Vector3 step = dest * (seconds / remaining);
+    // The last tick goes only the rest of the way, however long it was.
+    const Ogre::Vector3 step = dest * (std::min(seconds, remaining) / remaining);
     const Ogre::Vector3 next = node->getPosition() + step / 100.0f;
     const Ogre::Vector3 camera = dog_.GetCameraPosition();
     const float distance = next.distance(camera);
@@ -137,7 +141,7 @@ void SequenceActions::MoveScreen(float seconds)
         return;
     }
     const int preset = window->GetSizePreset();
-    const Ogre::Vector2 step = dest * (seconds / remaining);
+    const Ogre::Vector2 step = dest * (std::min(seconds, remaining) / remaining);
     const Ogre::Vector2 move = step * static_cast<float>(preset + 3) / distance;
     const Ogre::Vector2 topLeft = dog_.GetScreenPos();
     const Ogre::Vector2 next = topLeft + move;

@@ -1,11 +1,12 @@
 # hl_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [PREFIX <text>] [DESKTOP]
-#              [OWN_DISPLAY])
+#              [OWN_DISPLAY] [PROCESSORS <n>])
 # One GoogleTest executable, registered with CTest test by test (names start with PREFIX when given), linked with
 # the shared test support (testsupport/).
-# DESKTOP: the tests start window managers, read or move the pointer, or look at every window of the shared
-# test display, so they never run beside each other (the "x-desktop" lock).
-# OWN_DISPLAY: each test runs on an X display of its own (xvfb-run), out of reach of every other test's windows
-# and pointer moves: for tests that click into the running client.
+# DESKTOP: the tests start window managers, read or move the pointer, or look at every window of the display;
+# OWN_DISPLAY: the tests click into the running client. Either way each test runs on an X display of its own
+# (OwnDisplay.sh), out of reach of every other test's windows and pointer moves, so they run beside each other.
+# PROCESSORS: the processors one test keeps busy (the real client with its rendering), so that ctest -j starts
+# no more of them at once than the machine has room for.
 enable_testing()
 include(GoogleTest)
 
@@ -13,12 +14,14 @@ include(GoogleTest)
 # client that connects during the reset is turned away: tests that come and go one after the other would fail
 # at random.
 set(HL_XVFB_SERVER_ARGS "-screen 0 1920x1080x24 +extension Composite -noreset")
+# A command line put before a test's own to run it on an X display of its own.
+set(HL_OWN_DISPLAY_COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/OwnDisplay.sh "${HL_XVFB_SERVER_ARGS}")
 
 function(hl_add_gtest name)
-    cmake_parse_arguments(ARG "DESKTOP;OWN_DISPLAY" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
-    set(desktop_lock)
-    if(ARG_DESKTOP)
-        set(desktop_lock RESOURCE_LOCK x-desktop)
+    cmake_parse_arguments(ARG "DESKTOP;OWN_DISPLAY" "PREFIX;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
+    set(processors)
+    if(ARG_PROCESSORS)
+        set(processors PROCESSORS ${ARG_PROCESSORS})
     endif()
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES COMPILE_DEFINITIONS
@@ -26,15 +29,14 @@ function(hl_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} hl_test_support GTest::gtest GTest::gmock GTest::gtest_main
         Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-    if(ARG_OWN_DISPLAY)
-        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-            "xvfb-run;-a;-s;${HL_XVFB_SERVER_ARGS}")
+    if(ARG_OWN_DISPLAY OR ARG_DESKTOP)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${HL_OWN_DISPLAY_COMMAND}")
     endif()
     gtest_discover_tests(${name}
         TEST_PREFIX "${ARG_PREFIX}"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 ${desktop_lock})
+        PROPERTIES TIMEOUT 300 ${processors})
     # The labels are set once the tests are discovered: passed through the discovery as properties, every
     # label after the first would be read as a property name of its own.
     set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -362,15 +363,30 @@ bool AssembledClient::SendRaw(const std::vector<std::uint8_t>& bytes)
     return sent;
 }
 
-bool AssembledClient::PostPaced(UINT message, WPARAM wParam, LPARAM lParam)
+namespace
+{
+/// The window socket takes a bounded number of connections at once: a post retried for up to two seconds gets
+/// through once the client has read the earlier ones.
+template <typename PostOnce> bool Paced(PostOnce post)
 {
     for (int attempt = 0; attempt < 200; ++attempt)
     {
-        if (Post(message, wParam, lParam))
+        if (post())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+} // namespace
+
+bool AssembledClient::PostPaced(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Paced([&] { return Post(message, wParam, lParam); });
+}
+
+bool AssembledClient::PostUrlPaced(const std::string& url)
+{
+    return Paced([&] { return PostUrl(url); });
 }
 
 bool AssembledClient::Post(UINT message, WPARAM wParam, LPARAM lParam, const std::vector<std::uint8_t>& data)
@@ -439,15 +455,7 @@ std::string AssembledClient::Log() const
 
 bool AssembledClient::WaitForLog(const std::string& text, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;)
-    {
-        if (Log().find(text) != std::string::npos)
-            return true;
-        if (std::chrono::steady_clock::now() >= end || !Running())
-            return Log().find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
+    return WaitForCount(text, 1, timeoutMs);
 }
 
 int AssembledClient::CountInLog(const std::string& text) const
@@ -459,15 +467,49 @@ int AssembledClient::CountInLog(const std::string& text) const
     return count;
 }
 
+void AssembledClient::CountOn(const fs::path& path, const std::string& text, LogCount& state)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return;
+    in.seekg(0, std::ios::end);
+    const std::uintmax_t size = static_cast<std::uintmax_t>(in.tellg());
+    if (size < state.offset)
+        state = {};
+    if (size == state.offset)
+        return;
+    in.seekg(static_cast<std::streamoff>(state.offset));
+    std::string fresh(size - state.offset, '\0');
+    in.read(fresh.data(), static_cast<std::streamsize>(fresh.size()));
+    fresh.resize(static_cast<std::size_t>(in.gcount()));
+    state.offset += fresh.size();
+    // The tail is shorter than the text, so it holds no whole occurrence counted before.
+    const std::string window = state.tail + fresh;
+    for (std::size_t at = window.find(text); at != std::string::npos; at = window.find(text, at + text.size()))
+        ++state.count;
+    const std::size_t keep = std::min(window.size(), text.size() - 1);
+    state.tail = window.substr(window.size() - keep);
+}
+
+int AssembledClient::CountSoFar(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    auto& [output, ogre] = logCounts_[text];
+    CountOn(work_ / "client.log", text, output);
+    CountOn(Binaries() / "Ogre.log", text, ogre);
+    return output.count + ogre.count;
+}
+
 bool AssembledClient::WaitForCount(const std::string& text, int count, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;)
     {
-        if (CountInLog(text) >= count)
+        if (CountSoFar(text) >= count)
             return true;
         if (std::chrono::steady_clock::now() >= end || !Running())
-            return CountInLog(text) >= count;
+            return CountSoFar(text) >= count;
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
 }

@@ -100,6 +100,8 @@ public:
     bool SendRaw(const std::vector<std::uint8_t>& bytes);
     /// A "tumblekin://" URL command as the URL-scheme handler delivers it (1028-byte WM_COPYDATA).
     bool PostUrl(const std::string& url);
+    /// PostUrl, retried like PostPaced.
+    bool PostUrlPaced(const std::string& url);
     /// Switches the debug console on (URL action 97), so the bus's console lines reach standard output.
     bool ShowConsole();
     /// WM_USER+100: the close another program asks for.
@@ -123,7 +125,8 @@ public:
     bool WaitForLog(const std::string& text, int timeoutMs = 10000);
     /// How often the text occurs in Log().
     int CountInLog(const std::string& text) const;
-    /// Waits until the text occurs at least `count` times in Log().
+    /// Waits until the text occurs at least `count` times in Log(). The log is read on from where the last
+    /// wait for the same text stopped, so a wait costs what was written since, not the whole log.
     bool WaitForCount(const std::string& text, int count, int timeoutMs = 10000);
     /// ERRORLOG.TXT or CRASH.DMP beside the program.
     bool CrashReportWritten() const;
@@ -138,6 +141,21 @@ private:
     std::vector<std::string> Environment() const;
     void Reap(bool wait);
 
+    /// How often a text occurs in one log file, read up to `offset`; `tail` keeps the last bytes read, which
+    /// may hold the start of an occurrence that the next read completes.
+    struct LogCount
+    {
+        std::uintmax_t offset = 0;
+        std::string tail;
+        int count = 0;
+    };
+    /// The occurrences of the text in Log(), counted on from the last call for the same text.
+    int CountSoFar(const std::string& text);
+    /// Counts on in what the file holds past the offset; a file that became shorter is counted anew.
+    static void CountOn(const std::filesystem::path& path, const std::string& text, LogCount& state);
+
+    /// Per text, the counts in the client's output and in Ogre.log.
+    std::map<std::string, std::pair<LogCount, LogCount>> logCounts_;
     Options options_;
     std::string skipReason_;
     std::filesystem::path work_;

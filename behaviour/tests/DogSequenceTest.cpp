@@ -8,6 +8,8 @@
 #include <lua.hpp>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 
@@ -325,6 +327,36 @@ TEST_F(DogSequenceTest, ScreenWalksKeepTheFractionOfAPixel)
     }
     EXPECT_GT(ends[0], 500);
     EXPECT_EQ(500, ends[1]);
+}
+
+TEST_F(DogSequenceTest, WalksAndTurnsEndByTheStateLengthWhateverTheFrames)
+{
+    // A walk of 2 s (two cycles) with a window move and a turn that last 3 s: when the state ends they have
+    // had its 2 s, however the ticks fall around its end. 300 px over 3 s, times 3 over the distance 10 to
+    // the camera: 60 px in 2 s; 45 degrees a second: 90 degrees.
+    StartDog();
+    const std::vector<std::vector<float>> patterns = {
+        {0.016f}, {0.03f}, {0.07f}, {0.11f}, {0.3f}, {0.02f, 0.13f, 0.05f, 0.26f},
+    };
+    for (const std::vector<float>& ticks : patterns)
+    {
+        SCOPED_TRACE("first tick " + std::to_string(ticks.front()) + " of " + std::to_string(ticks.size()));
+        DogTransit::TransitByName(*dog, "c_Stand");
+        Tick(0.0f);
+        world.dogNode->setOrientation(Ogre::Quaternion::IDENTITY);
+        window.x = 500;
+        window.y = 500;
+        window.preset = 0;
+        Play("{ state = { name = 'c_Stand_Walk', duration = 2 }, screen = { dest = Vector2(300, 0) },"
+             " dogRotate = { speed = 45 } }");
+        ASSERT_TRUE(TickUntilState("c_Stand_Walk"));
+        for (std::size_t i = 0; i < 400 && CurrentName() == "c_Stand_Walk"; ++i)
+            Tick(ticks[i % ticks.size()]);
+        ASSERT_NE("c_Stand_Walk", CurrentName());
+        EXPECT_EQ(560, window.x);
+        const Ogre::Vector3 front = world.dogNode->getOrientation() * Ogre::Vector3::UNIT_Z;
+        EXPECT_NEAR(90.0f, Ogre::Degree(Ogre::Math::ATan2(front.x, front.z)).valueDegrees(), 0.01f);
+    }
 }
 
 TEST_F(DogSequenceTest, CameraMovesToItsDestination)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -198,11 +199,12 @@ TEST_F(AssembledFaultsTest, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetR
     ASSERT_TRUE(WalkPosition(client->Log(), "from", from)) << client->Log();
     ASSERT_TRUE(WalkPosition(client->Log(), "mid", mid)) << client->Log();
     ASSERT_TRUE(WalkPosition(client->Log(), "to", to)) << client->Log();
+    std::cout << "walk from " << from << " to " << mid << " and back to " << to << "\n";
     // Cut toward zero, a step of less than a pixel to the right never moved the window, and one to the left
-    // moved it a whole pixel: some sixty pixels apart. The frames of the two walks differ in length on a busy
-    // machine, and a walk ends with its state's last cycle: a few pixels apart.
+    // moved it a whole pixel: some sixty pixels apart. Each walk moves for its state's length, however the
+    // frames fall around its end: only the rounding to whole pixels stays between them.
     EXPECT_GT(mid - from, 10) << "the slow walk right went nowhere\n" << client->Log();
-    EXPECT_NEAR(from, to, 12) << "the walk right and the walk left of the same length drift apart\n" << client->Log();
+    EXPECT_NEAR(from, to, 1) << "the walk right and the walk left of the same length drift apart\n" << client->Log();
     ASSERT_TRUE(client->WaitForLog("FAULTS tick_random_end", kWaitMs)) << client->Log();
     EXPECT_TRUE(client->WaitForLog("FAULTS tick_random_end pet userdata", 2000)) << client->Log();
 }

@@ -23,28 +23,17 @@ constexpr int kWaitMs = 20000;
 constexpr int kExitWaitMs = 40000;
 const QSize kConsoleSize(241, 181);
 const QSize kWideSize(650, 350);
-
-/// The window socket takes a bounded number of connections at once: paced and retried, a post gets through
-/// once the client read the earlier ones.
-bool Paced(const std::function<bool()>& post)
-{
-    for (int attempt = 0; attempt < 200; ++attempt)
-    {
-        if (post())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+// The commands of the growth test's second round: some 10 MiB per hundred would show well past its limit.
+constexpr int kManyCommands = 1000;
 
 bool PostUrl(AssembledClient& client, const std::string& url)
 {
-    return Paced([&] { return client.PostUrl(url); });
+    return client.PostUrlPaced(url);
 }
 
 bool Command(AssembledClient& client, unsigned command)
 {
-    return Paced([&] { return client.Post(WM_COMMAND, command, 0); });
+    return client.PostPaced(WM_COMMAND, command, 0);
 }
 
 void CloseCleanly(AssembledClient& client)
@@ -226,6 +215,25 @@ TEST(HearthlingToyRulesTest, TheBubbleLeavesTheScreenWithItsGame)
     CloseCleanly(client);
 }
 
+/// Whether a window of this size is shown anywhere on the display, whatever its title (the toy cover has none).
+bool ShownWithSize(Display* display, Window window, QSize size, int depth = 0)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+        attributes.width == size.width() && attributes.height == size.height() && depth > 0)
+        return true;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (depth < 3 && XQueryTree(display, window, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = ShownWithSize(display, children[i], size, depth + 1);
+    if (children)
+        XFree(children);
+    return found;
+}
+
 TEST(HearthlingToyRulesTest, ManyGamesDoNotMakeTheClientGrow)
 {
     AssembledClient client;
@@ -269,16 +277,116 @@ TEST(HearthlingToyRulesTest, ManyGamesDoNotMakeTheClientGrow)
     play(100);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     const long after100 = ResidentKb(client.Pid());
-    // Each game takes about a second here, and longer as the log grows (it is read whole at every wait): 120
-    // more commands keep the test well within its time on a slow machine and still show a growth of half a
-    // megabyte a game.
-    play(120);
+    play(200);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const long after220 = ResidentKb(client.Pid());
+    const long after300 = ResidentKb(client.Pid());
     ASSERT_GT(after100, 0);
-    std::cout << "resident: " << after100 / 1024 << " MiB after 100 commands, " << after220 / 1024
-              << " MiB after 220\n";
-    EXPECT_LT(after220 - after100, 20 * 1024) << "the client grew by " << (after220 - after100) / 1024 << " MiB";
+    std::cout << "resident: " << after100 / 1024 << " MiB after 100 commands, " << after300 / 1024
+              << " MiB after 300\n";
+    EXPECT_LT(after300 - after100, 20 * 1024) << "the client grew by " << (after300 - after100) / 1024 << " MiB";
+    CloseCleanly(client);
+}
+
+// The games that widen the pet window to the toy's frame, mixed with baths: every new window size used to leave
+// frame-sized blocks in the heap, some ten megabytes per hundred commands. The car games have no console line
+// of their own: each one is seen starting and ending by the pet window's size on the display.
+TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display);
+    const auto shown = [&](QSize size)
+    {
+        XSync(display, False);
+        return ShownWithSize(display, DefaultRootWindow(display), size);
+    };
+    const auto waitUntil = [&](const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    client.AddScript("zz_toy_rules.lua", "local fin = event_aWash_fin\n"
+                                         "function event_aWash_fin(dog)\n"
+                                         "    if fin then fin(dog) end\n"
+                                         "    print('toy rules: bath over') io.stdout:flush()\n"
+                                         "end\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+
+    const QSize bathBar(99, 35);
+    const QSize cover(650, 320);
+    int commands = 0;
+    int baths = 0;
+    const auto carGame = [&]
+    {
+        ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=23&toy=car&script=car"));
+        ASSERT_TRUE(waitUntil([&] { return x.FindWindow(kWideSize).has_value(); }))
+            << "the car game did not widen the pet window after " << commands << " commands\n"
+            << client.Log();
+        ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=24"));
+        ASSERT_TRUE(waitUntil([&] { return !x.FindWindow(kWideSize); }))
+            << "the pet window stays wide after " << commands << " commands";
+        commands += 2;
+    };
+    const auto bath = [&]
+    {
+        ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=16&action=clean"));
+        // The bath's bar, under the pet: its exit button ends the bath, once no toy cover lies over it.
+        std::optional<QRect> bar;
+        ASSERT_TRUE(waitUntil([&] { return !shown(cover) && (bar = x.FindWindow(bathBar)).has_value(); }))
+            << "no bath bar after " << commands << " commands\n"
+            << client.Log();
+        x.MoveTo(bar->topLeft() + QPoint(65 + 16, 1 + 16));
+        x.Press(true);
+        x.Press(false);
+        ASSERT_TRUE(client.WaitForCount("toy rules: bath over", ++baths, kWaitMs))
+            << "the bath did not end after " << commands << " commands\n"
+            << client.Log();
+        ASSERT_TRUE(waitUntil([&] { return !x.FindWindow(bathBar); })) << "the bath bar stays";
+        commands += 2;
+    };
+    // Four car games and a bath: ten commands.
+    const auto play = [&](int until)
+    {
+        while (commands < until && !testing::Test::HasFatalFailure())
+        {
+            for (int i = 0; i < 4 && !testing::Test::HasFatalFailure(); ++i)
+                carGame();
+            if (!testing::Test::HasFatalFailure())
+                bath();
+        }
+    };
+
+    // A first game, not counted. One start only: a start goes through the toy's files first, and a second
+    // one still on its way there would begin a new game after the stop.
+    carGame();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    commands = 0;
+
+    const auto started = std::chrono::steady_clock::now();
+    play(100);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const long after100 = ResidentKb(client.Pid());
+    const auto seconds100 = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    play(kManyCommands);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const long afterMany = ResidentKb(client.Pid());
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_GT(after100, 0);
+    std::cout << "resident: " << after100 / 1024 << " MiB after 100 commands (" << seconds100 << " s), "
+              << afterMany / 1024 << " MiB after " << commands << " (" << seconds << " s)\n";
+    EXPECT_LT(afterMany - after100, 20 * 1024) << "the client grew by " << (afterMany - after100) / 1024 << " MiB";
+    XCloseDisplay(display);
     CloseCleanly(client);
 }
 } // namespace

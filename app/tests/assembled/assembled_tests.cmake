@@ -1,6 +1,6 @@
 # Tests on the assembled client: the real Hearthling program started from a copy of the laid-out install
 # root, driven through its window socket, URL commands, content scripts and signals (see AssembledClient.h).
-# They need the X display of the test run (xvfb-run) and skip without one.
+# Each runs on an X display of its own and skips without one.
 pkg_check_modules(HL_ASSEMBLED_XTST REQUIRED IMPORTED_TARGET xtst)
 hl_add_gtest(assembled_client_tests
     SOURCES
@@ -23,7 +23,8 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingWebHostTest.cpp
     LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
     LABELS assembled
-    DESKTOP
+    OWN_DISPLAY
+    PROCESSORS 2
     PREFIX "assembled.")
 # The program, its plug-in and the generated content make up the install root the tests copy.
 add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_content)
@@ -34,7 +35,7 @@ hl_add_gtest(assembled_seams_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/HearthlingSeamsTest.cpp
     LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_SEAMS_XTST Qt6::Gui
     LABELS assembled
-    DESKTOP
     OWN_DISPLAY
+    PROCESSORS 2
     PREFIX "assembled.")
 add_dependencies(assembled_seams_tests Hearthling Plugin_QuorParticle hl_content)
