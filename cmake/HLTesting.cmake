@@ -45,6 +45,19 @@ function(hl_add_gtest name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 endfunction()
 
+# hl_gtest_timeout(<name> <regex> <seconds>): the discovered tests of <name> whose names match <regex> may run
+# for <seconds> instead of the default 300 (long runs that measure something over many rounds).
+function(hl_gtest_timeout name regex seconds)
+    set(timeout_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_timeouts.cmake)
+    file(WRITE ${timeout_script} "if(DEFINED ${name}_TESTS)\n"
+        "  foreach(test IN LISTS ${name}_TESTS)\n"
+        "    if(test MATCHES \"${regex}\")\n"
+        "      set_tests_properties(\${test} PROPERTIES TIMEOUT ${seconds})\n"
+        "    endif()\n"
+        "  endforeach()\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${timeout_script})
+endfunction()
+
 # hl_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CTest.
 function(hl_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -28,6 +28,8 @@ hl_add_gtest(assembled_client_tests
     PREFIX "assembled.")
 # The program, its plug-in and the generated content make up the install root the tests copy.
 add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_content)
+# The growth tests play hundreds of games; on a slow two-core machine they need more than the default.
+hl_gtest_timeout(assembled_client_tests "DoNotMakeTheClientGrow" 900)
 # The joins between the client's parts, each test on an X display of its own with a desktop (and a tray host
 # where it needs one), so its clicks and pointer moves reach only its own client.
 pkg_check_modules(HL_SEAMS_XTST REQUIRED IMPORTED_TARGET xtst)
