@@ -18,6 +18,8 @@
 #include <OGRE/OgreSkeletonInstance.h>
 #include <OGRE/OgreSubEntity.h>
 #include <OGRE/OgreTechnique.h>
+#include <OGRE/OgreTextureManager.h>
+#include <OGRE/OgreTextureUnitState.h>
 #include <OGRE/OgreViewport.h>
 
 #include <cmath>
@@ -95,6 +97,18 @@ const StillCase kStillCases[] = {
      {
          Ogre::Pass* pass = app.GetDogEntity()->getSubEntity(0)->getMaterial()->getBestTechnique()->getPass(0);
          pass->setDiffuse(Ogre::ColourValue(0.2f, 0.4f, 0.9f, 1.f));
+     },
+     true},
+    {"TextureSwapped",
+     [](HLApplication& app)
+     {
+         Ogre::Pass* pass = app.GetDogEntity()->getSubEntity(0)->getMaterial()->getBestTechnique()->getPass(0);
+         Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
+             "SwappedCoat", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, 4, 4, 0,
+             Ogre::PF_A8R8G8B8);
+         Ogre::TextureUnitState* unit =
+             pass->getNumTextureUnitStates() ? pass->getTextureUnitState(0) : pass->createTextureUnitState();
+         unit->setTexture(texture);
      },
      true},
     {"CameraMoved", [](HLApplication& app) { app.GetCamera()->move(Ogre::Vector3(0.f, 0.f, 1e-4f)); }, true},

@@ -506,6 +506,7 @@ CPetRenderTarget::SceneLook CPetRenderTarget::TakeLook(const std::vector<Ogre::M
                 for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
                 {
                     look.values.push_back(static_cast<float>(unit->getCurrentFrame()));
+                    look.identities.push_back(unit->_getTexturePtr().get()); // a texture swapped in
                     const Ogre::Matrix4& transform = unit->getTextureTransform();
                     for (int k = 0; k < 16; ++k)
                         look.values.push_back(transform[k / 4][k % 4]);

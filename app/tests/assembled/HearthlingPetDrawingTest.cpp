@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -103,8 +104,10 @@ public:
     PetWindow(const PetWindow&) = delete;
     PetWindow& operator=(const PetWindow&) = delete;
 
-    bool Find(int timeoutMs)
+    /// Waits (bounded) for the viewable pet window of the process pid (other programs on the display may have one).
+    bool Find(pid_t pid, int timeoutMs)
     {
+        pid_ = pid;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (display_ && std::chrono::steady_clock::now() < end)
         {
@@ -180,7 +183,8 @@ private:
             {
                 XWindowAttributes attributes;
                 if (hint.res_class && std::string(hint.res_class) == "TumblekinOgreD3D9Wnd" &&
-                    XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+                    XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+                    OwnerPid(children[i]) == pid_)
                     found = children[i];
                 XFree(hint.res_name);
                 XFree(hint.res_class);
@@ -193,8 +197,25 @@ private:
         return found;
     }
 
+    pid_t OwnerPid(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = 0;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                               &type, &format, &count, &after, &data) == Success &&
+            data && format == 32 && count == 1)
+            pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
     Display* display_;
     Window window_ = 0;
+    pid_t pid_ = 0;
 };
 
 TEST(HearthlingPetDrawingTest, ARestingPetIsDrawnOnlyWhereItMovesAWalkingOneEveryFrameAndClicksFollowItsOutline)
@@ -207,7 +228,7 @@ TEST(HearthlingPetDrawingTest, ARestingPetIsDrawnOnlyWhereItMovesAWalkingOneEver
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.WaitForLog("WALK-START", 30000)) << client.Log();
     PetWindow window;
-    ASSERT_TRUE(window.Find(20000)) << "no pet window";
+    ASSERT_TRUE(window.Find(client.Pid(), 20000)) << "no pet window";
 
     // Walking, it is drawn frame after frame and its window's pixels change.
     const auto walkStart = AskCounts(client);
