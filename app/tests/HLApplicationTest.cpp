@@ -187,6 +187,7 @@ TEST_F(HLApplicationTest, PartialFramesMissNoPixelOfThePet)
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
     CPetRenderTarget& target = *app->GetPetTarget();
+    target.SetSkipStillFrames(false); // every frame drawn: these look at how each is drawn
     target.SetPartialFrames(false);
     app->GetRoot()->renderOneFrame();
     QImage engine(640, 480, QImage::Format_ARGB32_Premultiplied);
@@ -241,6 +242,7 @@ TEST_F(HLApplicationTest, PetOutgrowingItsBoundsIsDrawnWholeNextFrame)
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
     CPetRenderTarget& target = *app->GetPetTarget();
+    target.SetSkipStillFrames(false); // every frame drawn: these look at how each is drawn
     target.SetPartialFrames(false);
     app->GetRoot()->renderOneFrame();
     QImage whole;
@@ -270,6 +272,7 @@ TEST_F(HLApplicationTest, DrawnPartFollowsThePetAndIsRedrawnWhenThePetLeavesIt)
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
     CPetRenderTarget& target = *app->GetPetTarget();
+    target.SetSkipStillFrames(false); // every frame drawn: these look at how each is drawn
     CPetWindow& window = *app->GetPetWindow();
     // Bounds that hold every pose, as the real husky's do: twice the size of the test mesh's one pose.
     Ogre::MeshPtr mesh = app->GetDogEntity()->getMesh();

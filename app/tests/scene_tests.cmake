@@ -14,6 +14,7 @@ hl_add_gtest(scene_window_tests
 
 hl_add_gtest(scene_app_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/HLApplicationTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/CPetRenderTargetTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HLApplicationFixture.cpp
             ${CMAKE_CURRENT_LIST_DIR}/TestInstallRoot.cpp
             ${CMAKE_SOURCE_DIR}/presentation/tests/TestSkeletalMesh.cpp

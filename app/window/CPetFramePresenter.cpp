@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 CPetFramePresenter::CPetFramePresenter(CPetRenderTarget& target, CPetWindow& window, std::function<bool()> keepRunning)
     : target_(target), window_(window), keepRunning_(std::move(keepRunning))
 {
@@ -14,6 +16,8 @@ CPetFramePresenter::CPetFramePresenter(CPetRenderTarget& target, CPetWindow& win
 
 void CPetFramePresenter::PresentFrame()
 {
+    if (countLineAsked_.exchange(false))
+        LogCounts();
     if (window_.isVisible())
         CarryFrame();
     QCoreApplication::processEvents();
@@ -31,6 +35,11 @@ void CPetFramePresenter::CarryFrame()
 {
     const QRect whole(0, 0, target_.GetWidth(), target_.GetHeight());
     const bool fresh = window_.EnsureFrameSize(whole.size());
+    // A frame in which nothing moved was not drawn: the window shows it already. Frames drawn while the
+    // window was hidden were not carried, so the count of drawn frames, not this frame's, decides.
+    if (target_.DrawnFrames() == carried_ && !fresh)
+        return;
+    carried_ = target_.DrawnFrames();
     const QRect oldBox = window_.FrameBox();
     // Everything the frame drew lies in this area; the rest of it is transparent.
     QRect area = target_.RenderedArea() & whole;
@@ -55,6 +64,18 @@ void CPetFramePresenter::CarryFrame()
         window_.ShowChange(whole, box);
     else if (!dirty.isEmpty())
         window_.ShowChange(dirty, box);
+}
+
+void CPetFramePresenter::AskForCountLine()
+{
+    countLineAsked_.store(true);
+}
+
+void CPetFramePresenter::LogCounts() const
+{
+    std::fprintf(stderr, "CPetFramePresenter: %ld frames drawn, %ld frames still (not drawn), %d paints\n",
+                 target_.DrawnFrames(), target_.SkippedFrames(), window_.PaintCount());
+    std::fflush(stderr);
 }
 
 bool CPetFramePresenter::AtInnerEdge(const QRect& box, const QRect& area, const QRect& whole)

@@ -3,6 +3,7 @@
 
 #include <QRect>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,13 @@ public:
 
     bool frameEnded(const Ogre::FrameEvent& event) override;
 
+    /// Asks for one line on the standard error with the frames drawn and kept still so far, written at the
+    /// next frame. Safe in a signal handler.
+    static void AskForCountLine();
+
+    /// Frames carried to the window (drawn frames only; a still frame carries nothing).
+    long CarriedFrames() const { return carried_; }
+
 private:
     void CarryFrame();
     /// Reads area back and clamps it; the box of its visible pixels, in target coordinates.
@@ -43,5 +51,9 @@ private:
     std::function<bool()> keepRunning_;
     std::function<void()> firstFrame_;
     unsigned pauseMs_ = 0;
+    void LogCounts() const;
+
     std::vector<quint32> pixels_; // the area read back, row after row
+    long carried_ = -1;           // the target's drawn frames when the window last got one
+    static inline std::atomic<bool> countLineAsked_{false};
 };

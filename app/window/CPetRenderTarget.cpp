@@ -2,19 +2,26 @@
 
 #include "app/window/CPetFrameDelta.h"
 
+#include <OGRE/OgreBone.h>
 #include <OGRE/OgreCamera.h>
+#include <OGRE/OgreControllerManager.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreHardwarePixelBuffer.h>
+#include <OGRE/OgreLight.h>
 #include <OGRE/OgreMaterial.h>
+#include <OGRE/OgreParticleSystem.h>
+#include <OGRE/OgreParticleSystemManager.h>
 #include <OGRE/OgrePass.h>
 #include <OGRE/OgreRenderSystem.h>
 #include <OGRE/OgreRenderTexture.h>
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSkeletonInstance.h>
 #include <OGRE/OgreSubEntity.h>
 #include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreTextureManager.h>
+#include <OGRE/OgreTextureUnitState.h>
 #include <OGRE/OgreViewport.h>
 
 #include <QOpenGLContext>
@@ -38,6 +45,12 @@ QRect PixelArea(float left, float top, float right, float bottom)
     return QRect(
         QPoint(floorPx(left) - CPetRenderTarget::kBoundsMargin, floorPx(top) - CPetRenderTarget::kBoundsMargin),
         QPoint(ceilPx(right) + CPetRenderTarget::kBoundsMargin, ceilPx(bottom) + CPetRenderTarget::kBoundsMargin));
+}
+/// Cameras and lights draw nothing (a camera's bounds would cover its whole frustum). Told by their classes: the
+/// engine's own factories of other objects (manual objects, billboards) leave every type flag set.
+bool IsCameraOrLight(const Ogre::MovableObject& object)
+{
+    return dynamic_cast<const Ogre::Frustum*>(&object) || dynamic_cast<const Ogre::Light*>(&object);
 }
 /// Every object attached anywhere below the root node, the whole scene's when given its root.
 std::vector<Ogre::MovableObject*> AttachedObjects(Ogre::SceneNode* root)
@@ -95,6 +108,7 @@ void CPetRenderTarget::Create()
     viewport_->setOverlaysEnabled(false);
     target_->addListener(this);
     rendered_ = QRect(0, 0, width_, height_);
+    forceDraw_ = true; // a new texture holds no picture yet
     followed_ = false;
     followBoxFresh_ = false; // a box of another size guides nothing
     lastObjects_.clear();
@@ -196,10 +210,31 @@ void CPetRenderTarget::LeaveOutInvisibleObjects(const std::vector<Ogre::MovableO
 void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
     MakeEngineContextCurrent();
-    // One walk of the scene a frame serves both the leaving out and the bounds.
+    // One walk of the scene a frame serves the leaving out, the look and the bounds.
     const std::vector<Ogre::MovableObject*> sceneObjects =
         AttachedObjects(camera_->getSceneManager()->getRootSceneNode());
     LeaveOutInvisibleObjects(sceneObjects);
+    skipped_ = false;
+    if (skipStill_ && !drawProjected_)
+    {
+        // Particles, texture animations and node animations advance in every frame, drawn or not: the drawing
+        // of the scene does it once a frame, so a skipped frame must do it here, and the look must see it.
+        Ogre::ControllerManager::getSingleton().updateAllControllers();
+        camera_->getSceneManager()->_applySceneAnimations();
+        camera_->getSceneManager()->getRootSceneNode()->_update(true, false);
+        SceneLook look = TakeLook(sceneObjects);
+        if (!forceDraw_ && look.judged && lastDrawnLook_.judged && SameLook(look, lastDrawnLook_))
+        {
+            skipped_ = true;
+            ++skippedCount_;
+            viewport_->setAutoUpdated(false);
+            viewportOff_ = true;
+            return;
+        }
+        forceDraw_ = false;
+        lastDrawnLook_ = std::move(look);
+    }
+    ++drawn_;
     const QRect whole(0, 0, width_, height_);
     const bool boxFresh = followBoxFresh_;
     followBoxFresh_ = false; // until the frame drawn now is read back
@@ -247,6 +282,11 @@ void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
     for (Ogre::MovableObject* object : leftOut_)
         object->setVisible(true);
     leftOut_.clear();
+    if (viewportOff_)
+    {
+        viewportOff_ = false;
+        viewport_->setAutoUpdated(true);
+    }
     if (!narrowed_)
         return;
     narrowed_ = false;
@@ -347,10 +387,7 @@ QRect CPetRenderTarget::Project(const std::vector<Ogre::MovableObject*>& sceneOb
     bool any = false;
     for (Ogre::MovableObject* object : sceneObjects)
     {
-        // Cameras and lights draw nothing (a camera's bounds would cover its whole frustum).
-        constexpr Ogre::uint32 kDrawsNothing =
-            Ogre::SceneManager::FRUSTUM_TYPE_MASK | Ogre::SceneManager::LIGHT_TYPE_MASK;
-        if (!object->isVisible() || (object->getTypeFlags() & kDrawsNothing) != 0)
+        if (!object->isVisible() || IsCameraOrLight(*object))
             continue;
         const Ogre::AxisAlignedBox& bounds = object->getWorldBoundingBox(true);
         if (bounds.isNull() || !camera_->isVisible(bounds))
@@ -391,4 +428,133 @@ QRect CPetRenderTarget::Project(const std::vector<Ogre::MovableObject*>& sceneOb
     if (!any)
         return QRect();
     return PixelArea(left, top, right, bottom) & whole;
+}
+
+bool CPetRenderTarget::ProjectPoint(const Ogre::Vector3& world, std::vector<float>& points) const
+{
+    const Ogre::Vector3 seen = camera_->getViewMatrix(true) * world;
+    const Ogre::Vector4 clip = camera_->getProjectionMatrix() * Ogre::Vector4(seen.x, seen.y, seen.z, 1.f);
+    if (clip.w <= camera_->getNearClipDistance() * 0.5f)
+        return false;
+    points.push_back((clip.x / clip.w + 1.f) * 0.5f * static_cast<float>(width_));
+    points.push_back((1.f - clip.y / clip.w) * 0.5f * static_cast<float>(height_));
+    return true;
+}
+
+CPetRenderTarget::SceneLook CPetRenderTarget::TakeLook(const std::vector<Ogre::MovableObject*>& sceneObjects) const
+{
+    SceneLook look;
+    const Ogre::Matrix4& projection = camera_->getProjectionMatrix();
+    const Ogre::Affine3& view = camera_->getViewMatrix(true);
+    for (int i = 0; i < 16; ++i)
+        look.values.push_back(projection[i / 4][i % 4]);
+    for (int i = 0; i < 12; ++i)
+        look.values.push_back(view[i / 4][i % 4]);
+    const Ogre::ColourValue background = viewport_->getBackgroundColour();
+    look.values.insert(look.values.end(), {static_cast<float>(width_), static_cast<float>(height_), background.r,
+                                           background.g, background.b, background.a});
+    const auto pushColour = [&look](const Ogre::ColourValue& c) {
+        look.values.insert(look.values.end(), {c.r, c.g, c.b, c.a});
+    };
+    // An entity's look: its box's corners and its bones where they land, its materials as they stand.
+    const auto judgeEntity = [&](const Ogre::Entity& entity) -> bool
+    {
+        const Ogre::AxisAlignedBox& local = entity.getBoundingBox();
+        if (local.isInfinite())
+            return false;
+        const Ogre::Affine3& toWorld = entity._getParentNodeFullTransform();
+        if (!local.isNull())
+            for (const Ogre::Vector3& corner : local.getAllCorners())
+                if (!ProjectPoint(toWorld * corner, look.points))
+                    return false;
+        if (entity.hasVertexAnimation())
+        {
+            // Morphs and poses change the mesh without moving a bone: their every step counts.
+            if (const Ogre::AnimationStateSet* states = entity.getAllAnimationStates())
+                for (const Ogre::AnimationState* state : states->getEnabledAnimationStates())
+                    look.values.insert(look.values.end(), {state->getTimePosition(), state->getWeight()});
+        }
+        if (Ogre::SkeletonInstance* skeleton = entity.getSkeleton())
+        {
+            const_cast<Ogre::Entity&>(entity)._updateAnimation(); // done once a frame; the drawing reuses it
+            // A bone that only turns moves its mesh too: two points off each bone show its turn.
+            const Ogre::Real reach = entity.getBoundingRadius() * 0.05f;
+            for (Ogre::Bone* bone : skeleton->getBones())
+            {
+                const Ogre::Vector3 at = bone->_getDerivedPosition();
+                const Ogre::Quaternion turn = bone->_getDerivedOrientation();
+                if (!ProjectPoint(toWorld * at, look.points) ||
+                    !ProjectPoint(toWorld * (at + turn * Ogre::Vector3(reach, 0, 0)), look.points) ||
+                    !ProjectPoint(toWorld * (at + turn * Ogre::Vector3(0, reach, 0)), look.points))
+                    return false;
+            }
+        }
+        for (std::size_t i = 0; i < entity.getNumSubEntities(); ++i)
+        {
+            const Ogre::SubEntity* sub = entity.getSubEntity(i);
+            look.values.push_back(sub->isVisible() ? 1.f : 0.f);
+            const Ogre::MaterialPtr& material = sub->getMaterial();
+            look.identities.push_back(material.get());
+            Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+            if (!technique)
+                continue;
+            for (const Ogre::Pass* pass : technique->getPasses())
+            {
+                pushColour(pass->getAmbient());
+                pushColour(pass->getDiffuse());
+                pushColour(pass->getSelfIllumination());
+                for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+                {
+                    look.values.push_back(static_cast<float>(unit->getCurrentFrame()));
+                    look.identities.push_back(unit->_getTexturePtr().get()); // a texture swapped in
+                    const Ogre::Matrix4& transform = unit->getTextureTransform();
+                    for (int k = 0; k < 16; ++k)
+                        look.values.push_back(transform[k / 4][k % 4]);
+                }
+            }
+        }
+        return true;
+    };
+    for (Ogre::MovableObject* object : sceneObjects)
+    {
+        if (!object->isVisible() || IsCameraOrLight(*object))
+            continue;
+        if (object->getMovableType() == Ogre::ParticleSystemFactory::FACTORY_TYPE_NAME)
+        {
+            // Live particles move (their bounds may lag behind them); a system without any shows nothing.
+            if (static_cast<const Ogre::ParticleSystem*>(object)->getNumParticles() > 0)
+                return look;
+            continue;
+        }
+        const Ogre::AxisAlignedBox& bounds = object->getWorldBoundingBox(true);
+        if (bounds.isNull() || !camera_->isVisible(bounds))
+            continue; // nothing of it reaches the picture
+        look.identities.push_back(object);
+        const auto* entity = dynamic_cast<const Ogre::Entity*>(object);
+        // What is not an entity (manual objects, billboards) cannot be judged cheaply: it counts as moving.
+        if (!entity || !judgeEntity(*entity))
+            return look;
+        // Objects hung on the entity's bones.
+        for (const Ogre::MovableObject* child : entity->getAttachedObjects())
+        {
+            const auto* childEntity = dynamic_cast<const Ogre::Entity*>(child);
+            if (!child->isVisible())
+                continue;
+            look.identities.push_back(child);
+            if (!childEntity || !judgeEntity(*childEntity))
+                return look;
+        }
+    }
+    look.judged = true;
+    return look;
+}
+
+bool CPetRenderTarget::SameLook(const SceneLook& a, const SceneLook& b)
+{
+    if (a.identities != b.identities || a.values != b.values || a.points.size() != b.points.size())
+        return false;
+    for (std::size_t i = 0; i < a.points.size(); ++i)
+        if (std::fabs(a.points[i] - b.points[i]) >= 1.f)
+            return false;
+    return true;
 }

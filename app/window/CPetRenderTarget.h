@@ -32,6 +32,12 @@ class Viewport;
 /// frame in kFollowedFramesInARow. A followed frame that shows something at its edge is drawn again over the
 /// projected bounds at once (RedrawOverProjectedBounds), before it is shown.
 ///
+/// With still frames skipped (the presenter's choice), a frame is drawn only when what it would show moved by a
+/// pixel since the last drawn frame (SceneLook): the camera, the target's size, the set of visible objects,
+/// their materials, and where the corners of their boxes and the pet's bones land on the target. A frame in
+/// which nothing moved keeps the last picture: no clear, no draw, no read-back. Live particles and objects
+/// whose look cannot be judged cheaply (manual objects, billboards) count as moving while they are visible.
+///
 /// Objects whose every pass writes neither colour nor depth (the physics world's invisible walls) leave no
 /// trace in any frame; they are left out of each update and of its bounds, so they cost the rasteriser
 /// nothing and do not force whole frames. Objects wholly outside the camera's view do not count for the
@@ -87,6 +93,16 @@ public:
     /// drew them already. For a followed frame that showed something at its edge.
     bool RedrawOverProjectedBounds();
 
+    /// Skips the drawing of frames in which nothing moved by a pixel (see the class comment).
+    void SetSkipStillFrames(bool skip) { skipStill_ = skip; }
+    /// True when the last update kept the picture before it: nothing moved, nothing was drawn.
+    bool LastFrameSkipped() const { return skipped_; }
+    /// Frames drawn and frames kept as they were (skipped) so far.
+    long DrawnFrames() const { return drawn_; }
+    long SkippedFrames() const { return skippedCount_; }
+    /// Draws the next frame whatever moved (something changed that the look does not see).
+    void ForceNextFrame() { forceDraw_ = true; }
+
     /// Makes the engine's GL context current again when the toolkit left one of its own current (a window
     /// that drew with GL): the toolkit's is let go first, so that the toolkit makes it current again before it
     /// draws next instead of drawing into the engine's. Done before each update and each read-back.
@@ -119,6 +135,21 @@ private:
     /// VisibleBounds of the scene's objects; objects gets each visible object's own area, or is cleared where
     /// an object cannot be projected.
     QRect Project(const std::vector<Ogre::MovableObject*>& sceneObjects, std::vector<ObjectArea>* objects) const;
+    /// Where what the frame shows lands on the target, as far as it can be judged: compared point by point with
+    /// the look of the last drawn frame, a pixel's difference anywhere means the frame must be drawn.
+    struct SceneLook
+    {
+        std::vector<const void*> identities; // visible objects and their materials, in walk order
+        std::vector<float> points;           // projected points, x then y, in pixels
+        std::vector<float> values;           // what must match exactly: camera, size, colours
+        bool judged = false;                 // false: something moves or cannot be judged
+    };
+    /// The look of the visible objects (after the invisible ones were left out).
+    SceneLook TakeLook(const std::vector<Ogre::MovableObject*>& sceneObjects) const;
+    /// True when the two looks differ by less than a pixel everywhere.
+    static bool SameLook(const SceneLook& a, const SceneLook& b);
+    /// Projects a world point to target pixels; false when it lies behind the camera.
+    bool ProjectPoint(const Ogre::Vector3& world, std::vector<float>& points) const;
     /// The part of area the frame draws when it follows the last box, or area itself.
     QRect FollowedArea(const QRect& area, const std::vector<ObjectArea>& objects);
 
@@ -150,4 +181,11 @@ private:
     Ogre::Affine3 lastView_ = Ogre::Affine3::IDENTITY;
     std::vector<ObjectArea> lastObjects_;
     std::vector<Ogre::MovableObject*> leftOut_; // hidden for the current update only
+    bool skipStill_ = false;
+    bool skipped_ = false;
+    bool forceDraw_ = true; // the first frame, and after a new texture
+    bool viewportOff_ = false;
+    long drawn_ = 0;
+    long skippedCount_ = 0;
+    SceneLook lastDrawnLook_;
 };

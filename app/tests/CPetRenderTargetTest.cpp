@@ -1,0 +1,244 @@
+#include "app/window/CPetRenderTarget.h"
+
+#include "app/HLApplication.h"
+#include "app/tests/HLApplicationFixture.h"
+#include "app/window/CPetWindow.h"
+
+#include <OGRE/OgreBone.h>
+#include <OGRE/OgreCamera.h>
+#include <OGRE/OgreEntity.h>
+#include <OGRE/OgreManualObject.h>
+#include <OGRE/OgreMaterialManager.h>
+#include <OGRE/OgreMesh.h>
+#include <OGRE/OgreParticleSystem.h>
+#include <OGRE/OgrePass.h>
+#include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSkeletonInstance.h>
+#include <OGRE/OgreSubEntity.h>
+#include <OGRE/OgreTechnique.h>
+#include <OGRE/OgreTextureManager.h>
+#include <OGRE/OgreTextureUnitState.h>
+#include <OGRE/OgreViewport.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+using hltest::HLApplicationFixture;
+
+/// World units that make one pixel of the target where the pet stands nearest the camera (the camera looks
+/// along -x from x = 5; the pet reaches to about x = 4), so a shift of that much moves its near side by a pixel.
+float WorldPerPixel(HLApplication& app)
+{
+    const Ogre::Camera& camera = *app.GetCamera();
+    const float nearest = 4.f;
+    return 2.f * nearest * std::tan(camera.getFOVy().valueRadians() / 2.f) /
+           static_cast<float>(app.GetPetTarget()->GetHeight());
+}
+
+struct StillCase
+{
+    const char* name;
+    std::function<void(HLApplication&)> change;
+    bool drawn;
+};
+
+void PrintTo(const StillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CPetRenderTargetTest : public HLApplicationFixture, public testing::WithParamInterface<StillCase>
+{
+protected:
+    std::unique_ptr<HLApplication> MakeApp()
+    {
+        return std::make_unique<HLApplication>(std::make_unique<hltest::RecordingHooks>(journal_));
+    }
+};
+
+const StillCase kStillCases[] = {
+    {"Nothing", [](HLApplication&) {}, false},
+    {"ShiftOfATenthOfAPixel",
+     [](HLApplication& app) { app.GetPackNode()->translate(0.f, 0.f, 0.1f * WorldPerPixel(app)); }, false},
+    {"ShiftOfThreePixels", [](HLApplication& app) { app.GetPackNode()->translate(0.f, 0.f, 3.f * WorldPerPixel(app)); },
+     true},
+    {"BoneTurned",
+     [](HLApplication& app)
+     {
+         // Bounds that hold the turned pose, as the real pet's hold every pose.
+         Ogre::MeshPtr mesh = app.GetDogEntity()->getMesh();
+         const Ogre::AxisAlignedBox real = mesh->getBounds();
+         mesh->_setBounds(
+             Ogre::AxisAlignedBox(real.getMinimum() - real.getHalfSize(), real.getMaximum() + real.getHalfSize()),
+             false);
+         app.GetDogEntity()->getParentSceneNode()->needUpdate();
+         for (Ogre::Bone* bone : app.GetDogEntity()->getSkeleton()->getRootBones())
+         {
+             bone->setManuallyControlled(true);
+             bone->roll(Ogre::Degree(10));
+         }
+     },
+     true},
+    {"ShadowHidden", [](HLApplication& app) { app.GetSceneManager()->getSceneNode("ShadowNode")->setVisible(false); },
+     true},
+    {"MaterialColourChanged",
+     [](HLApplication& app)
+     {
+         Ogre::MaterialPtr material = app.GetDogEntity()->getSubEntity(0)->getMaterial()->clone("RecolouredPet");
+         app.GetDogEntity()->setMaterial(material);
+     },
+     true},
+    {"PassColourChanged",
+     [](HLApplication& app)
+     {
+         Ogre::Pass* pass = app.GetDogEntity()->getSubEntity(0)->getMaterial()->getBestTechnique()->getPass(0);
+         pass->setDiffuse(Ogre::ColourValue(0.2f, 0.4f, 0.9f, 1.f));
+     },
+     true},
+    {"TextureSwapped",
+     [](HLApplication& app)
+     {
+         Ogre::Pass* pass = app.GetDogEntity()->getSubEntity(0)->getMaterial()->getBestTechnique()->getPass(0);
+         Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
+             "SwappedCoat", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, 4, 4, 0,
+             Ogre::PF_A8R8G8B8);
+         Ogre::TextureUnitState* unit =
+             pass->getNumTextureUnitStates() ? pass->getTextureUnitState(0) : pass->createTextureUnitState();
+         unit->setTexture(texture);
+     },
+     true},
+    {"CameraMoved", [](HLApplication& app) { app.GetCamera()->move(Ogre::Vector3(0.f, 0.f, 1e-4f)); }, true},
+    {"Resized", [](HLApplication& app) { app.GetPetTarget()->Resize(320, 240); }, true},
+};
+
+// A frame is drawn, read back and painted only when something on it moved by a pixel; one that moves is drawn in
+// the same frame, and the window shows exactly what a whole frame of the scene holds.
+TEST_P(CPetRenderTargetTest, DrawsAFrameOnlyWhenSomethingMovedByAPixel)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    CPetWindow& window = *app->GetPetWindow();
+    app->GetRoot()->renderOneFrame();
+    app->GetRoot()->renderOneFrame();
+    ASSERT_FALSE(window.FrameBox().isEmpty());
+    const long drawn = target.DrawnFrames();
+    const int reads = target.ReadCount();
+    const int paints = window.PaintCount();
+    const QImage before = window.Frame().copy();
+
+    GetParam().change(*app);
+    app->GetRoot()->renderOneFrame();
+    if (!GetParam().drawn)
+    {
+        EXPECT_EQ(target.DrawnFrames(), drawn);
+        EXPECT_TRUE(target.LastFrameSkipped());
+        EXPECT_EQ(target.ReadCount(), reads);
+        EXPECT_EQ(window.PaintCount(), paints);
+        EXPECT_EQ(window.Frame(), before);
+        return;
+    }
+    EXPECT_EQ(target.DrawnFrames(), drawn + 1) << "not drawn in the frame it changed";
+    const QImage shown = window.Frame().copy();
+    target.SetSkipStillFrames(false);
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
+    QImage whole;
+    target.ReadBack(whole);
+    EXPECT_EQ(shown, whole) << "the window does not show the changed scene";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CPetRenderTargetTest, testing::ValuesIn(kStillCases),
+                         [](const testing::TestParamInfo<StillCase>& info) { return info.param.name; });
+
+using CPetRenderTargetMotionTest = CPetRenderTargetTest;
+
+// Sub-pixel steps add up: the frame is drawn once the pet stands a pixel from where it was last drawn, not
+// from where it was the frame before.
+TEST_F(CPetRenderTargetMotionTest, SlowDriftIsDrawnOnceItAddsUpToAPixel)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    app->GetRoot()->renderOneFrame();
+    const long drawn = target.DrawnFrames();
+    for (int i = 0; i < 20; ++i)
+    {
+        app->GetPackNode()->translate(0.f, 0.f, 0.25f * WorldPerPixel(*app));
+        app->GetRoot()->renderOneFrame();
+    }
+    EXPECT_GE(target.DrawnFrames(), drawn + 1) << "five pixels of drift were never drawn";
+    EXPECT_LE(target.DrawnFrames(), drawn + 10) << "every sub-pixel step was drawn";
+}
+
+// What cannot be judged by its corners keeps being drawn while it shows: live particles and manual objects.
+TEST_F(CPetRenderTargetMotionTest, LiveParticlesAndManualObjectsAreDrawnEveryFrame)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    Ogre::SceneManager* scene = app->GetSceneManager();
+    app->GetRoot()->renderOneFrame();
+
+    Ogre::ParticleSystem* particles = scene->createParticleSystem("StillFrameParticles", 4);
+    scene->getRootSceneNode()->attachObject(particles);
+    app->GetRoot()->renderOneFrame();
+    long drawn = target.DrawnFrames();
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(target.DrawnFrames(), drawn) << "a system without particles shows nothing";
+    ASSERT_NE(particles->createParticle(), nullptr);
+    ASSERT_EQ(particles->getNumParticles(), 1u);
+    for (int i = 0; i < 3; ++i)
+        app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(particles->getNumParticles(), 1u);
+    EXPECT_EQ(target.DrawnFrames(), drawn + 3);
+    particles->clear();
+    app->GetRoot()->renderOneFrame();
+    app->GetRoot()->renderOneFrame();
+    drawn = target.DrawnFrames();
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(target.DrawnFrames(), drawn);
+
+    Ogre::ManualObject* triangle = scene->createManualObject("StillFrameTriangle");
+    triangle->begin("BaseWhiteNoLighting");
+    triangle->position(0.f, 0.f, 0.f);
+    triangle->position(0.f, 0.5f, 0.f);
+    triangle->position(0.f, 0.f, 0.5f);
+    triangle->end();
+    scene->getRootSceneNode()->attachObject(triangle);
+    for (int i = 0; i < 3; ++i)
+        app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(target.DrawnFrames(), drawn + 3);
+}
+
+// Frames drawn while the window was hidden reach it once it shows again, though nothing moves by then.
+TEST_F(CPetRenderTargetMotionTest, FramesDrawnWhileTheWindowWasHiddenShowWhenItReturns)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    CPetWindow& window = *app->GetPetWindow();
+    app->GetRoot()->renderOneFrame();
+    const QRect before = window.FrameBox();
+    window.hide();
+    app->GetPackNode()->translate(0.f, 0.f, 20.f * WorldPerPixel(*app));
+    app->GetRoot()->renderOneFrame();
+    window.show();
+    const long drawn = target.DrawnFrames();
+    app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(target.DrawnFrames(), drawn) << "nothing moved since the last drawn frame";
+    EXPECT_NE(window.FrameBox(), before) << "the window still shows the pet where it was";
+
+    const QImage shown = window.Frame().copy();
+    target.SetSkipStillFrames(false);
+    target.SetPartialFrames(false);
+    app->GetRoot()->renderOneFrame();
+    QImage whole;
+    target.ReadBack(whole);
+    EXPECT_EQ(shown, whole);
+}
+} // namespace
