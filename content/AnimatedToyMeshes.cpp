@@ -72,15 +72,11 @@ void Place(GeometryBuilder& g, std::pair<size_t, size_t> range, const Quaternion
     }
 }
 
+// The animations move parts away from the binding pose: the bounds leave them room.
 void Finish(Ogre::Mesh& mesh, const GeometryBuilder& g, const char* sub, const std::string& skeleton, float margin)
 {
-    g.WriteSubMesh(mesh, sub, "toy_body");
+    g.Finish(mesh, sub, "toy_body", margin);
     mesh.setSkeletonName(skeleton);
-    // The animations move parts away from the binding pose: the bounds leave them room.
-    Ogre::AxisAlignedBox box = g.Bounds();
-    box.setExtents(box.getMinimum() - Vector3(margin), box.getMaximum() + Vector3(margin));
-    mesh._setBounds(box);
-    mesh._setBoundingSphereRadius((box.getMaximum() - box.getMinimum()).length() / 2);
 }
 
 void BuildSkeleton(Ogre::Skeleton& skeleton, const std::vector<BoneDef>& bones, const std::vector<MotionDef>& motions)

@@ -233,6 +233,16 @@ Ogre::AxisAlignedBox GeometryBuilder::Bounds() const
     return box;
 }
 
+void GeometryBuilder::Finish(Ogre::Mesh& mesh, const std::string& name, const std::string& material, float margin) const
+{
+    WriteSubMesh(mesh, name, material);
+    Ogre::AxisAlignedBox box = Bounds();
+    if (margin != 0)
+        box.setExtents(box.getMinimum() - Ogre::Vector3(margin), box.getMaximum() + Ogre::Vector3(margin));
+    mesh._setBounds(box);
+    mesh._setBoundingSphereRadius((box.getMaximum() - box.getMinimum()).length() / 2);
+}
+
 void GeometryBuilder::WriteSubMesh(Ogre::Mesh& mesh, const std::string& name, const std::string& material) const
 {
     // A submesh only keeps the name of a material the engine knows; the script comes later.

@@ -56,6 +56,10 @@ public:
     // Writes the collected geometry as a new submesh of the mesh (16-bit indices when they fit).
     void WriteSubMesh(Ogre::Mesh& mesh, const std::string& name, const std::string& material) const;
 
+    // Writes the submesh and gives the mesh the geometry's bounds, widened by margin on every side
+    // for meshes whose animations move parts beyond the binding pose.
+    void Finish(Ogre::Mesh& mesh, const std::string& name, const std::string& material, float margin = 0) const;
+
 private:
     void AddTriangle(unsigned int a, unsigned int b, unsigned int c);
     void SmoothNormals(size_t first, size_t firstIndex);

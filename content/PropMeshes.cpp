@@ -12,14 +12,6 @@ using Ogre::Vector3;
 
 namespace
 {
-void Finish(Ogre::Mesh& mesh, const GeometryBuilder& g, const std::string& sub, const std::string& material)
-{
-    g.WriteSubMesh(mesh, sub, material);
-    const Ogre::AxisAlignedBox box = g.Bounds();
-    mesh._setBounds(box);
-    mesh._setBoundingSphereRadius((box.getMaximum() - box.getMinimum()).length() / 2);
-}
-
 // A fixed pseudo-random value in [0, 1) per vertex and purpose.
 float Hash(size_t vertex, unsigned salt)
 {
@@ -137,7 +129,7 @@ void PropMeshes::BuildCareProp(Ogre::Mesh& mesh, const CareProp& prop)
         }
     }
     const std::string name(prop.mesh);
-    Finish(mesh, g, name.substr(0, name.find('.')), "care_prop");
+    g.Finish(mesh, name.substr(0, name.find('.')), "care_prop");
 }
 
 void PropMeshes::BuildShadow(Ogre::Mesh& mesh)
@@ -147,7 +139,7 @@ void PropMeshes::BuildShadow(Ogre::Mesh& mesh)
     const auto range = g.AddDisc(Vector3::ZERO, 1.7f, 3.4f, 24);
     for (size_t i = range.first; i < range.second; ++i)
         g.Vertices()[i].colour = ColourValue(0.05f, 0.05f, 0.08f, i == range.first ? 0.45f : 0.0f);
-    Finish(mesh, g, "Shadow", "Shadow");
+    g.Finish(mesh, "Shadow", "Shadow");
 }
 
 void PropMeshes::BuildBowl(Ogre::Mesh& mesh)
@@ -167,7 +159,7 @@ void PropMeshes::BuildBowl(Ogre::Mesh& mesh)
         v.colour = base * HuskyBody::Shade(v.normal);
         v.colour.a = 1;
     }
-    Finish(mesh, g, "goupen", "goupen");
+    g.Finish(mesh, "goupen", "goupen");
 }
 
 void PropMeshes::BuildPickPart(Ogre::Mesh& mesh, const PickPart& part)
@@ -175,5 +167,5 @@ void PropMeshes::BuildPickPart(Ogre::Mesh& mesh, const PickPart& part)
     GeometryBuilder g;
     const Vector3 centre = part.centre - HuskyRig::Position(part.bone);
     g.AddBox(centre - part.half, centre + part.half);
-    Finish(mesh, g, "pick", "dog_pick");
+    g.Finish(mesh, "pick", "dog_pick");
 }

@@ -13,14 +13,6 @@ using Ogre::Vector3;
 
 namespace
 {
-void Finish(Ogre::Mesh& mesh, const GeometryBuilder& g, const std::string& sub, const std::string& material)
-{
-    g.WriteSubMesh(mesh, sub, material);
-    const Ogre::AxisAlignedBox box = g.Bounds();
-    mesh._setBounds(box);
-    mesh._setBoundingSphereRadius((box.getMaximum() - box.getMinimum()).length() / 2);
-}
-
 void Paint(GeometryBuilder& g, std::pair<size_t, size_t> range, ColourValue (*colour)(const Vector3&))
 {
     for (size_t i = range.first; i < range.second; ++i)
@@ -97,7 +89,7 @@ void RopeBubbleContent::BuildRopeNode(Ogre::Mesh& mesh)
     GeometryBuilder g;
     const auto range = g.AddTube(GeometryBuilder::Ellipsoid(Vector3::ZERO, Vector3(1, 1, 1), 10), 12);
     Paint(g, range, [](const Vector3&) { return ColourValue(1, 1, 1); });
-    Finish(mesh, g, "ropenode", "Rope1");
+    g.Finish(mesh, "ropenode", "Rope1");
 }
 
 void RopeBubbleContent::BuildFootball(Ogre::Mesh& mesh)
@@ -107,7 +99,7 @@ void RopeBubbleContent::BuildFootball(Ogre::Mesh& mesh)
     Paint(g, range,
           [](const Vector3& p)
           { return std::fabs(p.y) < 0.3f ? ColourValue(0.15f, 0.15f, 0.15f) : ColourValue(0.95f, 0.95f, 0.95f); });
-    Finish(mesh, g, "football", "toy_body");
+    g.Finish(mesh, "football", "toy_body");
 }
 
 void RopeBubbleContent::BuildBaseball(Ogre::Mesh& mesh)
@@ -123,7 +115,7 @@ void RopeBubbleContent::BuildBaseball(Ogre::Mesh& mesh)
               const float seam = p.y - 0.6f * std::sin(2.0f * std::atan2(p.z, p.x));
               return std::fabs(seam) < 0.12f ? ColourValue(0.85f, 0.1f, 0.1f) : ColourValue(0.97f, 0.95f, 0.9f);
           });
-    Finish(mesh, g, "baseball", "toy_body");
+    g.Finish(mesh, "baseball", "toy_body");
 }
 
 void RopeBubbleContent::WriteBubbleObj(const std::string& folder)

@@ -14,14 +14,6 @@ using Ogre::Vector3;
 
 namespace
 {
-void Finish(Ogre::Mesh& mesh, const GeometryBuilder& g, const std::string& sub, const std::string& material)
-{
-    g.WriteSubMesh(mesh, sub, material);
-    const Ogre::AxisAlignedBox box = g.Bounds();
-    mesh._setBounds(box);
-    mesh._setBoundingSphereRadius((box.getMaximum() - box.getMinimum()).length() / 2);
-}
-
 // Shading baked into the vertex colours, as for the pet's other props.
 void Paint(GeometryBuilder& g, std::pair<size_t, size_t> range, ColourValue (*colour)(const Vector3&))
 {
@@ -75,7 +67,7 @@ void ToyMeshes::BuildBall(Ogre::Mesh& mesh)
               return band > 0.9f ? ColourValue(0.95f, 0.85f, 0.2f)
                                  : (band > 0.4f ? ColourValue(0.2f, 0.45f, 0.9f) : ColourValue(0.9f, 0.2f, 0.15f));
           });
-    Finish(mesh, g, "ball", "toy_body");
+    g.Finish(mesh, "ball", "toy_body");
 }
 
 void ToyMeshes::BuildDisk(Ogre::Mesh& mesh)
@@ -90,7 +82,7 @@ void ToyMeshes::BuildDisk(Ogre::Mesh& mesh)
               const float r = std::sqrt(p.x * p.x + p.z * p.z);
               return r > 0.85f ? ColourValue(0.95f, 0.95f, 0.95f) : ColourValue(0.1f, 0.7f, 0.35f);
           });
-    Finish(mesh, g, "flydisk", "toy_body");
+    g.Finish(mesh, "flydisk", "toy_body");
 }
 
 void ToyMeshes::BuildCube(Ogre::Mesh& mesh)
@@ -103,7 +95,7 @@ void ToyMeshes::BuildCube(Ogre::Mesh& mesh)
               const bool top = p.y > 0.49f;
               return top ? ColourValue(0.95f, 0.6f, 0.1f) : ColourValue(0.55f, 0.3f, 0.75f);
           });
-    Finish(mesh, g, "cube", "toy_body");
+    g.Finish(mesh, "cube", "toy_body");
 }
 
 void ToyMeshes::BuildCar(Ogre::Mesh& mesh)
@@ -121,7 +113,7 @@ void ToyMeshes::BuildCar(Ogre::Mesh& mesh)
             const auto wheel = g.AddBox(Vector3(x - 0.05f, 0.0f, z - 0.02f), Vector3(x + 0.05f, 0.1f, z + 0.02f));
             Paint(g, wheel, [](const Vector3&) { return ColourValue(0.1f, 0.1f, 0.1f); });
         }
-    Finish(mesh, g, "car", "toy_body");
+    g.Finish(mesh, "car", "toy_body");
 }
 
 void ToyMeshes::WriteMaterials(const std::string& folder)

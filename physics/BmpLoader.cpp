@@ -17,7 +17,7 @@ std::uint16_t U16(const unsigned char* p)
 
 bool BmpLoader::Fail(const std::string& why)
 {
-    error = why;
+    error_ = why;
     rgb.clear();
     width = height = 0;
     return false;
@@ -27,7 +27,7 @@ bool BmpLoader::LoadBmp(const char* path)
 {
     rgb.clear();
     width = height = 0;
-    error.clear();
+    error_.clear();
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file)
         return Fail("cannot open the file");

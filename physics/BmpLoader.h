@@ -14,7 +14,7 @@ public:
     /// False for a missing file, a wrong signature or header, an image too large, or a short read.
     bool LoadBmp(const char* path);
     /// Why the last load failed.
-    const std::string& Error() const { return error; }
+    const std::string& Error() const { return error_; }
 
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -22,5 +22,5 @@ public:
 
 private:
     bool Fail(const std::string& why);
-    std::string error;
+    std::string error_;
 };

@@ -13,12 +13,12 @@ public:
     /// The first vertex with exactly these values, else a new one.
     std::uint32_t GetIndex(const float* position, const float* texCoord);
 
-    const std::vector<float>& GetVertices() const { return vertices; }
-    const std::vector<float>& GetTexCoords() const { return texCoords; }
-    const std::vector<std::uint32_t>& GetIndices() const { return indices; }
+    const std::vector<float>& GetVertices() const { return vertices_; }
+    const std::vector<float>& GetTexCoords() const { return texCoords_; }
+    const std::vector<std::uint32_t>& GetIndices() const { return indices_; }
 
 private:
-    std::vector<float> vertices;
-    std::vector<float> texCoords;
-    std::vector<std::uint32_t> indices;
+    std::vector<float> vertices_;
+    std::vector<float> texCoords_;
+    std::vector<std::uint32_t> indices_;
 };

@@ -9,8 +9,8 @@ void NxAppCallback::onContactNotify(PxContactPair& pair, unsigned /*events*/)
         if (!actor)
             continue;
         if (actor->getName() == kBallActor)
-            ballContact = true;
+            ballContact_ = true;
         if (actor->getName() == kDiskActor)
-            diskContact = true;
+            diskContact_ = true;
     }
 }

@@ -11,12 +11,12 @@ public:
 
     void onContactNotify(PxContactPair& pair, unsigned events) override;
 
-    bool IsBallContact() const { return ballContact; }
-    void SetBallContact(bool value) { ballContact = value; }
-    bool IsDiskContact() const { return diskContact; }
-    void SetDiskContact(bool value) { diskContact = value; }
+    bool IsBallContact() const { return ballContact_; }
+    void SetBallContact(bool value) { ballContact_ = value; }
+    bool IsDiskContact() const { return diskContact_; }
+    void SetDiskContact(bool value) { diskContact_ = value; }
 
 private:
-    bool ballContact = false;
-    bool diskContact = false;
+    bool ballContact_ = false;
+    bool diskContact_ = false;
 };

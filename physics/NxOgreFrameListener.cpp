@@ -30,24 +30,23 @@ std::string ParentName(const Ogre::MovableObject* object)
 }
 } // namespace
 
-NxOgreFrameListener::NxOgreFrameListener(PhysicsScene& physics_, Ogre::Camera* camera_,
-                                         Ogre::SceneManager* sceneManager_, NxAppCallback* contactReport_,
-                                         CMouseCommand& mouse_)
-    : physics(physics_), mouse(mouse_), sceneManager(sceneManager_), camera(camera_), contactReport(contactReport_)
+NxOgreFrameListener::NxOgreFrameListener(PhysicsScene& physics, Ogre::Camera* camera, Ogre::SceneManager* sceneManager,
+                                         NxAppCallback* contactReport, CMouseCommand& mouse)
+    : physics_(physics), mouse_(mouse), sceneManager_(sceneManager), camera_(camera), contactReport_(contactReport)
 {
-    if (sceneManager)
-        rayQuery = sceneManager->createRayQuery(Ogre::Ray(), 0xFFFFFFFF);
-    if (contactReport)
+    if (sceneManager_)
+        rayQuery_ = sceneManager_->createRayQuery(Ogre::Ray(), 0xFFFFFFFF);
+    if (contactReport_)
     {
-        contactReport->SetBallContact(false);
-        contactReport->SetDiskContact(false);
+        contactReport_->SetBallContact(false);
+        contactReport_->SetDiskContact(false);
     }
 }
 
 NxOgreFrameListener::~NxOgreFrameListener()
 {
-    if (sceneManager && rayQuery)
-        sceneManager->destroyQuery(rayQuery);
+    if (sceneManager_ && rayQuery_)
+        sceneManager_->destroyQuery(rayQuery_);
 }
 
 LRESULT NxOgreFrameListener::ProcessMessage(NxOgreFrameListener* listener, HWND window, UINT message, WPARAM wParam,
@@ -55,7 +54,7 @@ LRESULT NxOgreFrameListener::ProcessMessage(NxOgreFrameListener* listener, HWND 
 {
     if (!listener)
         return 1;
-    PhysicsScene& physics = listener->physics;
+    PhysicsScene& physics = listener->physics_;
     const int bubbles = physics.Links().bubbleCount ? physics.Links().bubbleCount() : 0;
     if (bubbles == 0 && !physics.GetCurrentBody())
         return 1;
@@ -68,65 +67,65 @@ LRESULT NxOgreFrameListener::ProcessMessage(NxOgreFrameListener* listener, HWND 
 
 bool NxOgreFrameListener::frameStarted(const Ogre::FrameEvent& event)
 {
-    if (physics.IsThrown())
+    if (physics_.IsThrown())
     {
-        ++throwFrames;
-        if (throwFrames > kOpenWallFrames)
-            physics.SetFrontWallCollision(true);
+        ++throwFrames_;
+        if (throwFrames_ > kOpenWallFrames)
+            physics_.SetFrontWallCollision(true);
     }
     else
-        throwFrames = 0;
-    frameTime = event.timeSinceLastFrame;
-    if (grabbed)
+        throwFrames_ = 0;
+    frameTime_ = event.timeSinceLastFrame;
+    if (grabbed_)
     {
-        if (owner)
-            owner->ClearWindowDrag();
-        physics.SetMouseState(1);
-        physics.DragToCursor();
-        mouse.Update(frameTime);
+        if (owner_)
+            owner_->ClearWindowDrag();
+        physics_.SetMouseState(1);
+        physics_.DragToCursor();
+        mouse_.Update(frameTime_);
     }
     else
-        physics.SetMouseState(0);
-    physics.KeepPetInPlayArea();
-    const float step = frameTime / physics.GetTimeScale();
-    const PhysicsLinks& links = physics.Links();
+        physics_.SetMouseState(0);
+    physics_.KeepPetInPlayArea();
+    const float step = frameTime_ / physics_.GetTimeScale();
+    const PhysicsLinks& links = physics_.Links();
     if (links.bubbleCount && links.bubbleCount() > 0)
     {
         if (links.updateBubbles)
             links.updateBubbles();
-        physics.AdvanceWorld(step);
+        physics_.AdvanceWorld(step);
     }
-    if (!physics.GetCurrentBody())
+    if (!physics_.GetCurrentBody())
         return true;
-    if (physics.IsProxyActive())
-        physics.UpdateProxy();
+    if (physics_.IsProxyActive())
+        physics_.UpdateProxy();
     ReportContacts();
-    if (physics.IsStepEnabled() && currentBody)
+    if (physics_.IsStepEnabled() && currentBody_)
     {
-        if (currentBody->GetKind() == kBodyRope)
-            physics.StepRawScene(step);
+        if (currentBody_->GetKind() == kBodyRope)
+            physics_.StepRawScene(step);
         else
-            physics.AdvanceWorld(step);
-        currentBody->DragUpdate();
+            physics_.AdvanceWorld(step);
+        currentBody_->DragUpdate();
     }
     return true;
 }
 
 void NxOgreFrameListener::ReportContacts()
 {
-    if (!contactReport)
+    if (!contactReport_)
         return;
     // Console lines: a modal box here would stop the render loop.
-    CMessageSystem& bus = physics.Links().bus ? *physics.Links().bus : CMessageSystem::Instance();
-    if (contactReport->IsBallContact())
+    CMessageSystem& bus = physics_.Links().bus ? *physics_.Links().bus : CMessageSystem::Instance();
+    if (contactReport_->IsBallContact())
     {
         bus.Post(Msg::ConsoleLine, "%s%s", "dog is Contact with ball: 球来了", "light yellow");
-        contactReport->SetBallContact(false);
+        contactReport_->SetBallContact(false);
     }
-    if (contactReport->IsDiskContact())
+    if (contactReport_->IsDiskContact())
     {
         bus.Post(Msg::ConsoleLine, "%s%s", "dog is Contact with ball: 飞盘来了", "light yellow");
-        contactReport->SetDiskContact(false);
+        contactReport_->SetDiskContact(false);
     }
 }
 
@@ -140,8 +139,8 @@ bool NxOgreFrameListener::OnMouseMessage(HWND window, UINT message, WPARAM wPara
     switch (message)
     {
     case WM_MOUSEMOVE:
-        if (wParam == MK_LBUTTON && owner && !owner->IsMouseForwardBlocked())
-            owner->OnMouseMessage(window, message, wParam, lParam);
+        if (wParam == MK_LBUTTON && owner_ && !owner_->IsMouseForwardBlocked())
+            owner_->OnMouseMessage(window, message, wParam, lParam);
         break;
     case WM_LBUTTONDOWN:
         OnLeftDown(window, lParam);
@@ -160,9 +159,9 @@ bool NxOgreFrameListener::OnMouseMessage(HWND window, UINT message, WPARAM wPara
 
 void NxOgreFrameListener::OnLeftDown(HWND, LPARAM lParam)
 {
-    IPhysicsWindow* window = physics.GetPetWindow();
+    IPhysicsWindow* window = physics_.GetPetWindow();
     RECT client;
-    if (!window || !window->ClientRect(client) || !camera || !rayQuery)
+    if (!window || !window->ClientRect(client) || !camera_ || !rayQuery_)
         return;
     const long width = client.right - client.left;
     const long height = client.bottom - client.top;
@@ -170,18 +169,18 @@ void NxOgreFrameListener::OnLeftDown(HWND, LPARAM lParam)
         return; // nothing to cast a ray through
     const float u = static_cast<float>(GET_X_LPARAM(lParam)) / width;
     const float v = static_cast<float>(GET_Y_LPARAM(lParam)) / height;
-    rayQuery->setRay(camera->getCameraToViewportRay(u, v));
-    rayQuery->setSortByDistance(true);
-    Ogre::SceneNode* bodyNode = physics.GetBodyNode();
-    if (!currentBody || !currentBody->GetBody() || !bodyNode)
+    rayQuery_->setRay(camera_->getCameraToViewportRay(u, v));
+    rayQuery_->setSortByDistance(true);
+    Ogre::SceneNode* bodyNode = physics_.GetBodyNode();
+    if (!currentBody_ || !currentBody_->GetBody() || !bodyNode)
         return;
     const std::string target = bodyNode->getName();
-    const Ogre::RaySceneQueryResult& results = rayQuery->execute();
+    const Ogre::RaySceneQueryResult& results = rayQuery_->execute();
     std::string candidate = results.empty() ? std::string() : ParentName(results.front().movable);
     for (const Ogre::RaySceneQueryResultEntry& entry : results)
     {
         candidate = ParentName(entry.movable);
-        if (currentBody->OwnsActor(candidate.c_str()))
+        if (currentBody_->OwnsActor(candidate.c_str()))
         {
             candidate = target;
             break;
@@ -191,43 +190,43 @@ void NxOgreFrameListener::OnLeftDown(HWND, LPARAM lParam)
     }
     if (candidate != target)
         return;
-    grabbed = true;
-    physics.SetFrontWallCollision(false);
-    physics.ResetBody();
+    grabbed_ = true;
+    physics_.SetFrontWallCollision(false);
+    physics_.ResetBody();
 }
 
 void NxOgreFrameListener::OnLeftUp()
 {
-    if (physics.Links().growBubble)
-        physics.Links().growBubble(false);
-    if (grabbed && currentBody)
+    if (physics_.Links().growBubble)
+        physics_.Links().growBubble(false);
+    if (grabbed_ && currentBody_)
     {
-        mouse.SampleCursor();
+        mouse_.SampleCursor();
         Real3 angular, linear;
         if (ComputeThrowFromMouse(&angular, &linear))
-            physics.Throw(angular, linear);
+            physics_.Throw(angular, linear);
     }
-    grabbed = false;
+    grabbed_ = false;
 }
 
 void NxOgreFrameListener::OnDoubleClick()
 {
-    physics.SetMouseState(2);
-    const PhysicsLinks& links = physics.Links();
+    physics_.SetMouseState(2);
+    const PhysicsLinks& links = physics_.Links();
     if (links.growBubble)
         links.growBubble(false);
-    physics.ResetBody();
+    physics_.ResetBody();
     // A double click sets the bubbles going: after the reset, which would take the thrown mark away again.
     if (links.bubbleCount && links.bubbleCount() > 0)
-        physics.SetThrown(true);
+        physics_.SetThrown(true);
     ShowToyConsole(true);
 }
 
 bool NxOgreFrameListener::ComputeThrowFromMouse(Real3* angularOut, Real3* linearOut)
 {
     int dx = 0, dy = 0;
-    mouse.GetDelta(dx, dy);
-    IPhysicsWindow* window = physics.GetPetWindow();
+    mouse_.GetDelta(dx, dy);
+    IPhysicsWindow* window = physics_.GetPetWindow();
     RECT client;
     if (!window || !window->ClientRect(client))
         return false;
@@ -237,26 +236,26 @@ bool NxOgreFrameListener::ComputeThrowFromMouse(Real3* angularOut, Real3* linear
         return false;
     const float a = dy / h;
     const float b = dx / w;
-    physics.ComputeThrow(Real3(std::fabs(a), -a, -b), b, angularOut, linearOut);
+    physics_.ComputeThrow(Real3(std::fabs(a), -a, -b), b, angularOut, linearOut);
     return true;
 }
 
 void NxOgreFrameListener::ParkBody()
 {
-    if (!currentBody || !currentBody->GetBody())
+    if (!currentBody_ || !currentBody_->GetBody())
         return;
-    currentBody->GetBody()->setGlobalPosition(resetPosition);
-    currentBody->GetBody()->getNxActor()->raiseBodyFlag(NX_BF_KINEMATIC);
+    currentBody_->GetBody()->setGlobalPosition(resetPosition_);
+    currentBody_->GetBody()->getNxActor()->raiseBodyFlag(NX_BF_KINEMATIC);
 }
 
 void NxOgreFrameListener::ClearBody()
 {
-    currentBody = nullptr;
+    currentBody_ = nullptr;
     ShowToyConsole(false);
 }
 
 void NxOgreFrameListener::ShowToyConsole(bool show)
 {
-    if (physics.Links().showToyConsole)
-        physics.Links().showToyConsole(show);
+    if (physics_.Links().showToyConsole)
+        physics_.Links().showToyConsole(show);
 }

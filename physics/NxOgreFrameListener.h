@@ -45,18 +45,18 @@ public:
     /// window has no area.
     bool ComputeThrowFromMouse(Real3* angularOut, Real3* linearOut);
 
-    void SetResetPosition(const Real3& position) { resetPosition = position; }
-    Real3 GetResetPosition() const { return resetPosition; }
+    void SetResetPosition(const Real3& position) { resetPosition_ = position; }
+    Real3 GetResetPosition() const { return resetPosition_; }
     /// owner outlives the listener; null: nobody is called back.
-    void SetOwner(IPhysicsOwner* value) { owner = value; }
-    void SetCurrentBody(NxBody* body) { currentBody = body; }
-    NxBody* GetCurrentBody() const { return currentBody; }
+    void SetOwner(IPhysicsOwner* value) { owner_ = value; }
+    void SetCurrentBody(NxBody* body) { currentBody_ = body; }
+    NxBody* GetCurrentBody() const { return currentBody_; }
     /// Puts the current body at the reset position and makes it kinematic.
     void ParkBody();
     /// Forgets the body and hides the toy console.
     void ClearBody();
-    bool IsGrabbed() const { return grabbed; }
-    int GetThrowFrames() const { return throwFrames; }
+    bool IsGrabbed() const { return grabbed_; }
+    int GetThrowFrames() const { return throwFrames_; }
 
 private:
     void OnLeftDown(HWND window, LPARAM lParam);
@@ -65,16 +65,16 @@ private:
     void ReportContacts();
     void ShowToyConsole(bool show);
 
-    PhysicsScene& physics;
-    IPhysicsOwner* owner = nullptr;
-    CMouseCommand& mouse;
-    Ogre::SceneManager* sceneManager;
-    Ogre::Camera* camera;
-    Ogre::RaySceneQuery* rayQuery = nullptr;
-    bool grabbed = false;
-    NxAppCallback* contactReport;
-    Real3 resetPosition;
-    NxBody* currentBody = nullptr;
-    float frameTime = 0.0f;
-    int throwFrames = 0;
+    PhysicsScene& physics_;
+    IPhysicsOwner* owner_ = nullptr;
+    CMouseCommand& mouse_;
+    Ogre::SceneManager* sceneManager_;
+    Ogre::Camera* camera_;
+    Ogre::RaySceneQuery* rayQuery_ = nullptr;
+    bool grabbed_ = false;
+    NxAppCallback* contactReport_;
+    Real3 resetPosition_;
+    NxBody* currentBody_ = nullptr;
+    float frameTime_ = 0.0f;
+    int throwFrames_ = 0;
 };

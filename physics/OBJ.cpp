@@ -17,13 +17,13 @@ long ZeroBasedIndex(const char* text)
 }
 } // namespace
 
-int OBJ::LoadMesh(const char* path, GeometryInterface* callback_, bool textured_)
+int OBJ::LoadMesh(const char* path, GeometryInterface* callback, bool textured)
 {
-    textured = textured_;
-    callback = callback_;
-    positions.clear();
-    texCoords.clear();
-    normals.clear();
+    textured_ = textured;
+    callback_ = callback;
+    positions_.clear();
+    texCoords_.clear();
+    normals_.clear();
     InPlaceParser parser;
     parser.SetFile(path);
     parser.Parse(this);
@@ -36,23 +36,23 @@ ObjVertex OBJ::GetVertex(const char* token) const
     if (const char* slash = std::strchr(token, '/'))
     {
         const long t = ZeroBasedIndex(slash + 1);
-        if (t >= 0 && static_cast<std::size_t>(t) < texCoords.size() / 2)
+        if (t >= 0 && static_cast<std::size_t>(t) < texCoords_.size() / 2)
         {
-            v.texCoord[0] = texCoords[static_cast<std::size_t>(t) * 2];
-            v.texCoord[1] = texCoords[static_cast<std::size_t>(t) * 2 + 1];
+            v.texCoord[0] = texCoords_[static_cast<std::size_t>(t) * 2];
+            v.texCoord[1] = texCoords_[static_cast<std::size_t>(t) * 2 + 1];
         }
         if (const char* second = std::strchr(slash + 1, '/'))
         {
             const long n = ZeroBasedIndex(second + 1);
-            if (n >= 0 && static_cast<std::size_t>(n) < normals.size() / 3)
+            if (n >= 0 && static_cast<std::size_t>(n) < normals_.size() / 3)
                 for (int i = 0; i < 3; ++i)
-                    v.normal[i] = normals[static_cast<std::size_t>(n) * 3 + i];
+                    v.normal[i] = normals_[static_cast<std::size_t>(n) * 3 + i];
         }
     }
     const long p = ZeroBasedIndex(token);
-    if (p >= 0 && static_cast<std::size_t>(p) < positions.size() / 3)
+    if (p >= 0 && static_cast<std::size_t>(p) < positions_.size() / 3)
         for (int i = 0; i < 3; ++i)
-            v.position[i] = positions[static_cast<std::size_t>(p) * 3 + i];
+            v.position[i] = positions_[static_cast<std::size_t>(p) * 3 + i];
     return v;
 }
 
@@ -64,25 +64,25 @@ int OBJ::ParseLine(int /*lineNumber*/, int tokenCount, char** tokens)
         return 0;
     if (strcasecmp(key, "v") == 0 && tokenCount == 4)
         for (int i = 1; i <= 3; ++i)
-            positions.push_back(number(i));
+            positions_.push_back(number(i));
     else if (strcasecmp(key, "vt") == 0 && (tokenCount == 3 || tokenCount == 4))
     {
-        texCoords.push_back(number(1));
-        texCoords.push_back(number(2));
+        texCoords_.push_back(number(1));
+        texCoords_.push_back(number(2));
     }
     else if (strcasecmp(key, "vn") == 0 && tokenCount == 4)
         for (int i = 1; i <= 3; ++i)
-            normals.push_back(number(i));
+            normals_.push_back(number(i));
     else if (strcasecmp(key, "f") == 0 && tokenCount >= 4)
     {
-        corners.clear();
+        corners_.clear();
         for (int i = 1; i < tokenCount; ++i)
-            corners.push_back(GetVertex(tokens[i]));
-        if (!callback)
+            corners_.push_back(GetVertex(tokens[i]));
+        if (!callback_)
             return 0;
-        callback->NodeTriangle(&corners[0], &corners[1], &corners[2], textured);
-        for (std::size_t j = 2; j + 1 < corners.size(); ++j)
-            callback->NodeTriangle(&corners[0], &corners[j], &corners[j + 1], textured);
+        callback_->NodeTriangle(&corners_[0], &corners_[1], &corners_[2], textured_);
+        for (std::size_t j = 2; j + 1 < corners_.size(); ++j)
+            callback_->NodeTriangle(&corners_[0], &corners_[j], &corners_[j + 1], textured_);
     }
     return 0;
 }

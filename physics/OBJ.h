@@ -16,11 +16,11 @@ public:
 private:
     ObjVertex GetVertex(const char* token) const;
 
-    std::vector<float> positions;
-    std::vector<float> texCoords;
-    std::vector<float> normals;
-    bool textured = false;
-    GeometryInterface* callback = nullptr;
+    std::vector<float> positions_;
+    std::vector<float> texCoords_;
+    std::vector<float> normals_;
+    bool textured_ = false;
+    GeometryInterface* callback_ = nullptr;
     /// Reused between faces; grows with the largest face.
-    std::vector<ObjVertex> corners;
+    std::vector<ObjVertex> corners_;
 };

@@ -72,7 +72,7 @@ const std::vector<PhysicsScene::ProxyPart>& PhysicsScene::ProxyParts()
     return parts;
 }
 
-PhysicsScene::PhysicsScene(PhysicsLinks links_) : links(std::move(links_)) {}
+PhysicsScene::PhysicsScene(PhysicsLinks links) : links_(std::move(links)) {}
 
 PhysicsScene::~PhysicsScene()
 {
@@ -81,28 +81,28 @@ PhysicsScene::~PhysicsScene()
 
 void PhysicsScene::Shutdown()
 {
-    if (frameListener && root && registered)
-        root->removeFrameListener(frameListener.get());
-    registered = false;
-    frameListener.reset();
+    if (frameListener_ && root_ && registered_)
+        root_->removeFrameListener(frameListener_.get());
+    registered_ = false;
+    frameListener_.reset();
     DropCurrentBody();
-    if (links.clearBubbles)
-        links.clearBubbles();
-    currentToy = nullptr;
-    renderSystem.reset();
-    proxyBones.clear();
-    proxyActors.clear();
-    wallActors.clear();
-    floorActor = frontWallActor = nullptr;
-    contactReport.reset();
-    scene = nullptr;
-    world.reset();
-    petWindow.reset();
-    root = nullptr;
-    renderWindow = nullptr;
-    sceneManager = nullptr;
-    camera = nullptr;
-    petNode = nullptr;
+    if (links_.clearBubbles)
+        links_.clearBubbles();
+    currentToy_ = nullptr;
+    renderSystem_.reset();
+    proxyBones_.clear();
+    proxyActors_.clear();
+    wallActors_.clear();
+    floorActor_ = frontWallActor_ = nullptr;
+    contactReport_.reset();
+    scene_ = nullptr;
+    world_.reset();
+    petWindow_.reset();
+    root_ = nullptr;
+    renderWindow_ = nullptr;
+    sceneManager_ = nullptr;
+    camera_ = nullptr;
+    petNode_ = nullptr;
 }
 
 PhysicsScene& PhysicsScene::Instance()
@@ -112,18 +112,18 @@ PhysicsScene& PhysicsScene::Instance()
 
 void PhysicsScene::Console(const std::string& text, const char* colour) const
 {
-    CMessageSystem& bus = links.bus ? *links.bus : CMessageSystem::Instance();
+    CMessageSystem& bus = links_.bus ? *links_.bus : CMessageSystem::Instance();
     bus.Post(Msg::ConsoleLine, "%s%s", text.c_str(), colour);
 }
 
 NxLuaData& PhysicsScene::Parameters() const
 {
-    return links.parameters ? *links.parameters : NxLuaData::Instance();
+    return links_.parameters ? *links_.parameters : NxLuaData::Instance();
 }
 
 void PhysicsScene::Initialize()
 {
-    if (!root || world)
+    if (!root_ || world_)
         return;
     if (!CreateWorld())
         return;
@@ -135,57 +135,57 @@ void PhysicsScene::Initialize()
 bool PhysicsScene::CreateWorld()
 {
     std::string error;
-    world = links.makeWorld ? links.makeWorld(&error) : PxWorld::Create(&error);
-    if (!world)
+    world_ = links_.makeWorld ? links_.makeWorld(&error) : PxWorld::Create(&error);
+    if (!world_)
     {
         Console("NxCookingInterface", "light green");
         if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr())
             logs->logMessage("PhysicsScene: the physics engine cannot run: " + error);
-        if (links.postToMainWindow)
-            links.postToMainWindow(kGraphicsError, kPhysicsMissing, 0);
+        if (links_.postToMainWindow)
+            links_.postToMainWindow(kGraphicsError, kPhysicsMissing, 0);
         else
             CSystem::Instance().PostToMainWindow(kGraphicsError, kPhysicsMissing, 0);
         return false;
     }
     PxSceneDesc desc;
-    desc.gravity = gravity;
+    desc.gravity = gravity_;
     desc.name = kSceneName;
     try
     {
-        scene = world->createScene(desc);
+        scene_ = world_->createScene(desc);
     }
     catch (const PhysicsError& e)
     {
         Ogre::LogManager::getSingleton().logMessage(std::string("PhysicsScene: ") + e.what());
-        world.reset();
+        world_.reset();
         return false;
     }
     ApplyMaterial();
-    contactReport = std::make_unique<NxAppCallback>();
-    scene->setUserContactReport(contactReport.get());
-    Ogre::SceneManager* manager = sceneManager;
-    if (!manager && !root->getSceneManagers().empty())
-        manager = root->getSceneManagers().begin()->second;
-    renderSystem = std::make_unique<OGRE3DRenderSystem>(*scene, manager);
+    contactReport_ = std::make_unique<NxAppCallback>();
+    scene_->setUserContactReport(contactReport_.get());
+    Ogre::SceneManager* manager = sceneManager_;
+    if (!manager && !root_->getSceneManagers().empty())
+        manager = root_->getSceneManagers().begin()->second;
+    renderSystem_ = std::make_unique<OGRE3DRenderSystem>(*scene_, manager);
     return true;
 }
 
 void PhysicsScene::ApplyMaterial()
 {
-    if (!scene)
+    if (!scene_)
         return;
-    PxMaterial& material = scene->getMaterialFromIndex(0);
-    material.setStaticFriction(staticFriction);
-    material.setDynamicFriction(dynamicFriction);
-    material.setRestitution(restitution);
+    PxMaterial& material = scene_->getMaterialFromIndex(0);
+    material.setStaticFriction(staticFriction_);
+    material.setDynamicFriction(dynamicFriction_);
+    material.setRestitution(restitution_);
 }
 
 Ogre::Entity* PhysicsScene::PetEntity() const
 {
-    if (!petNode)
+    if (!petNode_)
         return nullptr;
-    for (unsigned short i = 0; i < petNode->numAttachedObjects(); ++i)
-        if (auto* entity = dynamic_cast<Ogre::Entity*>(petNode->getAttachedObject(i)))
+    for (unsigned short i = 0; i < petNode_->numAttachedObjects(); ++i)
+        if (auto* entity = dynamic_cast<Ogre::Entity*>(petNode_->getAttachedObject(i)))
             if (entity->hasSkeleton())
                 return entity;
     return nullptr;
@@ -193,7 +193,7 @@ Ogre::Entity* PhysicsScene::PetEntity() const
 
 void PhysicsScene::CreatePetProxy()
 {
-    if (!scene)
+    if (!scene_)
         return;
     // The animated skeleton of the pet's own entity, so that the parts follow what the user sees; the bare
     // resource only when the pet has no such entity.
@@ -227,8 +227,8 @@ void PhysicsScene::CreatePetProxy()
         desc.mass = 0.0f;
         desc.position = kProxyParking;
         desc.name = part.bone;
-        proxyBones.push_back(bone);
-        proxyActors.push_back(scene->createActor(desc));
+        proxyBones_.push_back(bone);
+        proxyActors_.push_back(scene_->createActor(desc));
     }
 }
 
@@ -239,25 +239,25 @@ PxActor* PhysicsScene::MakeFloor(float distance)
     plane.materialIndex = 0;
     desc.shapes.push_back(plane);
     desc.name = "floor";
-    return scene->createActor(desc);
+    return scene_->createActor(desc);
 }
 
 void PhysicsScene::CreateBoundaries()
 {
-    floorActor = MakeFloor(kFloorDistance);
+    floorActor_ = MakeFloor(kFloorDistance);
     int index = 0;
     for (const Wall& wall : Walls())
     {
         PxActorDesc desc;
         desc.shapes.push_back(PxShapeDesc::Plane(wall.normal, wall.distance));
         desc.name = wall.plane ? wall.plane : "wall" + std::to_string(index + 1);
-        PxActor* actor = scene->createActor(desc);
-        wallActors.push_back(actor);
+        PxActor* actor = scene_->createActor(desc);
+        wallActors_.push_back(actor);
         if (wall.mesh)
             CreateVisualWall(wall, index);
         if (index == kFrontWall)
         {
-            frontWallActor = actor;
+            frontWallActor_ = actor;
             SetFrontWallCollision(false);
         }
         ++index;
@@ -266,7 +266,7 @@ void PhysicsScene::CreateBoundaries()
 
 void PhysicsScene::CreateVisualWall(const Wall& wall, int /*index*/)
 {
-    if (!sceneManager || !Ogre::MeshManager::getSingletonPtr())
+    if (!sceneManager_ || !Ogre::MeshManager::getSingletonPtr())
         return;
     try
     {
@@ -277,9 +277,9 @@ void PhysicsScene::CreateVisualWall(const Wall& wall, int /*index*/)
             Ogre::MeshManager::getSingleton().createPlane(
                 wall.mesh, Group(), plane, 500, 250, 32, 32, true, 1, 100, 100, Ogre::Vector3::UNIT_Y,
                 Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
-        Ogre::Entity* entity = sceneManager->createEntity(wall.entity, wall.mesh);
+        Ogre::Entity* entity = sceneManager_->createEntity(wall.entity, wall.mesh);
         entity->setMaterialName(kWallMaterial);
-        Ogre::SceneNode* root = sceneManager->getRootSceneNode();
+        Ogre::SceneNode* root = sceneManager_->getRootSceneNode();
         Ogre::SceneNode* node = wall.node ? root->createChildSceneNode(wall.node) : root->createChildSceneNode();
         node->attachObject(entity);
         node->setVisible(true, true);
@@ -292,7 +292,7 @@ void PhysicsScene::CreateVisualWall(const Wall& wall, int /*index*/)
 
 void PhysicsScene::CreateTransparentPlane()
 {
-    if (!sceneManager || !Ogre::MeshManager::getSingletonPtr())
+    if (!sceneManager_ || !Ogre::MeshManager::getSingletonPtr())
         return;
     try
     {
@@ -301,8 +301,8 @@ void PhysicsScene::CreateTransparentPlane()
             Ogre::MeshManager::getSingleton().createPlane(
                 "TransparentPlane", Group(), plane, 10, 10, 1, 1, true, 1, 1, 1, Ogre::Vector3::UNIT_Y,
                 Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
-        Ogre::Entity* entity = sceneManager->createEntity("TransparentEntity", "TransparentPlane");
-        Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode("TransparentEntitySceneNode");
+        Ogre::Entity* entity = sceneManager_->createEntity("TransparentEntity", "TransparentPlane");
+        Ogre::SceneNode* node = sceneManager_->getRootSceneNode()->createChildSceneNode("TransparentEntitySceneNode");
         node->attachObject(entity);
         node->setVisible(false, true);
     }
@@ -314,104 +314,104 @@ void PhysicsScene::CreateTransparentPlane()
 
 void PhysicsScene::SetFrontWallCollision(bool on)
 {
-    if (!frontWallActor)
+    if (!frontWallActor_)
         return;
     if (on)
-        frontWallActor->clearActorFlag(NX_AF_DISABLE_COLLISION);
+        frontWallActor_->clearActorFlag(NX_AF_DISABLE_COLLISION);
     else
-        frontWallActor->raiseActorFlag(NX_AF_DISABLE_COLLISION);
+        frontWallActor_->raiseActorFlag(NX_AF_DISABLE_COLLISION);
 }
 
 void PhysicsScene::SetFloor(double d)
 {
-    if (!scene)
+    if (!scene_)
         return;
-    if (floorActor)
-        scene->releaseActor(floorActor);
-    floorActor = MakeFloor(static_cast<float>(d));
+    if (floorActor_)
+        scene_->releaseActor(floorActor_);
+    floorActor_ = MakeFloor(static_cast<float>(d));
 }
 
 void PhysicsScene::CreateFrameListener(IPhysicsOwner* owner)
 {
-    if (!contactReport || !scene)
+    if (!contactReport_ || !scene_)
         return;
-    frameListener = std::make_unique<NxOgreFrameListener>(*this, camera, sceneManager, contactReport.get(),
-                                                          links.mouse ? *links.mouse : CMouseCommand::Instance());
-    frameListener->SetResetPosition(ballResetPos);
-    frameListener->SetOwner(owner);
-    if (root)
+    frameListener_ = std::make_unique<NxOgreFrameListener>(*this, camera_, sceneManager_, contactReport_.get(),
+                                                           links_.mouse ? *links_.mouse : CMouseCommand::Instance());
+    frameListener_->SetResetPosition(ballResetPos_);
+    frameListener_->SetOwner(owner);
+    if (root_)
     {
-        root->addFrameListener(frameListener.get());
-        registered = true;
+        root_->addFrameListener(frameListener_.get());
+        registered_ = true;
     }
 }
 
 void PhysicsScene::SetProxyActive(bool active)
 {
-    proxyActive = active;
+    proxyActive_ = active;
     if (!active)
-        for (PxActor* actor : proxyActors)
+        for (PxActor* actor : proxyActors_)
             actor->setGlobalPosition(kProxyParking);
 }
 
 void PhysicsScene::UpdateProxy()
 {
-    if (!petNode)
+    if (!petNode_)
         return;
     // The pose the pet shows now (the engine only poses the skeleton when it draws the pet).
     if (Ogre::Entity* pet = PetEntity())
         if (pet->getAllAnimationStates())
             pet->getSkeleton()->setAnimationState(*pet->getAllAnimationStates());
-    const Ogre::Affine3& transform = petNode->_getFullTransform();
-    for (std::size_t i = 0; i < proxyActors.size(); ++i)
+    const Ogre::Affine3& transform = petNode_->_getFullTransform();
+    for (std::size_t i = 0; i < proxyActors_.size(); ++i)
     {
-        if (!proxyBones[i])
+        if (!proxyBones_[i])
             continue;
-        const Ogre::Vector3 p = transform * proxyBones[i]->_getDerivedPosition();
-        proxyActors[i]->setGlobalPosition(Real3(p.x, p.y, p.z));
+        const Ogre::Vector3 p = transform * proxyBones_[i]->_getDerivedPosition();
+        proxyActors_[i]->setGlobalPosition(Real3(p.x, p.y, p.z));
     }
 }
 
 void PhysicsScene::ApplyParameters()
 {
     const NxLuaData& data = Parameters();
-    gravity = data.GetVector3("Gravity");
-    staticFriction = data.GetReal("StaticFriction");
-    dynamicFriction = data.GetReal("DynamicFriction");
-    restitution = data.GetReal("Restitution");
-    ballMass = data.GetReal("BallMass");
-    ballScale = data.GetReal("BallScale");
+    gravity_ = data.GetVector3("Gravity");
+    staticFriction_ = data.GetReal("StaticFriction");
+    dynamicFriction_ = data.GetReal("DynamicFriction");
+    restitution_ = data.GetReal("Restitution");
+    ballMass_ = data.GetReal("BallMass");
+    ballScale_ = data.GetReal("BallScale");
     const Real3 rotate = data.GetVector3("BallZRotate");
-    resetOrientation[0] = rotate.x;
-    resetOrientation[1] = rotate.y;
-    resetOrientation[2] = rotate.z;
-    resetOrientation[3] = ballScale;
-    ballForce = data.GetReal("BallForce");
-    ballResetPos = data.GetVector3("BallResetPos");
-    resetDir = data.GetVector3("ResetDir");
-    minLinearVelocity = data.GetVector3("minLinearVelocity");
-    minAngularVelocity = data.GetVector3("minAngularVelocity");
-    maxLinearVelocity = data.GetVector3("maxLinearVelocity");
-    maxAngularVelocity = data.GetVector3("maxAngularVelocity");
-    floorPos = data.GetReal("FloorPos");
+    resetOrientation_[0] = rotate.x;
+    resetOrientation_[1] = rotate.y;
+    resetOrientation_[2] = rotate.z;
+    resetOrientation_[3] = ballScale_;
+    ballForce_ = data.GetReal("BallForce");
+    ballResetPos_ = data.GetVector3("BallResetPos");
+    resetDir_ = data.GetVector3("ResetDir");
+    minLinearVelocity_ = data.GetVector3("minLinearVelocity");
+    minAngularVelocity_ = data.GetVector3("minAngularVelocity");
+    maxLinearVelocity_ = data.GetVector3("maxLinearVelocity");
+    maxAngularVelocity_ = data.GetVector3("maxAngularVelocity");
+    floorPos_ = data.GetReal("FloorPos");
     const Real3 shapeSize = data.GetVector3("ShapeSize");
     // A divisor of the frame time: a missing, zero or negative value keeps the one in force.
     const float scale = data.GetReal("TimeScale");
     if (scale > 0.0f && std::isfinite(scale))
-        timeScale = scale;
+        timeScale_ = scale;
 
-    if (scene)
-        scene->setGravity(gravity);
+    if (scene_)
+        scene_->setGravity(gravity_);
     ApplyMaterial();
-    SetFloor(floorPos);
-    if (currentBody)
+    SetFloor(floorPos_);
+    if (currentBody_)
     {
-        if (OGRE3DBody* body = currentBody->GetBody())
+        if (OGRE3DBody* body = currentBody_->GetBody())
             if (Ogre::SceneNode* node = body->getSceneNode())
-                node->setScale(ballScale, ballScale, ballScale);
-        currentBody->SetMass(ballMass);
-        currentBody->SetShapeSize(shapeSize);
+                node->setScale(ballScale_, ballScale_, ballScale_);
+        currentBody_->SetMass(ballMass_);
+        currentBody_->SetShapeSize(shapeSize);
     }
-    if (frameListener)
-        frameListener->SetResetPosition(ballResetPos);
+    if (frameListener_)
+        frameListener_->SetResetPosition(ballResetPos_);
 }

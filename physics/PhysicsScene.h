@@ -75,15 +75,15 @@ public:
     /// The program-wide physics world (created on first use).
     static PhysicsScene& Instance();
 
-    void SetRoot(Ogre::Root* value) { root = value; }
-    void SetRenderWindow(Ogre::RenderWindow* value) { renderWindow = value; }
-    void SetSceneManager(Ogre::SceneManager* value) { sceneManager = value; }
-    void SetCamera(Ogre::Camera* value) { camera = value; }
-    void SetPetNode(Ogre::SceneNode* value) { petNode = value; }
-    void SetDogNode(Ogre::SceneNode* value) { petNode = value; }
+    void SetRoot(Ogre::Root* value) { root_ = value; }
+    void SetRenderWindow(Ogre::RenderWindow* value) { renderWindow_ = value; }
+    void SetSceneManager(Ogre::SceneManager* value) { sceneManager_ = value; }
+    void SetCamera(Ogre::Camera* value) { camera_ = value; }
+    void SetPetNode(Ogre::SceneNode* value) { petNode_ = value; }
+    void SetDogNode(Ogre::SceneNode* value) { petNode_ = value; }
     /// The pet window for the cursor and the client area.
-    void SetPetWindow(std::unique_ptr<IPhysicsWindow> window) { petWindow = std::move(window); }
-    PhysicsLinks& Links() { return links; }
+    void SetPetWindow(std::unique_ptr<IPhysicsWindow> window) { petWindow_ = std::move(window); }
+    PhysicsLinks& Links() { return links_; }
 
     /// Builds the world, the proxy, the floor and walls and the hidden transparent plane. Without a root
     /// nothing happens; when the physics engine cannot run, a console line and window message 3024
@@ -95,36 +95,36 @@ public:
     /// scene manager still exist; the scene is then as constructed.
     void Shutdown();
 
-    NxOgreFrameListener* GetFrameListener() const { return frameListener.get(); }
-    PxScene* GetNxOgreScene() const { return scene; }
-    OGRE3DRenderSystem* GetRenderSystem() const { return renderSystem.get(); }
-    NxAppCallback* GetContactReport() const { return contactReport.get(); }
-    IPhysicsWindow* GetPetWindow() const { return petWindow.get(); }
-    Ogre::SceneNode* GetPetNode() const { return petNode; }
-    NxBody* GetCurrentBody() const { return currentBody; }
+    NxOgreFrameListener* GetFrameListener() const { return frameListener_.get(); }
+    PxScene* GetNxOgreScene() const { return scene_; }
+    OGRE3DRenderSystem* GetRenderSystem() const { return renderSystem_.get(); }
+    NxAppCallback* GetContactReport() const { return contactReport_.get(); }
+    IPhysicsWindow* GetPetWindow() const { return petWindow_.get(); }
+    Ogre::SceneNode* GetPetNode() const { return petNode_; }
+    NxBody* GetCurrentBody() const { return currentBody_; }
     /// A body the caller keeps (the balloon's bubble); the frame listener takes it too.
     void SetCurrentBody(NxBody* body);
     /// className is the toy's class ("CToy", "CBalloon", "CRope", "CVase"): only those are dragged.
     void SetCurrentToy(CToy* toy, const std::string& className = "CToy");
-    CToy* GetCurrentToy() const { return currentToy; }
+    CToy* GetCurrentToy() const { return currentToy_; }
     Ogre::SceneNode* GetBodyNode() const;
-    bool IsThrown() const { return thrown; }
-    void SetThrown(bool value) { thrown = value; }
-    int GetMouseState() const { return mouseState; }
-    void SetMouseState(int value) { mouseState = value; }
-    bool IsProxyActive() const { return proxyActive; }
-    float GetTimeScale() const { return timeScale; }
-    bool IsStepEnabled() const { return stepEnabled; }
+    bool IsThrown() const { return thrown_; }
+    void SetThrown(bool value) { thrown_ = value; }
+    int GetMouseState() const { return mouseState_; }
+    void SetMouseState(int value) { mouseState_ = value; }
+    bool IsProxyActive() const { return proxyActive_; }
+    float GetTimeScale() const { return timeScale_; }
+    bool IsStepEnabled() const { return stepEnabled_; }
     bool IsNotBallOrDisk() const;
-    bool IsJustCreated() const { return justCreated; }
-    const std::string& GetNodeName() const { return nodeName; }
-    const std::string& GetObjectName() const { return objectName; }
-    PxActor* GetFloorActor() const { return floorActor; }
-    PxActor* GetFrontWallActor() const { return frontWallActor; }
-    const std::vector<PxActor*>& GetWallActors() const { return wallActors; }
-    const std::vector<PxActor*>& GetProxyActors() const { return proxyActors; }
-    Real3 GetBallResetPos() const { return ballResetPos; }
-    Real4 GetStartOrientation() const { return startOrientation; }
+    bool IsJustCreated() const { return justCreated_; }
+    const std::string& GetNodeName() const { return nodeName_; }
+    const std::string& GetObjectName() const { return objectName_; }
+    PxActor* GetFloorActor() const { return floorActor_; }
+    PxActor* GetFrontWallActor() const { return frontWallActor_; }
+    const std::vector<PxActor*>& GetWallActors() const { return wallActors_; }
+    const std::vector<PxActor*>& GetProxyActors() const { return proxyActors_; }
+    Real3 GetBallResetPos() const { return ballResetPos_; }
+    Real4 GetStartOrientation() const { return startOrientation_; }
 
     /// The toy-body factory by kind code; null for an unknown kind or without a world.
     NxBody* CreateBody(int kind, const std::string& actorName, const std::string& objectName);
@@ -170,55 +170,55 @@ private:
     NxLuaData& Parameters() const;
     Ogre::Entity* PetEntity() const;
 
-    PhysicsLinks links;
-    std::unique_ptr<IPhysicsWindow> petWindow;
+    PhysicsLinks links_;
+    std::unique_ptr<IPhysicsWindow> petWindow_;
 
-    bool stepEnabled = true;
-    int mouseState = 0;
-    float timeScale = kDefaultTimeScale;
-    PxActor* floorActor = nullptr;
-    PxActor* frontWallActor = nullptr;
-    std::vector<PxActor*> wallActors;
-    double floorPos = kFloorDistance;
-    Ogre::Root* root = nullptr;
-    Ogre::RenderWindow* renderWindow = nullptr;
-    Ogre::SceneManager* sceneManager = nullptr;
-    Ogre::Camera* camera = nullptr;
-    std::unique_ptr<PxWorld> world;
-    PxScene* scene = nullptr;
-    std::unique_ptr<OGRE3DRenderSystem> renderSystem;
-    std::unique_ptr<NxOgreFrameListener> frameListener;
-    std::vector<Ogre::Bone*> proxyBones;
-    std::vector<PxActor*> proxyActors;
-    Ogre::SceneNode* petNode = nullptr;
-    std::unique_ptr<NxAppCallback> contactReport;
+    bool stepEnabled_ = true;
+    int mouseState_ = 0;
+    float timeScale_ = kDefaultTimeScale;
+    PxActor* floorActor_ = nullptr;
+    PxActor* frontWallActor_ = nullptr;
+    std::vector<PxActor*> wallActors_;
+    double floorPos_ = kFloorDistance;
+    Ogre::Root* root_ = nullptr;
+    Ogre::RenderWindow* renderWindow_ = nullptr;
+    Ogre::SceneManager* sceneManager_ = nullptr;
+    Ogre::Camera* camera_ = nullptr;
+    std::unique_ptr<PxWorld> world_;
+    PxScene* scene_ = nullptr;
+    std::unique_ptr<OGRE3DRenderSystem> renderSystem_;
+    std::unique_ptr<NxOgreFrameListener> frameListener_;
+    std::vector<Ogre::Bone*> proxyBones_;
+    std::vector<PxActor*> proxyActors_;
+    Ogre::SceneNode* petNode_ = nullptr;
+    std::unique_ptr<NxAppCallback> contactReport_;
 
-    Real3 gravity{0.0f, -9.81f, 0.0f};
-    float staticFriction = 10000.0f;
-    float dynamicFriction = 10000.0f;
-    float restitution = 0.5f;
-    float ballMass = 5.0f;
-    float ballScale = 1.0f;
-    float ballForce = 100.0f;
-    Real3 resetDir{0.0f, -1.0f, 0.0f};
-    Real3 ballResetPos;
-    Real3 minAngularVelocity, maxAngularVelocity, minLinearVelocity, maxLinearVelocity;
+    Real3 gravity_{0.0f, -9.81f, 0.0f};
+    float staticFriction_ = 10000.0f;
+    float dynamicFriction_ = 10000.0f;
+    float restitution_ = 0.5f;
+    float ballMass_ = 5.0f;
+    float ballScale_ = 1.0f;
+    float ballForce_ = 100.0f;
+    Real3 resetDir_{0.0f, -1.0f, 0.0f};
+    Real3 ballResetPos_;
+    Real3 minAngularVelocity_, maxAngularVelocity_, minLinearVelocity_, maxLinearVelocity_;
 
-    NxBody* currentBody = nullptr;
+    NxBody* currentBody_ = nullptr;
     /// The factory's bodies are owned here; a body handed in by SetCurrentBody stays its caller's.
-    std::unique_ptr<NxBody> ownedBody;
-    bool thrown = false;
-    bool proxyActive = false;
-    std::string objectName;
-    std::string nodeName;
-    Real4 startOrientation;
+    std::unique_ptr<NxBody> ownedBody_;
+    bool thrown_ = false;
+    bool proxyActive_ = false;
+    std::string objectName_;
+    std::string nodeName_;
+    Real4 startOrientation_;
     /// x, y, z of the table's "BallZRotate", then the ball scale: given to the engine as (w=scale, x, y, z).
-    float resetOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    bool justCreated = false;
+    float resetOrientation_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    bool justCreated_ = false;
     /// When the play-area line was last written: once a second tells enough, every frame floods the console.
-    std::uint32_t lastPlayAreaLineMs = 0;
-    bool playAreaLineWritten = false;
-    CToy* currentToy = nullptr;
-    std::string currentToyClass;
-    bool registered = false;
+    std::uint32_t lastPlayAreaLineMs_ = 0;
+    bool playAreaLineWritten_ = false;
+    CToy* currentToy_ = nullptr;
+    std::string currentToyClass_;
+    bool registered_ = false;
 };

@@ -31,58 +31,58 @@ constexpr std::uint32_t kPlayAreaLineMs = 1000;
 
 PxActor* PhysicsScene::BodyActor() const
 {
-    if (!currentBody)
+    if (!currentBody_)
         return nullptr;
-    OGRE3DBody* body = currentBody->GetBody();
+    OGRE3DBody* body = currentBody_->GetBody();
     return body ? body->getNxActor() : nullptr;
 }
 
 Ogre::SceneNode* PhysicsScene::GetBodyNode() const
 {
-    if (!currentBody)
+    if (!currentBody_)
         return nullptr;
-    OGRE3DBody* body = currentBody->GetBody();
+    OGRE3DBody* body = currentBody_->GetBody();
     return body ? body->getSceneNode() : nullptr;
 }
 
 bool PhysicsScene::IsNotBallOrDisk() const
 {
-    return !currentBody || (currentBody->GetKind() != kBodyBall && currentBody->GetKind() != kBodyFlyDisk);
+    return !currentBody_ || (currentBody_->GetKind() != kBodyBall && currentBody_->GetKind() != kBodyFlyDisk);
 }
 
 void PhysicsScene::SetCurrentBody(NxBody* body)
 {
     // A factory body put aside here is destroyed with the next factory body or the toy's stop.
-    currentBody = body;
-    if (frameListener)
-        frameListener->SetCurrentBody(body);
+    currentBody_ = body;
+    if (frameListener_)
+        frameListener_->SetCurrentBody(body);
 }
 
 void PhysicsScene::SetCurrentToy(CToy* toy, const std::string& className)
 {
-    currentToy = toy;
-    currentToyClass = toy ? className : std::string();
+    currentToy_ = toy;
+    currentToyClass_ = toy ? className : std::string();
 }
 
 void PhysicsScene::DropCurrentBody()
 {
-    if (currentBody && currentBody->GetBody())
-        currentBody->Destroy(); // its own Destroy: a rope releases every node it made
-    if (ownedBody && ownedBody.get() != currentBody && ownedBody->GetBody())
-        ownedBody->Destroy();
-    if (frameListener)
-        frameListener->SetCurrentBody(nullptr);
-    currentBody = nullptr;
-    ownedBody.reset();
+    if (currentBody_ && currentBody_->GetBody())
+        currentBody_->Destroy(); // its own Destroy: a rope releases every node it made
+    if (ownedBody_ && ownedBody_.get() != currentBody_ && ownedBody_->GetBody())
+        ownedBody_->Destroy();
+    if (frameListener_)
+        frameListener_->SetCurrentBody(nullptr);
+    currentBody_ = nullptr;
+    ownedBody_.reset();
 }
 
-NxBody* PhysicsScene::CreateBody(int kind, const std::string& actorName, const std::string& objectName_)
+NxBody* PhysicsScene::CreateBody(int kind, const std::string& actorName, const std::string& objectName)
 {
-    justCreated = true;
-    objectName = objectName_;
-    const std::string meshName = objectName_ + ".mesh";
+    justCreated_ = true;
+    objectName_ = objectName;
+    const std::string meshName = objectName + ".mesh";
     DropCurrentBody();
-    if (!scene || !renderSystem)
+    if (!scene_ || !renderSystem_)
         return nullptr;
 
     std::unique_ptr<NxBody> body;
@@ -91,117 +91,117 @@ NxBody* PhysicsScene::CreateBody(int kind, const std::string& actorName, const s
     {
     case kBodyFlyDisk:
         SetProxyActive(false);
-        body = std::make_unique<NxFlyDisk>(scene, renderSystem.get());
+        body = std::make_unique<NxFlyDisk>(scene_, renderSystem_.get());
         size = Real3(1, 0.05f, 1);
         break;
     case kBodyBall:
         SetProxyActive(false);
-        body = std::make_unique<NxBall>(scene, renderSystem.get());
+        body = std::make_unique<NxBall>(scene_, renderSystem_.get());
         break;
     case kBodyCube:
         SetProxyActive(true);
-        body = std::make_unique<NxCube>(scene, renderSystem.get());
+        body = std::make_unique<NxCube>(scene_, renderSystem_.get());
         break;
     case kBodyBallKind1:
         SetProxyActive(true);
-        body = std::make_unique<NxBall>(scene, renderSystem.get());
+        body = std::make_unique<NxBall>(scene_, renderSystem_.get());
         body->SetKind(kBodyBallKind1);
         break;
     case kBodyRope:
-        if (!links.makeRope)
+        if (!links_.makeRope)
             return nullptr;
         SetProxyActive(false);
-        body = links.makeRope(scene, renderSystem.get(), sceneManager);
+        body = links_.makeRope(scene_, renderSystem_.get(), sceneManager_);
         if (!body)
             return nullptr;
         break;
     default:
         return nullptr;
     }
-    body->SetMass(ballMass);
+    body->SetMass(ballMass_);
     body->Create(meshName, size);
-    ownedBody = std::move(body);
-    currentBody = ownedBody.get();
+    ownedBody_ = std::move(body);
+    currentBody_ = ownedBody_.get();
 
-    if (links.selectTrayIcon)
-        links.selectTrayIcon();
+    if (links_.selectTrayIcon)
+        links_.selectTrayIcon();
     if (Ogre::SceneNode* node = GetBodyNode())
     {
-        nodeName = node->getName();
-        node->setScale(ballScale, ballScale, ballScale);
+        nodeName_ = node->getName();
+        node->setScale(ballScale_, ballScale_, ballScale_);
     }
     PxActor* actor = BodyActor();
-    if (actor && !proxyActors.empty())
-        scene->setActorPairFlags(*actor, *proxyActors.front(), NX_NOTIFY_ON_START_TOUCH);
+    if (actor && !proxyActors_.empty())
+        scene_->setActorPairFlags(*actor, *proxyActors_.front(), NX_NOTIFY_ON_START_TOUCH);
     if (actor)
         actor->setName(actorName);
     ApplyParameters();
     if (actor)
-        startOrientation = actor->getGlobalOrientationQuat();
-    return currentBody;
+        startOrientation_ = actor->getGlobalOrientationQuat();
+    return currentBody_;
 }
 
 void PhysicsScene::ResetBody()
 {
-    if (currentBody && frameListener)
-        frameListener->SetCurrentBody(currentBody);
-    thrown = false;
-    if (frameListener)
-        frameListener->ParkBody();
+    if (currentBody_ && frameListener_)
+        frameListener_->SetCurrentBody(currentBody_);
+    thrown_ = false;
+    if (frameListener_)
+        frameListener_->ParkBody();
     SetFrontWallCollision(false);
-    if (currentBody && currentBody->GetBody())
+    if (currentBody_ && currentBody_->GetBody())
     {
-        currentBody->ResetTuning();
-        const Real4 q(resetOrientation[3], resetOrientation[0], resetOrientation[1], resetOrientation[2]);
-        currentBody->GetBody()->setGlobalOrientationQuat(q);
+        currentBody_->ResetTuning();
+        const Real4 q(resetOrientation_[3], resetOrientation_[0], resetOrientation_[1], resetOrientation_[2]);
+        currentBody_->GetBody()->setGlobalOrientationQuat(q);
     }
 }
 
 void PhysicsScene::ResetCurrentBody()
 {
-    if (!currentBody)
+    if (!currentBody_)
         return;
     ResetBody();
-    if (frameListener)
-        frameListener->SetCurrentBody(currentBody);
+    if (frameListener_)
+        frameListener_->SetCurrentBody(currentBody_);
 }
 
 void PhysicsScene::ClearCurrentToy()
 {
-    justCreated = false;
-    if (frameListener)
-        frameListener->ClearBody();
-    thrown = false;
+    justCreated_ = false;
+    if (frameListener_)
+        frameListener_->ClearBody();
+    thrown_ = false;
     DropCurrentBody();
-    currentToy = nullptr;
-    currentToyClass.clear();
+    currentToy_ = nullptr;
+    currentToyClass_.clear();
 }
 
 void PhysicsScene::Throw(const Real3& angular, const Real3& linear)
 {
-    if (!currentBody)
+    if (!currentBody_)
         return;
-    if (currentBody->GetKind() == kBodyRope || currentBody->GetKind() == kBodyCloth)
-        currentBody->DragTo(linear);
+    if (currentBody_->GetKind() == kBodyRope || currentBody_->GetKind() == kBodyCloth)
+        currentBody_->DragTo(linear);
     PxActor* actor = BodyActor();
     if (!actor)
         return;
     SetFrontWallCollision(false);
-    actor->setGlobalOrientationQuat(startOrientation);
+    actor->setGlobalOrientationQuat(startOrientation_);
     actor->clearBodyFlag(NX_BF_KINEMATIC);
     actor->setLinearVelocity(linear);
     actor->setAngularVelocity(angular);
-    thrown = true;
+    thrown_ = true;
 }
 
 void PhysicsScene::ComputeThrow(const Real3& direction, float spin, Real3* angularOut, Real3* linearOut) const
 {
     if (angularOut)
-        *angularOut =
-            Real3(maxAngularVelocity.x * spin * 20, maxAngularVelocity.y * spin * 20, maxAngularVelocity.z * spin * 20);
+        *angularOut = Real3(maxAngularVelocity_.x * spin * 20, maxAngularVelocity_.y * spin * 20,
+                            maxAngularVelocity_.z * spin * 20);
     if (linearOut)
-        *linearOut = Real3(maxLinearVelocity.x * direction.x, maxLinearVelocity.y * direction.y,
-                           maxLinearVelocity.z * direction.z);
+        *linearOut = Real3(maxLinearVelocity_.x * direction.x, maxLinearVelocity_.y * direction.y,
+                           maxLinearVelocity_.z * direction.z);
 }
 
 void PhysicsScene::SetBodyVelocities(const Ogre::Vector3& linear, const Ogre::Vector3& angular)
@@ -221,7 +221,7 @@ void PhysicsScene::PushBody(const Ogre::Vector3& direction)
         actor->clearBodyFlag(NX_BF_KINEMATIC);
         actor->setLinearVelocity(Real3());
         actor->setAngularVelocity(Real3());
-        const Ogre::Vector3 f = direction * ballForce;
+        const Ogre::Vector3 f = direction * ballForce_;
         actor->addForce(Real3(f.x, f.y, f.z), NX_FORCE, true);
     }
 }
@@ -236,7 +236,7 @@ void PhysicsScene::LaunchBody()
 {
     if (PxActor* actor = BodyActor())
     {
-        currentBody->Deselect();
+        currentBody_->Deselect();
         actor->clearBodyFlag(NX_BF_KINEMATIC);
         actor->setLinearVelocity(Real3(10, -1, 0));
         actor->setAngularVelocity(Real3());
@@ -245,17 +245,17 @@ void PhysicsScene::LaunchBody()
 
 void PhysicsScene::SetBodyPosition(const Ogre::Vector3& position)
 {
-    if (currentBody && currentBody->GetBody())
-        currentBody->GetBody()->setGlobalPosition(Real3(position.x, position.y, position.z));
+    if (currentBody_ && currentBody_->GetBody())
+        currentBody_->GetBody()->setGlobalPosition(Real3(position.x, position.y, position.z));
 }
 
 bool PhysicsScene::ScreenToPlane(float d, const RECT& client, float x, float y, Ogre::Vector3& out) const
 {
     const long width = client.right - client.left;
     const long height = client.bottom - client.top;
-    Ogre::Camera* cam = camera;
-    if (!cam && sceneManager && sceneManager->hasCamera("PlayerCam"))
-        cam = sceneManager->getCamera("PlayerCam");
+    Ogre::Camera* cam = camera_;
+    if (!cam && sceneManager_ && sceneManager_->hasCamera("PlayerCam"))
+        cam = sceneManager_->getCamera("PlayerCam");
     if (!cam || width <= 0 || height <= 0)
         return false; // no area to cast through
     try
@@ -280,12 +280,12 @@ void PhysicsScene::DragToCursor()
 {
     bool dragged = false;
     for (const char* name : kDraggedToys)
-        dragged = dragged || currentToyClass == name;
-    if (!currentToy || !dragged || !currentBody || !petWindow)
+        dragged = dragged || currentToyClass_ == name;
+    if (!currentToy_ || !dragged || !currentBody_ || !petWindow_)
         return;
     RECT client;
     POINT cursor;
-    if (!petWindow->ClientRect(client) || !petWindow->CursorInClient(cursor))
+    if (!petWindow_->ClientRect(client) || !petWindow_->CursorInClient(cursor))
         return;
     if (client.right - client.left <= 0 || client.bottom - client.top <= 0)
         return;
@@ -294,18 +294,18 @@ void PhysicsScene::DragToCursor()
     long x = cursor.x < xs[0] ? xs[0] : (cursor.x > xs[1] ? xs[1] : cursor.x);
     long y = cursor.y < ys[0] ? ys[0] : (cursor.y > ys[1] ? ys[1] : cursor.y);
     Ogre::Vector3 point;
-    if (!ScreenToPlane(-ballResetPos.x, client, static_cast<float>(x), static_cast<float>(y), point))
+    if (!ScreenToPlane(-ballResetPos_.x, client, static_cast<float>(x), static_cast<float>(y), point))
         return;
-    currentBody->SetGlobalPosition(point.x, point.y, point.z);
+    currentBody_->SetGlobalPosition(point.x, point.y, point.z);
     // The balloon's bubble also moves its cloth's first vertex there; that body does it in its own
     // SetGlobalPosition.
 }
 
 void PhysicsScene::KeepPetInPlayArea()
 {
-    if (!petNode || !currentBody)
+    if (!petNode_ || !currentBody_)
         return;
-    const Ogre::AxisAlignedBox& box = petNode->_getWorldAABB();
+    const Ogre::AxisAlignedBox& box = petNode_->_getWorldAABB();
     if (!box.isFinite())
         return;
     const Ogre::AxisAlignedBox::Corners corners = box.getAllCorners();
@@ -319,49 +319,49 @@ void PhysicsScene::KeepPetInPlayArea()
     const bool pastFront = firstCorner([](const Ogre::Vector3& c) { return c.x > 0; }) != nullptr;
     if (IsNotBallOrDisk())
     {
-        if (justCreated && pastFront)
+        if (justCreated_ && pastFront)
         {
-            justCreated = false;
-            petNode->translate(-5, 0, 0);
+            justCreated_ = false;
+            petNode_->translate(-5, 0, 0);
         }
         return;
     }
     if (pastFront)
-        petNode->translate(-0.01f, 0, 0);
-    const float x = petNode->getPosition().x;
+        petNode_->translate(-0.01f, 0, 0);
+    const float x = petNode_->getPosition().x;
     if (x < -10)
         return;
     const float factor = 1 - std::fabs(x - 3) / 15;
     const std::uint32_t now = hl::Services::current().clock->nowMs();
-    if (!playAreaLineWritten || now - lastPlayAreaLineMs >= kPlayAreaLineMs)
+    if (!playAreaLineWritten_ || now - lastPlayAreaLineMs_ >= kPlayAreaLineMs)
     {
         char text[64];
         std::snprintf(text, sizeof text, "prep:%f %f", factor, x);
         Console(text, "light green");
-        lastPlayAreaLineMs = now;
-        playAreaLineWritten = true;
+        lastPlayAreaLineMs_ = now;
+        playAreaLineWritten_ = true;
     }
     if (firstCorner([](const Ogre::Vector3& c) { return c.z > 3.5f; }))
-        petNode->translate(0, 0, -(factor * 0.12f));
+        petNode_->translate(0, 0, -(factor * 0.12f));
     if (firstCorner([](const Ogre::Vector3& c) { return c.z < -3.5f; }))
-        petNode->translate(0, 0, factor * 0.12f);
+        petNode_->translate(0, 0, factor * 0.12f);
 }
 
 void PhysicsScene::AdvanceWorld(float dt)
 {
-    if (!scene)
+    if (!scene_)
         return;
-    scene->simulate(dt);
-    if (renderSystem)
-        renderSystem->SyncNodes();
+    scene_->simulate(dt);
+    if (renderSystem_)
+        renderSystem_->SyncNodes();
 }
 
 void PhysicsScene::StepRawScene(float dt)
 {
-    if (!scene)
+    if (!scene_)
         return;
-    scene->simulate(dt * 10);
-    for (const auto& actor : scene->getActors())
+    scene_->simulate(dt * 10);
+    for (const auto& actor : scene_->getActors())
     {
         auto* record = dynamic_cast<RopeNodeSceneRecord*>(actor->getRecord());
         if (!record || record->actor != actor.get() || !record->node)
@@ -373,6 +373,6 @@ void PhysicsScene::StepRawScene(float dt)
         if (record->secondNode)
             record->secondNode->setPosition(p.x, p.y, p.z);
     }
-    if (renderSystem)
-        renderSystem->SyncNodes();
+    if (renderSystem_)
+        renderSystem_->SyncNodes();
 }

@@ -35,9 +35,9 @@ MyCloth::MyCloth(PxScene* scene_, const ClothDesc& desc, const std::string& objP
 
 MyCloth::~MyCloth()
 {
-    if (cloth && scene)
-        scene->releaseSoftBody(cloth);
-    cloth = nullptr;
+    if (cloth_ && scene)
+        scene->releaseSoftBody(cloth_);
+    cloth_ = nullptr;
 }
 
 bool MyCloth::GenerateObjMeshDesc(const std::string& objPath, float scale, const Real3* offset, bool withTexture,
@@ -46,7 +46,7 @@ bool MyCloth::GenerateObjMeshDesc(const std::string& objPath, float scale, const
     WavefrontObj obj;
     if (obj.LoadObj(objPath.c_str(), withTexture) <= 0 || obj.vertexCount == 0)
     {
-        error = "no triangles in " + objPath;
+        error_ = "no triangles in " + objPath;
         return false;
     }
     const Real3 shift = offset ? *offset : Real3();
@@ -59,13 +59,13 @@ bool MyCloth::GenerateObjMeshDesc(const std::string& objPath, float scale, const
         raw.points[i + 2] = obj.vertices[i + 2] * scale + shift.z;
     }
     raw.triangles = obj.indices;
-    textured = withTexture && obj.texCoords.size() >= obj.vertexCount * 2;
-    if (textured)
+    textured_ = withTexture && obj.texCoords.size() >= obj.vertexCount * 2;
+    if (textured_)
         raw.texCoords = obj.texCoords;
     out = ClothWeld::Weld(raw, kWeldDistance);
     if (out.TriangleCount() == 0)
     {
-        error = "no usable triangles in " + objPath;
+        error_ = "no usable triangles in " + objPath;
         return false;
     }
     return true;
@@ -75,7 +75,7 @@ void MyCloth::Init(const ClothDesc& desc, const ClothMesh& mesh)
 {
     if (!scene)
     {
-        error = "no physics scene";
+        error_ = "no physics scene";
         return;
     }
     const btTransform pose(PhysicsMapping::Orientation(desc.orientation), PhysicsMapping::Vector(desc.position));
@@ -92,7 +92,7 @@ void MyCloth::Init(const ClothDesc& desc, const ClothMesh& mesh)
         scene->softBodyWorldInfo(), points.data(), triangles.data(), static_cast<int>(mesh.TriangleCount()), false));
     if (!body || body->m_nodes.size() != static_cast<int>(mesh.VertexCount()) || body->m_faces.size() == 0)
     {
-        error = "the cloth could not be built";
+        error_ = "the cloth could not be built";
         return;
     }
     btSoftBody::Material* material = body->m_materials[0];
@@ -100,8 +100,8 @@ void MyCloth::Init(const ClothDesc& desc, const ClothMesh& mesh)
     // Bending constraints only when asked for: the bubble's descriptor clears the flag.
     if (desc.flags & ClothDesc::kBending)
         body->generateBendingConstraints(2, material);
-    pressure = (desc.flags & ClothDesc::kPressure) ? desc.pressure : 0.0f;
-    body->m_cfg.kPR = pressure * kPressureScale;
+    pressure_ = (desc.flags & ClothDesc::kPressure) ? desc.pressure : 0.0f;
+    body->m_cfg.kPR = pressure_ * kPressureScale;
     body->m_cfg.kDP = desc.damping * kDampingScale;
     body->m_cfg.kDF = desc.friction;
     body->m_cfg.kCHR = desc.collisionResponse;
@@ -112,35 +112,35 @@ void MyCloth::Init(const ClothDesc& desc, const ClothMesh& mesh)
     body->getCollisionShape()->setMargin(0.01f);
     body->setActivationState(DISABLE_DEACTIVATION);
     AllocateReceiveBuffers(mesh);
-    cloth = scene->addSoftBody(std::move(body));
+    cloth_ = scene->addSoftBody(std::move(body));
     ReceiveSimulation();
 }
 
 void MyCloth::AllocateReceiveBuffers(const ClothMesh& mesh)
 {
     // The engine does not tear this cloth: the buffers hold exactly the welded mesh.
-    vertexRenderBuffer.assign(mesh.VertexCount(), RenderVertex{{0, 0, 0}, {0, 0, 0}, 0, 0});
-    indexRenderBuffer = mesh.triangles;
-    if (textured)
+    vertexRenderBuffer_.assign(mesh.VertexCount(), RenderVertex{{0, 0, 0}, {0, 0, 0}, 0, 0});
+    indexRenderBuffer_ = mesh.triangles;
+    if (textured_)
         for (std::size_t i = 0; i < mesh.VertexCount(); ++i)
         {
-            vertexRenderBuffer[i].u = mesh.texCoords[i * 2];
-            vertexRenderBuffer[i].v = mesh.texCoords[i * 2 + 1];
+            vertexRenderBuffer_[i].u = mesh.texCoords[i * 2];
+            vertexRenderBuffer_[i].v = mesh.texCoords[i * 2 + 1];
         }
-    numVertices = 0;
-    numIndices = 0;
-    lastNumVertices = static_cast<std::uint32_t>(mesh.VertexCount());
+    numVertices_ = 0;
+    numIndices_ = 0;
+    lastNumVertices_ = static_cast<std::uint32_t>(mesh.VertexCount());
 }
 
 void MyCloth::ReceiveSimulation()
 {
-    if (!cloth)
+    if (!cloth_)
         return;
-    const int n = cloth->m_nodes.size();
-    for (int i = 0; i < n && i < static_cast<int>(vertexRenderBuffer.size()); ++i)
+    const int n = cloth_->m_nodes.size();
+    for (int i = 0; i < n && i < static_cast<int>(vertexRenderBuffer_.size()); ++i)
     {
-        const btSoftBody::Node& node = cloth->m_nodes[i];
-        RenderVertex& v = vertexRenderBuffer[static_cast<std::size_t>(i)];
+        const btSoftBody::Node& node = cloth_->m_nodes[i];
+        RenderVertex& v = vertexRenderBuffer_[static_cast<std::size_t>(i)];
         v.position[0] = node.m_x.x();
         v.position[1] = node.m_x.y();
         v.position[2] = node.m_x.z();
@@ -148,8 +148,8 @@ void MyCloth::ReceiveSimulation()
         v.normal[1] = node.m_n.y();
         v.normal[2] = node.m_n.z();
     }
-    numVertices = static_cast<std::uint32_t>(vertexRenderBuffer.size());
-    numIndices = static_cast<std::uint32_t>(indexRenderBuffer.size());
+    numVertices_ = static_cast<std::uint32_t>(vertexRenderBuffer_.size());
+    numIndices_ = static_cast<std::uint32_t>(indexRenderBuffer_.size());
 }
 
 void MyCloth::CreateTexture(const std::string& path)
@@ -161,37 +161,37 @@ void MyCloth::CreateTexture(const std::string& path)
 
 void MyCloth::UpdateTextureCoordinates()
 {
-    lastNumVertices = numVertices;
+    lastNumVertices_ = numVertices_;
 }
 
 Real3 MyCloth::GetAnchorPosition() const
 {
-    if (!cloth || cloth->m_nodes.size() == 0)
+    if (!cloth_ || cloth_->m_nodes.size() == 0)
         return Real3();
-    return PhysicsMapping::FromBullet(cloth->m_nodes[0].m_x);
+    return PhysicsMapping::FromBullet(cloth_->m_nodes[0].m_x);
 }
 
 Real3 MyCloth::GetCentre() const
 {
-    if (!cloth || cloth->m_nodes.size() == 0)
+    if (!cloth_ || cloth_->m_nodes.size() == 0)
         return Real3();
     btVector3 sum(0, 0, 0);
-    for (int i = 0; i < cloth->m_nodes.size(); ++i)
-        sum += cloth->m_nodes[i].m_x;
-    return PhysicsMapping::FromBullet(sum / btScalar(cloth->m_nodes.size()));
+    for (int i = 0; i < cloth_->m_nodes.size(); ++i)
+        sum += cloth_->m_nodes[i].m_x;
+    return PhysicsMapping::FromBullet(sum / btScalar(cloth_->m_nodes.size()));
 }
 
 void MyCloth::KeepOnFloor()
 {
-    if (!cloth || !hasFloor)
+    if (!cloth_ || !hasFloor_)
         return;
-    for (int i = 0; i < cloth->m_nodes.size(); ++i)
+    for (int i = 0; i < cloth_->m_nodes.size(); ++i)
     {
-        btSoftBody::Node& node = cloth->m_nodes[i];
-        if (node.m_x.y() >= floorHeight)
+        btSoftBody::Node& node = cloth_->m_nodes[i];
+        if (node.m_x.y() >= floorHeight_)
             continue;
-        node.m_x.setY(floorHeight);
-        node.m_q.setY(floorHeight);
+        node.m_x.setY(floorHeight_);
+        node.m_q.setY(floorHeight_);
         if (node.m_v.y() < 0)
             node.m_v.setY(0);
     }
@@ -199,66 +199,66 @@ void MyCloth::KeepOnFloor()
 
 void MyCloth::Render(Ogre::ManualObject* target)
 {
-    if (!target || !cloth)
+    if (!target || !cloth_)
         return;
     ReceiveSimulation();
     UpdateTextureCoordinates();
     const Real3 anchor = GetAnchorPosition();
     target->clear();
     target->begin("NVidia", Ogre::RenderOperation::OT_TRIANGLE_LIST);
-    for (std::uint32_t i = 0; i < numVertices; ++i)
+    for (std::uint32_t i = 0; i < numVertices_; ++i)
     {
-        const RenderVertex& v = vertexRenderBuffer[i];
+        const RenderVertex& v = vertexRenderBuffer_[i];
         target->position(v.position[0] - anchor.x, v.position[1] - anchor.y, v.position[2] - anchor.z);
         target->normal(v.normal[0], v.normal[1], v.normal[2]);
         target->textureCoord(v.u, v.v);
     }
-    for (std::uint32_t t = 0; t + 2 < numIndices; t += 3)
-        target->triangle(indexRenderBuffer[t], indexRenderBuffer[t + 1], indexRenderBuffer[t + 2]);
+    for (std::uint32_t t = 0; t + 2 < numIndices_; t += 3)
+        target->triangle(indexRenderBuffer_[t], indexRenderBuffer_[t + 1], indexRenderBuffer_[t + 2]);
     target->end();
 }
 
 float MyCloth::GetPressure() const
 {
-    return cloth ? pressure : 0.0f;
+    return cloth_ ? pressure_ : 0.0f;
 }
 
 void MyCloth::SetPressure(float value)
 {
-    if (!cloth)
+    if (!cloth_)
         return;
-    pressure = value;
-    cloth->m_cfg.kPR = pressure * kPressureScale;
+    pressure_ = value;
+    cloth_->m_cfg.kPR = pressure_ * kPressureScale;
 }
 
 void MyCloth::SetVertexVelocity(int index, const Real3& velocity)
 {
-    if (!cloth || index < 0 || index >= cloth->m_nodes.size())
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size())
         return;
-    cloth->m_nodes[index].m_v = PhysicsMapping::Vector(velocity);
-    cloth->activate(true);
+    cloth_->m_nodes[index].m_v = PhysicsMapping::Vector(velocity);
+    cloth_->activate(true);
 }
 
 Real3 MyCloth::GetVertexVelocity(int index) const
 {
-    if (!cloth || index < 0 || index >= cloth->m_nodes.size())
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size())
         return Real3();
-    return PhysicsMapping::FromBullet(cloth->m_nodes[index].m_v);
+    return PhysicsMapping::FromBullet(cloth_->m_nodes[index].m_v);
 }
 
 void MyCloth::SetVertexPosition(int index, const Real3& position)
 {
-    if (!cloth || index < 0 || index >= cloth->m_nodes.size())
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size())
         return;
-    btSoftBody::Node& node = cloth->m_nodes[index];
+    btSoftBody::Node& node = cloth_->m_nodes[index];
     node.m_x = node.m_q = PhysicsMapping::Vector(position);
-    cloth->activate(true);
+    cloth_->activate(true);
 }
 
 void MyCloth::DragTo(Real3 /*velocity*/)
 {
-    if (onDragTo)
-        onDragTo();
+    if (onDragTo_)
+        onDragTo_();
 }
 
 void MyCloth::SetGlobalPosition(float x, float y, float z)

@@ -31,12 +31,12 @@ public:
             const std::string& texturePath);
     ~MyCloth() override;
 
-    bool IsValid() const { return cloth != nullptr; }
-    const std::string& Error() const { return error; }
-    btSoftBody* GetCloth() const { return cloth; }
+    bool IsValid() const { return cloth_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    btSoftBody* GetCloth() const { return cloth_; }
 
     /// A drag's release grows the newest bubble: the owner's grow function, when given.
-    void SetGrowHandler(std::function<void()> grow) { onDragTo = std::move(grow); }
+    void SetGrowHandler(std::function<void()> grow) { onDragTo_ = std::move(grow); }
     void DragTo(Real3 velocity) override;
     /// The cloth is dragged by its first point.
     void SetGlobalPosition(float x, float y, float z) override;
@@ -51,16 +51,16 @@ public:
     void SetVertexVelocity(int index, const Real3& velocity);
     Real3 GetVertexVelocity(int index) const;
     void SetVertexPosition(int index, const Real3& position);
-    int GetVertexCount() const { return static_cast<int>(numVertices); }
-    int GetTriangleCount() const { return static_cast<int>(numIndices / 3); }
+    int GetVertexCount() const { return static_cast<int>(numVertices_); }
+    int GetTriangleCount() const { return static_cast<int>(numIndices_ / 3); }
     /// The centre of the cloth's points.
     Real3 GetCentre() const;
-    bool IsTextured() const { return textured; }
+    bool IsTextured() const { return textured_; }
     /// The height below which no point of the cloth goes (the engine's soft bodies pass through planes).
     void SetFloor(float height)
     {
-        floorHeight = height;
-        hasFloor = true;
+        floorHeight_ = height;
+        hasFloor_ = true;
     }
     /// Points that fell through the floor are put back on it.
     void KeepOnFloor();
@@ -74,16 +74,16 @@ private:
     void ReceiveSimulation();
     void CreateTexture(const std::string& path);
 
-    btSoftBody* cloth = nullptr;
-    std::vector<RenderVertex> vertexRenderBuffer;
-    std::vector<std::uint32_t> indexRenderBuffer;
-    std::uint32_t numVertices = 0;
-    std::uint32_t numIndices = 0;
-    std::uint32_t lastNumVertices = 0;
-    bool textured = false;
-    std::string error;
-    float pressure = 0.0f;
-    bool hasFloor = false;
-    float floorHeight = 0.0f;
-    std::function<void()> onDragTo;
+    btSoftBody* cloth_ = nullptr;
+    std::vector<RenderVertex> vertexRenderBuffer_;
+    std::vector<std::uint32_t> indexRenderBuffer_;
+    std::uint32_t numVertices_ = 0;
+    std::uint32_t numIndices_ = 0;
+    std::uint32_t lastNumVertices_ = 0;
+    bool textured_ = false;
+    std::string error_;
+    float pressure_ = 0.0f;
+    bool hasFloor_ = false;
+    float floorHeight_ = 0.0f;
+    std::function<void()> onDragTo_;
 };

@@ -6,52 +6,52 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-SoapBubble::SoapBubble(Ogre::SceneManager* sceneManager_) : sceneManager(sceneManager_) {}
+SoapBubble::SoapBubble(Ogre::SceneManager* sceneManager_) : sceneManager_(sceneManager_) {}
 
 SoapBubble::~SoapBubble()
 {
-    if (sceneManager)
+    if (sceneManager_)
     {
-        if (node)
+        if (node_)
         {
-            node->detachAllObjects();
-            sceneManager->destroySceneNode(node);
+            node_->detachAllObjects();
+            sceneManager_->destroySceneNode(node_);
         }
-        if (manualObject)
-            sceneManager->destroyManualObject(manualObject);
+        if (manualObject_)
+            sceneManager_->destroyManualObject(manualObject_);
     }
-    softBody.reset();
+    softBody_.reset();
 }
 
 bool SoapBubble::Create(std::unique_ptr<MyCloth> cloth, const std::string& name)
 {
-    if (!sceneManager || !cloth || !cloth->IsValid())
+    if (!sceneManager_ || !cloth || !cloth->IsValid())
         return false;
-    softBody = std::move(cloth);
-    manualObject = sceneManager->createManualObject(name);
-    node = sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    node->setPosition(0, 0, 0);
-    node->attachObject(manualObject);
+    softBody_ = std::move(cloth);
+    manualObject_ = sceneManager_->createManualObject(name);
+    node_ = sceneManager_->getRootSceneNode()->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    node_->setPosition(0, 0, 0);
+    node_->attachObject(manualObject_);
     Update();
-    node->setVisible(true, true);
+    node_->setVisible(true, true);
     return true;
 }
 
 void SoapBubble::Update()
 {
-    if (!manualObject || !softBody || !node)
+    if (!manualObject_ || !softBody_ || !node_)
         return;
-    softBody->KeepOnFloor();
-    softBody->Render(manualObject);
-    const Real3 anchor = softBody->GetAnchorPosition();
-    node->setPosition(anchor.x, anchor.y, anchor.z);
+    softBody_->KeepOnFloor();
+    softBody_->Render(manualObject_);
+    const Real3 anchor = softBody_->GetAnchorPosition();
+    node_->setPosition(anchor.x, anchor.y, anchor.z);
 }
 
 void SoapBubble::KeepAboveFloor()
 {
-    if (!node)
+    if (!node_)
         return;
-    const Ogre::Vector3 p = node->getPosition();
+    const Ogre::Vector3 p = node_->getPosition();
     if (p.y < kFloorHeight)
-        node->setPosition(p.x, kFloorHeight, p.z);
+        node_->setPosition(p.x, kFloorHeight, p.z);
 }

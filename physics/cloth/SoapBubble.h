@@ -32,13 +32,13 @@ public:
     /// A bubble's node below the floor height is lifted to it.
     void KeepAboveFloor();
 
-    Ogre::SceneNode* GetNode() const { return node; }
-    Ogre::ManualObject* GetManualObject() const { return manualObject; }
-    MyCloth* GetSoftBody() const { return softBody.get(); }
+    Ogre::SceneNode* GetNode() const { return node_; }
+    Ogre::ManualObject* GetManualObject() const { return manualObject_; }
+    MyCloth* GetSoftBody() const { return softBody_.get(); }
 
 private:
-    Ogre::SceneManager* sceneManager;
-    Ogre::SceneNode* node = nullptr;
-    Ogre::ManualObject* manualObject = nullptr;
-    std::unique_ptr<MyCloth> softBody;
+    Ogre::SceneManager* sceneManager_;
+    Ogre::SceneNode* node_ = nullptr;
+    Ogre::ManualObject* manualObject_ = nullptr;
+    std::unique_ptr<MyCloth> softBody_;
 };

@@ -41,10 +41,10 @@ void Log(const std::string& text)
 }
 } // namespace
 
-SoapBubbleManager::SoapBubbleManager(std::function<PxScene*()> scene_, std::string objPath_, std::string texturePath_)
-    : scene(std::move(scene_)), objPath(objPath_.empty() ? kObjPath : std::move(objPath_)),
-      texturePath(texturePath_.empty() ? kTexturePath : std::move(texturePath_)),
-      floorHeight(PhysicsScene::kFloorDistance)
+SoapBubbleManager::SoapBubbleManager(std::function<PxScene*()> scene, std::string objPath, std::string texturePath)
+    : scene_(std::move(scene)), objPath_(objPath.empty() ? kObjPath : std::move(objPath)),
+      texturePath_(texturePath.empty() ? kTexturePath : std::move(texturePath)),
+      floorHeight_(PhysicsScene::kFloorDistance)
 {
 }
 
@@ -77,39 +77,39 @@ void SoapBubbleManager::Unlink(PhysicsLinks& links)
 
 Ogre::SceneNode* SoapBubbleManager::CreateBubble(Ogre::SceneManager* sceneManager)
 {
-    blowCount = 0;
+    blowCount_ = 0;
     char name[32];
-    std::snprintf(name, sizeof name, "Manual_%d", nameCounter++);
-    PxScene* physics = scene ? scene() : nullptr;
-    const bool first = bubbles.empty();
-    auto cloth = std::make_unique<MyCloth>(physics, BubbleDesc(first), objPath, kMeshScale, nullptr, texturePath);
+    std::snprintf(name, sizeof name, "Manual_%d", nameCounter_++);
+    PxScene* physics = scene_ ? scene_() : nullptr;
+    const bool first = bubbles_.empty();
+    auto cloth = std::make_unique<MyCloth>(physics, BubbleDesc(first), objPath_, kMeshScale, nullptr, texturePath_);
     if (!cloth->IsValid())
     {
         Log(std::string("soap bubble not created: ") + cloth->Error());
         return nullptr;
     }
     cloth->SetGrowHandler([this] { Grow(false); });
-    cloth->SetFloor(floorHeight);
+    cloth->SetFloor(floorHeight_);
     auto bubble = std::make_unique<SoapBubble>(sceneManager);
     if (!bubble->Create(std::move(cloth), name))
     {
         Log("soap bubble not created: no scene");
         return nullptr;
     }
-    bubbles.push_back(std::move(bubble));
-    return GetCount() <= kMaxNodes ? bubbles.back()->GetNode() : nullptr;
+    bubbles_.push_back(std::move(bubble));
+    return GetCount() <= kMaxNodes ? bubbles_.back()->GetNode() : nullptr;
 }
 
 int SoapBubbleManager::UpdateAll()
 {
-    for (auto& bubble : bubbles)
+    for (auto& bubble : bubbles_)
         bubble->Update();
     return GetCount();
 }
 
 void SoapBubbleManager::SetAllVisible(bool visible)
 {
-    for (auto& bubble : bubbles)
+    for (auto& bubble : bubbles_)
         if (bubble->GetNode())
             bubble->GetNode()->setVisible(visible, true);
 }
@@ -119,11 +119,11 @@ void SoapBubbleManager::Blow()
     SoapBubble* newest = GetNewest();
     if (!newest)
         return;
-    if (blowCount > 9)
-        ++blowCount;
-    if (blowCount > 8)
+    if (blowCount_ > 9)
+        ++blowCount_;
+    if (blowCount_ > 8)
         newest->GetSoftBody()->SetVertexVelocity(0, kPush);
-    ++blowCount;
+    ++blowCount_;
 }
 
 void SoapBubbleManager::Grow(bool doubling)
@@ -141,12 +141,12 @@ void SoapBubbleManager::Grow(bool doubling)
 
 void SoapBubbleManager::SetFloor(float height)
 {
-    floorHeight = height;
-    for (auto& bubble : bubbles)
+    floorHeight_ = height;
+    for (auto& bubble : bubbles_)
         bubble->GetSoftBody()->SetFloor(height);
 }
 
 void SoapBubbleManager::Clear()
 {
-    bubbles.clear();
+    bubbles_.clear();
 }

@@ -42,11 +42,11 @@ public:
     /// be built (missing or empty mesh: nothing is added, a log line says why).
     Ogre::SceneNode* CreateBubble(Ogre::SceneManager* sceneManager);
     int UpdateAll();
-    int GetCount() const { return static_cast<int>(bubbles.size()); }
-    int GetBlowCount() const { return blowCount; }
-    int GetNameCounter() const { return nameCounter; }
-    SoapBubble* GetNewest() const { return bubbles.empty() ? nullptr : bubbles.back().get(); }
-    const std::vector<std::unique_ptr<SoapBubble>>& GetBubbles() const { return bubbles; }
+    int GetCount() const { return static_cast<int>(bubbles_.size()); }
+    int GetBlowCount() const { return blowCount_; }
+    int GetNameCounter() const { return nameCounter_; }
+    SoapBubble* GetNewest() const { return bubbles_.empty() ? nullptr : bubbles_.back().get(); }
+    const std::vector<std::unique_ptr<SoapBubble>>& GetBubbles() const { return bubbles_; }
     void SetAllVisible(bool visible);
     /// The toy blows on the newest bubble: from the tenth blow on it is pushed up, and later blows count
     /// twice.
@@ -58,11 +58,11 @@ public:
     void Clear();
 
 private:
-    std::function<PxScene*()> scene;
-    std::string objPath;
-    std::string texturePath;
-    std::vector<std::unique_ptr<SoapBubble>> bubbles;
-    int nameCounter = 0;
-    int blowCount = 0;
-    float floorHeight;
+    std::function<PxScene*()> scene_;
+    std::string objPath_;
+    std::string texturePath_;
+    std::vector<std::unique_ptr<SoapBubble>> bubbles_;
+    int nameCounter_ = 0;
+    int blowCount_ = 0;
+    float floorHeight_;
 };

@@ -83,17 +83,17 @@ void NxRope::BuildRope(const Real3& start, float height, float radius, int count
         const Real3 p = Add(start, Real3(0.0f, i * spacing, 0.0f));
         PxActor* actor = CreateNodeActor(p, height, radius, density);
         actor->setName("rope_" + std::to_string(i));
-        nodeActors.push_back(actor);
+        nodeActors_.push_back(actor);
         auto record = std::make_unique<RopeNodeSceneRecord>();
         record->actor = actor;
         record->node = CreateNodeVisual(i);
-        nodeSceneNodes.push_back(record->node);
+        nodeSceneNodes_.push_back(record->node);
         actor->setRecord(std::move(record));
         actor->raiseBodyFlag(NX_BF_KINEMATIC);
     }
     for (int i = 0; i + 1 < count; ++i)
-        joints.push_back(CreateJoint(nodeActors[i], nodeActors[i + 1], Add(start, Real3(0.0f, (i + 1) * spacing, 0.0f)),
-                                     Real3(0.0f, 1.0f, 0.0f)));
+        joints_.push_back(CreateJoint(nodeActors_[i], nodeActors_[i + 1],
+                                      Add(start, Real3(0.0f, (i + 1) * spacing, 0.0f)), Real3(0.0f, 1.0f, 0.0f)));
 }
 
 PxActor* NxRope::CreateNodeActor(const Real3& position, float height, float radius, float density)
@@ -127,14 +127,14 @@ PxJoint* NxRope::CreateJoint(PxActor* a, PxActor* b, const Real3& anchor, const 
 
 Ogre::SceneNode* NxRope::CreateNodeVisual(int index)
 {
-    if (!sceneManager)
+    if (!sceneManager_)
         return nullptr;
     const std::string suffix = std::to_string(index);
-    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(
+    Ogre::SceneNode* node = sceneManager_->getRootSceneNode()->createChildSceneNode(
         kOwnedPrefix + suffix, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     try
     {
-        Ogre::Entity* entity = sceneManager->createEntity("rope_" + suffix, kNodeMesh);
+        Ogre::Entity* entity = sceneManager_->createEntity("rope_" + suffix, kNodeMesh);
         entity->setMaterialName(index % 2 == 0 ? "Rope1" : "Rope2");
         node->attachObject(entity);
     }
@@ -149,67 +149,67 @@ Ogre::SceneNode* NxRope::CreateNodeVisual(int index)
 
 void NxRope::CreateSelectionMarker()
 {
-    if (!sceneManager)
+    if (!sceneManager_)
         return;
-    markerNode =
-        sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    markerNode_ =
+        sceneManager_->getRootSceneNode()->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     try
     {
-        markerNode->attachObject(sceneManager->createEntity("RopeSelect", kMarkerMesh));
+        markerNode_->attachObject(sceneManager_->createEntity("RopeSelect", kMarkerMesh));
     }
     catch (const Ogre::Exception& e)
     {
         Log("rope marker without mesh: " + e.getDescription());
     }
-    markerNode->setVisible(true, true);
+    markerNode_->setVisible(true, true);
 }
 
 void NxRope::DestroyNode(Ogre::SceneNode* node)
 {
-    if (!node || !sceneManager)
+    if (!node || !sceneManager_)
         return;
     while (node->numAttachedObjects() > 0)
     {
         Ogre::MovableObject* object = node->detachObject(static_cast<unsigned short>(0));
-        sceneManager->destroyMovableObject(object);
+        sceneManager_->destroyMovableObject(object);
     }
-    sceneManager->destroySceneNode(node);
+    sceneManager_->destroySceneNode(node);
 }
 
 void NxRope::Destroy()
 {
-    if (!body && !markerNode && nodeActors.empty())
+    if (!body && !markerNode_ && nodeActors_.empty())
         return;
     NxBody::Destroy();
-    DestroyNode(markerNode);
-    markerNode = nullptr;
+    DestroyNode(markerNode_);
+    markerNode_ = nullptr;
     // Node i's record goes with its actor; joint i before actor i, which it holds.
-    for (std::size_t i = 0; i < nodeActors.size(); ++i)
+    for (std::size_t i = 0; i < nodeActors_.size(); ++i)
     {
-        DestroyNode(i < nodeSceneNodes.size() ? nodeSceneNodes[i] : nullptr);
+        DestroyNode(i < nodeSceneNodes_.size() ? nodeSceneNodes_[i] : nullptr);
         if (scene)
         {
-            if (i < joints.size())
-                scene->releaseJoint(joints[i]);
-            scene->releaseActor(nodeActors[i]);
+            if (i < joints_.size())
+                scene->releaseJoint(joints_[i]);
+            scene->releaseActor(nodeActors_[i]);
         }
     }
-    nodeActors.clear();
-    nodeSceneNodes.clear();
-    joints.clear();
-    selected = -1;
+    nodeActors_.clear();
+    nodeSceneNodes_.clear();
+    joints_.clear();
+    selected_ = -1;
 }
 
 void NxRope::SelectNode(int index)
 {
     if (index >= 0 && index < GetNodeCount())
-        selected = index;
+        selected_ = index;
 }
 
 void NxRope::SelectNextNode()
 {
     if (GetNodeCount() > 0)
-        selected = (selected + 1) % GetNodeCount();
+        selected_ = (selected_ + 1) % GetNodeCount();
 }
 
 void NxRope::SetKinematic(int index, bool kinematic)
@@ -217,9 +217,9 @@ void NxRope::SetKinematic(int index, bool kinematic)
     if (index < 0 || index >= GetNodeCount())
         return;
     if (kinematic)
-        nodeActors[index]->raiseBodyFlag(NX_BF_KINEMATIC);
+        nodeActors_[index]->raiseBodyFlag(NX_BF_KINEMATIC);
     else
-        nodeActors[index]->clearBodyFlag(NX_BF_KINEMATIC);
+        nodeActors_[index]->clearBodyFlag(NX_BF_KINEMATIC);
 }
 
 void NxRope::AllDynamicBut(int index)
@@ -232,24 +232,24 @@ void NxRope::AllDynamicBut(int index)
 void NxRope::Place(int index, const Real3& position)
 {
     if (index >= 0 && index < GetNodeCount())
-        nodeActors[index]->setGlobalPosition(position);
+        nodeActors_[index]->setGlobalPosition(position);
 }
 
 void NxRope::Push(int index)
 {
     if (index >= 0 && index < GetNodeCount())
-        nodeActors[index]->addForce(kNudge, NX_FORCE, true);
+        nodeActors_[index]->addForce(kNudge, NX_FORCE, true);
 }
 
 void NxRope::MoveSelectedTo(const Real3& target)
 {
-    AllDynamicBut(selected);
-    if (selected > 0)
-        Push(selected - 1);
-    if (selected < GetNodeCount() - 1)
-        Push(selected + 1);
-    SetKinematic(selected, true);
-    Place(selected, target);
+    AllDynamicBut(selected_);
+    if (selected_ > 0)
+        Push(selected_ - 1);
+    if (selected_ < GetNodeCount() - 1)
+        Push(selected_ + 1);
+    SetKinematic(selected_, true);
+    Place(selected_, target);
 }
 
 void NxRope::Command(char mode, char key)
@@ -261,11 +261,11 @@ void NxRope::Command(char mode, char key)
     case 'n':
         if (GetNodeCount() == 0)
             return;
-        selected = 0;
-        pullForce = kPresetPull;
+        selected_ = 0;
+        pullForce_ = kPresetPull;
         AllDynamicBut(0);
         SetKinematic(0, true);
-        Place(0, holdPoint);
+        Place(0, holdPoint_);
         return;
     case 'E':
     case 'e':
@@ -274,13 +274,13 @@ void NxRope::Command(char mode, char key)
     case 'H':
     case 'h':
         if (key == 'E' || key == 'e')
-            holdPoint.y -= kHoldStep;
+            holdPoint_.y -= kHoldStep;
         else if (key == 'F' || key == 'f')
-            holdPoint.y += kHoldStep;
+            holdPoint_.y += kHoldStep;
         else
-            holdPoint.x += kHoldStep;
+            holdPoint_.x += kHoldStep;
         if (HasSelection())
-            MoveSelectedTo(holdPoint);
+            MoveSelectedTo(holdPoint_);
         return;
     case 'J':
     case 'j':
@@ -295,37 +295,37 @@ void NxRope::Command(char mode, char key)
     {
     case 'G':
     case 'g':
-        AllDynamicBut(selected);
+        AllDynamicBut(selected_);
         if (mode != 'G')
-            SetKinematic(selected, true);
-        Place(selected, holdPoint);
+            SetKinematic(selected_, true);
+        Place(selected_, holdPoint_);
         break;
     case 'C':
     case 'c':
         for (int i = 0; i < last; ++i)
             SetKinematic(i, false);
         SetKinematic(last, true);
-        Place(last, holdPoint);
+        Place(last, holdPoint_);
         break;
     case 'V':
     case 'v':
         for (int i = 1; i < last; ++i)
             SetKinematic(i, false);
         SetKinematic(last, true);
-        Place(last, holdPoint);
+        Place(last, holdPoint_);
         SetKinematic(0, true);
-        Place(0, Real3(holdPoint.x, holdPoint.y - 2, holdPoint.z + 4));
+        Place(0, Real3(holdPoint_.x, holdPoint_.y - 2, holdPoint_.z + 4));
         break;
     case 'M':
     case 'm':
-        SetKinematic(selected, false);
-        Push(selected);
+        SetKinematic(selected_, false);
+        Push(selected_);
         AllDynamicBut(-1);
         break;
     case 'A':
     case 'd':
-        SetKinematic(selected, false);
-        Push(selected);
+        SetKinematic(selected_, false);
+        Push(selected_);
         break;
     default:
         break;
@@ -334,11 +334,11 @@ void NxRope::Command(char mode, char key)
 
 void NxRope::DragUpdate()
 {
-    if (!markerNode || !HasSelection())
+    if (!markerNode_ || !HasSelection())
         return;
-    const Real3 p = nodeActors[selected]->getGlobalPosition();
-    markerNode->setPosition(p.x, p.y, p.z);
-    markerNode->setVisible(true, true);
+    const Real3 p = nodeActors_[selected_]->getGlobalPosition();
+    markerNode_->setPosition(p.x, p.y, p.z);
+    markerNode_->setVisible(true, true);
     if (body && body->getSceneNode())
     {
         body->getSceneNode()->setVisible(true, true);
@@ -354,30 +354,30 @@ void NxRope::Release()
 
 void NxRope::ResetTuning()
 {
-    holdPoint = kDefaultHoldPoint;
+    holdPoint_ = kDefaultHoldPoint;
     Command('N', 'N');
 }
 
 void NxRope::Deselect()
 {
-    selected = -1;
+    selected_ = -1;
     AllDynamicBut(-1);
-    if (markerNode)
-        markerNode->setVisible(false, true);
+    if (markerNode_)
+        markerNode_->setVisible(false, true);
 }
 
 void NxRope::DragTo(Real3 velocity)
 {
     if (!HasSelection())
         return;
-    pullForce = velocity;
-    SetKinematic(selected, false);
-    nodeActors[selected]->addForce(pullForce, NX_FORCE, true);
+    pullForce_ = velocity;
+    SetKinematic(selected_, false);
+    nodeActors_[selected_]->addForce(pullForce_, NX_FORCE, true);
 }
 
 void NxRope::SetGlobalPosition(float x, float y, float z)
 {
-    if (markerNode && HasSelection())
+    if (markerNode_ && HasSelection())
         MoveSelectedTo(Real3(x, y, z));
 }
 

@@ -47,21 +47,21 @@ public:
     /// A click on any rope node ("ropenode_<i>") is a click on the rope.
     bool OwnsActor(const char* name) override;
 
-    void SetSceneManager(Ogre::SceneManager* manager) { sceneManager = manager; }
+    void SetSceneManager(Ogre::SceneManager* manager) { sceneManager_ = manager; }
     void SelectNode(int index);
     void SelectNextNode();
-    int GetNodeCount() const { return static_cast<int>(nodeActors.size()); }
-    void SetHoldPoint(float x, float y, float z) { holdPoint = Real3(x, y, z); }
-    Real3 GetHoldPoint() const { return holdPoint; }
-    Real3 GetPullForce() const { return pullForce; }
-    Ogre::SceneNode* GetMarkerNode() const { return markerNode; }
-    int GetSelectedIndex() const { return selected; }
+    int GetNodeCount() const { return static_cast<int>(nodeActors_.size()); }
+    void SetHoldPoint(float x, float y, float z) { holdPoint_ = Real3(x, y, z); }
+    Real3 GetHoldPoint() const { return holdPoint_; }
+    Real3 GetPullForce() const { return pullForce_; }
+    Ogre::SceneNode* GetMarkerNode() const { return markerNode_; }
+    int GetSelectedIndex() const { return selected_; }
     /// The one-letter commands of the rope toy and the keyboard.
     void Command(char mode, char key);
 
-    const std::vector<PxActor*>& GetNodeActors() const { return nodeActors; }
-    const std::vector<Ogre::SceneNode*>& GetNodeSceneNodes() const { return nodeSceneNodes; }
-    const std::vector<PxJoint*>& GetJoints() const { return joints; }
+    const std::vector<PxActor*>& GetNodeActors() const { return nodeActors_; }
+    const std::vector<Ogre::SceneNode*>& GetNodeSceneNodes() const { return nodeSceneNodes_; }
+    const std::vector<PxJoint*>& GetJoints() const { return joints_; }
 
 private:
     void BuildRope(const Real3& start, float height, float radius, int count, float density);
@@ -70,7 +70,7 @@ private:
     Ogre::SceneNode* CreateNodeVisual(int index);
     void CreateSelectionMarker();
     void DestroyNode(Ogre::SceneNode* node);
-    bool HasSelection() const { return selected >= 0 && selected < GetNodeCount(); }
+    bool HasSelection() const { return selected_ >= 0 && selected_ < GetNodeCount(); }
     void SetKinematic(int index, bool kinematic);
     void AllDynamicBut(int index);
     void Place(int index, const Real3& position);
@@ -78,12 +78,12 @@ private:
     /// The selected node goes kinematically to the target; its neighbours get a nudge so that they follow.
     void MoveSelectedTo(const Real3& target);
 
-    Ogre::SceneNode* markerNode = nullptr;
-    std::vector<PxActor*> nodeActors;
-    std::vector<Ogre::SceneNode*> nodeSceneNodes;
-    std::vector<PxJoint*> joints;
-    Ogre::SceneManager* sceneManager = nullptr;
-    int selected = -1;
-    Real3 holdPoint = kDefaultHoldPoint;
-    Real3 pullForce;
+    Ogre::SceneNode* markerNode_ = nullptr;
+    std::vector<PxActor*> nodeActors_;
+    std::vector<Ogre::SceneNode*> nodeSceneNodes_;
+    std::vector<PxJoint*> joints_;
+    Ogre::SceneManager* sceneManager_ = nullptr;
+    int selected_ = -1;
+    Real3 holdPoint_ = kDefaultHoldPoint;
+    Real3 pullForce_;
 };

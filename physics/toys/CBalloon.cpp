@@ -20,7 +20,7 @@ bool CBalloon::Init(const std::string& toyName)
 {
     TargetPos = StartPos;
     name = toyName;
-    bubble = nullptr;
+    bubble_ = nullptr;
     SoapBubbleManager* bubbles = world.GetBubbles();
     if (!bubbles)
         return false;
@@ -38,8 +38,8 @@ bool CBalloon::Init(const std::string& toyName)
         return false; // no bubble: its mesh is missing or did not build (logged)
     world.SetCurrentToy(this, GetClassName());
     CarryMode = 1;
-    bubble = bubbles->GetNewest();
-    world.SetCurrentBody(bubble->GetSoftBody());
+    bubble_ = bubbles->GetNewest();
+    world.SetCurrentBody(bubble_->GetSoftBody());
     BlendPet("c_Stand", 0.3f);
     Hook("_start");
     AimAtToy(0.0f);
@@ -51,9 +51,9 @@ bool CBalloon::Init(const std::string& toyName)
 bool CBalloon::PursuitStep(float dt)
 {
     if (SoapBubbleManager* bubbles = world.GetBubbles())
-        bubble = bubbles->GetNewest();
-    if (bubble)
-        bubble->KeepAboveFloor();
+        bubble_ = bubbles->GetNewest();
+    if (bubble_)
+        bubble_->KeepAboveFloor();
     return CFetchToy::PursuitStep(dt);
 }
 
@@ -62,8 +62,8 @@ void CBalloon::ReachToy()
     SoapBubbleManager* bubbles = world.GetBubbles();
     if (!bubbles)
         return;
-    if (bubble)
-        bubble->KeepAboveFloor();
+    if (bubble_)
+        bubble_->KeepAboveFloor();
     if (Distance.length() <= HitRange)
     {
         if (StrengthY != 0.0f || StrengthX != 0.0f)
@@ -79,7 +79,7 @@ void CBalloon::ReachToy()
         bubbles->SetAllVisible(false);
         world.SetCurrentBody(nullptr);
         bubbles->Clear();
-        bubble = nullptr;
+        bubble_ = nullptr;
         ToyNode = nullptr;
         owner.TireToy();
     }
@@ -96,5 +96,5 @@ void CBalloon::Stop()
     ShowToyNode(false);
     ToyNode = nullptr;
     CFetchToy::Stop();
-    bubble = nullptr;
+    bubble_ = nullptr;
 }

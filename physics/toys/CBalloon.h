@@ -19,7 +19,7 @@ public:
     std::string GetClassName() const override { return "CBalloon"; }
     void Stop() override;
 
-    SoapBubble* GetBubble() const { return bubble; }
+    SoapBubble* GetBubble() const { return bubble_; }
 
 protected:
     void ReachToy() override;
@@ -27,5 +27,5 @@ protected:
 private:
     void Console(const char* text);
 
-    SoapBubble* bubble = nullptr;
+    SoapBubble* bubble_ = nullptr;
 };

@@ -21,8 +21,7 @@ constexpr int kPadBottomGap = 40;
 
 CCar::CCar(CToySystem& owner_) : CCar(owner_, "car", "car_ent") {}
 
-CCar::CCar(CToySystem& owner_, const char* nodeName, const char* entityName_)
-    : CFetchToy(owner_), entityName(entityName_)
+CCar::CCar(CToySystem& owner_, const char* nodeName, const char* entityName) : CFetchToy(owner_), entityName(entityName)
 {
     if (Ogre::SceneManager* manager = owner_.GetSceneManager())
     {

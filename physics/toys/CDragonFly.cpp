@@ -27,15 +27,15 @@ Ogre::SceneNode* FindNode(Ogre::SceneManager* manager, const char* name)
 }
 } // namespace
 
-CDragonFly::CDragonFly(CToySystem& owner_) : owner(owner_)
+CDragonFly::CDragonFly(CToySystem& owner_) : owner_(owner_)
 {
-    if (Ogre::SceneManager* manager = owner.GetSceneManager())
+    if (Ogre::SceneManager* manager = owner_.GetSceneManager())
     {
-        node = manager->createSceneNode("dragonFly");
-        node->setScale(kScale, kScale, kScale);
-        node->yaw(Ogre::Radian(kYawRadians));
-        node->setPosition(0.0f, 0.8f, 0.0f);
-        node->setVisible(false, true);
+        node_ = manager->createSceneNode("dragonFly");
+        node_->setScale(kScale, kScale, kScale);
+        node_->yaw(Ogre::Radian(kYawRadians));
+        node_->setPosition(0.0f, 0.8f, 0.0f);
+        node_->setVisible(false, true);
     }
 }
 
@@ -44,57 +44,57 @@ CDragonFly::~CDragonFly() = default;
 
 bool CDragonFly::Init(const std::string&)
 {
-    Ogre::SceneManager* manager = owner.GetSceneManager();
+    Ogre::SceneManager* manager = owner_.GetSceneManager();
     Ogre::SceneNode* head = FindNode(manager, kHeadNode);
     // Without its head node or its mesh the dragonfly would fly invisibly for five minutes: refuse it.
-    if (!node || !head)
+    if (!node_ || !head)
         return false;
     try
     {
-        if (!node->getParentSceneNode())
-            head->addChild(node);
-        entity = manager->createEntity(kEntityName, kMesh);
-        node->attachObject(entity);
+        if (!node_->getParentSceneNode())
+            head->addChild(node_);
+        entity_ = manager->createEntity(kEntityName, kMesh);
+        node_->attachObject(entity_);
     }
     catch (const Ogre::Exception& e)
     {
-        owner.Bus().Post(Msg::ConsoleLine, "%s%s", ("dragonfly: " + e.getDescription()).c_str(), "light red");
+        owner_.Bus().Post(Msg::ConsoleLine, "%s%s", ("dragonfly: " + e.getDescription()).c_str(), "light red");
         return false;
     }
-    if (!animation.Start(entity, "idle", {"idle", "start", "play", "stop"}))
+    if (!animation_.Start(entity_, "idle", {"idle", "start", "play", "stop"}))
     {
-        owner.Bus().Post(Msg::ConsoleLine, "%s%s", "dragonfly: its mesh lacks idle, start, play or stop", "light red");
+        owner_.Bus().Post(Msg::ConsoleLine, "%s%s", "dragonfly: its mesh lacks idle, start, play or stop", "light red");
         return false;
     }
     if (Ogre::SceneNode* shadow = FindNode(manager, kShadowNode))
     {
         shadow->setVisible(false, true);
-        shadowHidden = true;
+        shadowHidden_ = true;
     }
-    flightTimer = kPhaseSeconds;
-    owner.World().CallEvent("event_preFly");
-    node->setVisible(false, true);
-    lifeTime = kLifeSeconds;
+    flightTimer_ = kPhaseSeconds;
+    owner_.World().CallEvent("event_preFly");
+    node_->setVisible(false, true);
+    lifeTime_ = kLifeSeconds;
     return true;
 }
 
 bool CDragonFly::PursuitStep(float dt)
 {
-    flightTimer -= dt;
-    if (flightTimer > 0.0f)
+    flightTimer_ -= dt;
+    if (flightTimer_ > 0.0f)
         return false;
-    flightTimer = kPhaseSeconds;
-    node->setVisible(true, true);
+    flightTimer_ = kPhaseSeconds;
+    node_->setVisible(true, true);
     return true;
 }
 
 bool CDragonFly::PhaseStep(float dt, const char* animationName)
 {
-    if (flightTimer <= 0.0f)
+    if (flightTimer_ <= 0.0f)
         return true;
-    if (flightTimer == kPhaseSeconds) // the first frame of the phase
-        animation.Blend(animationName, 0, kPhaseBlend, false, false);
-    flightTimer -= dt;
+    if (flightTimer_ == kPhaseSeconds) // the first frame of the phase
+        animation_.Blend(animationName, 0, kPhaseBlend, false, false);
+    flightTimer_ -= dt;
     return false;
 }
 
@@ -112,57 +112,57 @@ bool CDragonFly::ComeBackStep(float dt)
 {
     if (!TakeOffStep(dt))
     {
-        animation.AddTime(dt);
+        animation_.AddTime(dt);
         return false;
     }
-    animation.Blend("play", 4, kFlyBlend, true, false);
+    animation_.Blend("play", 4, kFlyBlend, true, false);
     return true;
 }
 
 bool CDragonFly::PlayStep(float dt)
 {
-    if (flyTime <= 0.0f)
-        flyTime = kCycleSeconds;
-    if (flyTime == kCycleSeconds)
-        owner.World().CallEvent("event_flyBegin");
-    flyTime -= dt;
-    flightTimer = kPhaseSeconds;
-    animation.AddTime(dt);
-    lifeTime -= dt;
-    return lifeTime < 0.0f;
+    if (flyTime_ <= 0.0f)
+        flyTime_ = kCycleSeconds;
+    if (flyTime_ == kCycleSeconds)
+        owner_.World().CallEvent("event_flyBegin");
+    flyTime_ -= dt;
+    flightTimer_ = kPhaseSeconds;
+    animation_.AddTime(dt);
+    lifeTime_ -= dt;
+    return lifeTime_ < 0.0f;
 }
 
 bool CDragonFly::EndStep(float dt)
 {
     if (!LandStep(dt))
     {
-        animation.AddTime(dt);
+        animation_.AddTime(dt);
         return false;
     }
-    owner.World().CallEvent("event_flyEnd");
+    owner_.World().CallEvent("event_flyEnd");
     return true;
 }
 
 void CDragonFly::Stop()
 {
-    animation.Clear();
-    if (node && node->getParentSceneNode())
-        node->getParentSceneNode()->removeChild(node);
-    if (entity)
+    animation_.Clear();
+    if (node_ && node_->getParentSceneNode())
+        node_->getParentSceneNode()->removeChild(node_);
+    if (entity_)
     {
-        if (node)
-            node->detachAllObjects();
-        owner.GetSceneManager()->destroyEntity(entity);
-        entity = nullptr;
+        if (node_)
+            node_->detachAllObjects();
+        owner_.GetSceneManager()->destroyEntity(entity_);
+        entity_ = nullptr;
     }
-    if (node)
+    if (node_)
     {
-        node->detachAllObjects();
-        node->setVisible(false, true);
+        node_->detachAllObjects();
+        node_->setVisible(false, true);
     }
     // Only a flight that hid the shadow shows it again: a refused start leaves it as it was.
-    Ogre::SceneNode* shadow = FindNode(owner.GetSceneManager(), kShadowNode);
-    if (shadow && shadowHidden)
+    Ogre::SceneNode* shadow = FindNode(owner_.GetSceneManager(), kShadowNode);
+    if (shadow && shadowHidden_)
         shadow->setVisible(true, true);
-    shadowHidden = false;
+    shadowHidden_ = false;
 }

@@ -40,21 +40,21 @@ public:
     virtual bool TakeOffStep(float dt);
     virtual bool LandStep(float dt);
 
-    Ogre::SceneNode* GetNode() const { return node; }
-    Ogre::SceneNode* GetActiveNode() const override { return node; }
-    float GetLifeTime() const { return lifeTime; }
-    const CToyAnimation& Animation() const { return animation; }
+    Ogre::SceneNode* GetNode() const { return node_; }
+    Ogre::SceneNode* GetActiveNode() const override { return node_; }
+    float GetLifeTime() const { return lifeTime_; }
+    const CToyAnimation& Animation() const { return animation_; }
 
 private:
     /// Take-off and landing: the animation starts in the first frame of the phase and runs its 0.8 s.
     bool PhaseStep(float dt, const char* animationName);
 
-    CToySystem& owner;
-    Ogre::SceneNode* node = nullptr;
-    Ogre::Entity* entity = nullptr;
-    CToyAnimation animation;
-    float flightTimer = kPhaseSeconds;
-    float flyTime = kCycleSeconds;
-    float lifeTime = kLifeSeconds;
-    bool shadowHidden = false;
+    CToySystem& owner_;
+    Ogre::SceneNode* node_ = nullptr;
+    Ogre::Entity* entity_ = nullptr;
+    CToyAnimation animation_;
+    float flightTimer_ = kPhaseSeconds;
+    float flyTime_ = kCycleSeconds;
+    float lifeTime_ = kLifeSeconds;
+    bool shadowHidden_ = false;
 };

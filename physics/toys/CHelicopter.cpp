@@ -17,7 +17,7 @@ bool CHelicopter::OnStarted()
 {
     // "_start" may have chosen where the helicopter hovers.
     carNode->setPosition(ToyPos);
-    if (animation.Start(entity, "Play", {"Play"}))
+    if (animation_.Start(entity, "Play", {"Play"}))
         return true;
     owner.Bus().Post(Msg::ConsoleLine, "%s%s", "helicopter: its mesh has no animation \"Play\"", "light red");
     return false;
@@ -26,24 +26,24 @@ bool CHelicopter::OnStarted()
 // The rotor turns in every stage; the driving is the car's.
 bool CHelicopter::SelectStep(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     return CCar::SelectStep(dt);
 }
 
 bool CHelicopter::PursuitStep(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     return CCar::PursuitStep(dt);
 }
 
 bool CHelicopter::TiredStep(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     return CCar::TiredStep(dt);
 }
 
 void CHelicopter::Stop()
 {
-    animation.Clear(); // the entity goes with the car's stop
+    animation_.Clear(); // the entity goes with the car's stop
     CCar::Stop();
 }

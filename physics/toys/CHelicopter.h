@@ -16,7 +16,7 @@ public:
     std::string GetClassName() const override { return "CHelicopter"; }
     void Stop() override;
 
-    const CToyAnimation& Animation() const { return animation; }
+    const CToyAnimation& Animation() const { return animation_; }
 
 protected:
     void PlaceNode() override;
@@ -24,5 +24,5 @@ protected:
     float NearLimitX() const override { return -2.0f; }
 
 private:
-    CToyAnimation animation;
+    CToyAnimation animation_;
 };

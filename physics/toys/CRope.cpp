@@ -19,26 +19,26 @@ bool CRope::Init(const std::string& toyName)
     name = toyName;
     // Each game starts with the rope hanging free: a hold point left following from an earlier game
     // would pull the new rope to the pet's mouth before the pet reached it.
-    following = false;
+    following_ = false;
     world.LoadParameters(name);
     const int type = static_cast<int>(world.GetParameter("Type"));
-    rope = world.CreateBody(type, name) ? dynamic_cast<NxRope*>(world.GetCurrentBody()) : nullptr;
-    if (!rope)
+    rope_ = world.CreateBody(type, name) ? dynamic_cast<NxRope*>(world.GetCurrentBody()) : nullptr;
+    if (!rope_)
     {
         world.ClearCurrentToy();
         return false; // the table must make a rope (type 4)
     }
     world.ResetCurrentBody();
     world.SetCurrentToy(this, GetClassName());
-    rope->SelectNode(0);
-    ToyNode = rope->GetMarkerNode();
+    rope_->SelectNode(0);
+    ToyNode = rope_->GetMarkerNode();
     if (!ToyNode)
     {
         world.ClearCurrentToy();
-        rope = nullptr;
+        rope_ = nullptr;
         return false;
     }
-    rope->Command('N', 'N');
+    rope_->Command('N', 'N');
     CarryMode = 0;
     BlendPet("c_Stand", 0.3f);
     Hook("_start");
@@ -57,36 +57,36 @@ Ogre::Vector3 CRope::MouthInWorld() const
 
 void CRope::HoldAtMouth()
 {
-    if (!rope)
+    if (!rope_)
         return;
     const Ogre::Vector3 h = MouthInWorld() + kHoldOffset;
-    rope->SetHoldPoint(h.x, h.y, h.z);
+    rope_->SetHoldPoint(h.x, h.y, h.z);
 }
 
 bool CRope::PursuitStep(float dt)
 {
     const Ogre::Vector3 h = MouthInWorld();
     if (PickState == 2)
-        following = true;
-    if (following && rope)
-        rope->SetHoldPoint(h.x, h.y, h.z);
+        following_ = true;
+    if (following_ && rope_)
+        rope_->SetHoldPoint(h.x, h.y, h.z);
     return CFetchToy::PursuitStep(dt);
 }
 
 void CRope::ReachToy()
 {
-    following = true;
+    following_ = true;
     HoldAtMouth();
-    if (rope)
-        rope->Command('Y', 'G');
+    if (rope_)
+        rope_->Command('Y', 'G');
     Picked = true;
 }
 
 bool CRope::ComeBackStep(float dt)
 {
     HoldAtMouth();
-    if (rope)
-        rope->Command('G', 'G');
+    if (rope_)
+        rope_->Command('G', 'G');
     return CFetchToy::ComeBackStep(dt);
 }
 
@@ -104,5 +104,5 @@ void CRope::OnArriveHome()
 void CRope::Stop()
 {
     CFetchToy::Stop(); // the physics world destroys the rope with the body of the game
-    rope = nullptr;
+    rope_ = nullptr;
 }

@@ -23,8 +23,8 @@ public:
 
     /// The rope's hold point goes to the pet's mouth.
     void HoldAtMouth();
-    NxRope* GetRope() const { return rope; }
-    bool IsFollowing() const { return following; }
+    NxRope* GetRope() const { return rope_; }
+    bool IsFollowing() const { return following_; }
 
 protected:
     void ReachToy() override;
@@ -34,6 +34,6 @@ private:
     /// The mouth bone in world space.
     Ogre::Vector3 MouthInWorld() const;
 
-    NxRope* rope = nullptr;
-    bool following = false;
+    NxRope* rope_ = nullptr;
+    bool following_ = false;
 };

@@ -26,12 +26,12 @@ bool CSpiralToy::Init(const std::string& toyName)
 {
     if (!CFetchToy::Init(toyName))
         return false;
-    winding = false;
-    windLock = 0.0f;
+    winding_ = false;
+    windLock_ = 0.0f;
     BlendPet("c_Stand", 0.3f);
-    wind = 0.0f;
+    wind_ = 0.0f;
     // The top winds, spins and rests through its own animations: a body without them cannot be played.
-    if (!animation.Start(CToyAnimation::FirstEntity(ToyNode), "Idle", {"Idle", "Set", "Play"}))
+    if (!animation_.Start(CToyAnimation::FirstEntity(ToyNode), "Idle", {"Idle", "Set", "Play"}))
     {
         owner.Bus().Post(Msg::ConsoleLine, "%s%s", (toyName + ": no entity with Idle, Set and Play").c_str(),
                          "light red");
@@ -45,26 +45,26 @@ bool CSpiralToy::Wind()
     const CMessageSystem& bus = owner.Bus();
     const float t = DeltaTime;
     const bool doubleClick = bus.HasMessage(Msg::DoubleClickPet);
-    if (bus.HasMessage(Msg::LeftButtonDown) && !winding)
-        winding = true;
+    if (bus.HasMessage(Msg::LeftButtonDown) && !winding_)
+        winding_ = true;
     if (doubleClick)
     {
-        winding = false;
-        animation.Blend("Idle", kBlendTime, true, true);
-        windLock = kWindLockSeconds;
+        winding_ = false;
+        animation_.Blend("Idle", kBlendTime, true, true);
+        windLock_ = kWindLockSeconds;
     }
-    else if (windLock <= 0.0f && bus.HasMessage(Msg::LeftButtonUp))
+    else if (windLock_ <= 0.0f && bus.HasMessage(Msg::LeftButtonUp))
     {
-        winding = false;
-        if (wind > 0.0f)
-            animation.Blend("Play", kBlendTime, true, true);
+        winding_ = false;
+        if (wind_ > 0.0f)
+            animation_.Blend("Play", kBlendTime, true, true);
     }
-    if (windLock > 0.0f)
-        windLock -= t;
-    if (winding && wind < kMaxWind)
+    if (windLock_ > 0.0f)
+        windLock_ -= t;
+    if (winding_ && wind_ < kMaxWind)
     {
-        animation.Blend("Set", kBlendTime, true, true);
-        wind = std::min(wind + t, kMaxWind);
+        animation_.Blend("Set", kBlendTime, true, true);
+        wind_ = std::min(wind_ + t, kMaxWind);
         return true;
     }
     return false;
@@ -72,12 +72,12 @@ bool CSpiralToy::Wind()
 
 void CSpiralToy::Spin(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     if (!world.IsThrown())
         Wind();
     else
     {
-        if (wind > 0.0f && ToyNode && ToyNode->getPosition().y < kFloorY)
+        if (wind_ > 0.0f && ToyNode && ToyNode->getPosition().y < kFloorY)
         {
             const Ogre::Vector3 v = (ToyNode->getOrientation() * Ogre::Vector3::UNIT_X) * kPushScale;
             if (ToyNode->getPosition().x < kFarWallX)
@@ -87,19 +87,19 @@ void CSpiralToy::Spin(float dt)
                 world.SetBodyVelocities(Ogre::Vector3::ZERO, Ogre::Vector3(0.0f, kWallSpin, 0.0f));
             }
             else
-                world.PushBody(v * wind);
+                world.PushBody(v * wind_);
         }
-        if (wind > 0.0f)
-            wind -= dt;
+        if (wind_ > 0.0f)
+            wind_ -= dt;
         else
-            animation.Blend("Idle", kBlendTime, true, true);
+            animation_.Blend("Idle", kBlendTime, true, true);
     }
-    owner.Bus().Post(Msg::ConsoleLine, "%f%s", wind, "light yellow");
+    owner.Bus().Post(Msg::ConsoleLine, "%f%s", wind_, "light yellow");
 }
 
 bool CSpiralToy::SelectStep(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     Wind();
     return CFetchToy::SelectStep(dt);
 }
@@ -128,6 +128,6 @@ void CSpiralToy::ReachToy()
 
 void CSpiralToy::Stop()
 {
-    animation.Clear();
+    animation_.Clear();
     CFetchToy::Stop();
 }

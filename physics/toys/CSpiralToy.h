@@ -25,16 +25,16 @@ public:
     /// The spin of a thrown top: it is pushed along its own axis while it has wind left.
     void Spin(float dt);
 
-    float GetWind() const { return wind; }
-    bool IsWinding() const { return winding; }
-    const CToyAnimation& Animation() const { return animation; }
+    float GetWind() const { return wind_; }
+    bool IsWinding() const { return winding_; }
+    const CToyAnimation& Animation() const { return animation_; }
 
 protected:
     void ReachToy() override;
 
 private:
-    float wind = 0.0f;
-    bool winding = false;
-    float windLock = 0.0f;
-    CToyAnimation animation;
+    float wind_ = 0.0f;
+    bool winding_ = false;
+    float windLock_ = 0.0f;
+    CToyAnimation animation_;
 };

@@ -5,7 +5,7 @@
 
 bool CToyAnimation::Start(Ogre::Entity* entity, const std::string& first, std::initializer_list<const char*> all)
 {
-    started = false;
+    started_ = false;
     if (!entity || !entity->getAllAnimationStates())
         return false;
     for (const char* animation : all)
@@ -13,8 +13,8 @@ bool CToyAnimation::Start(Ogre::Entity* entity, const std::string& first, std::i
             return false;
     if (!entity->hasAnimationState(first))
         return false;
-    blender.Init(entity, first);
-    started = true;
+    blender_.Init(entity, first);
+    started_ = true;
     return true;
 }
 
@@ -25,19 +25,19 @@ void CToyAnimation::Blend(const std::string& animation, float time, bool loop, b
 
 void CToyAnimation::Blend(const std::string& animation, int transition, float time, bool loop, bool replay)
 {
-    if (started && blender.GetEntity()->hasAnimationState(animation))
-        blender.Blend(animation, transition, time, loop, replay);
+    if (started_ && blender_.GetEntity()->hasAnimationState(animation))
+        blender_.Blend(animation, transition, time, loop, replay);
 }
 
 void CToyAnimation::AddTime(float dt)
 {
-    if (started)
-        blender.AddTime(dt);
+    if (started_)
+        blender_.AddTime(dt);
 }
 
 void CToyAnimation::Clear()
 {
-    started = false;
+    started_ = false;
 }
 
 Ogre::Entity* CToyAnimation::FirstEntity(Ogre::SceneNode* node)

@@ -26,14 +26,14 @@ public:
     /// Forgets the entity (it is about to be destroyed).
     void Clear();
 
-    bool IsStarted() const { return started; }
-    std::string GetAnimationName() const { return started ? blender.GetAnimationName() : std::string(); }
-    const CAnimationBlender& Blender() const { return blender; }
+    bool IsStarted() const { return started_; }
+    std::string GetAnimationName() const { return started_ ? blender_.GetAnimationName() : std::string(); }
+    const CAnimationBlender& Blender() const { return blender_; }
 
     /// The first entity attached to the node, or null.
     static Ogre::Entity* FirstEntity(Ogre::SceneNode* node);
 
 private:
-    CAnimationBlender blender;
-    bool started = false;
+    CAnimationBlender blender_;
+    bool started_ = false;
 };

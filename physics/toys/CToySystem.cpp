@@ -24,10 +24,10 @@ constexpr int kConsoleRightGap = 10;
 constexpr int kConsoleBottomGap = 40;
 } // namespace
 
-CToySystem::CToySystem(std::unique_ptr<IToyWorld> world_, CMessageSystem* bus_, CDogActionState* activity_)
-    : world(std::move(world_)), bus(bus_ ? bus_ : &CMessageSystem::Instance()),
-      activity(activity_ ? activity_ : &CDogActionState::Instance()), windows(std::make_unique<IToyWindows>()),
-      gamePad(std::make_unique<IGamePad>())
+CToySystem::CToySystem(std::unique_ptr<IToyWorld> world, CMessageSystem* bus, CDogActionState* activity)
+    : world_(std::move(world)), bus_(bus ? bus : &CMessageSystem::Instance()),
+      activity_(activity ? activity : &CDogActionState::Instance()), windows_(std::make_unique<IToyWindows>()),
+      gamePad_(std::make_unique<IGamePad>())
 {
     LoadToyFiles();
 }
@@ -35,9 +35,9 @@ CToySystem::CToySystem(std::unique_ptr<IToyWorld> world_, CMessageSystem* bus_, 
 CToySystem::~CToySystem()
 {
     // The toys go without a Stop: the physics world may already be gone at process exit.
-    current = nullptr;
-    currentType.clear();
-    stage = NoStage;
+    current_ = nullptr;
+    currentType_.clear();
+    stage_ = NoStage;
 }
 
 CToySystem& CToySystem::Instance()
@@ -46,20 +46,20 @@ CToySystem& CToySystem::Instance()
     return system;
 }
 
-void CToySystem::SetWindows(std::unique_ptr<IToyWindows> windows_)
+void CToySystem::SetWindows(std::unique_ptr<IToyWindows> windows)
 {
-    windows = windows_ ? std::move(windows_) : std::make_unique<IToyWindows>();
+    windows_ = windows ? std::move(windows) : std::make_unique<IToyWindows>();
 }
 
 void CToySystem::SetGamePad(std::unique_ptr<IGamePad> pad)
 {
-    gamePad = pad ? std::move(pad) : std::make_unique<IGamePad>();
+    gamePad_ = pad ? std::move(pad) : std::make_unique<IGamePad>();
 }
 
 void CToySystem::SetSceneManager(Ogre::SceneManager* manager)
 {
-    sceneManager = manager;
-    dogNode = manager && manager->hasSceneNode("DogNode") ? manager->getSceneNode("DogNode") : nullptr;
+    sceneManager_ = manager;
+    dogNode_ = manager && manager->hasSceneNode("DogNode") ? manager->getSceneNode("DogNode") : nullptr;
 }
 
 void CToySystem::CreateToys()
@@ -77,22 +77,22 @@ void CToySystem::CreateToys()
 
 bool CToySystem::Add(const std::string& type, std::unique_ptr<CToyBasic> toy)
 {
-    if (!toy || toys.count(type) != 0)
+    if (!toy || toys_.count(type) != 0)
         return false;
-    toys.emplace(type, std::move(toy));
-    typeOrder.push_back(type);
+    toys_.emplace(type, std::move(toy));
+    typeOrder_.push_back(type);
     return true;
 }
 
 CToyBasic* CToySystem::Find(const std::string& type) const
 {
-    const auto it = toys.find(type);
-    return it == toys.end() ? nullptr : it->second.get();
+    const auto it = toys_.find(type);
+    return it == toys_.end() ? nullptr : it->second.get();
 }
 
 void CToySystem::LoadToyFiles()
 {
-    for (const std::vector<std::string>& row : world->ReadToyTable())
+    for (const std::vector<std::string>& row : world_->ReadToyTable())
     {
         if (row.empty())
             continue;
@@ -102,169 +102,169 @@ void CToySystem::LoadToyFiles()
 
 void CToySystem::AddToyFiles(const std::string& name, const std::vector<std::string>& files)
 {
-    if (toyFiles.count(name) != 0)
+    if (toyFiles_.count(name) != 0)
     {
-        bus->Post(Msg::Warning, "%s%s", "Warning: mesh is already existed", name.c_str());
+        bus_->Post(Msg::Warning, "%s%s", "Warning: mesh is already existed", name.c_str());
         return;
     }
-    toyFiles[name] = files;
+    toyFiles_[name] = files;
 }
 
 void CToySystem::GetToyFiles(std::vector<std::string>& out, const std::string& name) const
 {
-    const auto it = toyFiles.find(name);
-    out = it == toyFiles.end() ? std::vector<std::string>() : it->second;
+    const auto it = toyFiles_.find(name);
+    out = it == toyFiles_.end() ? std::vector<std::string>() : it->second;
 }
 
 void CToySystem::StartToy(const std::string& type, const std::string& name, int familiarity, int energy)
 {
-    if (activity->GetState() != CDogActionState::Idle)
+    if (activity_->GetState() != CDogActionState::Idle)
         return;
-    if (current)
+    if (current_)
     {
-        activity->SetState(CDogActionState::Toy);
+        activity_->SetState(CDogActionState::Toy);
         return;
     }
     CToyBasic* toy = Find(type);
     if (!toy)
         return;
-    activity->SetState(CDogActionState::Toy);
-    currentType = type;
-    current = toy;
+    activity_->SetState(CDogActionState::Toy);
+    currentType_ = type;
+    current_ = toy;
     toy->SetFamiliarity(familiarity);
     toy->SetEnergy(energy);
     // A start with only its type word plays the toy of that name.
     const std::string toyName = name.empty() ? type : name;
     if (!toy->Init(toyName))
     {
-        bus->Post(Msg::ConsoleLine, "%s%s", ("toy refused: " + toyName).c_str(), "light red");
+        bus_->Post(Msg::ConsoleLine, "%s%s", ("toy refused: " + toyName).c_str(), "light red");
         toy->Abandon();
-        currentType.clear();
-        current = nullptr;
-        stage = Stopped;
-        activity->SetState(CDogActionState::Idle);
+        currentType_.clear();
+        current_ = nullptr;
+        stage_ = Stopped;
+        activity_->SetState(CDogActionState::Idle);
         return;
     }
-    stage = Select;
+    stage_ = Select;
     if (toy->HoldsPet())
     {
-        savedWindowX = windows->PetWindowX();
+        savedWindowX_ = windows_->PetWindowX();
         ShowCover();
-        bus->Post(Msg::ResizeWindow, "%d%d", kWideWidth, kWideHeight);
+        bus_->Post(Msg::ResizeWindow, "%d%d", kWideWidth, kWideHeight);
     }
     if (toy->ShowsToyConsole())
     {
-        const int top = windows->TaskbarTop();
-        const int bottom = top != 0 ? top : windows->ScreenHeight();
-        windows->SetConsoleToy(toy->GetClassName());
-        windows->ShowConsoleAt(windows->ScreenWidth() - windows->ConsoleWidth() - kConsoleRightGap,
-                               bottom - windows->ConsoleHeight() - kConsoleBottomGap);
+        const int top = windows_->TaskbarTop();
+        const int bottom = top != 0 ? top : windows_->ScreenHeight();
+        windows_->SetConsoleToy(toy->GetClassName());
+        windows_->ShowConsoleAt(windows_->ScreenWidth() - windows_->ConsoleWidth() - kConsoleRightGap,
+                                bottom - windows_->ConsoleHeight() - kConsoleBottomGap);
     }
-    windows->LockSizeControls();
+    windows_->LockSizeControls();
 }
 
 void CToySystem::ShowCover()
 {
-    windows->ShowCover(kCoverSeconds, savedWindowX - kCoverOffset, windows->PetWindowY());
+    windows_->ShowCover(kCoverSeconds, savedWindowX_ - kCoverOffset, windows_->PetWindowY());
 }
 
 void CToySystem::StopToy()
 {
-    if (!current)
+    if (!current_)
         return;
-    CToyBasic* toy = current;
+    CToyBasic* toy = current_;
     toy->Stop();
     if (toy->HoldsPet())
     {
         ShowCover();
-        bus->PostNoParams(Msg::ResizeWindow);
+        bus_->PostNoParams(Msg::ResizeWindow);
     }
     if (toy->ShowsToyConsole())
-        windows->HideConsole();
-    currentType.clear();
-    current = nullptr;
-    stage = Stopped;
-    windows->UnlockSizeControls();
-    activity->SetState(CDogActionState::Idle);
+        windows_->HideConsole();
+    currentType_.clear();
+    current_ = nullptr;
+    stage_ = Stopped;
+    windows_->UnlockSizeControls();
+    activity_->SetState(CDogActionState::Idle);
 }
 
 void CToySystem::TireToy()
 {
-    if (!current || stage == Stopped)
+    if (!current_ || stage_ == Stopped)
         return;
-    stage = Ending;
-    endingCountdown = kEndingSeconds;
+    stage_ = Ending;
+    endingCountdown_ = kEndingSeconds;
 }
 
 bool CToySystem::RestartCheck()
 {
-    if (!current->CheckRestart())
+    if (!current_->CheckRestart())
         return false;
-    stage = Select;
+    stage_ = Select;
     return true;
 }
 
 bool CToySystem::LostCheck()
 {
-    if (!current->CheckLost())
+    if (!current_->CheckLost())
         return false;
-    stage = Pursuit;
+    stage_ = Pursuit;
     return true;
 }
 
 bool CToySystem::Update(float dt)
 {
-    if (!current)
+    if (!current_)
         return false;
-    switch (stage)
+    switch (stage_)
     {
     case Select:
-        if (current->SelectStep(dt))
-            stage = Pursuit;
+        if (current_->SelectStep(dt))
+            stage_ = Pursuit;
         break;
     case Pursuit:
-        if (!RestartCheck() && current->PursuitStep(dt))
-            stage = ComeBack;
+        if (!RestartCheck() && current_->PursuitStep(dt))
+            stage_ = ComeBack;
         break;
     case ComeBack:
-        if (!RestartCheck() && !LostCheck() && current->ComeBackStep(dt))
-            stage = Playing;
+        if (!RestartCheck() && !LostCheck() && current_->ComeBackStep(dt))
+            stage_ = Playing;
         break;
     case Playing:
-        if (!RestartCheck() && !LostCheck() && current->PlayStep(dt))
+        if (!RestartCheck() && !LostCheck() && current_->PlayStep(dt))
         {
-            stage = Ending;
-            endingCountdown = kEndingSeconds;
+            stage_ = Ending;
+            endingCountdown_ = kEndingSeconds;
         }
         break;
     case Ending:
-        if (current->EndStep(dt) || endingCountdown <= 0.0f)
+        if (current_->EndStep(dt) || endingCountdown_ <= 0.0f)
         {
-            stage = Stopped;
+            stage_ = Stopped;
             StopToy();
             return false;
         }
-        endingCountdown -= dt;
+        endingCountdown_ -= dt;
         break;
     case Tired:
-        if (current->TiredStep(dt))
-            stage = Pursuit;
+        if (current_->TiredStep(dt))
+            stage_ = Pursuit;
         break;
     default:
         break;
     }
-    if (stage != Select && stage != Ending && stage != Tired && stage != Stopped && current->IsTired())
-        stage = Tired;
-    current->Tick(dt);
-    return current->HoldsPet();
+    if (stage_ != Select && stage_ != Ending && stage_ != Tired && stage_ != Stopped && current_->IsTired())
+        stage_ = Tired;
+    current_->Tick(dt);
+    return current_->HoldsPet();
 }
 
 Ogre::SceneNode* CToySystem::GetActiveToyNode() const
 {
-    return current ? current->GetActiveNode() : nullptr;
+    return current_ ? current_->GetActiveNode() : nullptr;
 }
 
 bool CToySystem::GetDogBonePosition(Ogre::Vector3& out, const std::string& bone) const
 {
-    return world->GetDogBonePosition(out, bone);
+    return world_->GetDogBonePosition(out, bone);
 }

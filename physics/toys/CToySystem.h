@@ -50,18 +50,18 @@ public:
 
     void SetWindows(std::unique_ptr<IToyWindows> windows);
     void SetGamePad(std::unique_ptr<IGamePad> pad);
-    IToyWindows& Windows() { return *windows; }
-    IGamePad& GamePad() { return *gamePad; }
+    IToyWindows& Windows() { return *windows_; }
+    IGamePad& GamePad() { return *gamePad_; }
     /// Stores the scene manager and finds the pet node "DogNode" through it.
     void SetSceneManager(Ogre::SceneManager* manager);
     /// The pet node without a scene manager (tests, or a client that already holds it).
-    void SetDogNode(Ogre::SceneNode* node) { dogNode = node; }
+    void SetDogNode(Ogre::SceneNode* node) { dogNode_ = node; }
     /// Creates the toy kinds, in their order, under their type words (once).
     void CreateToys();
     /// Adds a toy under a type word; false (and nothing stored) when the word is taken.
     bool Add(const std::string& type, std::unique_ptr<CToyBasic> toy);
     CToyBasic* Find(const std::string& type) const;
-    const std::vector<std::string>& TypeWords() const { return typeOrder; }
+    const std::vector<std::string>& TypeWords() const { return typeOrder_; }
 
     void LoadToyFiles();
     void AddToyFiles(const std::string& name, const std::vector<std::string>& files);
@@ -74,16 +74,16 @@ public:
     bool Update(float dt);
 
     Ogre::SceneNode* GetActiveToyNode() const;
-    bool IsPlaying() const { return current != nullptr; }
-    CToyBasic* GetCurrentToy() const { return current; }
-    const std::string& GetCurrentType() const { return currentType; }
-    int GetStage() const { return stage; }
-    float GetEndingCountdown() const { return endingCountdown; }
-    Ogre::SceneManager* GetSceneManager() const { return sceneManager; }
-    Ogre::SceneNode* GetDogNode() const { return dogNode; }
+    bool IsPlaying() const { return current_ != nullptr; }
+    CToyBasic* GetCurrentToy() const { return current_; }
+    const std::string& GetCurrentType() const { return currentType_; }
+    int GetStage() const { return stage_; }
+    float GetEndingCountdown() const { return endingCountdown_; }
+    Ogre::SceneManager* GetSceneManager() const { return sceneManager_; }
+    Ogre::SceneNode* GetDogNode() const { return dogNode_; }
     bool GetDogBonePosition(Ogre::Vector3& out, const std::string& bone) const;
-    IToyWorld& World() { return *world; }
-    CMessageSystem& Bus() { return *bus; }
+    IToyWorld& World() { return *world_; }
+    CMessageSystem& Bus() { return *bus_; }
 
 private:
     void ShowCover();
@@ -91,19 +91,19 @@ private:
     bool RestartCheck();
     bool LostCheck();
 
-    std::unique_ptr<IToyWorld> world;
-    CMessageSystem* bus;
-    CDogActionState* activity;
-    std::unique_ptr<IToyWindows> windows;
-    std::unique_ptr<IGamePad> gamePad;
-    std::map<std::string, std::unique_ptr<CToyBasic>> toys;
-    std::vector<std::string> typeOrder;
-    std::string currentType;
-    CToyBasic* current = nullptr;
-    int stage = NoStage;
-    Ogre::SceneManager* sceneManager = nullptr;
-    Ogre::SceneNode* dogNode = nullptr;
-    std::map<std::string, std::vector<std::string>> toyFiles;
-    float endingCountdown = 0.0f;
-    int savedWindowX = 0;
+    std::unique_ptr<IToyWorld> world_;
+    CMessageSystem* bus_;
+    CDogActionState* activity_;
+    std::unique_ptr<IToyWindows> windows_;
+    std::unique_ptr<IGamePad> gamePad_;
+    std::map<std::string, std::unique_ptr<CToyBasic>> toys_;
+    std::vector<std::string> typeOrder_;
+    std::string currentType_;
+    CToyBasic* current_ = nullptr;
+    int stage_ = NoStage;
+    Ogre::SceneManager* sceneManager_ = nullptr;
+    Ogre::SceneNode* dogNode_ = nullptr;
+    std::map<std::string, std::vector<std::string>> toyFiles_;
+    float endingCountdown_ = 0.0f;
+    int savedWindowX_ = 0;
 };

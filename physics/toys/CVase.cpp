@@ -19,11 +19,11 @@ bool CVase::Init(const std::string& toyName)
 {
     if (!CFetchToy::Init(toyName))
         return false;
-    broken = false;
-    breakTimer = 0.0f;
+    broken_ = false;
+    breakTimer_ = 0.0f;
     BlendPet("c_Stand", 0.3f);
     // A vase that cannot show itself breaking would end its game with no sign why: refuse it.
-    if (!animation.Start(CToyAnimation::FirstEntity(ToyNode), "Idle", {"Idle", "Play1", "Play2", "Play3"}))
+    if (!animation_.Start(CToyAnimation::FirstEntity(ToyNode), "Idle", {"Idle", "Play1", "Play2", "Play3"}))
     {
         owner.Bus().Post(Msg::ConsoleLine, "%s%s", (toyName + ": no entity with Idle and Play1 to Play3").c_str(),
                          "light red");
@@ -34,52 +34,52 @@ bool CVase::Init(const std::string& toyName)
 
 void CVase::FallCheck(float dt)
 {
-    if (!broken && ToyNode && ToyNode->getPosition().y < kBreakY)
+    if (!broken_ && ToyNode && ToyNode->getPosition().y < kBreakY)
     {
         hl::IRandom* random = hl::Services::current().random;
         const int n = (random ? random->next() : 0) % 3 + 1;
-        animation.Blend("Play" + std::to_string(n), kBlendTime, false, true);
-        broken = true;
+        animation_.Blend("Play" + std::to_string(n), kBlendTime, false, true);
+        broken_ = true;
         world.MakeBodyKinematic();
         world.BlendPet("c_Stand_Scared", kBlendTime, false);
-        breakTimer = kBreakSeconds;
+        breakTimer_ = kBreakSeconds;
     }
-    else if (broken && breakTimer <= 0.0f)
+    else if (broken_ && breakTimer_ <= 0.0f)
         owner.TireToy();
-    breakTimer -= dt;
+    breakTimer_ -= dt;
 }
 
 bool CVase::SelectStep(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     FallCheck(dt);
     return CFetchToy::SelectStep(dt);
 }
 
 bool CVase::PursuitStep(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     FallCheck(dt);
-    if (!broken) // a broken vase is no longer chased
+    if (!broken_) // a broken vase is no longer chased
         CFetchToy::PursuitStep(dt);
     return false;
 }
 
 bool CVase::TiredStep(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     FallCheck(dt);
     return CFetchToy::TiredStep(dt);
 }
 
 bool CVase::EndStep(float dt)
 {
-    animation.AddTime(dt);
+    animation_.AddTime(dt);
     return CFetchToy::EndStep(dt);
 }
 
 void CVase::Stop()
 {
-    animation.Clear();
+    animation_.Clear();
     CFetchToy::Stop();
 }

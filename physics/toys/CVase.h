@@ -23,11 +23,11 @@ public:
     /// Breaks a vase that has fallen below the floor line; tires the toy a second after it broke.
     void FallCheck(float dt);
 
-    bool IsBroken() const { return broken; }
-    const CToyAnimation& Animation() const { return animation; }
+    bool IsBroken() const { return broken_; }
+    const CToyAnimation& Animation() const { return animation_; }
 
 private:
-    bool broken = false;
-    float breakTimer = 0.0f;
-    CToyAnimation animation;
+    bool broken_ = false;
+    float breakTimer_ = 0.0f;
+    CToyAnimation animation_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <OGRE/OgreQuaternion.h>
-#include <OGRE/OgreVector3.h>
+#include <OGRE/OgreVector.h>
 
 namespace Ogre
 {

@@ -2,7 +2,7 @@
 
 #include "presentation/ik/ChainFile.h"
 
-#include <OGRE/OgreVector3.h>
+#include <OGRE/OgreVector.h>
 
 #include <memory>
 

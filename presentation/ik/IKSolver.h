@@ -1,6 +1,6 @@
 #pragma once
 
-#include <OGRE/OgreVector3.h>
+#include <OGRE/OgreVector.h>
 
 #include <string>
 #include <vector>

@@ -2,11 +2,6 @@
 
 #include "skin/CDialogImages.h"
 #include "skin/CPetBitmapButton.h"
-#include "skin/PetBarGeometry.h"
-#include "skin/SkinStyle.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <utility>
 
@@ -28,11 +23,9 @@ const ButtonRow kButtons[] = {
 
 CPetBathDlg::CPetBathDlg(Context context) : context_(std::move(context))
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    CDialogImages& art = CDialogImages::Instance();
-    art.Load();
-    SetUpSkin(art.Background(kBackgroundSlot), 1);
-    setMask(SkinStyle::RoundedRegion(rect(), 2, 2));
+    CDialogImages& art = Artwork();
+    SetUpToolSkin(art.Background(kBackgroundSlot), 1, 2);
+    StandUnderPet(context_, 10, 10);
     for (const ButtonRow& row : kButtons)
     {
         CPetBitmapButton* button =
@@ -40,47 +33,23 @@ CPetBathDlg::CPetBathDlg(Context context) : context_(std::move(context))
         // The strips have three looks: normal, pushed, hover; a marked tool shows pushed.
         button->SetImages(0, 1, 2, 2, 1);
     }
-    CentreOverParent();
 }
 
 CPetBathDlg::~CPetBathDlg() = default;
 
 void CPetBathDlg::ShowNearPet(HWND pet, bool show)
 {
-    petWindow_ = pet;
+    SetPetWindow(pet);
     if (!show)
     {
         hide();
         return;
     }
-    if (isVisible())
+    if (!ShowUnderPet())
         return;
-    // Placed before it is mapped, so it never flashes up where it stood before.
-    Place();
-    ShowWithoutActivating();
     // The bar overlaps the pet window's bottom: the pet stays above every other window beside it.
     if (context_.raisePet)
         context_.raisePet();
-}
-
-bool CPetBathDlg::PlaceNearPet()
-{
-    return isVisible() && Place();
-}
-
-bool CPetBathDlg::Place()
-{
-    QRect pet;
-    if (!petWindow_ || !context_.windowRect || !context_.windowRect(petWindow_, pet))
-        return false;
-    QRect desktop = context_.desktop ? context_.desktop() : QRect();
-    if (!context_.desktop)
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            desktop = screen->geometry();
-    const int preset = context_.sizePreset ? context_.sizePreset() : 0;
-    move(PetBarGeometry::UnderPet(pet, size(), desktop, preset * 20 + 10, 10).topLeft());
-    update();
-    return true;
 }
 
 void CPetBathDlg::ShowDuringBath(bool show)

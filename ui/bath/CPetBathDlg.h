@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/WinTypes.h"
-#include "skin/CSkinDialog.h"
+#include "ui/toolwindow/CPetToolWindow.h"
 
 #include <functional>
 
 /// The bath's tool bar under the pet: the shower ("放水"), the cleanser ("擦清洁剂") and the exit ("退出").
 /// Each button sends its command to the bath widget; the tool chosen last stays marked, also into the next
 /// bath. The exit ends the bath and hides the bar.
-class CPetBathDlg : public CSkinDialog
+class CPetBathDlg : public CPetToolWindow
 {
 public:
     static constexpr int kShower = 2019;
@@ -15,19 +15,13 @@ public:
     static constexpr int kExit = 2021;
     static constexpr int kBackgroundSlot = 12;
 
-    /// What the bar reaches outside itself. Empty members do nothing (or find no window).
-    struct Context
+    /// What the bar reaches outside itself, besides the pet and the desktop. Empty members do nothing.
+    struct Context : PetAnchor
     {
         /// Hands a command letter to the bath widget; false when there is no bath widget.
         std::function<bool(char)> bathCommand;
         /// Makes no 3D widget the active one.
         std::function<void()> clearActiveWidget;
-        /// The window's rectangle on the desktop; false when there is no such window.
-        std::function<bool(HWND, QRect&)> windowRect;
-        /// The settings' window-size preset (0, 1 or 2).
-        std::function<int()> sizePreset;
-        /// The desktop's rectangle; the primary screen's when empty.
-        std::function<QRect()> desktop;
         /// Puts the pet window at the top of the topmost windows, where it stays in place and size.
         std::function<void()> raisePet;
     };
@@ -38,21 +32,14 @@ public:
     /// Remembers the pet window; with show, a hidden bar is shown without taking the keyboard and placed
     /// under the pet. Without show the bar hides.
     void ShowNearPet(HWND pet, bool show);
-    /// Moves the bar under the pet; false while it is hidden or has no pet window.
-    bool PlaceNearPet();
     /// The bath widget's frame: shown where it stands while the pet stands in a bath, hidden when none runs.
     void ShowDuringBath(bool show);
-
-    HWND PetWindow() const { return petWindow_; }
 
 protected:
     void OnCommand(int id, int code) override;
 
 private:
-    /// Moves the window under the pet; false without a pet window.
-    bool Place();
     void Choose(int chosen, int other, char command);
 
     Context context_;
-    HWND petWindow_ = 0;
 };

@@ -2,13 +2,9 @@
 
 #include "skin/CDialogImages.h"
 #include "skin/CPetBitmapButton.h"
-#include "skin/PetBarGeometry.h"
-#include "skin/SkinStyle.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimerEvent>
 
 const CShortcutDlg::ButtonRow CShortcutDlg::kButtons[5] = {
@@ -18,18 +14,15 @@ const CShortcutDlg::ButtonRow CShortcutDlg::kButtons[5] = {
 
 CShortcutDlg::CShortcutDlg(Context context) : context_(std::move(context))
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    CDialogImages& art = CDialogImages::Instance();
-    art.Load();
-    SetUpSkin(art.Background(kBackgroundSlot), 1);
-    setMask(SkinStyle::RoundedRegion(rect(), 2, 2));
+    CDialogImages& art = Artwork();
+    SetUpToolSkin(art.Background(kBackgroundSlot), 1, 2);
+    StandUnderPet(context_, 20, 25);
     for (const ButtonRow& row : kButtons)
     {
         CPetBitmapButton* button =
             AddButton(row.id, art.FirstStrip(row.strip), QPoint(row.x, 1), QString::fromUtf8(row.caption));
         button->SetImages(0, 1, 2, 3);
     }
-    CentreOverParent();
     setMouseTracking(true);
 }
 
@@ -40,45 +33,18 @@ QPoint CShortcutDlg::Cursor() const
     return context_.cursor ? context_.cursor() : QCursor::pos();
 }
 
-QRect CShortcutDlg::Desktop() const
-{
-    if (context_.desktop)
-        return context_.desktop();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
-}
-
 void CShortcutDlg::ShowNearPet(HWND pet, bool show)
 {
-    petWindow_ = pet;
+    SetPetWindow(pet);
     if (!show)
     {
         if (!frameGeometry().contains(Cursor()))
             hide();
         return;
     }
-    if (isVisible())
+    if (!ShowUnderPet())
         return;
-    // Placed before it is mapped, so it never flashes up where it stood before.
-    Place();
-    ShowWithoutActivating();
     check_.start(kCheckMs, this);
-}
-
-bool CShortcutDlg::PlaceNearPet()
-{
-    return isVisible() && Place();
-}
-
-bool CShortcutDlg::Place()
-{
-    QRect pet;
-    if (!petWindow_ || !context_.windowRect || !context_.windowRect(petWindow_, pet))
-        return false;
-    const int preset = context_.sizePreset ? context_.sizePreset() : 0;
-    move(PetBarGeometry::UnderPet(pet, size(), Desktop(), preset * 20 + 20, 25).topLeft());
-    update();
-    return true;
 }
 
 void CShortcutDlg::SetButtonFlash(const std::string& name, bool on)
@@ -109,8 +75,8 @@ void CShortcutDlg::OnCommand(int id, int code)
         // While a guide task runs, the guide alone decides what the click means.
         if (context_.filterInput && context_.filterInput(id) != 0)
             return;
-        if (context_.postCommand && petWindow_)
-            context_.postCommand(petWindow_, row.command);
+        if (context_.postCommand && PetWindow())
+            context_.postCommand(PetWindow(), row.command);
         hide();
         return;
     }
@@ -120,8 +86,7 @@ void CShortcutDlg::CheckCursor()
 {
     const QPoint cursor = Cursor();
     QRect pet;
-    const bool overPet =
-        petWindow_ && context_.windowRect && context_.windowRect(petWindow_, pet) && pet.contains(cursor);
+    const bool overPet = PetRect(pet) && pet.contains(cursor);
     if (!overPet && !frameGeometry().contains(cursor))
         hide();
 }
@@ -129,7 +94,7 @@ void CShortcutDlg::CheckCursor()
 void CShortcutDlg::mouseMoveEvent(QMouseEvent* event)
 {
     check_.start(kCheckMs, this);
-    CSkinDialog::mouseMoveEvent(event);
+    CPetToolWindow::mouseMoveEvent(event);
 }
 
 void CShortcutDlg::timerEvent(QTimerEvent* event)
@@ -137,5 +102,5 @@ void CShortcutDlg::timerEvent(QTimerEvent* event)
     if (event->timerId() == check_.timerId())
         CheckCursor();
     else
-        CSkinDialog::timerEvent(event);
+        CPetToolWindow::timerEvent(event);
 }

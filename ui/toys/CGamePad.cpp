@@ -2,7 +2,6 @@
 
 #include "skin/CDialogImages.h"
 #include "skin/CPetBitmapButton.h"
-#include "skin/SkinStyle.h"
 #include "ui/toys/ToyArtwork.h"
 
 #include <QEvent>
@@ -27,14 +26,9 @@ const PadButton kButtons[] = {
 
 CGamePad::CGamePad()
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    CDialogImages& images = CDialogImages::Instance();
-    images.Load();
+    CDialogImages& images = Artwork();
     picture_ = ToyArtwork::PadPicture(images.Background(ToyArtwork::kPadBackground));
-    SetUpSkin(&picture_);
-    setMask(SkinStyle::RoundedRegion(rect(), 3, 3));
-    width_ = width();
-    height_ = height();
+    SetUpToolSkin(&picture_, 1, 3);
     for (const PadButton& b : kButtons)
     {
         CPetBitmapButton* button = AddButton(b.id, images.SecondStrip(b.strip), b.pos, QString::fromUtf8(b.caption));
@@ -42,7 +36,6 @@ CGamePad::CGamePad()
         if (KeyOf(b.id) >= 0)
             button->installEventFilter(this);
     }
-    CentreOverParent();
     keyState_[kKeyHidden] = 1; // made hidden
 }
 
@@ -103,7 +96,7 @@ bool CGamePad::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    return CSkinDialog::eventFilter(watched, event);
+    return CPetToolWindow::eventFilter(watched, event);
 }
 
 void CGamePad::ReleaseAll()
@@ -115,37 +108,19 @@ void CGamePad::ReleaseAll()
 void CGamePad::showEvent(QShowEvent* event)
 {
     keyState_[kKeyHidden] = 0;
-    CSkinDialog::showEvent(event);
+    CPetToolWindow::showEvent(event);
 }
 
 void CGamePad::hideEvent(QHideEvent* event)
 {
     ReleaseAll();
     keyState_[kKeyHidden] = 1;
-    CSkinDialog::hideEvent(event);
+    CPetToolWindow::hideEvent(event);
 }
 
 void CGamePad::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         ReleaseAll(); // another window took the mouse and the keyboard
-    CSkinDialog::changeEvent(event);
-}
-
-void CGamePad::MoveTo(int x, int y)
-{
-    setGeometry(x, y, width_, height_);
-    update();
-}
-
-void CGamePad::BringToTop()
-{
-    raise();
-}
-
-void CGamePad::ShowAt(int x, int y)
-{
-    MoveTo(x, y);
-    ShowWithoutActivating();
-    BringToTop();
+    CPetToolWindow::changeEvent(event);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "skin/CSkinDialog.h"
+#include "ui/toolwindow/CPetToolWindow.h"
 
 #include <QPixmap>
 
@@ -9,7 +9,7 @@
 /// toy helicopter. The toy polls which directions are held. A direction is held from the press on its
 /// button until the mouse lets go of it in any way: a release anywhere, the pad hidden or deactivated, the
 /// button disabled. The stop button hides the pad, which the toy reads as "end the game".
-class CGamePad : public CSkinDialog
+class CGamePad : public CPetToolWindow
 {
 public:
     enum ButtonId
@@ -33,12 +33,6 @@ public:
 
     /// True while the direction is held (0 up, 1 down, 2 left, 3 right) or, for 4, while the pad is hidden.
     bool IsKeyDown(int index) const;
-    void MoveTo(int x, int y);
-    void BringToTop();
-    /// Moves, shows without activating, raises.
-    void ShowAt(int x, int y);
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
 
 protected:
     void OnCommand(int id, int code) override;
@@ -54,6 +48,4 @@ private:
 
     std::array<int, 5> keyState_{};
     QPixmap picture_;
-    int width_ = 0;
-    int height_ = 0;
 };

@@ -2,24 +2,17 @@
 
 #include "skin/CDialogImages.h"
 #include "skin/CPetBitmapButton.h"
-#include "skin/SkinStyle.h"
 #include "ui/toys/ToyArtwork.h"
 
 CToyConsole::CToyConsole(Tire tire) : tire_(std::move(tire))
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    CDialogImages& images = CDialogImages::Instance();
-    images.Load();
+    CDialogImages& images = Artwork();
     picture_ = ToyArtwork::ConsolePicture(images.Background(ToyArtwork::kConsoleBackground));
-    SetUpSkin(&picture_);
-    setMask(SkinStyle::RoundedRegion(rect(), 3, 3));
-    width_ = width();
-    height_ = height();
+    SetUpToolSkin(&picture_, 1, 3);
     CPetBitmapButton* stop = AddButton(kTireButton, images.SecondStrip(ToyArtwork::kStopStrip), QPoint(137, 108),
                                        QString::fromUtf8(ToyArtwork::kStopCaption));
     // The toy panels' strips put the pressed look third and the hover look second.
     stop->SetImages(0, 2, 1);
-    CentreOverParent();
     hide();
 }
 
@@ -41,22 +34,4 @@ void CToyConsole::ExplainToy(const std::string& className)
     picture_ =
         ToyArtwork::ConsolePicture(CDialogImages::Instance().Background(ToyArtwork::kConsoleBackground), className);
     update();
-}
-
-void CToyConsole::MoveTo(int x, int y)
-{
-    setGeometry(x, y, width_, height_);
-    update();
-}
-
-void CToyConsole::BringToTop()
-{
-    raise();
-}
-
-void CToyConsole::ShowAt(int x, int y)
-{
-    MoveTo(x, y);
-    ShowWithoutActivating();
-    BringToTop();
 }

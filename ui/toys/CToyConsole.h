@@ -1,5 +1,5 @@
 #pragma once
-#include "skin/CSkinDialog.h"
+#include "ui/toolwindow/CPetToolWindow.h"
 
 #include <QPixmap>
 
@@ -8,7 +8,7 @@
 
 /// The toy console: a small topmost panel that tells how to play with the ball and whose one button
 /// (不玩了, stop playing) tires the current toy. The toys show it at the bottom right of the screen.
-class CToyConsole : public CSkinDialog
+class CToyConsole : public CPetToolWindow
 {
 public:
     static constexpr int kTireButton = 1120;
@@ -17,16 +17,9 @@ public:
     /// `tire` runs once per click of the button (the client posts the message that tires the toy).
     explicit CToyConsole(Tire tire);
 
-    void MoveTo(int x, int y);
-    /// Raises the console over the other topmost windows without activating, moving or resizing it.
-    void BringToTop();
-    /// Moves, shows without activating, raises.
-    void ShowAt(int x, int y);
     /// Shows how to play with the toy of that class (the ball's card for a class it has no card for).
     void ExplainToy(const std::string& className);
     const std::string& ExplainedToy() const { return explained_; }
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
 
 protected:
     void OnCommand(int id, int code) override;
@@ -35,6 +28,4 @@ private:
     Tire tire_;
     QPixmap picture_;
     std::string explained_ = "CToy";
-    int width_ = 0;
-    int height_ = 0;
 };

@@ -182,9 +182,9 @@ TEST_F(SoapBubbleManagerTest, DrawnSurfaceSitsAtTheNodeWhichFollowsTheAnchor)
     ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
     bubbles->UpdateAll();
     Ogre::ManualObject* object = bubbles->GetNewest()->GetManualObject();
-    ASSERT_EQ(object->getNumSections(), 1u);
-    EXPECT_EQ(object->getSection(0)->getRenderOperation()->vertexData->vertexCount, 6u);
-    EXPECT_EQ(object->getSection(0)->getRenderOperation()->indexData->indexCount, 24u);
+    ASSERT_EQ(object->getSections().size(), 1u);
+    EXPECT_EQ(object->getSections()[0]->getRenderOperation()->vertexData->vertexCount, 6u);
+    EXPECT_EQ(object->getSections()[0]->getRenderOperation()->indexData->indexCount, 24u);
     EXPECT_EQ(object->getName(), "Manual_0");
     // Vertex 0 is the anchor: drawn at the node's origin, so the surface shows where the cloth is.
     const Ogre::AxisAlignedBox box = object->getBoundingBox();

@@ -198,7 +198,7 @@ TEST_F(NxRopeTest, DraggedNodeMovesTheMarkerAndDeselectHidesIt)
 
     rope->Deselect();
     EXPECT_EQ(rope->GetSelectedIndex(), -1);
-    EXPECT_FALSE(rope->GetMarkerNode()->getAttachedObjectIterator().hasMoreElements() &&
+    EXPECT_FALSE(!rope->GetMarkerNode()->getAttachedObjects().empty() &&
                  rope->GetMarkerNode()->getAttachedObject(0)->isVisible());
     // Nothing selected: a drag does not move any node.
     const Real3 before = NodeAt(6);
