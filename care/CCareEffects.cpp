@@ -1,6 +1,6 @@
-#include "presentation/care/CCareEffects.h"
+#include "care/CCareEffects.h"
 
-#include "presentation/care/ParticleEffectManager.h"
+#include "care/ParticleEffectManager.h"
 
 std::string CCareEffects::GetEffectFiles(const std::string& effect)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "presentation/care/ICareEffects.h"
+#include "care/ICareEffects.h"
 
 class ParticleEffectManager;
 

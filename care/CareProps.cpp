@@ -1,4 +1,4 @@
-#include "presentation/care/CareProps.h"
+#include "care/CareProps.h"
 
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"

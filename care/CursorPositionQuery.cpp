@@ -1,8 +1,8 @@
-#include "presentation/care/CursorPositionQuery.h"
+#include "care/CursorPositionQuery.h"
 
+#include "care/ParticleEffectManager.h"
 #include "platform/desktop/IDesktopQuery.h"
 #include "presentation/CPetWidgetManager.h"
-#include "presentation/care/ParticleEffectManager.h"
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreMovableObject.h>

@@ -1,8 +1,8 @@
-#include "presentation/care/ExcretionEffects.h"
+#include "care/ExcretionEffects.h"
 
+#include "care/CareProps.h"
 #include "particlefx/QuorParticleEffect.h"
 #include "platform/Services.h"
-#include "presentation/care/CareProps.h"
 
 #include <OGRE/OgreBone.h>
 #include <OGRE/OgreEntity.h>

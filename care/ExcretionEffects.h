@@ -1,5 +1,5 @@
 #pragma once
-#include "presentation/care/CareEffectEntry.h"
+#include "care/CareEffectEntry.h"
 
 #include <OGRE/OgreVector.h>
 

@@ -1,14 +1,14 @@
-#include "presentation/care/FoamParticleEffectManager.h"
+#include "care/FoamParticleEffectManager.h"
 
 #include "behaviour/PrettyDog.h"
 #include "behaviour/PrettyDogHolder.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "care/CareProps.h"
+#include "care/ParticleEffectManager.h"
 #include "particlefx/ParticleSoapEffect.h"
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CPetWidgetManager.h"
-#include "presentation/care/CareProps.h"
-#include "presentation/care/ParticleEffectManager.h"
 
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreHardwareBufferManager.h>

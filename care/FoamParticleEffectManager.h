@@ -1,7 +1,7 @@
 #pragma once
+#include "care/BathLinks.h"
+#include "care/IBathHandOver.h"
 #include "presentation/CPetWidget.h"
-#include "presentation/care/BathLinks.h"
-#include "presentation/care/IBathHandOver.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,15 +1,15 @@
-#include "presentation/care/ParticleEffectManager.h"
+#include "care/ParticleEffectManager.h"
 
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "care/CareProps.h"
+#include "care/IBathHandOver.h"
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
 #include "presentation/CPetWidgetManager.h"
-#include "presentation/care/CareProps.h"
-#include "presentation/care/IBathHandOver.h"
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>

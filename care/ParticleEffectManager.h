@@ -1,8 +1,8 @@
 #pragma once
+#include "care/CareEffectEntry.h"
+#include "care/CareLinks.h"
+#include "care/ExcretionEffects.h"
 #include "presentation/CPetWidget.h"
-#include "presentation/care/CareEffectEntry.h"
-#include "presentation/care/CareLinks.h"
-#include "presentation/care/ExcretionEffects.h"
 
 #include <map>
 #include <memory>

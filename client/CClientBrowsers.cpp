@@ -1,6 +1,6 @@
-#include "app/client/CClientBrowsers.h"
+#include "client/CClientBrowsers.h"
 
-#include "app/CModelessDialogRegistry.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/CModelessDialog.h"
+#include "app/dialogs/CModelessDialog.h"
 #include "ui/browser/CMainMenuAxDlg.h"
 #include "ui/browser/CTipMessageAxDlg.h"
 

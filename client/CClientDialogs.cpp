@@ -1,10 +1,10 @@
-#include "app/client/CClientDialogs.h"
+#include "client/CClientDialogs.h"
 
-#include "app/CModelessDialogRegistry.h"
-#include "app/client/CLoginThread.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
+#include "client/CLoginThread.h"
 #include "platform/DesktopEntry.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CExitDlg.h"

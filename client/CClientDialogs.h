@@ -1,6 +1,6 @@
 #pragma once
+#include "app/dialogs/CModelessDialog.h"
 #include "ui/CLoginDlg.h"
-#include "ui/CModelessDialog.h"
 #include "ui/CSetupDlg.h"
 
 #include <functional>

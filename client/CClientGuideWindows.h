@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/CModelessDialog.h"
+#include "app/dialogs/CModelessDialog.h"
 #include "ui/bubble/CPetAskDlg.h"
 #include "ui/guidewin/CGuideWindows.h"
 #include "ui/message/CShapeMessageDlg.h"

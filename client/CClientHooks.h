@@ -1,6 +1,6 @@
 #pragma once
 #include "app/HLApplicationHooks.h"
-#include "app/client/CClientWiring.h"
+#include "client/CClientWiring.h"
 #include "platform/WinTypes.h"
 
 #include <memory>

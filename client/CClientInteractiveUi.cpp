@@ -1,6 +1,6 @@
-#include "app/client/CClientInteractiveUi.h"
+#include "client/CClientInteractiveUi.h"
 
-#include "app/client/CClientMenus.h"
+#include "client/CClientMenus.h"
 
 void CClientInteractiveUi::ShowTrayBalloon(const std::string& text, const std::string& title)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/client/CInteractiveUi.h"
+#include "client/CInteractiveUi.h"
 
 /// The interactive handler's view with the client's tray balloon.
 class CClientInteractiveUi : public CInteractiveUi

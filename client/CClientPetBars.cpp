@@ -1,17 +1,17 @@
-#include "app/client/CClientPetBars.h"
+#include "client/CClientPetBars.h"
 
-#include "app/CModelessDialogRegistry.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "care/FoamParticleEffectManager.h"
 #include "particlefx/ParticleSoapEffect.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "presentation/CPetWidgetManager.h"
-#include "presentation/care/FoamParticleEffectManager.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/CModelessDialog.h"
+#include "app/dialogs/CModelessDialog.h"
 #include "ui/bath/CPetBathDlg.h"
 #include "ui/shortcut/CShortcutDlg.h"
 #include "ui/status/CStatusDlg.h"

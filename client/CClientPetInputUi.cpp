@@ -1,7 +1,7 @@
-#include "app/client/CClientPetInputUi.h"
+#include "client/CClientPetInputUi.h"
 
-#include "app/client/CClientMenus.h"
-#include "app/client/CClientPetBars.h"
+#include "client/CClientMenus.h"
+#include "client/CClientPetBars.h"
 
 void CClientPetInputUi::ShowPopupMenu(int x, int y, int menuId)
 {

@@ -1,7 +1,7 @@
-#include "app/client/CClientWiring.h"
+#include "client/CClientWiring.h"
 
-#include "app/client/CPetWindowProcedure.h"
 #include "app/frame/HLFrameServices.h"
+#include "client/CPetWindowProcedure.h"
 #include "physics/PhysicsLinks.h"
 
 namespace

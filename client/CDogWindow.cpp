@@ -1,4 +1,4 @@
-#include "app/client/CDogWindow.h"
+#include "client/CDogWindow.h"
 
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"

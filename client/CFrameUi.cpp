@@ -1,8 +1,8 @@
-#include "app/client/CFrameUi.h"
+#include "client/CFrameUi.h"
 
-#include "app/client/CClientBrowsers.h"
-#include "app/client/CClientDialogs.h"
-#include "app/client/CClientGuideWindows.h"
+#include "client/CClientBrowsers.h"
+#include "client/CClientDialogs.h"
+#include "client/CClientGuideWindows.h"
 
 CFrameUi::CFrameUi(CClientDialogs& dialogs, CClientBrowsers& browsers, CClientGuideWindows& guideWindows)
     : dialogs_(dialogs), browsers_(browsers), guideWindows_(guideWindows)

@@ -1,4 +1,4 @@
-#include "app/client/CGamePadLink.h"
+#include "client/CGamePadLink.h"
 
 #include "ui/toys/CGamePad.h"
 

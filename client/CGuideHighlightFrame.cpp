@@ -1,4 +1,4 @@
-#include "app/client/CGuideHighlightFrame.h"
+#include "client/CGuideHighlightFrame.h"
 
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgrePass.h>

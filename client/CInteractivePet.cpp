@@ -1,4 +1,4 @@
-#include "app/client/CInteractivePet.h"
+#include "client/CInteractivePet.h"
 
 #include "behaviour/DogStates.h"
 #include "behaviour/PrettyDog.h"

@@ -1,8 +1,8 @@
-#include "app/client/CInteractiveUi.h"
+#include "client/CInteractiveUi.h"
 
-#include "app/client/CClientBrowsers.h"
-#include "app/client/CClientDialogs.h"
-#include "app/client/CClientPetBars.h"
+#include "client/CClientBrowsers.h"
+#include "client/CClientDialogs.h"
+#include "client/CClientPetBars.h"
 
 #include "app/walk/CWindowTopMove.h"
 

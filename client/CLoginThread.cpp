@@ -1,4 +1,4 @@
-#include "app/client/CLoginThread.h"
+#include "client/CLoginThread.h"
 
 #include "app/net/CNetImpl.h"
 #include "bus/CMessageSystem.h"

@@ -1,4 +1,4 @@
-#include "app/client/CMainWindowMessages.h"
+#include "client/CMainWindowMessages.h"
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

@@ -1,8 +1,8 @@
-#include "app/client/CNetClientHost.h"
+#include "client/CNetClientHost.h"
 
-#include "app/client/CClientBrowsers.h"
-#include "app/client/CClientDialogs.h"
-#include "app/client/CClientMenus.h"
+#include "client/CClientBrowsers.h"
+#include "client/CClientDialogs.h"
+#include "client/CClientMenus.h"
 #include "ui/guide/CPetUserGuide.h"
 
 #include "app/net/NetScriptCalls.h"

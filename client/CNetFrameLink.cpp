@@ -1,4 +1,4 @@
-#include "app/client/CNetFrameLink.h"
+#include "client/CNetFrameLink.h"
 
 #include "app/net/CNetImpl.h"
 

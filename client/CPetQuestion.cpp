@@ -1,4 +1,4 @@
-#include "app/client/CPetQuestion.h"
+#include "client/CPetQuestion.h"
 
 #include "ui/CMessageDlg.h"
 

@@ -1,4 +1,4 @@
-#include "app/client/CPetWindowProcedure.h"
+#include "client/CPetWindowProcedure.h"
 
 #include "app/entry/EntryPoint.h"
 #include "app/frame/HLFrameListener.h"

@@ -1,4 +1,4 @@
-#include "app/client/CPhysicsClientLink.h"
+#include "client/CPhysicsClientLink.h"
 
 #include "app/frame/HLFrameListener.h"
 

@@ -1,4 +1,4 @@
-#include "app/client/CToyRegistryLink.h"
+#include "client/CToyRegistryLink.h"
 
 #include "physics/toys/CToySystem.h"
 

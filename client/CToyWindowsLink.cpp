@@ -1,4 +1,4 @@
-#include "app/client/CToyWindowsLink.h"
+#include "client/CToyWindowsLink.h"
 
 #include "app/system/CSystem.h"
 #include "bus/CMessageSystem.h"

@@ -1,4 +1,4 @@
-#include "app/client/PrettyDogFramePet.h"
+#include "client/PrettyDogFramePet.h"
 
 #include "behaviour/DogStates.h"
 #include "behaviour/PrettyDog.h"

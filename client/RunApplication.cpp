@@ -1,8 +1,8 @@
-#include "app/client/RunApplication.h"
+#include "client/RunApplication.h"
 
 #include "app/HLApplication.h"
-#include "app/client/CClientHooks.h"
-#include "app/client/CClientWiring.h"
+#include "client/CClientHooks.h"
+#include "client/CClientWiring.h"
 #include "platform/Services.h"
 
 #include <OGRE/OgreException.h>

@@ -1,4 +1,4 @@
-#include "app/client/X11ScriptDesktop.h"
+#include "client/X11ScriptDesktop.h"
 
 #include <X11/Xlib.h>
 

@@ -1,6 +1,6 @@
-#include "app/client/RunApplication.h"
 #include "app/entry/EntryPoint.h"
 #include "app/window/CRasteriserThreads.h"
+#include "client/RunApplication.h"
 #include "platform/AudioLibraryLogs.h"
 #include "platform/Services.h"
 #include "platform/qt/QtMessageBox.h"

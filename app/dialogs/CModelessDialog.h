@@ -1,6 +1,6 @@
 #pragma once
-#include "app/CModelessDialogRegistry.h"
-#include "app/IModelessDialog.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
+#include "app/dialogs/IModelessDialog.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/CModelessDialogRegistry.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
 
 #include <loki/Singleton.h>
 

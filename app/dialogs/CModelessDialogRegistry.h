@@ -1,5 +1,5 @@
 #pragma once
-#include "app/IModelessDialog.h"
+#include "app/dialogs/IModelessDialog.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "presentation/care/tests/CareSceneFixture.h"
+#include "care/tests/CareSceneFixture.h"
 
 #include "particlefx/QuorParticleEffect.h"
 

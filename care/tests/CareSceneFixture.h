@@ -1,9 +1,9 @@
 #pragma once
 #include "behaviour/CDogActionState.h"
 #include "bus/CMessageSystem.h"
+#include "care/ParticleEffectManager.h"
 #include "platform/Services.h"
 #include "presentation/CPetWidgetManager.h"
-#include "presentation/care/ParticleEffectManager.h"
 
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreLogManager.h>

@@ -1,9 +1,9 @@
 // The cursor query on the care scene: picking the soap or the shower head under the cursor, the shower
 // following the transparent plane, the soap's speed, the release and the debug text.
-#include "presentation/care/tests/CareSceneFixture.h"
+#include "care/tests/CareSceneFixture.h"
 
+#include "care/CursorPositionQuery.h"
 #include "platform/desktop/IDesktopQuery.h"
-#include "presentation/care/CursorPositionQuery.h"
 
 #include <OGRE/OgreCamera.h>
 

@@ -1,5 +1,5 @@
+#include "care/tests/CareSceneFixture.h"
 #include "particlefx/QuorParticleEffect.h"
-#include "presentation/care/tests/CareSceneFixture.h"
 
 namespace caretest
 {

@@ -1,10 +1,10 @@
 // The bath widget on the care scene: the hand-over from the care widget, lather strokes and the shower's
 // rinse, the frame counts of the bath's progress, the mouse results, the tool commands and the wash sounds.
-#include "presentation/care/tests/CareSceneFixture.h"
+#include "care/tests/CareSceneFixture.h"
 
 #include "bus/MessageIds.h"
+#include "care/FoamParticleEffectManager.h"
 #include "particlefx/ParticleSoapEffect.h"
-#include "presentation/care/FoamParticleEffectManager.h"
 
 #include <OGRE/OgreParticleSystem.h>
 

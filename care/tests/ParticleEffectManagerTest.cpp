@@ -1,10 +1,10 @@
 #include "bus/MessageIds.h"
+#include "care/CCareEffects.h"
+#include "care/IBathHandOver.h"
+#include "care/tests/CareSceneFixture.h"
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
-#include "presentation/care/CCareEffects.h"
-#include "presentation/care/IBathHandOver.h"
-#include "presentation/care/tests/CareSceneFixture.h"
 
 #include <OGRE/OgreParticleSystem.h>
 

@@ -1,6 +1,6 @@
-#include "app/client/CClientPetBars.h"
+#include "client/CClientPetBars.h"
 
-#include "app/CModelessDialogRegistry.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

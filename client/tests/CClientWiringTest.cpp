@@ -1,9 +1,9 @@
 // The start-up check of the client's joins: each hook, link and frame service the client must connect is
 // named, and one left unset stops the start with its name.
-#include "app/client/CClientWiring.h"
+#include "client/CClientWiring.h"
 
-#include "app/client/CPetWindowProcedure.h"
 #include "app/frame/HLFrameServices.h"
+#include "client/CPetWindowProcedure.h"
 #include "physics/NxBody.h"
 #include "physics/PhysicsLinks.h"
 

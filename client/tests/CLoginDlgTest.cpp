@@ -1,9 +1,9 @@
 #include "ui/CLoginDlg.h"
 
-#include "app/client/CLoginThread.h"
 #include "app/system/CSystem.h"
-#include "app/tests/NetFixture.h"
 #include "bus/MessageIds.h"
+#include "client/CLoginThread.h"
+#include "client/tests/NetFixture.h"
 #include "ui/skin/CPetHyperLink.h"
 #include "ui/tests/UiTestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "app/client/CLoginThread.h"
+#include "client/CLoginThread.h"
 #include "app/system/CSystem.h"
-#include "app/tests/NetFixture.h"
+#include "client/tests/NetFixture.h"
 
 #include <filesystem>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "app/tests/NetFixture.h"
+#include "client/tests/NetFixture.h"
 
 #include "app/net/NetTrayChoice.h"
 

@@ -1,4 +1,4 @@
-#include "app/client/CPetWindowProcedure.h"
+#include "client/CPetWindowProcedure.h"
 #include "app/tests/InputFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "app/protocol/CProtocolHandler.h"
-#include "app/client/CPetWindowProcedure.h"
 #include "app/protocol/IProtocolHost.h"
 #include "bus/CMessageSystem.h"
+#include "client/CPetWindowProcedure.h"
 #include "platform/Services.h"
 #include "testsupport/TempFolder.h"
 

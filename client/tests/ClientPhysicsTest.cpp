@@ -1,7 +1,7 @@
 // The physics world as the assembled client sets it up, drives it and releases it (needs an X display).
 #include "app/HLApplication.h"
-#include "app/client/CClientHooks.h"
 #include "app/tests/HLApplicationFixture.h"
+#include "client/CClientHooks.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"
 #include "physics/PhysicsScene.h"

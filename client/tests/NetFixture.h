@@ -1,9 +1,9 @@
 #pragma once
-#include "app/client/CNetFrameLink.h"
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/CMessageSystem.h"
+#include "client/CNetFrameLink.h"
 #include "platform/MD5.h"
 #include "platform/Services.h"
 #include "platform/tetherline/standin/PetServerStandin.h"

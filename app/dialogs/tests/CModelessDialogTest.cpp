@@ -1,5 +1,5 @@
 // A modeless dialog held back for after the pet's first frame is made the moment anything asks for it.
-#include "ui/CModelessDialog.h"
+#include "app/dialogs/CModelessDialog.h"
 
 #include <gtest/gtest.h>
 
