@@ -2,12 +2,12 @@
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "care/FoamParticleEffectManager.h"
+#include "care/ParticleEffectManager.h"
 #include "particleeditor/TextForms.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
 #include "presentation/CPetWidgetManager.h"
-#include "presentation/care/FoamParticleEffectManager.h"
-#include "presentation/care/ParticleEffectManager.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

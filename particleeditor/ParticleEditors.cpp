@@ -1,6 +1,6 @@
 #include "particleeditor/ParticleEditors.h"
 
-#include "app/CModelessDialogRegistry.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
 #include "app/protocol/CClientProtocolHost.h"
 #include "particleeditor/CDlgEditParticle.h"
 #include "particleeditor/CSCriptDialog.h"

@@ -3,10 +3,10 @@
 // cursor is a list of points of the picture.
 #include "behaviour/CDogActionState.h"
 #include "bus/CMessageSystem.h"
+#include "care/FoamParticleEffectManager.h"
+#include "care/ParticleEffectManager.h"
 #include "particlefx/ParticleSoapEffect.h"
 #include "presentation/CPetWidgetManager.h"
-#include "presentation/care/FoamParticleEffectManager.h"
-#include "presentation/care/ParticleEffectManager.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>

@@ -24,15 +24,15 @@ LAYERS = {
     "skin": (1, ["skin"], ["platform"]),
     "presentation": (2, ["presentation"], None),
     "behaviour": (3, ["behaviour"], None),
-    "care": (4, ["presentation/care"], None),  # the care widget plays the pet's care states
+    "care": (4, ["care"], None),  # the care widget plays the pet's care states
     "app": (5, ["app"], None),
     "physics": (6, ["physics"], None),
     "ui": (6, ["ui"], None),
     "particleeditor": (6, ["particleeditor"], None),
     "patchwarden": (6, ["patchwarden"], ["platform", "skin"]),
     "renewhand": (6, ["renewhand"], ["platform", "skin"]),
-    # The composition root, and the client's tests and benchmarks, which assemble it.
-    "client": (7, ["app/client", "app/main.cpp", "app/tests", "app/bench"], None),
+    # The composition root and its tests, which assemble it.
+    "client": (7, ["client"], None),
     # The tools and the content's tests, built on the whole client.
     "programs": (8, ["tools", "content/tests"], None),
 }

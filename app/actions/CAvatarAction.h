@@ -2,8 +2,8 @@
 #include "app/actions/IAvatarItems.h"
 #include "app/actions/IDownloadGate.h"
 #include "bus/BaseAction.h"
+#include "care/ICareEffects.h"
 #include "platform/WinTypes.h"
-#include "presentation/care/ICareEffects.h"
 
 #include <OGRE/OgreMesh.h>
 

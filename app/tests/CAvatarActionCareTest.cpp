@@ -1,8 +1,8 @@
 #include "app/actions/CAvatarAction.h"
 #include "app/actions/IDownloadGate.h"
 #include "bus/MessageIds.h"
-#include "presentation/care/CCareEffects.h"
-#include "presentation/care/tests/CareSceneFixture.h"
+#include "care/CCareEffects.h"
+#include "care/tests/CareSceneFixture.h"
 
 // The avatar handler playing the care widget's effects, on the care widget's scene.
 namespace caretest

@@ -1,6 +1,6 @@
 #include "app/HLApplication.h"
 
-#include "app/CModelessDialogRegistry.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
 #include "app/tests/HLApplicationFixture.h"
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"

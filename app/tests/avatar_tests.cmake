@@ -12,7 +12,7 @@ hl_add_gtest(avatar_tests
 # hidden window, so they need a display (Xvfb).
 hl_add_gtest(avatar_care_tests PREFIX "care."
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/CAvatarActionCareTest.cpp
-            ${CMAKE_SOURCE_DIR}/presentation/care/tests/CareSceneFixture.cpp
+            ${CMAKE_SOURCE_DIR}/care/tests/CareSceneFixture.cpp
     LIBS hl_care hl_app_avatar
     LABELS display)
 target_compile_definitions(avatar_care_tests PRIVATE

@@ -2,7 +2,6 @@
 # (run them under xvfb-run) and skip themselves without one.
 hl_add_gtest(frame_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/HLFrameListenerTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/CPetWidgetManagerTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CFullScreenDetectorTest.cpp
     LIBS hl_app_frame
     LABELS frame)

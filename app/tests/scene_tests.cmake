@@ -1,9 +1,7 @@
-# Tests of the 3D application and the pet window. The window and dialog-order tests run anywhere
+# Tests of the 3D application and the pet window. The window tests run anywhere
 # (QT_QPA_PLATFORM=offscreen); the application tests need an X display: run them under xvfb-run.
 hl_add_gtest(scene_window_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/CMemoryResourceStreamsTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/CModelessDialogRegistryTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/CModelessDialogTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CPetFrameDeltaTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CPetInputTranslatorTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CPetWindowTest.cpp

@@ -2,16 +2,16 @@
 // particle plug-in on the GL render system. Needs an X display (Xvfb).
 #include "particleeditor/ParticleEditors.h"
 
-#include "app/CModelessDialogRegistry.h"
+#include "app/dialogs/CModelessDialogRegistry.h"
 #include "app/protocol/CClientProtocolHost.h"
 #include "app/protocol/CProtocolHandler.h"
+#include "care/tests/CareSceneFixture.h"
 #include "particleeditor/CDlgEditParticle.h"
 #include "particleeditor/CSCriptDialog.h"
 #include "particleeditor/tests/EditorFixture.h"
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
-#include "presentation/care/tests/CareSceneFixture.h"
 
 #include <OGRE/OgreParticleEmitter.h>
 #include <OGRE/OgreParticleSystemManager.h>

@@ -1,0 +1,282 @@
+#include "bus/MessageIds.h"
+#include "care/CCareEffects.h"
+#include "care/IBathHandOver.h"
+#include "care/tests/CareSceneFixture.h"
+#include "particlefx/QuorParticleEffect.h"
+#include "particlefx/QuorParticleEffectManager.h"
+#include "particlefx/QuorParticleSystem.h"
+
+#include <OGRE/OgreParticleSystem.h>
+
+namespace caretest
+{
+namespace
+{
+/// Stands in for the bath widget and records the hand-over.
+class FakeBath : public CPetWidget, public IBathHandOver
+{
+public:
+    FakeBath() : CPetWidget(nullptr, nullptr) { SetName("FoamParticleEffectManager"); }
+    bool HasSoapEffect() const override { return soap; }
+    void CreateSoapEffect() override { soap = true; }
+    void SetBathEffect(Quor::QuorParticleEffect* effect) override { shower = effect; }
+    void ResetBath() override { ++resets; }
+    bool soap = false;
+    Quor::QuorParticleEffect* shower = nullptr;
+    int resets = 0;
+};
+
+struct KindCase
+{
+    int kind;
+    const char* entry;
+    const char* prop; // shown while playing, hidden after the stop; null when the kind has none
+};
+} // namespace
+
+using ParticleEffectManagerTest = CareScene;
+
+TEST_F(ParticleEffectManagerTest, EachKindStartsAndStopsItsEffectAndProps)
+{
+    const KindCase cases[] = {{kCareDrinking, "Drinking", "ShuiMianMesh"},
+                              {kCareEating, "Eatting", "ShiWuMesh"},
+                              {kCareShaking, "Shaking", nullptr},
+                              {kCareClean, "Clean", nullptr}};
+    care->CreateDrinkingEffect();
+    care->CreateEatingEffect();
+    care->CreateShakingEffect();
+    care->CreateBathEffects();
+    for (const KindCase& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        Quor::QuorParticleEffect* effect = Effect(c.entry);
+        ASSERT_NE(nullptr, effect);
+        EXPECT_FALSE(Emitting(effect));
+        care->PlayEffect(c.kind);
+        EXPECT_TRUE(Emitting(effect));
+        if (c.prop)
+        {
+            EXPECT_TRUE(Shown(c.prop));
+            EXPECT_TRUE(Shown("BowlMesh"));
+        }
+        care->StopEffect(c.kind);
+        EXPECT_FALSE(Emitting(effect));
+        if (c.prop)
+        {
+            EXPECT_FALSE(Shown(c.prop));
+            EXPECT_FALSE(Shown("BowlMesh"));
+        }
+    }
+    EXPECT_FALSE(care->IsEating());
+    EXPECT_FALSE(care->IsDrinking());
+}
+
+TEST_F(ParticleEffectManagerTest, ASceneWithoutThePetGetsNoPropsAndNothingPlays)
+{
+    Ogre::SceneManager* empty = root->createSceneManager();
+    CareLinks links;
+    links.bus = &bus;
+    links.activity = &activity;
+    links.widgets = &widgets;
+    links.readEffectFiles = [](ScriptStrings2D&) { return false; };
+    ParticleEffectManager lonely(empty, empty->createCamera("PlayerCam"), links);
+    lonely.CreateEatingEffect();
+    lonely.CreateDrinkingEffect();
+    lonely.CreateShakingEffect();
+    for (int kind : {kCareEating, kCareDrinking, kCareShaking})
+        lonely.PlayEffect(kind);
+    EXPECT_FALSE(lonely.IsEating());
+    EXPECT_FALSE(lonely.IsDrinking());
+    for (const char* node : {"ShiWu", "ShuiMian", "Shaking"})
+        EXPECT_FALSE(empty->hasSceneNode(node)) << node;
+}
+
+TEST_F(ParticleEffectManagerTest, PropsAreBuiltOnceAndNothingPlaysBeforeThem)
+{
+    care->PlayEffect(kCareEating);
+    EXPECT_FALSE(care->IsEating()) << "no entry yet, not even the flag";
+    care->CreateEatingEffect();
+    care->CreateEatingEffect();
+    int eatting = 0;
+    for (const CareEffectEntry& entry : care->GetEffects())
+        eatting += entry.name == "Eatting";
+    EXPECT_EQ(1, eatting);
+    EXPECT_EQ(Ogre::Vector3(0.f, 0.14f, -1.11f), Node("ShiWu")->getPosition());
+    EXPECT_EQ(Ogre::Vector3(3.4f, 1.f, 3.4f), Node("ShiWu")->getScale());
+    EXPECT_EQ(Node("DogNode"), Node("Eatting")->getParentSceneNode());
+    // Kinds without an entry or out of range do nothing.
+    for (int kind : {-1, int(kCareNone), int(kCareHalo), 7})
+    {
+        care->PlayEffect(kind);
+        care->StopEffect(kind);
+    }
+    care->ReloadEffect("Aureola");
+    EXPECT_EQ(1u, care->GetEffects().size());
+}
+
+TEST_F(ParticleEffectManagerTest, FoodEmptiesInFifteenSecondsAndStopPutsTheBowlBack)
+{
+    care->CreateEatingEffect();
+    care->PlayEffect(kCareEating);
+    EXPECT_TRUE(Shown("ShiWuMesh"));
+    Frames(450); // 7.5 s at 60 frames a second
+    EXPECT_NEAR(800.f, care->GetFoodEaten(), 0.5f);
+    EXPECT_NEAR(0.15f - 0.5f / 17.f, Node("ShiWu")->getPosition().y, 1e-4f);
+    EXPECT_NEAR(1.f - 0.2795f, Node("ShiWu")->getScale().y, 1e-4f);
+    Frames(600);
+    EXPECT_FLOAT_EQ(1600.f, care->GetFoodEaten());
+    EXPECT_NEAR(0.441f, Node("ShiWu")->getScale().y, 1e-4f);
+
+    care->StopEffect(kCareEating);
+    EXPECT_EQ(Ogre::Vector3(0.f, 0.14f, -1.11f), Node("ShiWu")->getPosition());
+    EXPECT_EQ(Ogre::Vector3(3.4f, 1.f, 3.4f), Node("ShiWu")->getScale());
+    EXPECT_FALSE(Shown("ShiWuMesh"));
+    care->PlayEffect(kCareEating);
+    EXPECT_FLOAT_EQ(0.f, care->GetFoodEaten());
+}
+
+TEST_F(ParticleEffectManagerTest, SniffingKeepsTheBowlFullAndStopsTheCrumbs)
+{
+    care->CreateEatingEffect();
+    care->PlayEffect(kCareEating);
+    Animation("c_Stand_Smell")->setEnabled(true);
+    Frames(30);
+    EXPECT_FLOAT_EQ(0.f, care->GetFoodEaten());
+    EXPECT_TRUE(care->IsEating());
+    EXPECT_FALSE(Emitting(Effect("Eatting")));
+    Animation("c_Stand_Smell")->setEnabled(false);
+    Frames(1);
+    EXPECT_TRUE(Emitting(Effect("Eatting")));
+}
+
+TEST_F(ParticleEffectManagerTest, WaterSinksAndFlattensToThreeQuarters)
+{
+    care->CreateDrinkingEffect();
+    care->PlayEffect(kCareDrinking);
+    Frames(1000);
+    EXPECT_FLOAT_EQ(400.f, care->GetWaterDrunk());
+    EXPECT_NEAR(0.15f - 1.f / 17.f, Node("ShuiMian")->getPosition().y, 1e-4f);
+    EXPECT_NEAR(0.75f, Node("ShuiMian")->getScale().y, 1e-4f);
+    care->StopEffect(kCareDrinking);
+    EXPECT_FLOAT_EQ(400.f, care->GetWaterDrunk()) << "kept until the next start";
+    EXPECT_FALSE(Shown("ShuiMianMesh"));
+}
+
+TEST_F(ParticleEffectManagerTest, CleanSparkleEndsOnTheHundredTwentiethUpdate)
+{
+    care->CreateBathEffects();
+    care->PlayEffect(kCareClean);
+    Frames(119);
+    EXPECT_TRUE(Emitting(Effect("Clean")));
+    EXPECT_NE(0, care->GetCleanFrames());
+    Frames(1);
+    EXPECT_FALSE(Emitting(Effect("Clean")));
+    Frames(5);
+    EXPECT_EQ(0, care->GetCleanFrames());
+}
+
+TEST_F(ParticleEffectManagerTest, BathStartHandsOverToTheBathWidgetAndEndRestoresTheMenu)
+{
+    auto bath = std::make_unique<FakeBath>();
+    FakeBath* fake = bath.get();
+    widgets.AddWidget(std::move(bath));
+    care->CreateBathEffects();
+    EXPECT_TRUE(fake->soap);
+    ASSERT_NE(nullptr, Effect("Bath"));
+    const size_t entries = care->GetEffects().size();
+    care->CreateBathEffects(); // the soap exists: nothing more
+    EXPECT_EQ(entries, care->GetEffects().size());
+
+    // The menu comes back only when the bath hid it.
+    for (const bool visibleAtStart : {true, false})
+    {
+        SCOPED_TRACE(visibleAtStart);
+        menuVisible = visibleAtStart;
+        activity.SetState(3);
+        care->PlayEffect(kCareBath);
+        EXPECT_TRUE(care->IsBathing());
+        EXPECT_EQ(fake, widgets.GetActiveWidget());
+        EXPECT_EQ(Effect("Bath"), fake->shower);
+        EXPECT_FALSE(menuVisible);
+        care->StopEffect(kCareBath);
+        EXPECT_FALSE(care->IsBathing());
+        EXPECT_EQ(0, activity.GetState());
+        EXPECT_EQ(visibleAtStart, menuVisible);
+    }
+    EXPECT_EQ(2, fake->resets);
+    int hideBar = 0;
+    ParamList params;
+    while (bus.FindAndConsume(Msg::HideShortcutBar, params))
+        ++hideBar;
+    EXPECT_EQ(2, hideBar);
+}
+
+TEST_F(ParticleEffectManagerTest, BathDialogFollowsThePosture)
+{
+    Animation("c_Stand")->setEnabled(true);
+    Frames(1);
+    care->CreateBathEffects();
+    care->PlayEffect(kCareBath);
+    Frames(1);
+    Animation("c_Stand")->setEnabled(false);
+    Frames(1); // left as it is while bathing
+    care->StopEffect(kCareBath);
+    Frames(1);
+    EXPECT_EQ((std::vector<bool>{false, true, false}), bathDialog);
+}
+
+TEST_F(ParticleEffectManagerTest, CustomEffectRefusesWhatTheSceneDoesNotHold)
+{
+    const size_t children = scene->getRootSceneNode()->numChildren();
+    const struct
+    {
+        const char* name;
+        const char* effect;
+        const char* node;
+        const char* reason;
+    } cases[] = {
+        {"a", "b", "", "no particle template \"b\""},
+        {"a", "Quor/Customize/YellowAureola", "c", "no scene node \"c\""},
+        {"a", "Quor/Customize/YellowAureola", "Bip02 Head", "no scene node \"Bip02 Head\""},
+        {"a", "dog_hsq", "DogNode", "no particle template \"dog_hsq\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(care->PlayCustomEffect(c.name, c.effect, c.node, 1), c.reason) << c.effect << " " << c.node;
+    // A name another particle system of the scene holds is refused before the engine would throw.
+    scene->createParticleSystem("Taken", "Quor/Customize/YellowAureola");
+    EXPECT_EQ(care->PlayCustomEffect("Taken", "Quor/Customize/YellowAureola", "", 1), "the name \"Taken\" is taken");
+    EXPECT_EQ(children, scene->getRootSceneNode()->numChildren());
+    // The widget is still usable afterwards.
+    EXPECT_EQ(care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "DogNode", 2), "");
+    EXPECT_EQ(care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "DogNode", 3), "");
+}
+
+TEST_F(ParticleEffectManagerTest, CustomEffectMovesToANewChildOnEveryCall)
+{
+    const size_t children = scene->getRootSceneNode()->numChildren();
+    care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "", 1);
+    care->PlayCustomEffect("Glow", "Quor/Customize/YellowAureola", "", 3);
+    EXPECT_EQ(children + 2, scene->getRootSceneNode()->numChildren());
+    Quor::QuorParticleEffect* effect = nullptr;
+    for (Quor::QuorParticleEffect* e :
+         Quor::QuorParticleSystem::getSingleton().getParticleEffectManager()->getEffects())
+        effect = e;
+    ASSERT_NE(nullptr, effect);
+    EXPECT_EQ(Ogre::Vector3(3.f, 0.f, 0.f), effect->getParentSceneNode()->getPosition());
+    EXPECT_TRUE(Emitting(effect));
+    care->StopCustomEffect();
+    EXPECT_FALSE(Emitting(effect));
+}
+
+TEST_F(ParticleEffectManagerTest, EffectFilesComeFromTheScriptTable)
+{
+    std::vector<std::string> files;
+    care->GetEffectFiles(files, "Eat");
+    EXPECT_EQ((std::vector<std::string>{"Eat", "model/shiwu.mesh", "particle/quor_care.particle"}), files);
+    care->GetEffectFiles(files, "Drink");
+    EXPECT_TRUE(files.empty());
+    CCareEffects adapter(*care);
+    EXPECT_EQ("model/shiwu.mesh particle/quor_care.particle ", adapter.GetEffectFiles("Eat"));
+    EXPECT_EQ("", adapter.GetEffectFiles("Drink"));
+}
+} // namespace caretest

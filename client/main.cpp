@@ -1,0 +1,51 @@
+#include "app/entry/EntryPoint.h"
+#include "app/window/CRasteriserThreads.h"
+#include "client/RunApplication.h"
+#include "platform/AudioLibraryLogs.h"
+#include "platform/Services.h"
+#include "platform/qt/QtMessageBox.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
+
+namespace
+{
+bool HasDisplay()
+{
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The pet window's frame buffers change size with every game that widens it. With the allocator's sliding
+    // threshold those blocks would come from the heap, which grows with each new size and never shrinks; above
+    // this fixed size they are mapped of their own and handed back when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Before anything loads OpenAL Soft (the toolkit's multimedia included).
+    QuietAudioLibraryLogs();
+    const std::string program = argv[0];
+    std::vector<std::string> args(argv + 1, argv + argc);
+
+    // The toolkit comes first so that every message box of the run is a real one.
+    std::unique_ptr<QApplication> toolkit;
+    hl::QtMessageBox messageBox;
+    if (HasDisplay())
+    {
+        // Before the toolkit's first connection to the display, which may already set up GL.
+        CRasteriserThreads::Limit();
+        // The web pages' engine, loaded with the first page, shares GL contexts with the toolkit: that must be
+        // said before the toolkit exists.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        toolkit = std::make_unique<QApplication>(argc, argv);
+        hl::Services services = hl::Services::current();
+        services.messageBox = &messageBox;
+        hl::Services::install(services);
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    return HearthlingMain(program, args, RunApplication);
+}
