@@ -87,6 +87,8 @@ private:
     void UpdateBathProgress(bool soaping);
     void Rub(HWND window, int x, int y);
     bool HitDogAtCursor(HWND window, Ogre::Vector3& point);
+    /// Sizes the lather to the pet: its templates are made for the pet at scale 1.
+    void ScaleLatherToPet();
     ParticleEffectManager* CareWidget() const;
     CMessageSystem& Bus() const;
     CPetWidgetManager& Widgets() const;
