@@ -243,7 +243,7 @@ void FoamParticleEffectManager::ScaleLatherToPet()
     }
 }
 
-bool FoamParticleEffectManager::HitDogAtCursor(HWND window, Ogre::Vector3& point)
+bool FoamParticleEffectManager::HitDogAtCursor(HWND window, Ogre::Vector3& point, bool aroundThePet)
 {
     if (links_.hitDog)
         return links_.hitDog(window, point);
@@ -255,7 +255,10 @@ bool FoamParticleEffectManager::HitDogAtCursor(HWND window, Ogre::Vector3& point
     const Ogre::Ray ray = camera->getCameraToViewportRay(fx, fy);
     Ogre::Vector3 surface;
     if (!RaycastDogMesh(ray.getOrigin(), ray.getDirection(), surface))
-        return false;
+    {
+        ParticleEffectManager* care = aroundThePet ? CareWidget() : nullptr;
+        return care && care->HitDogAtCursor(window, point);
+    }
     const Ogre::SceneManager* scene = GetSceneManager();
     const float scale = scene->hasSceneNode("DogNode") ? scene->getSceneNode("DogNode")->_getDerivedScale().x : 1.f;
     point = surface - ray.getDirection().normalisedCopy() * (kLatherLift * scale);
@@ -404,7 +407,7 @@ void FoamParticleEffectManager::Rub(HWND window, int x, int y)
     }
     const char* toolNode = showerMode_ ? "Bath_Node" : soapMode_ ? "SoapNode" : nullptr;
     Ogre::Vector3 point;
-    if (!toolNode || !GetSceneManager()->hasSceneNode(toolNode) || !HitDogAtCursor(window, point))
+    if (!toolNode || !GetSceneManager()->hasSceneNode(toolNode) || !HitDogAtCursor(window, point, showerMode_))
         return;
     GetSceneManager()->getSceneNode(toolNode)->setPosition(point.x + kToolOffsetX, point.y, point.z);
     if (!soap_)
