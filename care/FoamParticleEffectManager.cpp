@@ -10,9 +10,12 @@
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CPetWidgetManager.h"
 
+#include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreHardwareBufferManager.h>
 #include <OGRE/OgreMesh.h>
+#include <OGRE/OgreParticleEmitter.h>
+#include <OGRE/OgreParticleSystem.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreSubMesh.h>
@@ -32,6 +35,9 @@ constexpr int kRinseToFinish = 40;
 /// Soaping strokes must have begun before rinsing counts.
 constexpr int kSoapBeforeRinse = 2;
 constexpr float kSoapScale = 0.07f;
+/// The lather is set this far (at the pet's scale 1) in front of the touched point, towards the eye, so
+/// that the coat does not hide its near half.
+constexpr float kLatherLift = 0.04f;
 } // namespace
 
 FoamParticleEffectManager::FoamParticleEffectManager(Ogre::SceneManager* sceneManager, Ogre::Camera* camera,
@@ -72,6 +78,7 @@ void FoamParticleEffectManager::CreateSoapEffect()
     Ogre::SceneNode* holder = scene->getRootSceneNode()->createChildSceneNode("SoapP_Node");
     soap_ = std::make_unique<Quor::ParticleSoapEffect>(scene);
     soap_->Create();
+    ScaleLatherToPet();
     soap_->setParentSceneNode(holder);
     holder->setVisible(false);
     Ogre::SceneNode* soapNode = scene->hasSceneNode("SoapNode")
@@ -137,6 +144,7 @@ void FoamParticleEffectManager::OnBathCommand(char command)
         if (soap_)
         {
             soap_->reload();
+            ScaleLatherToPet();
             soap_->mFlySoap->reload();
         }
         break;
@@ -218,12 +226,43 @@ void FoamParticleEffectManager::CallDogScript(const std::string& name)
         dog->CallScript(name);
 }
 
-bool FoamParticleEffectManager::HitDogAtCursor(HWND window, Ogre::Vector3& point)
+void FoamParticleEffectManager::ScaleLatherToPet()
+{
+    Ogre::SceneManager* scene = GetSceneManager();
+    Ogre::ParticleSystem* lather = soap_ ? soap_->getParticleSystem() : nullptr;
+    if (!lather || !scene->hasSceneNode("DogNode"))
+        return;
+    // The lather hangs at the scene's origin, outside the pet's node, so it does not grow with the pet by
+    // itself: its particles and their spread take the pet's scale here.
+    const float scale = scene->getSceneNode("DogNode")->_getDerivedScale().x;
+    lather->setDefaultDimensions(lather->getDefaultWidth() * scale, lather->getDefaultHeight() * scale);
+    if (lather->getNumEmitters() > 0)
+    {
+        Ogre::ParticleEmitter* model = lather->getEmitter(0);
+        model->setParticleVelocity(model->getMinParticleVelocity() * scale, model->getMaxParticleVelocity() * scale);
+    }
+}
+
+bool FoamParticleEffectManager::HitDogAtCursor(HWND window, Ogre::Vector3& point, bool aroundThePet)
 {
     if (links_.hitDog)
         return links_.hitDog(window, point);
-    ParticleEffectManager* care = CareWidget();
-    return care && care->HitDogAtCursor(window, point);
+    // The pet's surface under the cursor: its bounding box would put the lather in the air around it.
+    float fx = 0.f, fy = 0.f;
+    Ogre::Camera* camera = GetCamera();
+    if (!camera || !GetCursorFraction(window, fx, fy))
+        return false;
+    const Ogre::Ray ray = camera->getCameraToViewportRay(fx, fy);
+    Ogre::Vector3 surface;
+    if (!RaycastDogMesh(ray.getOrigin(), ray.getDirection(), surface))
+    {
+        ParticleEffectManager* care = aroundThePet ? CareWidget() : nullptr;
+        return care && care->HitDogAtCursor(window, point);
+    }
+    const Ogre::SceneManager* scene = GetSceneManager();
+    const float scale = scene->hasSceneNode("DogNode") ? scene->getSceneNode("DogNode")->_getDerivedScale().x : 1.f;
+    point = surface - ray.getDirection().normalisedCopy() * (kLatherLift * scale);
+    return true;
 }
 
 bool FoamParticleEffectManager::GetCursorFraction(HWND window, float& x, float& y) const
@@ -368,7 +407,7 @@ void FoamParticleEffectManager::Rub(HWND window, int x, int y)
     }
     const char* toolNode = showerMode_ ? "Bath_Node" : soapMode_ ? "SoapNode" : nullptr;
     Ogre::Vector3 point;
-    if (!toolNode || !GetSceneManager()->hasSceneNode(toolNode) || !HitDogAtCursor(window, point))
+    if (!toolNode || !GetSceneManager()->hasSceneNode(toolNode) || !HitDogAtCursor(window, point, showerMode_))
         return;
     GetSceneManager()->getSceneNode(toolNode)->setPosition(point.x + kToolOffsetX, point.y, point.z);
     if (!soap_)
@@ -381,7 +420,9 @@ void FoamParticleEffectManager::Rub(HWND window, int x, int y)
     else
     {
         foamAdded_ = true;
-        soap_->AddEmiter(point.x, point.y, point.z);
+        // The effect sets its emitters beside the point it is given; handed the point that far the other
+        // way, the lather stands where the pet was rubbed.
+        soap_->AddEmiter(point.x + Quor::ParticleSoapEffect::kEmitterOffsetX, point.y, point.z);
         soap_->Play();
     }
 }

@@ -86,7 +86,12 @@ public:
 private:
     void UpdateBathProgress(bool soaping);
     void Rub(HWND window, int x, int y);
-    bool HitDogAtCursor(HWND window, Ogre::Vector3& point);
+    /// The point on the pet's surface under the cursor. The shower, aimed at the pet from around it, also
+    /// takes the point on the pet's bounds where the cursor misses the surface, so that it rinses the lather
+    /// along the pet's outline from above.
+    bool HitDogAtCursor(HWND window, Ogre::Vector3& point, bool aroundThePet = false);
+    /// Sizes the lather to the pet: its templates are made for the pet at scale 1.
+    void ScaleLatherToPet();
     ParticleEffectManager* CareWidget() const;
     CMessageSystem& Bus() const;
     CPetWidgetManager& Widgets() const;

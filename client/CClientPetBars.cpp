@@ -5,10 +5,7 @@
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/system/CSystem.h"
-#include "bus/CMessageSystem.h"
-#include "bus/MessageIds.h"
 #include "care/FoamParticleEffectManager.h"
-#include "particlefx/ParticleSoapEffect.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "presentation/CPetWidgetManager.h"
@@ -69,11 +66,6 @@ CClientPetBars::CClientPetBars(std::function<int(int)> guideFilter)
                   if (!bath)
                       return false;
                   bath->OnBathCommand(command);
-                  // The debug console tells how much lather the pet carries when the tool changes.
-                  Quor::ParticleSoapEffect* soap = bath->GetSoapEffect();
-                  const std::string line = std::string("bath: tool ") + command + ", lather " +
-                                           std::to_string(soap ? soap->GetEmitCount() : 0);
-                  CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s", line.c_str());
                   return true;
               };
               context.clearActiveWidget = [] { CPetWidgetManager::Instance().SetActiveWidget(""); };

@@ -96,7 +96,7 @@ void ParticleSoapEffect::AddEmiter(float x, float y, float z)
     if (k % 2 == 0)
         k = -k;
     added->setTimeToLive(ttl + ttl / static_cast<float>(k));
-    added->setPosition(Ogre::Vector3(x - 0.22f, y, z));
+    added->setPosition(Ogre::Vector3(x - kEmitterOffsetX, y, z));
     mParticleSystem->_updateBounds();
 
     if (mParticleSystem->getNumEmitters() >= kBubblesFrom)

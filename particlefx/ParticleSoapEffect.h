@@ -35,6 +35,8 @@ public:
     static constexpr int kMaxAddedEmitters = 40;
     static constexpr int kBubblesFrom = 21;
     static constexpr int kBubblesBelow = 5;
+    /// An added emitter stands this far towards -x of the point it is given.
+    static constexpr float kEmitterOffsetX = 0.22f;
 
 private:
     bool isLevelWithEmitter(float y, float z, unsigned short count);

@@ -346,3 +346,83 @@ TEST_F(FoamParticleEffectManagerTest, GetCursorFractionIsTheCareWidgetsReading)
 }
 } // namespace
 } // namespace caretest
+
+namespace caretest
+{
+namespace
+{
+/// The bath widget finding the rubbed point itself, from the cursor and the camera, on a pet scaled up in the
+/// scene as the client's is.
+class FoamParticleEffectManagerLatherTest : public CareScene
+{
+protected:
+    void SetUp() override
+    {
+        CareScene::SetUp();
+        BathLinks links;
+        links.bus = &bus;
+        links.widgets = &widgets;
+        links.pickPart = [](int, int) { return std::string("back"); };
+        links.callScript = [](const std::string&) {};
+        auto widget = std::make_unique<FoamParticleEffectManager>(scene, scene->getCamera("PlayerCam"), links);
+        bath = widget.get();
+        widgets.AddWidget(std::move(widget));
+        cursorReading = [this](HWND, float& x, float& y)
+        {
+            x = cursor.x;
+            y = cursor.y;
+            return true;
+        };
+        Node("DogNode")->setScale(Ogre::Vector3(kPetScale));
+        // As near as the client's: the cursor's ray starts in front of the pet.
+        scene->getCamera("PlayerCam")->setNearClipDistance(0.1f);
+    }
+    Ogre::ParticleSystem* Lather() const { return bath->GetSoapEffect()->getParticleSystem(); }
+
+    static constexpr float kPetScale = 1.8f;
+    FoamParticleEffectManager* bath = nullptr; // owned by widgets
+    Ogre::Vector2 cursor{0.5f, 0.5f};
+};
+
+TEST_F(FoamParticleEffectManagerLatherTest, LatherStandsOnThePetUnderTheCursorAtThePetsScale)
+{
+    care->CreateBathEffects();
+    care->PlayEffect(kCareBath);
+    bath->OnBathCommand('a');
+    bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    const Ogre::Camera* camera = scene->getCamera("PlayerCam");
+    const std::vector<Ogre::Vector2> strokes{{0.5f, 0.62f}, {0.48f, 0.65f}, {0.52f, 0.68f}};
+    for (const Ogre::Vector2& at : strokes)
+    {
+        cursor = at;
+        bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    }
+    // Over the air beside the pet the soap adds nothing.
+    cursor = {0.05f, 0.05f};
+    bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    ASSERT_EQ(Lather()->getNumEmitters(), 1 + static_cast<int>(strokes.size()));
+    // Each stroke has its lather on the line of sight through the cursor, just in front of the coat (the
+    // emitters trade places as lather is added, so any of them).
+    for (size_t i = 0; i < strokes.size(); ++i)
+    {
+        const Ogre::Ray ray = camera->getCameraToViewportRay(strokes[i].x, strokes[i].y);
+        Ogre::Vector3 surface;
+        ASSERT_TRUE(bath->RaycastDogMesh(ray.getOrigin(), ray.getDirection(), surface)) << "stroke " << i;
+        const float coat = (surface - ray.getOrigin()).length();
+        bool found = false;
+        for (unsigned short e = 0; e < Lather()->getNumEmitters(); ++e)
+        {
+            const Ogre::Vector3 fromEye = Lather()->getEmitter(e)->getPosition() - ray.getOrigin();
+            const float offSight = (fromEye - ray.getDirection() * fromEye.dotProduct(ray.getDirection())).length();
+            const float beforeCoat = coat - fromEye.length();
+            found = found || (offSight < 1e-3f && beforeCoat > 0.f && beforeCoat < 0.1f * kPetScale);
+        }
+        EXPECT_TRUE(found) << "no lather where stroke " << i << " touched the pet, " << surface;
+    }
+    // Its bubbles are as large, next to the pet, as they are next to the pet at scale 1.
+    EXPECT_NEAR(Lather()->getDefaultWidth(), 0.07f * kPetScale, 1e-4f);
+    bath->OnBathCommand('r');
+    EXPECT_NEAR(Lather()->getDefaultWidth(), 0.07f * kPetScale, 1e-4f) << "after the templates' reload";
+}
+} // namespace
+} // namespace caretest

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <regex>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
 #include "testsupport/ClientXDriver.h"
@@ -16,15 +16,25 @@ namespace
 {
 constexpr int kWaitMs = 20000;
 const QSize kBarSize(99, 35);
+constexpr int kLatherLevel = 245;
+/// More foam pixels than this, over what the pet showed before, are lather a rubbing built.
+constexpr int kLatherGrowth = 150;
+/// The lather's bubbles live up to three seconds after the water took their emitter away.
+constexpr int kRinseMs = 6000;
 
-/// The lather count of the last console line "bath: tool <c>, lather <n>" for that tool; -1 when none.
-int LatherAt(const std::string& log, char tool)
+/// The lather seen on the pet: the pixels of the pet window bright enough to be foam. The coat's white is
+/// shaded by the light, the lather is near pure white.
+int LatherPixels(const QImage& shot)
 {
-    const std::regex line(std::string("bath: tool ") + tool + ", lather ([0-9]+)");
-    int lather = -1;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        lather = std::stoi((*it)[1]);
-    return lather;
+    int bright = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+        {
+            const QRgb c = shot.pixel(x, y);
+            if (std::min({qRed(c), qGreen(c), qBlue(c)}) >= kLatherLevel)
+                ++bright;
+        }
+    return bright;
 }
 
 std::optional<QRect> FindPet(uitest::ClientXDriver& x)
@@ -83,26 +93,36 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
     EXPECT_FALSE(client.WaitForLog("bath test: ball started", 3000));
 
-    // The cleanser, then rubbing: lather grows on the pet.
+    // The cleanser, then rubbing: lather grows on the pet. The click reaches the bar through the desktop and
+    // the rubbing through the window socket, so a first rubbing may come before the tool is in hand.
+    const int clean = LatherPixels(x.Grab(*pet));
     x.Click(bar->topLeft() + QPoint(33 + 16, 1 + 16));
-    ASSERT_TRUE(client.WaitForLog("bath: tool a, lather", kWaitMs)) << client.Log();
-    Rub(client, x, *pet);
+    int soaped = clean;
+    for (int rub = 0; rub < 3 && soaped < clean + kLatherGrowth; ++rub)
+    {
+        Rub(client, x, *pet);
+        uitest::ClientXDriver::WaitFor([&] { return (soaped = LatherPixels(x.Grab(*pet))) >= clean + kLatherGrowth; },
+                                       2000);
+    }
+    EXPECT_GE(soaped, clean + kLatherGrowth) << "the rubbing built no lather\n" << client.Log();
     if (const char* shot = std::getenv("HL_BATH_SCREENSHOT"))
         EXPECT_EQ(0, std::system(("import -window root '" + std::string(shot) + "'").c_str()));
-    // The shower: the lather built so far is counted as the tool changes; rubbing rinses it.
+    // The shower: rubbing rinses the lather.
     x.Click(bar->topLeft() + QPoint(1 + 16, 1 + 16));
-    ASSERT_TRUE(client.WaitForLog("bath: tool c, lather", kWaitMs)) << client.Log();
-    const int soaped = LatherAt(client.Log(), 'c');
-    EXPECT_GT(soaped, 2) << "the rubbing built no lather\n" << client.Log();
-    Rub(client, x, *pet);
+    int rinsed = soaped;
+    // Rinsed: at least half of the lather the rubbing built is gone.
+    const int rinsedLevel = clean + (soaped - clean) / 2;
+    for (int rub = 0; rub < 3 && rinsed > rinsedLevel; ++rub)
+    {
+        Rub(client, x, *pet);
+        uitest::ClientXDriver::WaitFor([&] { return (rinsed = LatherPixels(x.Grab(*pet))) <= rinsedLevel; }, kRinseMs);
+    }
+    EXPECT_LE(rinsed, rinsedLevel) << "the shower rinsed nothing\n" << client.Log();
+    std::cout << "foam pixels: " << clean << " before the bath, " << soaped << " after soaping, " << rinsed
+              << " after rinsing\n";
     x.Click(bar->topLeft() + QPoint(65 + 16, 1 + 16));
-    ASSERT_TRUE(client.WaitForLog("bath: tool b, lather", kWaitMs)) << client.Log();
-    const int rinsed = LatherAt(client.Log(), 'b');
-    EXPECT_LT(rinsed, soaped) << "the shower rinsed nothing\n" << client.Log();
-    std::cout << "lather emitters: " << LatherAt(client.Log(), 'a') << " at the start, " << soaped << " after soaping, "
-              << rinsed << " after rinsing\n";
     EXPECT_TRUE(client.WaitForLog("PROBE-WASH-FIN", kWaitMs)) << client.Log();
-    EXPECT_EQ(client.CountInLog("bath: tool b"), 1) << "one click, one finish";
+    EXPECT_EQ(client.CountInLog("PROBE-WASH-FIN"), 1) << "one click, one finish";
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs))
         << "the bar stays after the exit";
 
