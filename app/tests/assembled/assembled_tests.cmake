@@ -19,6 +19,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyRulesTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingCareTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingWebWindowTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeCarryTest.cpp
     LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
     LABELS assembled
     DESKTOP
