@@ -231,8 +231,13 @@ void NxRope::AllDynamicBut(int index)
 
 void NxRope::Place(int index, const Real3& position)
 {
-    if (index >= 0 && index < GetNodeCount())
-        nodeActors_[index]->setGlobalPosition(position);
+    if (index < 0 || index >= GetNodeCount())
+        return;
+    nodeActors_[index]->setGlobalPosition(position);
+    // Nodes that came to rest sleep, and a held node moved by hand does not wake what hangs from it: left
+    // asleep, the rope would stay lying where it fell while its held end went along with the pet.
+    for (PxActor* actor : nodeActors_)
+        actor->addForce(Real3(), NX_FORCE, true);
 }
 
 void NxRope::Push(int index)

@@ -22,6 +22,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingWebWindowTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingWebHostTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingPetDrawingTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeCarryTest.cpp
     LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
     LABELS assembled
     OWN_DISPLAY
