@@ -12,7 +12,13 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
+    # The client and the web host it started may still be writing into the install root while they end: the
+    # folder is removed once they let it go (a folder left behind in /tmp does not fail the test).
+    for _ in $(seq 1 40); do
+        rm -rf "$work" 2>/dev/null && break
+        sleep 0.25
+    done
+    true
 }
 trap cleanup EXIT
 fail() {
