@@ -1,5 +1,5 @@
 #pragma once
-#include "app/HLApplicationHooks.h"
+#include "app/window/HLApplicationHooks.h"
 #include "client/CClientWiring.h"
 #include "platform/WinTypes.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/actions/IInteractivePet.h"
+#include "app/input/IInteractivePet.h"
 
 class IDogWindow;
 struct PrettyDog;

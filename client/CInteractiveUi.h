@@ -1,5 +1,5 @@
 #pragma once
-#include "app/actions/IInteractiveUi.h"
+#include "app/input/IInteractiveUi.h"
 
 class CClientBrowsers;
 class CClientDialogs;

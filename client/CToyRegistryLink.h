@@ -1,6 +1,6 @@
 #pragma once
-#include "app/actions/IToySystem.h"
 #include "app/frame/IFrameToys.h"
+#include "app/handlers/IToySystem.h"
 
 /// The toy registry of the physics world as the toy handler and the frame listener see it.
 class CToyRegistryLink : public IToySystem, public IFrameToys

@@ -1,6 +1,6 @@
 #include "client/RunApplication.h"
 
-#include "app/HLApplication.h"
+#include "app/window/HLApplication.h"
 #include "client/CClientHooks.h"
 #include "client/CClientWiring.h"
 #include "platform/Services.h"

@@ -1,6 +1,6 @@
-#include "app/actions/CAvatarAction.h"
+#include "app/avatar/CAvatarAction.h"
 
-#include "app/actions/CLocalDownloadGate.h"
+#include "app/input/CLocalDownloadGate.h"
 #include "behaviour/CDogActionState.h"
 #include "behaviour/scriptLoader.h"
 #include "bus/CMessageSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/actions/IAvatarItems.h"
-#include "app/actions/IDownloadGate.h"
+#include "app/avatar/IAvatarItems.h"
+#include "app/input/IDownloadGate.h"
 #include "bus/BaseAction.h"
 #include "care/ICareEffects.h"
 #include "platform/WinTypes.h"

@@ -1,6 +1,6 @@
-#include "app/actions/CFileAction.h"
+#include "app/handlers/CFileAction.h"
 
-#include "app/actions/IDownloadGate.h"
+#include "app/input/IDownloadGate.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
 #include "platform/RelativePath.h"

@@ -1,4 +1,4 @@
-#include "app/actions/CHelpAction.h"
+#include "app/handlers/CHelpAction.h"
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

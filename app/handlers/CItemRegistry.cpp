@@ -1,4 +1,4 @@
-#include "app/actions/CItemRegistry.h"
+#include "app/handlers/CItemRegistry.h"
 
 #include "behaviour/scriptLoader.h"
 #include "bus/CMessageSystem.h"

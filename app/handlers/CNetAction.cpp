@@ -1,4 +1,4 @@
-#include "app/actions/CNetAction.h"
+#include "app/handlers/CNetAction.h"
 
 #include "app/net/CNetImpl.h"
 #include "bus/CMessageSystem.h"

@@ -1,6 +1,6 @@
-#include "app/actions/CToyAction.h"
+#include "app/handlers/CToyAction.h"
 
-#include "app/actions/IDownloadGate.h"
+#include "app/input/IDownloadGate.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
 #include "platform/tetherline/PetDog.h"

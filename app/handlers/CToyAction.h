@@ -1,5 +1,5 @@
 #pragma once
-#include "app/actions/IToySystem.h"
+#include "app/handlers/IToySystem.h"
 #include "bus/BaseAction.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/actions/CBusDownloadGate.h"
+#include "app/input/CBusDownloadGate.h"
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

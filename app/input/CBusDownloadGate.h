@@ -1,5 +1,5 @@
 #pragma once
-#include "app/actions/IDownloadGate.h"
+#include "app/input/IDownloadGate.h"
 
 class CMessageSystem;
 

@@ -1,6 +1,6 @@
-#include "app/actions/CInteractiveAction.h"
+#include "app/input/CInteractiveAction.h"
 
-#include "app/actions/CLocalDownloadGate.h"
+#include "app/input/CLocalDownloadGate.h"
 #include "app/settings/CSystemSetting.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

@@ -1,8 +1,8 @@
 #pragma once
-#include "app/actions/IDownloadGate.h"
-#include "app/actions/IInteractivePet.h"
-#include "app/actions/IInteractiveUi.h"
-#include "app/actions/JumpUrl.h"
+#include "app/input/IDownloadGate.h"
+#include "app/input/IInteractivePet.h"
+#include "app/input/IInteractiveUi.h"
+#include "app/input/JumpUrl.h"
 #include "app/window/IPetWindowHost.h"
 #include "bus/BaseAction.h"
 

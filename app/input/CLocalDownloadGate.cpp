@@ -1,4 +1,4 @@
-#include "app/actions/CLocalDownloadGate.h"
+#include "app/input/CLocalDownloadGate.h"
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

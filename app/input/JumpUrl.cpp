@@ -1,4 +1,4 @@
-#include "app/actions/JumpUrl.h"
+#include "app/input/JumpUrl.h"
 
 #include <cctype>
 

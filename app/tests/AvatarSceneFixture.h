@@ -1,5 +1,5 @@
 #pragma once
-#include "app/actions/CAvatarAction.h"
+#include "app/avatar/CAvatarAction.h"
 #include "behaviour/CDogActionState.h"
 #include "bus/CMessageSystem.h"
 #include "presentation/BodyPartPicker.h"

@@ -1,5 +1,5 @@
-#include "app/actions/CAvatarAction.h"
-#include "app/actions/IDownloadGate.h"
+#include "app/avatar/CAvatarAction.h"
+#include "app/input/IDownloadGate.h"
 #include "bus/MessageIds.h"
 #include "care/CCareEffects.h"
 #include "care/tests/CareSceneFixture.h"

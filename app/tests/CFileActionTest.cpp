@@ -1,4 +1,4 @@
-#include "app/actions/CFileAction.h"
+#include "app/handlers/CFileAction.h"
 #include "testsupport/TempFolder.h"
 
 #include "bus/CMessageSystem.h"

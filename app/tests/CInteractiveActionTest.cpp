@@ -1,4 +1,4 @@
-#include "app/actions/CInteractiveAction.h"
+#include "app/input/CInteractiveAction.h"
 #include "app/settings/CSystemSetting.h"
 #include "app/tests/InputFixture.h"
 #include "bus/CMessageSystem.h"

@@ -1,4 +1,4 @@
-#include "app/actions/CItemRegistry.h"
+#include "app/handlers/CItemRegistry.h"
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

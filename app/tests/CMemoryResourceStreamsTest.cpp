@@ -1,4 +1,4 @@
-#include "app/resources/CMemoryResourceStreams.h"
+#include "app/window/CMemoryResourceStreams.h"
 
 #include "testsupport/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "app/actions/CNetAction.h"
+#include "app/handlers/CNetAction.h"
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

@@ -1,8 +1,8 @@
 #include "app/window/CPetRenderTarget.h"
 
-#include "app/HLApplication.h"
 #include "app/tests/HLApplicationFixture.h"
 #include "app/window/CPetWindow.h"
+#include "app/window/HLApplication.h"
 
 #include <OGRE/OgreBone.h>
 #include <OGRE/OgreCamera.h>

@@ -1,4 +1,4 @@
-#include "app/actions/CToyAction.h"
+#include "app/handlers/CToyAction.h"
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"

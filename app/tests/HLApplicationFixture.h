@@ -1,5 +1,5 @@
 #pragma once
-#include "app/HLApplication.h"
+#include "app/window/HLApplication.h"
 
 #include <OGRE/OgreRoot.h>
 #include <gtest/gtest.h>

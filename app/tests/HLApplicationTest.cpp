@@ -1,4 +1,4 @@
-#include "app/HLApplication.h"
+#include "app/window/HLApplication.h"
 
 #include "app/dialogs/CModelessDialogRegistry.h"
 #include "app/tests/HLApplicationFixture.h"

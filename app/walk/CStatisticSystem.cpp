@@ -1,6 +1,6 @@
 #include "app/walk/CStatisticSystem.h"
 
-#include "app/actions/CFileAction.h"
+#include "app/handlers/CFileAction.h"
 #include "bus/CMessageSystem.h"
 #include "platform/Services.h"
 #include "platform/tetherline/PetUser.h"

@@ -1,7 +1,7 @@
-#include "app/HLApplication.h"
+#include "app/window/HLApplication.h"
 
 #include "app/dialogs/CModelessDialogRegistry.h"
-#include "app/resources/CMemoryResourceStreams.h"
+#include "app/window/CMemoryResourceStreams.h"
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
 #include "app/window/CRasteriserThreads.h"

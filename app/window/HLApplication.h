@@ -1,6 +1,6 @@
 #pragma once
-#include "app/HLApplicationHooks.h"
 #include "app/window/CPetWindow.h"
+#include "app/window/HLApplicationHooks.h"
 #include "platform/PetWindowNames.h"
 
 #include <memory>

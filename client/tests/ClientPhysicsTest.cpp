@@ -1,6 +1,6 @@
 // The physics world as the assembled client sets it up, drives it and releases it (needs an X display).
-#include "app/HLApplication.h"
 #include "app/tests/HLApplicationFixture.h"
+#include "app/window/HLApplication.h"
 #include "client/CClientHooks.h"
 #include "physics/NxLuaData.h"
 #include "physics/NxOgreFrameListener.h"

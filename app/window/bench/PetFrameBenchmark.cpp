@@ -1,10 +1,10 @@
 // Cost of one pet frame (render, read-back into the window image, paint) at each window size preset, and the
 // share of one core the pet takes when the frame loop runs a frame every 30 ms plus the frame's own time.
 // Needs an X display: xvfb-run -a -s "-screen 0 1920x1080x24 +extension Composite" ./PetFrameBenchmark
-#include "app/HLApplication.h"
 #include "app/tests/TestInstallRoot.h"
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
+#include "app/window/HLApplication.h"
 
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneNode.h>
