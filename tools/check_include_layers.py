@@ -11,9 +11,10 @@ import os
 import re
 import sys
 
-# group: (rank, folders, what it may include besides itself; None = every group of a lower rank)
+# folder: (rank, folders, what it may include besides itself; None = every folder of a lower rank)
 LAYERS = {
-    "platform": (0, ["platform", "cmake"], None),
+    "platform": (0, ["platform"], None),
+    "cmake": (0, ["cmake"], []),  # the test programs' shared environment
     # The shared test support sits on the platform layers alone; only test code may include it (any file in a
     # tests folder).
     "testsupport": (0, ["testsupport"], ["platform"]),
@@ -33,8 +34,9 @@ LAYERS = {
     "renewhand": (6, ["renewhand"], ["platform", "skin"]),
     # The composition root and its tests, which assemble it.
     "client": (7, ["client"], None),
-    # The tools and the content's tests, built on the whole client.
-    "programs": (8, ["tools", "content/tests"], None),
+    # The tools, and the content's tests, which run the content in the whole client and draw it with the tools'
+    # renderer.
+    "tools": (8, ["tools", "content/tests"], None),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
