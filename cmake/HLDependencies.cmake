@@ -23,6 +23,9 @@ pkg_check_modules(LUABIND REQUIRED IMPORTED_TARGET luabind)
 add_library(hl::luabind INTERFACE IMPORTED)
 target_link_libraries(hl::luabind INTERFACE PkgConfig::LUABIND PkgConfig::LUA52)
 target_compile_definitions(hl::luabind INTERFACE LUABIND_DYNAMIC_LINK LUABIND_USE_CXX11)
+# luabind's headers include <boost/bind.hpp>, which notes in every file that its placeholders in the global
+# namespace are deprecated; defined, they stay as they are and the note is left out.
+target_compile_definitions(hl::luabind INTERFACE BOOST_BIND_GLOBAL_PLACEHOLDERS)
 # luabind builds its objects in Lua userdata, which Lua aligns to 8 bytes where the objects ask for 16, and the
 # sanitizer build's alignment check reports that inside luabind's own headers. The targets that instantiate
 # luabind's templates let that one check carry on, so that scripts/ubsan.supp can name luabind's headers; every

@@ -111,7 +111,9 @@ const StillCase kStillCases[] = {
          unit->setTexture(texture);
      },
      true},
-    {"CameraMoved", [](HLApplication& app) { app.GetCamera()->move(Ogre::Vector3(0.f, 0.f, 1e-4f)); }, true},
+    {"CameraMoved",
+     [](HLApplication& app) { app.GetCamera()->getParentSceneNode()->translate(Ogre::Vector3(0.f, 0.f, 1e-4f)); },
+     true},
     {"Resized", [](HLApplication& app) { app.GetPetTarget()->Resize(320, 240); }, true},
 };
 

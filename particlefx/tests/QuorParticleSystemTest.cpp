@@ -60,13 +60,7 @@ TEST_F(QuorParticleSystemTest, DestroyingTheSystemBeforeItsSceneTakesEveryEffect
 {
     loadSampleContent();
     const auto particleSystems = [this]
-    {
-        int count = 0;
-        auto it = mScene->getMovableObjectIterator("ParticleSystem");
-        for (; it.hasMoreElements(); it.moveNext())
-            ++count;
-        return count;
-    };
+    { return static_cast<int>(mScene->getMovableObjects("ParticleSystem").size()); };
     {
         Quor::QuorParticleSystem system(mScene);
         for (Quor::EffectTemplate effect : {Quor::Aureola, Quor::FlashStar, Quor::DrinkingBead})
