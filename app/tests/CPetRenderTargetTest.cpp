@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -175,6 +176,34 @@ TEST_F(CPetRenderTargetMotionTest, SlowDriftIsDrawnOnceItAddsUpToAPixel)
     }
     EXPECT_GE(target.DrawnFrames(), drawn + 1) << "five pixels of drift were never drawn";
     EXPECT_LE(target.DrawnFrames(), drawn + 10) << "every sub-pixel step was drawn";
+}
+
+// A frame judged still poses the pet's bones to judge it but leaves its mesh as the last drawn frame skinned it;
+// the next drawn frame skins what moved meanwhile, bones turned by hand included.
+TEST_F(CPetRenderTargetMotionTest, StillFrameLeavesTheMeshAsLastSkinned)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    CPetRenderTarget& target = *app->GetPetTarget();
+    Ogre::Entity& dog = *app->GetDogEntity();
+    app->GetRoot()->renderOneFrame();
+    app->GetRoot()->renderOneFrame();
+    const auto skinning = [&dog]
+    { return std::vector<Ogre::Affine3>(dog._getBoneMatrices(), dog._getBoneMatrices() + dog._getNumBoneMatrices()); };
+    const std::vector<Ogre::Affine3> drawn = skinning();
+    ASSERT_FALSE(drawn.empty());
+
+    Ogre::Bone* bone = dog.getSkeleton()->getRootBones().front();
+    bone->setManuallyControlled(true);
+    bone->roll(Ogre::Degree(0.01f)); // a fortieth of a pixel
+    app->GetRoot()->renderOneFrame();
+    ASSERT_TRUE(target.LastFrameSkipped());
+    EXPECT_TRUE(skinning() == drawn) << "a still frame skinned the mesh";
+
+    app->GetPackNode()->translate(0.f, 0.f, 3.f * WorldPerPixel(*app));
+    app->GetRoot()->renderOneFrame();
+    ASSERT_FALSE(target.LastFrameSkipped());
+    EXPECT_FALSE(skinning() == drawn) << "the drawn frame lost the turn of the bone";
 }
 
 // What cannot be judged by its corners keeps being drawn while it shows: live particles and manual objects.

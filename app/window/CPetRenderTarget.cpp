@@ -52,6 +52,18 @@ bool IsCameraOrLight(const Ogre::MovableObject& object)
 {
     return dynamic_cast<const Ogre::Frustum*>(&object) || dynamic_cast<const Ogre::Light*>(&object);
 }
+/// Poses the entity's bones for this frame's animation states, as drawing it would, without skinning its mesh: the
+/// look needs where the bones are, and most frames are not drawn. A frame that is drawn poses and skins the entity
+/// itself. The skeleton's mark of manually moved bones is kept, so that such a frame skins them too.
+void PoseBones(Ogre::SkeletonInstance& skeleton, const Ogre::Entity& entity)
+{
+    const bool manualBonesMoved = skeleton.getManualBonesDirty();
+    if (const Ogre::AnimationStateSet* states = entity.getAllAnimationStates())
+        skeleton.setAnimationState(*states);
+    skeleton._updateTransforms();
+    if (manualBonesMoved)
+        skeleton._notifyManualBonesDirty();
+}
 /// Every object attached anywhere below the root node, the whole scene's when given its root.
 std::vector<Ogre::MovableObject*> AttachedObjects(Ogre::SceneNode* root)
 {
@@ -246,8 +258,10 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
         lastObjects_.clear();
         return;
     }
-    // The frame's own positions: the scene graph is brought up to date before the bounds are taken.
-    camera_->getSceneManager()->getRootSceneNode()->_update(true, false);
+    // The frame's own positions: the scene graph is brought up to date before the bounds are taken (the look
+    // of the frame did it already when still frames are skipped).
+    if (!skipStill_ || drawProjected_)
+        camera_->getSceneManager()->getRootSceneNode()->_update(true, false);
     std::vector<ObjectArea> objects;
     const QRect projected = Project(sceneObjects, &objects);
     QRect area = projected;
@@ -476,7 +490,7 @@ CPetRenderTarget::SceneLook CPetRenderTarget::TakeLook(const std::vector<Ogre::M
         }
         if (Ogre::SkeletonInstance* skeleton = entity.getSkeleton())
         {
-            const_cast<Ogre::Entity&>(entity)._updateAnimation(); // done once a frame; the drawing reuses it
+            PoseBones(*skeleton, entity);
             // A bone that only turns moves its mesh too: two points off each bone show its turn.
             const Ogre::Real reach = entity.getBoundingRadius() * 0.05f;
             for (Ogre::Bone* bone : skeleton->getBones())
