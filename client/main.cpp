@@ -6,6 +6,7 @@
 #include "platform/qt/QtMessageBox.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdlib>
@@ -18,14 +19,21 @@ bool HasDisplay()
 {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
 }
+
+/// The pet window's frame buffers change size with every game that widens it. With the allocator's sliding
+/// threshold those blocks would come from the heap, which grows with each new size and never shrinks; above a fixed
+/// size they are mapped of their own and handed back when freed. The threshold is fixed when the render loop first
+/// takes the toolkit's events, at the end of the first frame: fixed from the start, every large block the start-up
+/// makes and frees (textures, meshes, scripts) would be mapped, faulted in and unmapped afresh, a tenth of the
+/// start's processor time.
+void FixTheMappingThresholdOnceRunning()
+{
+    QTimer::singleShot(0, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The pet window's frame buffers change size with every game that widens it. With the allocator's sliding
-    // threshold those blocks would come from the heap, which grows with each new size and never shrinks; above
-    // this fixed size they are mapped of their own and handed back when freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // Before anything loads OpenAL Soft (the toolkit's multimedia included).
     QuietAudioLibraryLogs();
     const std::string program = argv[0];
@@ -42,6 +50,7 @@ int main(int argc, char** argv)
         // said before the toolkit exists.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         toolkit = std::make_unique<QApplication>(argc, argv);
+        FixTheMappingThresholdOnceRunning();
         hl::Services services = hl::Services::current();
         services.messageBox = &messageBox;
         hl::Services::install(services);

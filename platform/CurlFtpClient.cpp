@@ -13,6 +13,8 @@ namespace hl
 namespace
 {
 constexpr int kResumeAttempts = 3;
+/// How long a transfer waits at most before libcurl is asked to go on (see FtpClient::Run).
+constexpr int kIdleLookMs = 5;
 
 CURL* Curl(void* handle)
 {
@@ -102,6 +104,41 @@ FtpClient::~FtpClient()
     Close();
 }
 
+int FtpClient::Run()
+{
+    // libcurl's own loop (curl_easy_perform) waits a whole second whenever a step leaves it neither a socket nor a
+    // timer to wait for, as when an FTP data connection is about to be opened after the server's passive-mode
+    // answer: one or two such seconds per file. This loop asks it to go on after a few milliseconds instead; a
+    // transfer that moves data still wakes it at once.
+    CURL* curl = Curl(handle_);
+    if (!multi_)
+        multi_ = curl_multi_init();
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return curl_easy_perform(curl);
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running > 0)
+    {
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        {
+            result = CURLE_SEND_ERROR;
+            break;
+        }
+        if (running > 0 && curl_multi_poll(multi, nullptr, 0, kIdleLookMs, nullptr) != CURLM_OK)
+        {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            result = message->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return result;
+}
+
 void FtpClient::Prepare(const std::string& url)
 {
     CURL* curl = Curl(handle_);
@@ -184,11 +221,10 @@ bool FtpClient::Connect(const std::string& host, int port, const std::string& us
     directory_.clear();
     Prepare(base_);
     curl_easy_setopt(Curl(handle_), CURLOPT_NOBODY, 1L);
-    if (!Perform(curl_easy_perform(Curl(handle_))))
+    if (!Perform(Run()))
     {
         lastError_ = Error::NoConnection;
-        curl_easy_cleanup(Curl(handle_));
-        handle_ = nullptr;
+        Close();
         return false;
     }
     return true;
@@ -220,7 +256,7 @@ bool FtpClient::SetDirectory(const std::string& directory)
     directory_ = wanted;
     Prepare(UrlFor(""));
     curl_easy_setopt(Curl(handle_), CURLOPT_NOBODY, 1L);
-    if (Perform(curl_easy_perform(Curl(handle_))))
+    if (Perform(Run()))
         return true;
     directory_ = saved;
     return false;
@@ -231,6 +267,10 @@ void FtpClient::Close()
     if (handle_)
         curl_easy_cleanup(Curl(handle_));
     handle_ = nullptr;
+    // After the easy handle: the kept connection goes with the multi handle.
+    if (multi_)
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    multi_ = nullptr;
 }
 
 bool FtpClient::GetSize(const std::string& remoteName, std::uint64_t& size)
@@ -242,7 +282,7 @@ bool FtpClient::GetSize(const std::string& remoteName, std::uint64_t& size)
     CURL* curl = Curl(handle_);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-    if (!Perform(curl_easy_perform(curl)))
+    if (!Perform(Run()))
         return false;
     curl_off_t length = -1;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -302,7 +342,7 @@ bool FtpClient::GetFile(const std::string& remoteName, const std::string& localP
                 }
                 return p->self->keepGoing && !p->self->keepGoing() ? 1 : 0;
             });
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = static_cast<CURLcode>(Run());
         const bool flushed = std::fflush(file.get()) == 0;
         if (sink.overflowed)
         {
@@ -348,6 +388,6 @@ bool FtpClient::PutFile(const std::string& localPath, const std::string& remoteN
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READDATA, file.get());
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(FileSize(localPath)));
-    return Perform(curl_easy_perform(curl));
+    return Perform(Run());
 }
 } // namespace hl

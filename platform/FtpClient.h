@@ -67,8 +67,11 @@ private:
     std::string UrlFor(const std::string& remoteName) const;
     bool Perform(int code);
     void Prepare(const std::string& url);
+    /// Runs the prepared transfer to its end; the result is a CURLcode.
+    int Run();
 
     void* handle_ = nullptr; ///< the CURL easy handle; keeps the connection between transfers
+    void* multi_ = nullptr;  ///< the CURL multi handle the transfers run in; holds the kept connection
     std::string base_;       ///< "ftp://host:port/"
     std::string directory_;  ///< set by SetDirectory, ends in "/" unless empty
     std::string user_;

@@ -4,15 +4,13 @@
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/Relaunch.h"
-#include "patchwarden/gui/SecondStage.h"
+#include "patchwarden/SecondStageStart.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeDir.h"
 #include "platform/Services.h"
-#include "platform/qt/QtMessageBox.h"
 #include "platform/updater/ServerLine.h"
 
-#include <QApplication>
-#include <clocale>
+#include <dlfcn.h>
 #include <iostream>
 #include <unistd.h>
 
@@ -51,15 +49,49 @@ bool RelaunchSomewhere(const std::string& root, const hl::CommandLine& line)
     return false;
 }
 
-int RunSecondStage(int argc, char** argv, const std::string& root, const hl::CommandLine& line)
+/// The windows live in a module beside the program, loaded only here: the toolkit's libraries take longer to load
+/// than the whole first stage. Looked for beside the program the user started (the copy may run from the runtime
+/// folder), then in the install root.
+using WindowsEntry = int (*)(int, char**, hl::SecondStageStart*);
+constexpr const char* kWindowsModule = "libPatchwardenWindows.so";
+
+WindowsEntry LoadWindows(const std::string& root, const hl::CommandLine& line)
 {
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    hl::QtMessageBox box;
-    hl::Services gui = hl::Services::current();
-    gui.messageBox = &box;
-    hl::ScopedServices scoped(gui);
-    return hl::SecondStage(root, line).Run();
+    std::vector<std::string> folders;
+    if (line.passThrough.size() >= 2 && line.passThrough[1].find('/') != std::string::npos)
+        folders.push_back(line.passThrough[1].substr(0, line.passThrough[1].rfind('/')));
+    folders.push_back(root);
+    for (const std::string& folder : folders)
+    {
+        const std::string path = folder + "/" + kWindowsModule;
+        if (::access(path.c_str(), F_OK) != 0)
+            continue;
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+        {
+            std::cerr << "Patchwarden: cannot load " << path << ": " << ::dlerror() << "\n";
+            continue;
+        }
+        // Never unloaded: the toolkit leaves handlers behind that run at the process's end.
+        if (auto entry = reinterpret_cast<WindowsEntry>(::dlsym(module, "HlPatchwardenWindows")))
+            return entry;
+        std::cerr << "Patchwarden: " << path << " has no entry point\n";
+    }
+    return nullptr;
+}
+
+void RunSecondStage(int argc, char** argv, const std::string& root, const hl::CommandLine& line)
+{
+    // The update starts before the windows load, and runs while they do.
+    hl::SecondStageStart start(root, line);
+    start.Begin();
+    if (WindowsEntry windows = LoadWindows(root, line))
+        windows(argc, argv, &start);
+    else
+    {
+        std::cerr << "Patchwarden: no " << kWindowsModule << ": running without windows\n";
+        start.FinishWithoutWindows();
+    }
 }
 } // namespace
 

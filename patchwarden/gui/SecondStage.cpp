@@ -2,16 +2,12 @@
 
 #include "patchwarden/ClientProcess.h"
 #include "patchwarden/ClientStart.h"
-#include "patchwarden/ContentSync.h"
-#include "patchwarden/Relaunch.h"
 #include "patchwarden/gui/ServerChooser.h"
 #include "patchwarden/gui/SplashWindow.h"
 #include "patchwarden/gui/UpdateWindow.h"
-#include "platform/Mailslot.h"
 #include "platform/Services.h"
 #include "platform/qt/GuiThreadMessageBox.h"
 #include "platform/qt/QtMessageBox.h"
-#include "platform/updater/ServerLine.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -64,89 +60,63 @@ template <class F> void PumpUntil(F done)
 
 int SecondStage::Run()
 {
-    Relaunch::WaitForParent(Relaunch::ParentHandle(line_.passThrough));
     Services& services = Services::current();
-    // Everything the update worker uses lives in this function, which waits for the worker before it returns.
+    SecondStageStart& start = start_;
+    // Everything the update worker uses lives until this function has waited for the worker.
     SelfClosingMessageBox selfClosing;
     GuiThreadMessageBox box(QCoreApplication::instance(), selfClosing);
-    SystemClock clock;
+    start.ProvideMessageBox(&box);
     LcgRandom random;
-    ClientProcess client;
-    std::atomic<bool> launchFailed{false};
+    ClientProcess& client = start.Client();
 
-    std::unique_ptr<MailslotReader> slot;
-    try
-    {
-        slot = std::make_unique<MailslotReader>(kTumblekinMailslot);
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << "Patchwarden: no mailslot: " << error.what() << "\n";
-    }
     std::atomic<bool> splashDone{false};
-    SplashWindow splash(line_.direct, splashDone);
+    SplashWindow splash(start.Line().direct, splashDone);
     splash.Start();
 
-    const std::vector<std::string> clientArgs = Relaunch::UserArguments(line_.passThrough);
-    auto launch = [&]
+    bool update = start.UpdateStarted();
+    if (!start.HasServerLine())
     {
-        const bool started = ClientStart::LaunchClient(root_, clientArgs, client, box);
-        if (!started)
-            launchFailed = true;
-        return started;
-    };
-
-    ServerLine server;
-    bool update = ReadServerFile(server, root_ + "/UpdateServer.txt", root_);
-    if (!update)
-    {
-        ServerChooser chooser(root_, *services.messageBox);
+        ServerChooser chooser(start.Root(), *services.messageBox);
         // The choice takes effect at once. A typed name that matches no server leaves the line empty: the update
         // then fails to connect and the client starts all the same.
         update = chooser.exec() == 1;
         if (update)
-            ReadServerFile(server, root_ + "/UpdateServer.txt", root_);
+            start.StartUpdate();
     }
-    std::thread worker;
-    std::atomic<bool> workerDone{true};
-    std::atomic<bool> workerFailed{false};
+    std::thread attacher;
     if (update)
     {
-        workerDone = false;
-        UpdateWindow window(random, [&clock] { return clock.unixTime(); });
-        const int result = window.RunModal(
-            [&](IUpdateView& view)
-            {
-                ContentSync::Setup setup{server, root_ + "/Content/", clock, std::cerr, launch};
-                // A failure the window shows (rather than the user's cancel) still lets the pet start.
-                if (ContentSync(setup, view).UpdateThread() == -1 && !view.Cancelled())
-                    workerFailed = true;
-                workerDone = true;
-            });
-        worker = window.TakeWorker();
-        if (result == 1 || (workerFailed && !client.Started() && !launchFailed))
-            launch();
+        UpdateWindow window(random, [&start] { return start.Clock().unixTime(); });
+        // The update has been running since the start: the window takes over what it showed so far.
+        const int result =
+            window.RunModal([&start, view = window.SharedView()](IUpdateView&) { start.View().Attach(view); });
+        attacher = window.TakeWorker();
+        // A failure the window showed (rather than the user's cancel) still lets the pet start.
+        if (result == 1 || (start.WorkerFailed() && !client.Started() && !start.LaunchFailed()))
+            start.Launch(box);
     }
 
     // The splash keeps animating while another thread waits for the client's "opened", or for its end.
     std::atomic<bool> waitOver{false};
     ClientStart::WaitEnd end = ClientStart::WaitEnd::Done;
     std::thread waiter;
-    if (launchFailed && !client.Started())
+    if (start.LaunchFailed() && !client.Started())
         waitOver = true;
     else
         waiter = std::thread(
             [&]
             {
-                end = ClientStart::WaitForOpened(slot.get(), splashDone, clock,
+                end = ClientStart::WaitForOpened(start.Slot(), splashDone, start.Clock(),
                                                  [&client] { return client.Ended().has_value(); });
                 waitOver = true;
             });
-    PumpUntil([&] { return waitOver.load() && workerDone.load(); });
+    PumpUntil([&] { return waitOver.load() && start.WorkerDone(); });
     if (waiter.joinable())
         waiter.join();
-    if (worker.joinable())
-        worker.join();
+    if (attacher.joinable())
+        attacher.join();
+    start.JoinWorker();
+    start.ProvideMessageBox(nullptr);
     if (end == ClientStart::WaitEnd::ClientEnded)
         std::cerr << "Patchwarden: the client ended with status " << client.Ended().value_or(-1)
                   << " before it opened its window\n";

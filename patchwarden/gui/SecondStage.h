@@ -1,21 +1,18 @@
 #pragma once
-#include "patchwarden/CommandLine.h"
-
-#include <string>
+#include "patchwarden/SecondStageStart.h"
 
 namespace hl
 {
-/// The normal start after the relaunch: wait for the first stage, show the splash, bring the content up to date in
-/// the update window, start the client and wait for its "opened".
+/// The second stage's windows: the splash, the server chooser when no server line was found, the update window
+/// joined to the update that is already running, and the wait for the client's "opened".
 class SecondStage
 {
 public:
-    SecondStage(std::string installRoot, CommandLine line) : root_(std::move(installRoot)), line_(std::move(line)) {}
-    /// Needs a QApplication. Returns the exit code (always 0).
+    explicit SecondStage(SecondStageStart& start) : start_(start) {}
+    /// Needs a QApplication and a started SecondStageStart. Returns the exit code (always 0).
     int Run();
 
 private:
-    std::string root_;
-    CommandLine line_;
+    SecondStageStart& start_;
 };
 } // namespace hl

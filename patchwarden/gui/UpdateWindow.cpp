@@ -189,6 +189,11 @@ IUpdateView& UpdateWindow::View()
     return *bridge_;
 }
 
+std::shared_ptr<IUpdateView> UpdateWindow::SharedView() const
+{
+    return bridge_;
+}
+
 int UpdateWindow::RunModal(std::function<void(IUpdateView&)> worker)
 {
     QEventLoop loop;

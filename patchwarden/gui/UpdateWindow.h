@@ -30,6 +30,8 @@ public:
 
     /// The view the worker drives from its thread.
     IUpdateView& View();
+    /// The same view, shared with a worker that may outlive the window (it then drops its calls).
+    std::shared_ptr<IUpdateView> SharedView() const;
     /// Runs the worker on its own thread and a local event loop until the window ends; returns 1 or 2. The worker
     /// may go on after the window ended: the window's destructor waits for it unless the caller took it over.
     int RunModal(std::function<void(IUpdateView&)> worker);

@@ -239,12 +239,39 @@ TEST_F(PatchwardenRunTest, StartedFromAnotherFolderItWorksInItsOwn)
 {
     InstallClient();
     std::filesystem::copy_file(HL_PATCHWARDEN, root_ / "Patchwarden");
+    std::filesystem::copy_file(HL_PATCHWARDEN_WINDOWS, root_ / "libPatchwardenWindows.so");
     hltest::TempFolder elsewhere;
     EXPECT_EQ(RunProgram(elsewhere.Path(), {}, side_ / "errors.txt", root_ / "Patchwarden"), 0);
     ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
     EXPECT_FALSE(elsewhere.Exists("update.dat"));
     EXPECT_TRUE(root_.Exists("update.dat"));
     EXPECT_TRUE(WaitFor([&] { return !ProcessRuns(std::filesystem::canonical(root_ / "update.dat")); }, 30));
+}
+
+// The first stage only copies the program and starts the copy: it must not wait for the toolkit's libraries.
+TEST(PatchwardenProgramTest, TheProgramLoadsNoToolkitUntilItsWindowsAreNeeded)
+{
+    // The dynamic loader lists what the program loads at its start, and ends.
+    const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 '") + HL_PATCHWARDEN + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string libraries;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        libraries.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libQt6"), std::string::npos) << libraries;
+}
+
+TEST_F(PatchwardenRunTest, WithoutItsWindowsModuleItStillUpdatesAndStartsThePet)
+{
+    InstallClient();
+    std::filesystem::copy_file(HL_PATCHWARDEN, root_ / "Patchwarden");
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt", root_ / "Patchwarden"), 0);
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    EXPECT_TRUE(AllEnded(30)) << Errors();
+    EXPECT_NE(Errors().find("running without windows"), std::string::npos) << Errors();
 }
 
 TEST_F(PatchwardenRunTest, ADeeplyNestedServerListEndsBothRunsWithAnErrorAndThePetStarts)
