@@ -158,9 +158,8 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
             shot.save(QString(shots) + "/" + name + ".png");
     };
 
-    // Frames the client drew from now on: the pointer is paced by them, as a user's hand is by the screen. A
-    // press is read at once, but the rope is taken from the window's drag only in the next frame, and the
-    // throw's speed is what the pointer went in the frames before the release.
+    // Frames the client drew from now on: the pointer is paced by them. A press is read at once, but the rope
+    // is taken from the window's drag only in the next frame.
     const auto frames = [&](int count)
     {
         const int now = client.CountInLog("rope carry: frame");
@@ -191,12 +190,13 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
         x.MoveTo(at);
         const bool taken = uitest::ClientXDriver::WaitFor(
             [&] { return (GreenPixels(x.Grab(*wide)).top - (at - wide->topLeft())).manhattanLength() < 30; }, 3000);
-        // The pull: a step a frame, the release in the frame after the last one.
-        for (int step = 0; taken && step < 6; ++step)
+        // The pull: a quick flick, the button let go before the next frame. The throw's speed is the way the
+        // pointer went since the client last took its place, sampled every half second of frames: all of the
+        // flick is in it, wherever that sampling falls.
+        if (taken)
         {
-            at += QPoint(-16, -8);
+            at += QPoint(-40, -20);
             x.MoveTo(at);
-            ASSERT_TRUE(frames(1));
         }
         const QPoint last = at - wide->topLeft();
         ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONUP, 0, MAKELPARAM(last.x(), last.y())); }));
