@@ -33,6 +33,8 @@ hl_add_gtest(assembled_client_tests
 add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_content)
 # The growth tests play hundreds of games; on a slow two-core machine they need more than the default.
 hl_gtest_timeout(assembled_client_tests "DoNotMakeTheClientGrow" 900)
+# The ball game times its throw by the wall clock: beside another client on two cores its pet may not fetch in time.
+hl_gtest_processors(assembled_client_tests "HearthlingBallGameTest" 2)
 # The joins between the client's parts, each test on an X display of its own with a desktop (and a tray host
 # where it needs one), so its clicks and pointer moves reach only its own client.
 pkg_check_modules(HL_SEAMS_XTST REQUIRED IMPORTED_TARGET xtst)
