@@ -58,6 +58,19 @@ function(hl_gtest_timeout name regex seconds)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${timeout_script})
 endfunction()
 
+# hl_gtest_processors(<name> <regex> <n>): the discovered tests of <name> whose names match <regex> keep <n>
+# processors busy (see PROCESSORS above).
+function(hl_gtest_processors name regex processors)
+    set(processors_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_processors.cmake)
+    file(WRITE ${processors_script} "if(DEFINED ${name}_TESTS)\n"
+        "  foreach(test IN LISTS ${name}_TESTS)\n"
+        "    if(test MATCHES \"${regex}\")\n"
+        "      set_tests_properties(\${test} PROPERTIES PROCESSORS ${processors})\n"
+        "    endif()\n"
+        "  endforeach()\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${processors_script})
+endfunction()
+
 # hl_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CTest.
 function(hl_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

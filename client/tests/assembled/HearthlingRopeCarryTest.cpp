@@ -86,6 +86,21 @@ Pixels GreenPixels(const QImage& shot)
     return found;
 }
 
+/// A point on the rope halfway down: its held end is too thin to be hit for sure.
+QPoint Middle(const QImage& shot, const Pixels& rope)
+{
+    const int y = rope.box.center().y();
+    for (int dy = 0; dy < rope.box.height() / 2; ++dy)
+        for (const int row : {y + dy, y - dy})
+            for (int x = rope.box.left(); x <= rope.box.right(); ++x)
+            {
+                const QRgb p = shot.pixel(x, row);
+                if (qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60)
+                    return QPoint(x + 1, row);
+            }
+    return rope.top;
+}
+
 /// The window socket takes a bounded number of connections at once: paced and retried, a post gets through
 /// once the client read the earlier ones.
 bool Paced(const std::function<bool()>& post)
@@ -119,14 +134,20 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
         "function rope_persuitAction(t) mark(t, 'chasing') end\n"
         "function rope_pickUpAction(t) mark(t, 'picking up') end\n"
         "local rc = rope_comeBack\n"
-        "function rope_comeBack(t) rc(t) mark(t, 'coming back') end\n");
+        "function rope_comeBack(t) rc(t) mark(t, 'coming back') end\n"
+        // Every frame the pet waits for a throw: the test paces the pointer by them.
+        "local function frame() print('rope carry: frame') io.stdout:flush() end\n"
+        "local sl = rope_select\n"
+        "function rope_select(t) sl(t) frame() end\n"
+        "local sa = rope_selectAction\n"
+        "function rope_selectAction(t) sa(t) frame() end\n");
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
 
     ASSERT_TRUE(Paced([&] { return client.PostUrl("tumblekin://doaction/id=23&toy=rope&script=rope"); }));
     ASSERT_TRUE(client.WaitForLog("rope carry: started", kWaitMs)) << client.Log();
-    const std::optional<QRect> wide = x.WaitForWindow(kWideSize, kWaitMs);
+    std::optional<QRect> wide = x.WaitForWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide) << client.Log();
     ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return GreenPixels(x.Grab(*wide)).count > 20; }, kWaitMs))
         << "the rope never showed";
@@ -137,43 +158,50 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
             shot.save(QString(shots) + "/" + name + ".png");
     };
 
+    // Frames the client drew from now on: the pointer is paced by them. A press is read at once, but the rope
+    // is taken from the window's drag only in the next frame.
+    const auto frames = [&](int count)
+    {
+        const int now = client.CountInLog("rope carry: frame");
+        return client.WaitForCount("rope carry: frame", now + count, kWaitMs);
+    };
+
     // The user takes the rope by its held end and throws it away from the pet with a quick pull. The rope
     // swings while it hangs, so a press that misses it is tried again.
     for (int attempt = 0; attempt < 6 && client.CountInLog("rope carry: chasing") == 0; ++attempt)
     {
+        // A press that missed the rope dragged the pet window: it is looked for again.
+        wide = x.WaitForWindow(kWideSize, kWaitMs);
+        ASSERT_TRUE(wide) << client.Log();
+        ASSERT_TRUE(frames(2));
         // A rope too small to take has already flown off.
-        const Pixels hanging = GreenPixels(x.Grab(*wide));
+        const QImage before = x.Grab(*wide);
+        const Pixels hanging = GreenPixels(before);
         if (hanging.count <= 20)
             break;
-        const QPoint grip = hanging.top + QPoint(0, 4);
+        const QPoint grip = Middle(before, hanging);
         QPoint at = wide->topLeft() + grip;
         x.MoveTo(at);
+        ASSERT_TRUE(frames(1));
         ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x(), grip.y())); }));
-        for (int step = 0; step < 5; ++step)
+        ASSERT_TRUE(frames(2));
+        // A taken rope hangs at the pointer after a first small step; one that was missed stays.
+        at += QPoint(-12, -6);
+        x.MoveTo(at);
+        const bool taken = uitest::ClientXDriver::WaitFor(
+            [&] { return (GreenPixels(x.Grab(*wide)).top - (at - wide->topLeft())).manhattanLength() < 30; }, 3000);
+        // The pull: a quick flick, the button let go before the next frame. The throw's speed is the way the
+        // pointer went since the client last took its place, sampled every half second of frames: all of the
+        // flick is in it, wherever that sampling falls.
+        if (taken)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            at += QPoint(-12, -6);
+            at += QPoint(-40, -20);
             x.MoveTo(at);
         }
-        // The release is sent once the rope hangs at the pointer, so the press has surely been read first.
-        uitest::ClientXDriver::WaitFor(
-            [&] { return (GreenPixels(x.Grab(*wide)).top - (at - wide->topLeft())).manhattanLength() < 40; }, 3000);
-        for (int step = 0; step < 3; ++step)
-        {
-            at += QPoint(-12, -6);
-            x.MoveTo(at);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        // A release the client did not act on leaves the rope at the pointer: it is sent again, still moving.
-        for (int release = 0; release < 4 && client.CountInLog("rope carry: chasing") == 0; ++release)
-        {
-            at += QPoint(-12, -6);
-            x.MoveTo(at);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const QPoint last = at - wide->topLeft();
-            ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONUP, 0, MAKELPARAM(last.x(), last.y())); }));
-            client.WaitForLog("rope carry: chasing", 1500);
-        }
+        const QPoint last = at - wide->topLeft();
+        ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONUP, 0, MAKELPARAM(last.x(), last.y())); }));
+        if (taken)
+            client.WaitForLog("rope carry: chasing", 5000);
         save(x.Grab(*wide), "rope-thrown-" + QString::number(attempt));
     }
     // Some presses are not taken as a throw on a loaded display; without a throw there is nothing to see.

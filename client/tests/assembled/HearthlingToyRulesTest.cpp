@@ -23,8 +23,9 @@ constexpr int kWaitMs = 20000;
 constexpr int kExitWaitMs = 40000;
 const QSize kConsoleSize(241, 181);
 const QSize kWideSize(650, 350);
-// The commands of the growth test's second round: some 10 MiB per hundred would show well past its limit.
-constexpr int kManyCommands = 1000;
+// The commands of the growth test's second round: 300 counted, where some 10 MiB per hundred (35 on a client
+// without its heap setting) would show well past its limit.
+constexpr int kManyCommands = 400;
 
 bool PostUrl(AssembledClient& client, const std::string& url)
 {

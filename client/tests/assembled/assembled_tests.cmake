@@ -1,6 +1,8 @@
 # Tests on the assembled client: the real Hearthling program started from a copy of the laid-out install
 # root, driven through its window socket, URL commands, content scripts and signals (see AssembledClient.h).
-# Each runs on an X display of its own and skips without one.
+# Each runs on an X display of its own and skips without one. A client waits on its display most of the time:
+# counted as one processor, a client test on a two-core machine runs beside another test instead of waiting
+# for both processors to be free.
 pkg_check_modules(HL_ASSEMBLED_XTST REQUIRED IMPORTED_TARGET xtst)
 hl_add_gtest(assembled_client_tests
     SOURCES
@@ -26,12 +28,13 @@ hl_add_gtest(assembled_client_tests
     LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
     LABELS assembled
     OWN_DISPLAY
-    PROCESSORS 2
     PREFIX "assembled.")
 # The program, its plug-in and the generated content make up the install root the tests copy.
 add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_content)
 # The growth tests play hundreds of games; on a slow two-core machine they need more than the default.
 hl_gtest_timeout(assembled_client_tests "DoNotMakeTheClientGrow" 900)
+# The ball game times its throw by the wall clock: beside another client on two cores its pet may not fetch in time.
+hl_gtest_processors(assembled_client_tests "HearthlingBallGameTest" 2)
 # The joins between the client's parts, each test on an X display of its own with a desktop (and a tray host
 # where it needs one), so its clicks and pointer moves reach only its own client.
 pkg_check_modules(HL_SEAMS_XTST REQUIRED IMPORTED_TARGET xtst)
@@ -40,6 +43,5 @@ hl_add_gtest(assembled_seams_tests
     LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_SEAMS_XTST Qt6::Gui
     LABELS assembled
     OWN_DISPLAY
-    PROCESSORS 2
     PREFIX "assembled.")
 add_dependencies(assembled_seams_tests Hearthling Plugin_QuorParticle hl_content)

@@ -111,6 +111,24 @@ WindowBox VisibleWindowOfSize(int width, int height)
     return {};
 }
 
+/// Pixels of the guide's red ring in a part of the screen.
+int RingPixels(const WindowBox& box, int height)
+{
+    const std::string rgb =
+        Shell("import -window root -crop " + std::to_string(box.width) + "x" + std::to_string(height) + "+" +
+              std::to_string(box.x) + "+" + std::to_string(box.y) + " -depth 8 rgb:- 2>/dev/null");
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    {
+        const auto r = static_cast<unsigned char>(rgb[i]);
+        const auto g = static_cast<unsigned char>(rgb[i + 1]);
+        const auto b = static_cast<unsigned char>(rgb[i + 2]);
+        if (r > 200 && g < 60 && b < 60)
+            ++count;
+    }
+    return count;
+}
+
 void Shot(const char* name)
 {
     if (const char* shots = std::getenv("HL_SCREENSHOT_DIR"))
@@ -244,8 +262,8 @@ TEST_F(CPetUserGuideClientTest, TaskFromTheServerRunsAndIsReportedCompleted)
         PetServerStandin::WaitFor([&] { return !VisibleWindowOfSize(kMessageWidth, kMessageHeight).Found(); }, 10000))
         << "OK did not close the message";
 
-    // Now only the page end is awaited.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Now only the page end is awaited: a task that went on would report at once.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_FALSE(Reported("12 ")) << "the task did not wait for its page";
     server->PushMessages({GuideMessage(PetMessage::kGuideUrlEnded, "", "")});
     EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 First steps"); }, 60000))
@@ -263,30 +281,43 @@ TEST_F(CPetUserGuideClientTest, FlashingMenuItemIsTheAwaitedCommand)
         << "the client did not log in";
     server->PushMessages({GuideMessage(PetMessage::kGuideTask, "Menu",
                                        "task = { 'FlashMainMenu(\"主菜单\")', \"Finish('<p>ok</p>')\" }")});
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    // The pet's window is the largest of the client's; the pet stands in its middle.
-    std::vector<WindowBox> before = VisibleWindows();
-    ASSERT_FALSE(before.empty());
-    const WindowBox pet = *std::max_element(before.begin(), before.end(),
-                                            [](const WindowBox& a, const WindowBox& b)
-                                            { return a.width * a.height < b.width * b.height; });
-    ClickAt(pet.x + pet.width / 2, pet.y + pet.height / 2, 3);
-    // The menu is the window that came with the click; its first item is the flashing one.
+    // The menu opened by a right click on the pet; once the task has run, its first item blinks in a red ring. A
+    // menu opened before that is put away and opened again.
     WindowBox menu;
-    ASSERT_TRUE(PetServerStandin::WaitFor(
-        [&]
+    std::vector<WindowBox> before;
+    const auto openMenu = [&]
+    {
+        if (!before.empty())
         {
-            for (const WindowBox& box : VisibleWindows())
-                if (box.width < 400 && box.height > 100 && box.height < 600 &&
-                    std::none_of(before.begin(), before.end(),
-                                 [&](const WindowBox& b)
-                                 { return b.x == box.x && b.y == box.y && b.width == box.width; }))
-                    menu = box;
-            return menu.Found();
-        },
-        20000))
-        << "no menu came up";
-    std::this_thread::sleep_for(std::chrono::seconds(1)); // drawn, so the flashing item's command is known
+            // Whatever the last click opened is put away first.
+            Shell("xdotool key Escape");
+            PetServerStandin::WaitFor([&] { return VisibleWindows().size() <= before.size(); }, 5000);
+        }
+        menu = {};
+        // The pet's window is the largest of the client's; the pet stands in its middle.
+        before = VisibleWindows();
+        if (before.empty())
+            return false;
+        const WindowBox pet = *std::max_element(before.begin(), before.end(),
+                                                [](const WindowBox& a, const WindowBox& b)
+                                                { return a.width * a.height < b.width * b.height; });
+        ClickAt(pet.x + pet.width / 2, pet.y + pet.height / 2, 3);
+        // The menu is the window that came with the click.
+        PetServerStandin::WaitFor(
+            [&]
+            {
+                for (const WindowBox& box : VisibleWindows())
+                    if (box.width < 400 && box.height > 100 && box.height < 600 &&
+                        std::none_of(before.begin(), before.end(),
+                                     [&](const WindowBox& b)
+                                     { return b.x == box.x && b.y == box.y && b.width == box.width; }))
+                        menu = box;
+                return menu.Found();
+            },
+            5000);
+        return menu.Found() && PetServerStandin::WaitFor([&] { return RingPixels(menu, 40) > 10; }, 3000);
+    };
+    ASSERT_TRUE(PetServerStandin::WaitFor(openMenu, 60000)) << "no menu with a blinking first item came up";
     Shot("win-a-menu-highlight.png");
     ClickAt(menu.x + menu.width / 2, menu.y + 16);
     EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 Menu"); }, 30000)) << "the click did not count";
