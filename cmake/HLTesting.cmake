@@ -34,6 +34,9 @@ function(hl_add_gtest name)
     endif()
     gtest_discover_tests(${name}
         TEST_PREFIX "${ARG_PREFIX}"
+        # A table case is named by its index or its name generator's name: the printed parameter would put
+        # the bytes of pointers into the name, a name that changes with every listing.
+        NO_PRETTY_VALUES
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300 ${processors})
