@@ -27,6 +27,9 @@ function(hl_test_program_options name)
             "HL_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "HL_TEST_DIST_DIR=\"${HL_DIST_DIR}\"")
     endif()
     target_link_libraries(${name} PRIVATE hl_test_environment)
+    # The code under test lives in the libraries, built with full optimisation; the test programs' own sources
+    # need little of it and compile about a fifth quicker at -O1.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 
 function(hl_add_gtest name)
