@@ -17,15 +17,29 @@ set(HL_XVFB_SERVER_ARGS "-screen 0 1920x1080x24 +extension Composite -noreset")
 # A command line put before a test's own to run it on an X display of its own.
 set(HL_OWN_DISPLAY_COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/OwnDisplay.sh "${HL_XVFB_SERVER_ARGS}")
 
+# hl_test_program_options(<name>): what every test and benchmark program is built with. The test environment
+# (TestEnvironment.cpp) is compiled once and linked into each program as an object file, so that its static
+# initialiser is always kept.
+function(hl_test_program_options name)
+    if(NOT TARGET hl_test_environment)
+        add_library(hl_test_environment OBJECT ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+        target_compile_definitions(hl_test_environment PRIVATE
+            "HL_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"" "HL_TEST_DIST_DIR=\"${HL_DIST_DIR}\"")
+    endif()
+    target_link_libraries(${name} PRIVATE hl_test_environment)
+    # The code under test lives in the libraries, built with full optimisation; the test programs' own sources
+    # need little of it and compile about a fifth quicker at -O1.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 function(hl_add_gtest name)
     cmake_parse_arguments(ARG "DESKTOP;OWN_DISPLAY" "PREFIX;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
     set(processors)
     if(ARG_PROCESSORS)
         set(processors PROCESSORS ${ARG_PROCESSORS})
     endif()
-    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES COMPILE_DEFINITIONS
-        "HL_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";HL_TEST_DIST_DIR=\"${HL_DIST_DIR}\"")
+    add_executable(${name} ${ARG_SOURCES})
+    hl_test_program_options(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} hl_test_support GTest::gtest GTest::gmock GTest::gtest_main
         Threads::Threads)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -80,9 +94,8 @@ function(hl_add_benchmark name)
     if(NOT benchmark_FOUND)
         return()
     endif()
-    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES COMPILE_DEFINITIONS
-        "HL_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";HL_TEST_DIST_DIR=\"${HL_DIST_DIR}\"")
+    add_executable(${name} ${ARG_SOURCES})
+    hl_test_program_options(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} hl_test_support benchmark::benchmark benchmark::benchmark_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
