@@ -1,14 +1,16 @@
 # Included after every folder: the targets and sources that do not compile in batches (unity builds, HL_UNITY).
 # Two sources of one target that each define the same file-local name (in an anonymous namespace or static)
 # clash once they share a translation unit; one of them is compiled on its own, or, where many clash, the
-# whole target is. A target or file renamed elsewhere is skipped here rather than failing the configuration.
+# whole target is. A target or file named here that no longer exists stops the configuration, so a move or rename mends this list
+# instead of silently bringing the clash back.
 
 # hl_unity_off(<target>...): the target's sources are compiled one by one.
 function(hl_unity_off)
     foreach(target ${ARGN})
-        if(TARGET ${target})
-            set_property(TARGET ${target} PROPERTY UNITY_BUILD OFF)
+        if(NOT TARGET ${target})
+            message(FATAL_ERROR "hl_unity_off: no target ${target} (renamed? mend cmake/HLUnity.cmake)")
         endif()
+        set_property(TARGET ${target} PROPERTY UNITY_BUILD OFF)
     endforeach()
 endfunction()
 
@@ -16,10 +18,13 @@ endfunction()
 # their own; the rest of the target is still batched.
 function(hl_unity_alone target)
     if(NOT TARGET ${target})
-        return()
+        message(FATAL_ERROR "hl_unity_alone: no target ${target} (renamed? mend cmake/HLUnity.cmake)")
     endif()
     set(files)
     foreach(file ${ARGN})
+        if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${file})
+            message(FATAL_ERROR "hl_unity_alone: no file ${file} (moved? mend cmake/HLUnity.cmake)")
+        endif()
         list(APPEND files ${CMAKE_SOURCE_DIR}/${file})
     endforeach()
     set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -92,7 +97,7 @@ endif()
 # Many helpers of the same names (wait times, fixtures, shape builders).
 hl_unity_off(hl_content_model assembled_client_tests physics_toys_tests)
 
-hl_unity_alone(hl_app_core app/entry/EntryPoint.cpp)
+hl_unity_alone(hl_app_entry app/entry/EntryPoint.cpp)
 hl_unity_alone(hl_behaviour behaviour/scriptLoader.cpp)
 hl_unity_alone(Plugin_QuorParticle particlefx/QuorParticleScriptWriter.cpp)
 hl_unity_alone(hl_physics_toys physics/toys/CVase.cpp)

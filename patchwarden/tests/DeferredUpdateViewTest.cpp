@@ -8,7 +8,7 @@
 namespace
 {
 /// Records the calls it gets, one text each.
-class RecordingView : public hl::IUpdateView
+class RecordingUpdateWindow : public hl::IUpdateView
 {
 public:
     void SetStatusText(const std::string& text) override { calls.push_back("status " + text); }
@@ -44,7 +44,7 @@ TEST(DeferredUpdateViewTest, CallsBeforeTheWindowAreReplayedInOrderThenGoStraigh
     EXPECT_FALSE(view.Cancelled());
     EXPECT_EQ(view.EndedBeforeAttach(), 2);
 
-    auto window = std::make_shared<RecordingView>();
+    auto window = std::make_shared<RecordingUpdateWindow>();
     view.Attach(window);
     EXPECT_EQ(window->calls, (std::vector<std::string>{"hide", "count 2", "show", "file a.txt 1", "end 2"}));
     view.SetStatusText("x");
@@ -54,7 +54,7 @@ TEST(DeferredUpdateViewTest, CallsBeforeTheWindowAreReplayedInOrderThenGoStraigh
 TEST(DeferredUpdateViewTest, OnceAttachedTheWindowSaysWhetherItExistsAndWasCancelled)
 {
     hl::DeferredUpdateView view;
-    auto window = std::make_shared<RecordingView>();
+    auto window = std::make_shared<RecordingUpdateWindow>();
     view.Attach(window);
     window->cancelled = true;
     EXPECT_TRUE(view.Cancelled());
