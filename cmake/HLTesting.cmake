@@ -62,30 +62,30 @@ function(hl_add_gtest name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 endfunction()
 
+# hl_gtest_property(<name> <regex> <property> <value>): sets <property> on the discovered tests of <name> whose
+# names match <regex>. The tests exist only once discovered, so the setting runs from a file CTest includes then.
+function(hl_gtest_property name regex property value)
+    string(TOLOWER ${property} suffix)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_${suffix}.cmake)
+    file(WRITE ${script} "if(DEFINED ${name}_TESTS)\n"
+        "  foreach(test IN LISTS ${name}_TESTS)\n"
+        "    if(test MATCHES \"${regex}\")\n"
+        "      set_tests_properties(\${test} PROPERTIES ${property} ${value})\n"
+        "    endif()\n"
+        "  endforeach()\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # hl_gtest_timeout(<name> <regex> <seconds>): the discovered tests of <name> whose names match <regex> may run
 # for <seconds> instead of the default 300 (long runs that measure something over many rounds).
 function(hl_gtest_timeout name regex seconds)
-    set(timeout_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_timeouts.cmake)
-    file(WRITE ${timeout_script} "if(DEFINED ${name}_TESTS)\n"
-        "  foreach(test IN LISTS ${name}_TESTS)\n"
-        "    if(test MATCHES \"${regex}\")\n"
-        "      set_tests_properties(\${test} PROPERTIES TIMEOUT ${seconds})\n"
-        "    endif()\n"
-        "  endforeach()\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${timeout_script})
+    hl_gtest_property(${name} "${regex}" TIMEOUT ${seconds})
 endfunction()
 
 # hl_gtest_processors(<name> <regex> <n>): the discovered tests of <name> whose names match <regex> keep <n>
 # processors busy (see PROCESSORS above).
 function(hl_gtest_processors name regex processors)
-    set(processors_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_processors.cmake)
-    file(WRITE ${processors_script} "if(DEFINED ${name}_TESTS)\n"
-        "  foreach(test IN LISTS ${name}_TESTS)\n"
-        "    if(test MATCHES \"${regex}\")\n"
-        "      set_tests_properties(\${test} PROPERTIES PROCESSORS ${processors})\n"
-        "    endif()\n"
-        "  endforeach()\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${processors_script})
+    hl_gtest_property(${name} "${regex}" PROCESSORS ${processors})
 endfunction()
 
 # hl_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CTest.
