@@ -173,9 +173,13 @@ public:
     {
         return WaitFor([&](Window w, const XWindowAttributes&) { return Title(w) == title; }, ms);
     }
+    /// A program's own top-level window of that size. The window manager's frame around a window has the
+    /// same size and no class; under load it may also outlive the window it framed, or come before it.
     std::optional<Window> WaitForSize(int width, int height, int ms)
     {
-        return WaitFor([&](Window, const XWindowAttributes& a) { return a.width == width && a.height == height; }, ms);
+        return WaitFor([&](Window w, const XWindowAttributes& a)
+                       { return a.width == width && a.height == height && !Class(w).empty(); },
+                       ms);
     }
     QPoint RootPosition(Window window)
     {
