@@ -174,10 +174,12 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
         wide = x.WaitForWindow(kWideSize, kWaitMs);
         ASSERT_TRUE(wide) << client.Log();
         ASSERT_TRUE(frames(2));
-        // A rope too small to take has already flown off.
-        const QImage before = x.Grab(*wide);
-        const Pixels hanging = GreenPixels(before);
-        if (hanging.count <= 20)
+        // A cloud of particles (slower to clear on a loaded machine) may hide the rope for a while; a rope that
+        // stays too small to take has already flown off.
+        QImage before;
+        Pixels hanging;
+        if (!uitest::ClientXDriver::WaitFor([&] { return (hanging = GreenPixels(before = x.Grab(*wide))).count > 20; },
+                                            10000))
             break;
         const QPoint grip = Middle(before, hanging);
         QPoint at = wide->topLeft() + grip;
