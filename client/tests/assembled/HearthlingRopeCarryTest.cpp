@@ -68,14 +68,18 @@ struct Pixels
     QRect box;  ///< all of the rope's pixels
 };
 
+bool Green(QRgb p)
+{
+    return qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60;
+}
+
 Pixels GreenPixels(const QImage& shot)
 {
     Pixels found;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
         {
-            const QRgb p = shot.pixel(x, y);
-            if (qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60)
+            if (Green(shot.pixel(x, y)))
             {
                 if (found.count == 0)
                     found.top = QPoint(x, y);
@@ -86,18 +90,21 @@ Pixels GreenPixels(const QImage& shot)
     return found;
 }
 
-/// A point on the rope halfway down: its held end is too thin to be hit for sure.
+/// A point on the rope halfway down, in the middle of its width: its held end is too thin to be hit for sure,
+/// and an edge is missed once the rope swung a little since the frame was read.
 QPoint Middle(const QImage& shot, const Pixels& rope)
 {
     const int y = rope.box.center().y();
     for (int dy = 0; dy < rope.box.height() / 2; ++dy)
         for (const int row : {y + dy, y - dy})
             for (int x = rope.box.left(); x <= rope.box.right(); ++x)
-            {
-                const QRgb p = shot.pixel(x, row);
-                if (qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60)
-                    return QPoint(x + 1, row);
-            }
+                if (Green(shot.pixel(x, row)))
+                {
+                    int end = x;
+                    while (end + 1 <= rope.box.right() && Green(shot.pixel(end + 1, row)))
+                        ++end;
+                    return QPoint((x + end) / 2, row);
+                }
     return rope.top;
 }
 
