@@ -91,7 +91,10 @@ QRect CPetFramePresenter::ReadArea(const QRect& area)
 {
     if (area.isEmpty())
         return QRect();
-    pixels_.resize(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
+    // Grown only: the area changes from frame to frame, and a vector that grows clears its new part first.
+    const std::size_t needed = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+    if (pixels_.size() < needed)
+        pixels_.resize(needed);
     target_.ReadArea(area, pixels_.data(), area.width());
     return CPetFrameDelta::ClampAndFindBox(pixels_.data(), area.width(), area.height(), area.width())
         .translated(area.topLeft());

@@ -244,6 +244,16 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
             return;
         }
         forceDraw_ = false;
+        // The look posed the bones of this very frame: the drawing's own posing would repeat it.
+        for (const Ogre::Entity* posed : look.posed)
+        {
+            auto* entity = const_cast<Ogre::Entity*>(posed); // one of the scene's, reached through its node
+            if (!entity->getSkipAnimationStateUpdate())
+            {
+                entity->setSkipAnimationStateUpdate(true);
+                posedAlready_.push_back(entity);
+            }
+        }
         lastDrawnLook_ = std::move(look);
     }
     ++drawn_;
@@ -296,6 +306,9 @@ void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
     for (Ogre::MovableObject* object : leftOut_)
         object->setVisible(true);
     leftOut_.clear();
+    for (Ogre::Entity* entity : posedAlready_)
+        entity->setSkipAnimationStateUpdate(false);
+    posedAlready_.clear();
     if (viewportOff_)
     {
         viewportOff_ = false;
@@ -491,6 +504,7 @@ CPetRenderTarget::SceneLook CPetRenderTarget::TakeLook(const std::vector<Ogre::M
         if (Ogre::SkeletonInstance* skeleton = entity.getSkeleton())
         {
             PoseBones(*skeleton, entity);
+            look.posed.push_back(&entity);
             // A bone that only turns moves its mesh too: two points off each bone show its turn.
             const Ogre::Real reach = entity.getBoundingRadius() * 0.05f;
             for (Ogre::Bone* bone : skeleton->getBones())

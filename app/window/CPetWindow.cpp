@@ -109,7 +109,11 @@ void CPetWindow::ShowChange(const QRect& dirty, const QRect& box)
         ApplyShape(opaque_);
     }
     if (dirty.isEmpty())
+    {
+        if (gc_)
+            CPetWindowX11::Flush(); // a new shape without a change of pixels
         return;
+    }
     if (gc_)
     {
         ++paints_;
@@ -154,7 +158,8 @@ void CPetWindow::ApplyShape(const QRegion& region)
             clearMask();
             masked_ = false;
         }
-        CPetWindowX11::SetInputShape(*this, region);
+        // A changed frame is put right after its new shape: both go to the server together.
+        CPetWindowX11::SetInputShape(*this, region, !gc_);
     }
     else
     {

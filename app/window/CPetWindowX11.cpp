@@ -61,7 +61,7 @@ bool CPetWindowX11::IsCompositing()
     return XGetSelectionOwner(display, atom) != None;
 }
 
-void CPetWindowX11::SetInputShape(QWidget& widget, const QRegion& region)
+void CPetWindowX11::SetInputShape(QWidget& widget, const QRegion& region, bool send)
 {
     Display* display = XDisplay();
     if (!display)
@@ -73,7 +73,14 @@ void CPetWindowX11::SetInputShape(QWidget& widget, const QRegion& region)
                          static_cast<unsigned short>(r.height())});
     XShapeCombineRectangles(display, static_cast<Window>(widget.winId()), ShapeInput, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, Unsorted);
-    XFlush(display);
+    if (send)
+        XFlush(display);
+}
+
+void CPetWindowX11::Flush()
+{
+    if (Display* display = XDisplay())
+        XFlush(display);
 }
 
 unsigned long CPetWindowX11::CreateGc(QWidget& widget)

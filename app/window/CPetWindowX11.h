@@ -22,7 +22,10 @@ public:
     /// True when a compositing manager owns the screen's _NET_WM_CM selection (per-pixel alpha shows).
     static bool IsCompositing();
     /// Makes only the region take mouse input; the rest of the window passes clicks through.
-    static void SetInputShape(QWidget& widget, const QRegion& region);
+    /// Sent at once unless send is false (then with the next request that is, or Flush).
+    static void SetInputShape(QWidget& widget, const QRegion& region, bool send = true);
+    /// Sends the requests made so far.
+    static void Flush();
     /// A graphics context for drawing into the widget's native window, 0 without X11 or when the window has no
     /// 32-bit alpha visual; FreeGc releases it.
     static unsigned long CreateGc(QWidget& widget);
