@@ -95,8 +95,9 @@ QRect CPetFramePresenter::ReadArea(const QRect& area)
     const std::size_t needed = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
     if (pixels_.size() < needed)
         pixels_.resize(needed);
-    target_.ReadArea(area, pixels_.data(), area.width());
-    return CPetFrameDelta::ClampAndFindBox(pixels_.data(), area.width(), area.height(), area.width())
+    bool rgba = false;
+    target_.ReadArea(area, pixels_.data(), area.width(), &rgba);
+    return CPetFrameDelta::ClampAndFindBox(pixels_.data(), area.width(), area.height(), area.width(), rgba)
         .translated(area.topLeft());
 }
 

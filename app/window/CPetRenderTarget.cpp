@@ -321,9 +321,11 @@ void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
     viewport_->setDimensions(0.f, 0.f, 1.f, 1.f);
 }
 
-void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWords)
+void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWords, bool* rgba)
 {
     ++reads_;
+    if (rgba)
+        *rgba = false;
     if (area.isEmpty())
         return;
     if (directRead_)
@@ -347,6 +349,12 @@ void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWo
         if (readsRgba_)
         {
             glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            if (rgba)
+            {
+                *rgba = true;
+                glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+                return;
+            }
             // RGBA bytes are a 0xAABBGGRR word: red and blue change places for QImage's 0xAARRGGBB.
             for (int y = 0; y < area.height(); ++y)
             {

@@ -74,8 +74,9 @@ public:
     /// visible. The pet covers a few percent of its window, so this is all that needs reading back.
     QRect VisibleBounds() const;
     /// Copies the area of the last rendered frame as stored (ARGB words, not yet clamped) into pixels,
-    /// strideWords 32-bit words a row. The area lies within the target.
-    void ReadArea(const QRect& area, quint32* pixels, int strideWords);
+    /// strideWords 32-bit words a row. The area lies within the target. Given rgba, a frame buffer that keeps
+    /// RGBA bytes is copied as it is and *rgba says so (the caller swaps red and blue in its own pass over them).
+    void ReadArea(const QRect& area, quint32* pixels, int strideWords, bool* rgba = nullptr);
     /// Read-backs so far (one per ReadArea or ReadBack).
     int ReadCount() const { return reads_; }
 
