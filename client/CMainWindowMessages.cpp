@@ -4,6 +4,11 @@
 #include "bus/MessageIds.h"
 #include "platform/PlatformError.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <set>
+
 CMainWindowMessages::CMainWindowMessages(const std::string& windowClass, Procedure procedure)
     : procedure_(std::move(procedure))
 {
@@ -16,9 +21,44 @@ CMainWindowMessages::CMainWindowMessages(const std::string& windowClass, Procedu
         CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", (std::string("window socket: ") + e.what()).c_str(),
                                         "light red");
     }
+    watched_ = endpoint_ && QCoreApplication::instance();
+    if (watched_)
+        Watch();
 }
 
 CMainWindowMessages::~CMainWindowMessages() = default;
+
+void CMainWindowMessages::ReadArrived()
+{
+    endpoint_->readArrived();
+    Watch();
+}
+
+void CMainWindowMessages::Watch()
+{
+    const std::vector<int> fds = endpoint_->watchedDescriptors();
+    const std::set<int> wanted(fds.begin(), fds.end());
+    for (auto it = notifiers_.begin(); it != notifiers_.end();)
+    {
+        if (wanted.count(it->first))
+        {
+            ++it;
+            continue;
+        }
+        // This may run inside the notifier's own signal: it is switched off now and deleted by the next frame.
+        it->second->setEnabled(false);
+        retired_.push_back(std::move(it->second));
+        it = notifiers_.erase(it);
+    }
+    for (int fd : fds)
+    {
+        if (notifiers_.count(fd))
+            continue;
+        auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { ReadArrived(); });
+        notifiers_.emplace(fd, std::move(notifier));
+    }
+}
 
 bool CMainWindowMessages::Post(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -45,6 +85,11 @@ void CMainWindowMessages::Deliver()
     }
     for (const hl::WindowMessage& m : arrived)
         procedure_(m);
-    if (endpoint_)
+    retired_.clear();
+    if (!endpoint_)
+        return;
+    if (watched_)
+        endpoint_->deliverQueued(procedure_);
+    else
         endpoint_->poll(procedure_);
 }

@@ -61,6 +61,15 @@ public:
     /// Waits up to timeoutMs for at least one message, then polls.
     int waitAndPoll(const Handler& handler, int timeoutMs);
 
+    /// For an owner that watches the socket in its own event loop rather than polling every turn: the
+    /// descriptors to watch for reading (the listening socket first, while it may accept more), readArrived
+    /// when one of them is readable, and deliverQueued where poll would run. poll() is the two in one.
+    std::vector<int> watchedDescriptors() const;
+    /// Accepts waiting peers and reads what they sent into the queue, without blocking; delivers nothing.
+    void readArrived();
+    /// Delivers the messages read so far to the handler; no system call. Returns how many were delivered.
+    int deliverQueued(const Handler& handler);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

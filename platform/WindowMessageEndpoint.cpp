@@ -151,6 +151,28 @@ WindowMessageEndpoint::~WindowMessageEndpoint()
 int WindowMessageEndpoint::poll(const Handler& handler)
 {
     impl_->readAll();
+    return deliverQueued(handler);
+}
+
+std::vector<int> WindowMessageEndpoint::watchedDescriptors() const
+{
+    std::vector<int> fds;
+    // At the bound the listener stays readable until a connection ends: watching it then would wake the
+    // owner for nothing, again and again.
+    if (impl_->connections.size() < kMaxConnections)
+        fds.push_back(impl_->listener.get());
+    for (const auto& c : impl_->connections)
+        fds.push_back(c->fd.get());
+    return fds;
+}
+
+void WindowMessageEndpoint::readArrived()
+{
+    impl_->readAll();
+}
+
+int WindowMessageEndpoint::deliverQueued(const Handler& handler)
+{
     // Taken from the queue before the handler runs: a handler that polls again (a modal loop) sees only
     // what is still waiting, never a message twice.
     int delivered = 0;

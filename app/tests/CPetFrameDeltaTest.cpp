@@ -45,6 +45,21 @@ TEST(CPetFrameDeltaTest, ClampFindsTheTightBoxOfVisiblePixels)
     EXPECT_EQ(empty[5], 0u);
 }
 
+// RGBA bytes as the GL library reads them come out as the same ARGB words, clamped and boxed alike.
+TEST(CPetFrameDeltaTest, RgbaPixelsBecomeArgbInTheSamePass)
+{
+    const quint32 argb[] = {0x80FF4020, 0xFF102030, 0x00FFFFFF, 0x40102030, 0};
+    const auto toRgba = [](quint32 p) { return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu); };
+    std::vector<quint32> expected(std::begin(argb), std::end(argb));
+    std::vector<quint32> rgba;
+    for (quint32 p : argb)
+        rgba.push_back(toRgba(p));
+    const QRect box = CPetFrameDelta::ClampAndFindBox(expected.data(), 5, 1, 5);
+    EXPECT_EQ(CPetFrameDelta::ClampAndFindBox(rgba.data(), 5, 1, 5, true), box);
+    EXPECT_EQ(rgba, expected);
+    EXPECT_EQ(rgba[1], 0xFF102030u);
+}
+
 // The same pixels again change nothing; a moved pet dirties exactly the union of its old and new boxes, and
 // the old place is left transparent.
 TEST(CPetFrameDeltaTest, ApplyReportsOnlyChangesWithinTheUnionOfBoxes)

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ protected:
         Toolkit();
         window_ = std::make_unique<CPetWindow>(QString::fromUtf8("翻滚仔"), 240, 180);
         window_->show();
-        Spin(2000, [this] { return window_->PaintCount() > 0; });
+        Spin(2000, [this] { return window_->PaintCount() + window_->ExposeCount() > 0; });
     }
 
     /// Presents the frame and lets every paint it asked for happen.
@@ -143,6 +144,39 @@ TEST_F(CPetWindowFramesTest, InputRegionCatchesTheMouseOnThePetOnly)
     empty.fill(Qt::transparent);
     Show(empty);
     EXPECT_TRUE(window_->OpaqueRegion().isEmpty());
+}
+
+/// The window's own pixels as the X server holds them, premultiplied.
+QImage WindowPixels(CPetWindow& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// What the user sees is the last frame, after each change and after the window was hidden and shown again
+// (an expose): frames put straight onto the window are not lost to a stale copy of the toolkit's.
+TEST_F(CPetWindowFramesTest, WindowShowsTheLastFrameAlsoAfterAnExpose)
+{
+    if (!window_->PaintsDirectly())
+        GTEST_SKIP() << "frames go through the toolkit here (no X11 alpha visual)";
+    const QImage first = Pet(QSize(240, 180), QPoint(60, 60));
+    const QImage second = Pet(QSize(240, 180), QPoint(150, 110));
+    Show(first);
+    Show(second);
+    const auto matches = [&](const QImage& pixels)
+    {
+        for (const QPoint& p : {QPoint(150, 110), QPoint(60, 60), QPoint(170, 110), QPoint(0, 0)})
+            if (pixels.isNull() || pixels.pixel(p) != second.pixel(p))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(matches(WindowPixels(*window_)));
+    window_->hide();
+    Spin(100);
+    const int exposes = window_->ExposeCount();
+    window_->show();
+    Spin(2000, [&] { return window_->ExposeCount() > exposes; });
+    Spin(50);
+    EXPECT_TRUE(matches(WindowPixels(*window_)));
 }
 
 TEST(CPetWindowTest, InputGoesToTheHandlerAndCloseIsLeftToIt)

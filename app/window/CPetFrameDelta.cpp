@@ -27,7 +27,9 @@ bool CopySpan(quint32* to, const quint32* from, int count)
 }
 } // namespace
 
-QRect CPetFrameDelta::ClampAndFindBox(quint32* pixels, int width, int height, int strideWords)
+namespace
+{
+template <bool Rgba> QRect ClampAndFindBoxOf(quint32* pixels, int width, int height, int strideWords)
 {
     int left = width, right = -1, top = height, bottom = -1;
     for (int y = 0; y < height; ++y)
@@ -36,7 +38,7 @@ QRect CPetFrameDelta::ClampAndFindBox(quint32* pixels, int width, int height, in
         int first = -1, last = -1;
         for (int x = 0; x < width; ++x)
         {
-            const quint32 p = row[x];
+            quint32 p = row[x];
             const quint32 a = p >> 24;
             if (a == 0)
             {
@@ -46,8 +48,14 @@ QRect CPetFrameDelta::ClampAndFindBox(quint32* pixels, int width, int height, in
             if (first < 0)
                 first = x;
             last = x;
+            if constexpr (Rgba)
+                p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu); // red and blue change places
             if (a == 255)
+            {
+                if constexpr (Rgba)
+                    row[x] = p;
                 continue;
+            }
             const quint32 r = std::min((p >> 16) & 0xFF, a);
             const quint32 g = std::min((p >> 8) & 0xFF, a);
             const quint32 b = std::min(p & 0xFF, a);
@@ -63,6 +71,13 @@ QRect CPetFrameDelta::ClampAndFindBox(quint32* pixels, int width, int height, in
     if (right < 0)
         return QRect();
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
+QRect CPetFrameDelta::ClampAndFindBox(quint32* pixels, int width, int height, int strideWords, bool rgba)
+{
+    return rgba ? ClampAndFindBoxOf<true>(pixels, width, height, strideWords)
+                : ClampAndFindBoxOf<false>(pixels, width, height, strideWords);
 }
 
 QRect CPetFrameDelta::FindBox(const QImage& image)

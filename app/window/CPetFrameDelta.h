@@ -11,8 +11,9 @@ public:
     /// Makes freshly read pixels validly premultiplied and finds their box. Blending writes alpha as a*a while
     /// the colour gets c*a, so a colour can exceed its alpha: it is clamped to it (otherwise half-transparent
     /// edges glow when composited); a pixel with alpha 0 becomes 0. The box is relative to the pixels' origin
-    /// and empty when every pixel is transparent. strideWords counts 32-bit pixels per row.
-    static QRect ClampAndFindBox(quint32* pixels, int width, int height, int strideWords);
+    /// and empty when every pixel is transparent. strideWords counts 32-bit pixels per row. With rgba the pixels
+    /// come as the GL library's RGBA bytes (0xAABBGGRR words) and are made ARGB words in the same pass.
+    static QRect ClampAndFindBox(quint32* pixels, int width, int height, int strideWords, bool rgba = false);
 
     /// The box of the pixels whose alpha is not 0 within the image (premultiplied or plain ARGB32).
     static QRect FindBox(const QImage& image);

@@ -91,9 +91,13 @@ QRect CPetFramePresenter::ReadArea(const QRect& area)
 {
     if (area.isEmpty())
         return QRect();
-    pixels_.resize(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
-    target_.ReadArea(area, pixels_.data(), area.width());
-    return CPetFrameDelta::ClampAndFindBox(pixels_.data(), area.width(), area.height(), area.width())
+    // Grown only: the area changes from frame to frame, and a vector that grows clears its new part first.
+    const std::size_t needed = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+    if (pixels_.size() < needed)
+        pixels_.resize(needed);
+    bool rgba = false;
+    target_.ReadArea(area, pixels_.data(), area.width(), &rgba);
+    return CPetFrameDelta::ClampAndFindBox(pixels_.data(), area.width(), area.height(), area.width(), rgba)
         .translated(area.topLeft());
 }
 

@@ -244,6 +244,16 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
             return;
         }
         forceDraw_ = false;
+        // The look posed the bones of this very frame: the drawing's own posing would repeat it.
+        for (const Ogre::Entity* posed : look.posed)
+        {
+            auto* entity = const_cast<Ogre::Entity*>(posed); // one of the scene's, reached through its node
+            if (!entity->getSkipAnimationStateUpdate())
+            {
+                entity->setSkipAnimationStateUpdate(true);
+                posedAlready_.push_back(entity);
+            }
+        }
         lastDrawnLook_ = std::move(look);
     }
     ++drawn_;
@@ -296,6 +306,9 @@ void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
     for (Ogre::MovableObject* object : leftOut_)
         object->setVisible(true);
     leftOut_.clear();
+    for (Ogre::Entity* entity : posedAlready_)
+        entity->setSkipAnimationStateUpdate(false);
+    posedAlready_.clear();
     if (viewportOff_)
     {
         viewportOff_ = false;
@@ -308,9 +321,11 @@ void CPetRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&)
     viewport_->setDimensions(0.f, 0.f, 1.f, 1.f);
 }
 
-void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWords)
+void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWords, bool* rgba)
 {
     ++reads_;
+    if (rgba)
+        *rgba = false;
     if (area.isEmpty())
         return;
     if (directRead_)
@@ -334,6 +349,12 @@ void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWo
         if (readsRgba_)
         {
             glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            if (rgba)
+            {
+                *rgba = true;
+                glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+                return;
+            }
             // RGBA bytes are a 0xAABBGGRR word: red and blue change places for QImage's 0xAARRGGBB.
             for (int y = 0; y < area.height(); ++y)
             {
@@ -491,6 +512,7 @@ CPetRenderTarget::SceneLook CPetRenderTarget::TakeLook(const std::vector<Ogre::M
         if (Ogre::SkeletonInstance* skeleton = entity.getSkeleton())
         {
             PoseBones(*skeleton, entity);
+            look.posed.push_back(&entity);
             // A bone that only turns moves its mesh too: two points off each bone show its turn.
             const Ogre::Real reach = entity.getBoundingRadius() * 0.05f;
             for (Ogre::Bone* bone : skeleton->getBones())

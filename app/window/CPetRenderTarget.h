@@ -11,6 +11,7 @@
 namespace Ogre
 {
 class Camera;
+class Entity;
 class MovableObject;
 class RenderTexture;
 class Viewport;
@@ -73,8 +74,9 @@ public:
     /// visible. The pet covers a few percent of its window, so this is all that needs reading back.
     QRect VisibleBounds() const;
     /// Copies the area of the last rendered frame as stored (ARGB words, not yet clamped) into pixels,
-    /// strideWords 32-bit words a row. The area lies within the target.
-    void ReadArea(const QRect& area, quint32* pixels, int strideWords);
+    /// strideWords 32-bit words a row. The area lies within the target. Given rgba, a frame buffer that keeps
+    /// RGBA bytes is copied as it is and *rgba says so (the caller swaps red and blue in its own pass over them).
+    void ReadArea(const QRect& area, quint32* pixels, int strideWords, bool* rgba = nullptr);
     /// Read-backs so far (one per ReadArea or ReadBack).
     int ReadCount() const { return reads_; }
 
@@ -139,10 +141,11 @@ private:
     /// the look of the last drawn frame, a pixel's difference anywhere means the frame must be drawn.
     struct SceneLook
     {
-        std::vector<const void*> identities; // visible objects and their materials, in walk order
-        std::vector<float> points;           // projected points, x then y, in pixels
-        std::vector<float> values;           // what must match exactly: camera, size, colours
-        bool judged = false;                 // false: something moves or cannot be judged
+        std::vector<const void*> identities;    // visible objects and their materials, in walk order
+        std::vector<float> points;              // projected points, x then y, in pixels
+        std::vector<float> values;              // what must match exactly: camera, size, colours
+        bool judged = false;                    // false: something moves or cannot be judged
+        std::vector<const Ogre::Entity*> posed; // entities whose bones it posed for this frame
     };
     /// The look of the visible objects (after the invisible ones were left out).
     SceneLook TakeLook(const std::vector<Ogre::MovableObject*>& sceneObjects) const;
@@ -181,6 +184,7 @@ private:
     Ogre::Affine3 lastView_ = Ogre::Affine3::IDENTITY;
     std::vector<ObjectArea> lastObjects_;
     std::vector<Ogre::MovableObject*> leftOut_; // hidden for the current update only
+    std::vector<Ogre::Entity*> posedAlready_;   // posed by the look: the drawing does not pose them again
     bool skipStill_ = false;
     bool skipped_ = false;
     bool forceDraw_ = true; // the first frame, and after a new texture

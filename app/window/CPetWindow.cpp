@@ -22,6 +22,21 @@ CPetWindow::CPetWindow(const QString& title, int width, int height)
     winId(); // the native window exists from here on, so its class can be set before it is mapped
     CPetWindowX11::SetClassName(*this, kClassName);
     CPetWindowX11::SkipTaskbarAndPager(*this);
+    gc_ = CPetWindowX11::CreateGc(*this);
+    // Painted on screen, the window gets its paint events for exposed regions only, and no backing store of
+    // the toolkit's holds (or flushes) a picture of its own.
+    if (gc_)
+        setAttribute(Qt::WA_PaintOnScreen);
+}
+
+CPetWindow::~CPetWindow()
+{
+    CPetWindowX11::FreeGc(gc_);
+}
+
+QPaintEngine* CPetWindow::paintEngine() const
+{
+    return gc_ ? nullptr : QWidget::paintEngine();
 }
 
 QRegion CPetWindow::RegionFromAlpha(const QImage& frame)
@@ -93,8 +108,36 @@ void CPetWindow::ShowChange(const QRect& dirty, const QRect& box)
         opaque_ = std::move(opaque);
         ApplyShape(opaque_);
     }
-    if (!dirty.isEmpty())
+    if (dirty.isEmpty())
+    {
+        if (gc_)
+            CPetWindowX11::Flush(); // a new shape without a change of pixels
+        return;
+    }
+    if (gc_)
+    {
+        ++paints_;
+        lastPainted_ = dirty;
+        PutRegion(dirty);
+    }
+    else
         update(dirty);
+}
+
+void CPetWindow::PutRegion(const QRegion& region)
+{
+    for (const QRect& rect : region)
+    {
+        if (const QRect inside = rect & frame_.rect(); !inside.isEmpty())
+            CPetWindowX11::PutImage(*this, gc_, frame_, inside);
+        // Beyond the frame (the window grew before the next frame came) the window is transparent.
+        for (const QRect& outside : QRegion(rect).subtracted(frame_.rect()))
+        {
+            QImage clear(outside.right() + 1, outside.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
+            clear.fill(Qt::transparent);
+            CPetWindowX11::PutImage(*this, gc_, clear, outside);
+        }
+    }
 }
 
 void CPetWindow::ApplyShape(const QRegion& region)
@@ -115,7 +158,8 @@ void CPetWindow::ApplyShape(const QRegion& region)
             clearMask();
             masked_ = false;
         }
-        CPetWindowX11::SetInputShape(*this, region);
+        // A changed frame is put right after its new shape: both go to the server together.
+        CPetWindowX11::SetInputShape(*this, region, !gc_);
     }
     else
     {
@@ -144,6 +188,13 @@ bool CPetWindow::event(QEvent* event)
 
 void CPetWindow::paintEvent(QPaintEvent* event)
 {
+    if (gc_)
+    {
+        // The X server asks for the region (the window was mapped, uncovered or reshaped); no frame changed.
+        ++exposes_;
+        PutRegion(event->region());
+        return;
+    }
     ++paints_;
     lastPainted_ = event->region();
     QPainter painter(this);

@@ -16,6 +16,10 @@
 /// The window owns the frame it shows. The presenter writes each new frame straight into it and tells it
 /// which rectangle changed: only that rectangle is painted, and the input region is rebuilt from the
 /// pet's box alone; a frame that changed nothing costs no paint and no shape.
+///
+/// On X11 with an alpha visual the changed rectangle goes from the frame straight onto the window (and so does
+/// the frame for an exposed region): the toolkit's backing store would copy it once more and wait for the X
+/// server at every flush.
 class CPetWindow : public QWidget
 {
 public:
@@ -24,6 +28,7 @@ public:
     using MessageHandler = std::function<LRESULT(const hl::WindowMessage&)>;
 
     CPetWindow(const QString& title, int width, int height);
+    ~CPetWindow() override;
 
     /// The window procedure that takes this window's messages.
     void SetMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
@@ -44,9 +49,14 @@ public:
     /// The region of pixels that are not fully transparent in the last frame.
     const QRegion& OpaqueRegion() const { return opaque_; }
 
-    /// Paint events and input shapes so far, and the region the last paint covered (for the frame's
-    /// cost to be seen from outside).
+    /// True when frames go straight onto the window rather than through the toolkit's backing store.
+    bool PaintsDirectly() const { return gc_ != 0; }
+
+    /// Paints (or puts) of changed frames and input shapes so far, and the region the last paint covered (for
+    /// the frame's cost to be seen from outside).
     int PaintCount() const { return paints_; }
+    /// Regions the X server asked to have painted again, when frames go straight onto the window.
+    int ExposeCount() const { return exposes_; }
     int ShapeCount() const { return shapes_; }
     const QRegion& LastPaintedRegion() const { return lastPainted_; }
 
@@ -58,6 +68,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
 
 private:
     /// How many new shapes share one look at whether a compositing manager runs: asking the X server is a
@@ -65,6 +76,8 @@ private:
     static constexpr int kShapesPerCompositingCheck = 30;
 
     void ApplyShape(const QRegion& region);
+    /// Puts the region of the frame onto the window (transparent where the frame does not reach).
+    void PutRegion(const QRegion& region);
 
     MessageHandler handler_;
     QImage frame_;
@@ -74,6 +87,8 @@ private:
     bool masked_ = false;
     int paints_ = 0;
     int shapes_ = 0;
+    int exposes_ = 0;
     bool compositing_ = false;
     QRegion lastPainted_;
+    unsigned long gc_ = 0; // the X graphics context frames are put with; 0: painted through the toolkit
 };

@@ -61,7 +61,7 @@ bool CPetWindowX11::IsCompositing()
     return XGetSelectionOwner(display, atom) != None;
 }
 
-void CPetWindowX11::SetInputShape(QWidget& widget, const QRegion& region)
+void CPetWindowX11::SetInputShape(QWidget& widget, const QRegion& region, bool send)
 {
     Display* display = XDisplay();
     if (!display)
@@ -73,5 +73,62 @@ void CPetWindowX11::SetInputShape(QWidget& widget, const QRegion& region)
                          static_cast<unsigned short>(r.height())});
     XShapeCombineRectangles(display, static_cast<Window>(widget.winId()), ShapeInput, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, Unsorted);
+    if (send)
+        XFlush(display);
+}
+
+void CPetWindowX11::Flush()
+{
+    if (Display* display = XDisplay())
+        XFlush(display);
+}
+
+unsigned long CPetWindowX11::CreateGc(QWidget& widget)
+{
+    Display* display = XDisplay();
+    if (!display)
+        return 0;
+    // Frames are put as 32-bit premultiplied ARGB: only a window with an alpha visual takes them.
+    XWindowAttributes attributes{};
+    const auto window = static_cast<Window>(widget.winId());
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.depth != 32)
+        return 0;
+    return reinterpret_cast<unsigned long>(XCreateGC(display, window, 0, nullptr));
+}
+
+void CPetWindowX11::FreeGc(unsigned long gc)
+{
+    Display* display = XDisplay();
+    if (display && gc)
+        XFreeGC(display, reinterpret_cast<GC>(gc));
+}
+
+void CPetWindowX11::PutImage(QWidget& widget, unsigned long gc, const QImage& image, const QRect& area)
+{
+    Display* display = XDisplay();
+    const QRect source = area & image.rect();
+    if (!display || !gc || source.isEmpty() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    // The image's own memory, described to Xlib as it lies: native 0xAARRGGBB words, the layout of the window's
+    // 32-bit visual. Xlib cuts the area into as many requests as the server's request size needs.
+    XImage picture{};
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.format = ZPixmap;
+    picture.data = const_cast<char*>(reinterpret_cast<const char*>(image.constBits()));
+    picture.byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
+    picture.bitmap_unit = 32;
+    picture.bitmap_bit_order = picture.byte_order;
+    picture.bitmap_pad = 32;
+    picture.depth = 32;
+    picture.bytes_per_line = static_cast<int>(image.bytesPerLine());
+    picture.bits_per_pixel = 32;
+    picture.red_mask = 0xFF0000;
+    picture.green_mask = 0xFF00;
+    picture.blue_mask = 0xFF;
+    if (!XInitImage(&picture))
+        return;
+    XPutImage(display, static_cast<Window>(widget.winId()), reinterpret_cast<GC>(gc), &picture, source.x(), source.y(),
+              source.x(), source.y(), static_cast<unsigned>(source.width()), static_cast<unsigned>(source.height()));
     XFlush(display);
 }

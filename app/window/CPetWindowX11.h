@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QRegion>
 
 #include <string>
@@ -21,5 +22,15 @@ public:
     /// True when a compositing manager owns the screen's _NET_WM_CM selection (per-pixel alpha shows).
     static bool IsCompositing();
     /// Makes only the region take mouse input; the rest of the window passes clicks through.
-    static void SetInputShape(QWidget& widget, const QRegion& region);
+    /// Sent at once unless send is false (then with the next request that is, or Flush).
+    static void SetInputShape(QWidget& widget, const QRegion& region, bool send = true);
+    /// Sends the requests made so far.
+    static void Flush();
+    /// A graphics context for drawing into the widget's native window, 0 without X11 or when the window has no
+    /// 32-bit alpha visual; FreeGc releases it.
+    static unsigned long CreateGc(QWidget& widget);
+    static void FreeGc(unsigned long gc);
+    /// Puts the area of a premultiplied ARGB image (in the image's and the window's coordinates alike) onto the
+    /// widget's 32-bit window with gc and sends it at once: no copy into a backing store, no wait for the server.
+    static void PutImage(QWidget& widget, unsigned long gc, const QImage& image, const QRect& area);
 };
