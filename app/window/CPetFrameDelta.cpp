@@ -49,7 +49,7 @@ template <bool Rgba> QRect ClampAndFindBoxOf(quint32* pixels, int width, int hei
                 first = x;
             last = x;
             if constexpr (Rgba)
-                p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu); // red and blue change places
+                p = CPetFrameDelta::RgbaToArgb(p);
             if (a == 255)
             {
                 if constexpr (Rgba)

@@ -8,6 +8,9 @@
 class CPetFrameDelta
 {
 public:
+    /// A pixel read as the GL library's RGBA bytes (a 0xAABBGGRR word) as an ARGB word: red and blue change places.
+    static quint32 RgbaToArgb(quint32 p) { return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu); }
+
     /// Makes freshly read pixels validly premultiplied and finds their box. Blending writes alpha as a*a while
     /// the colour gets c*a, so a colour can exceed its alpha: it is clamped to it (otherwise half-transparent
     /// edges glow when composited); a pixel with alpha 0 becomes 0. The box is relative to the pixels' origin

@@ -355,15 +355,12 @@ void CPetRenderTarget::ReadArea(const QRect& area, quint32* pixels, int strideWo
                 glPixelStorei(GL_PACK_ROW_LENGTH, 0);
                 return;
             }
-            // RGBA bytes are a 0xAABBGGRR word: red and blue change places for QImage's 0xAARRGGBB.
+            // RGBA bytes made QImage's 0xAARRGGBB words.
             for (int y = 0; y < area.height(); ++y)
             {
                 quint32* row = pixels + static_cast<std::ptrdiff_t>(y) * strideWords;
                 for (int x = 0; x < area.width(); ++x)
-                {
-                    const quint32 p = row[x];
-                    row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-                }
+                    row[x] = CPetFrameDelta::RgbaToArgb(row[x]);
             }
         }
         else
