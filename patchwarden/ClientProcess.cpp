@@ -1,8 +1,12 @@
 #include "patchwarden/ClientProcess.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -33,7 +37,24 @@ bool ClientProcess::start(const std::string& program, const std::vector<std::str
         return false;
     status_ = -1;
     pid_ = pid;
+    WritePidFile(pid);
     return true;
+}
+
+void ClientProcess::WritePidFile(pid_t pid)
+{
+    const char* path = std::getenv(kPidFileVariable);
+    if (!path || !*path)
+        return;
+    // Written whole under another name and renamed, so a reader never sees half a number.
+    const std::string temporary = std::string(path) + ".new";
+    if (std::FILE* out = std::fopen(temporary.c_str(), "w"))
+    {
+        const bool written = std::fprintf(out, "%d\n", static_cast<int>(pid)) > 0;
+        if (std::fclose(out) == 0 && written && std::rename(temporary.c_str(), path) == 0)
+            return;
+        std::remove(temporary.c_str());
+    }
 }
 
 std::optional<int> ClientProcess::Ended()

@@ -21,7 +21,13 @@ public:
     /// or when none was started. Safe to call from any thread.
     std::optional<int> Ended();
 
+    /// Names a file that each start writes the client's process id into (for a start script that follows the
+    /// client it started, whatever other clients run).
+    static constexpr const char* kPidFileVariable = "TUMBLEKIN_CLIENT_PID_FILE";
+
 private:
+    static void WritePidFile(pid_t pid);
+
     std::atomic<pid_t> pid_{0};
     std::atomic<int> status_{-1};
 };

@@ -1,10 +1,10 @@
 #include "patchwarden/ContentSync.h"
 
 #include "patchwarden/FileIndex.h"
-#include "platform/FtpClient.h"
 #include "patchwarden/PackedFetcher.h"
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/ZlibPack.h"
+#include "platform/FtpClient.h"
 
 #include <cstdio>
 
@@ -15,8 +15,8 @@ namespace
 /// The server answered with bytes that are not the listed file: nothing a retry mends.
 bool IsBadOnServer(PackedFetcher::Result result)
 {
-    return result == PackedFetcher::Result::Corrupt || result == PackedFetcher::Result::DigestMismatch ||
-           result == PackedFetcher::Result::TooLarge;
+    return result == PackedFetcher::Result::Corrupt || result == PackedFetcher::Result::CutShort ||
+           result == PackedFetcher::Result::DigestMismatch || result == PackedFetcher::Result::TooLarge;
 }
 } // namespace
 
@@ -26,6 +26,7 @@ const char* const ContentSync::kExclusions[5] = {".svn", "old", "Res_toInstallat
 int ContentSync::UpdateThread()
 {
     FtpClient ftp;
+    ftp.keepGoing = [this] { return !setup_.skipped(); };
     const ServerLine& server = setup_.server;
     if (!ftp.Connect(server.ftpHost, server.ftpPort, server.user, server.password))
     {
@@ -45,13 +46,26 @@ int ContentSync::UpdateThread()
         ftp.Close();
         if (view_.Exists())
             view_.SetStatusText("非法的服务器目录，升级失败。");
-        setup_.clock.sleepMs(4000);
+        if (!setup_.skipped())
+            setup_.clock.sleepMs(4000);
         if (view_.Exists())
             view_.End(1);
         return -1;
     }
     if (SyncContent(ftp) == -1)
         return -1;
+    if (setup_.skipped())
+    {
+        // The content stays as it was (a file fetched before the skip is a verified one).
+        setup_.log << "update skipped by the user: the pet starts on the content it has\n";
+        ftp.Close();
+        if (!view_.Exists())
+            return 0;
+        setup_.launchClient();
+        if (view_.Exists())
+            view_.End(2);
+        return 0;
+    }
     if (view_.Exists())
     {
         view_.SetStatusText("升级完毕。");
@@ -78,7 +92,7 @@ int ContentSync::SyncContent(FtpClient& ftp)
     PackedFetcher fetcher(ftp);
     FileIndex serverList;
     if (fetcher.GetPacked("filelist.xml", serverListPath, "", FileIndex::kMaxListBytes) != PackedFetcher::Result::Ok ||
-        !serverList.LoadFileIndex(serverListPath))
+        setup_.skipped() || !serverList.LoadFileIndex(serverListPath))
     {
         setup_.log << "no usable filelist.xml on the server: nothing synchronised\n";
         return 0;
@@ -118,6 +132,8 @@ int ContentSync::SyncContent(FtpClient& ftp)
             view_.SetCurrentFile(path, number);
         ftp.SetDirectory(setup_.server.remoteContentDirectory);
         const PackedFetcher::Result result = fetcher.GetPacked(path, content + path, serverList.files[path]);
+        if (setup_.skipped())
+            return 0;
         if (IsBadOnServer(result))
         {
             // The server holds a wrong copy (often a stale list): the old file stays and the pet starts with it.

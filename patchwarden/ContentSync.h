@@ -26,6 +26,9 @@ public:
         std::ostream& log;
         /// Starts the client (true when it started).
         std::function<bool()> launchClient;
+        /// True once the user chose to skip the update: the transfer under way stops and the client starts on the
+        /// content it has.
+        std::function<bool()> skipped = [] { return false; };
     };
 
     ContentSync(Setup setup, IUpdateView& view) : setup_(std::move(setup)), view_(view) {}

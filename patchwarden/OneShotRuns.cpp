@@ -2,14 +2,15 @@
 
 #include "patchwarden/DownloadReporter.h"
 #include "patchwarden/FileIndex.h"
-#include "platform/FtpClient.h"
 #include "patchwarden/PackedFetcher.h"
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/UploadAccount.h"
 #include "patchwarden/ZlibPack.h"
+#include "platform/FtpClient.h"
 #include "platform/updater/ServerLine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -23,10 +24,32 @@ ServerLine OneShotRuns::ReadServer() const
     return server;
 }
 
+namespace
+{
+/// Bounds the whole series of attempts in real time: a server that takes the connection and then says nothing
+/// would otherwise hold each attempt for the full response time-out, and the client waits for the run's answer.
+class AttemptBudget
+{
+public:
+    AttemptBudget(FtpClient& ftp, std::chrono::seconds budget)
+        : ftp_(ftp), end_(std::chrono::steady_clock::now() + budget)
+    {
+        ftp_.keepGoing = [end = end_] { return std::chrono::steady_clock::now() < end; };
+    }
+    ~AttemptBudget() { ftp_.keepGoing = nullptr; }
+    bool Left() const { return std::chrono::steady_clock::now() < end_; }
+
+private:
+    FtpClient& ftp_;
+    std::chrono::steady_clock::time_point end_;
+};
+} // namespace
+
 bool OneShotRuns::ConnectWithRetries(FtpClient& ftp, const std::string& host, int port, const std::string& user,
                                      const std::string& password)
 {
-    for (int attempt = 1; attempt <= kAttempts; ++attempt)
+    const AttemptBudget budget(ftp, std::chrono::seconds(kAttemptsBudgetSeconds));
+    for (int attempt = 1; attempt <= kAttempts && budget.Left(); ++attempt)
     {
         if (ftp.Connect(host, port, user, password))
             return true;
@@ -39,7 +62,8 @@ bool OneShotRuns::ConnectWithRetries(FtpClient& ftp, const std::string& host, in
 
 bool OneShotRuns::EnterWithRetries(FtpClient& ftp, const std::string& directory)
 {
-    for (int attempt = 1; attempt <= kAttempts; ++attempt)
+    const AttemptBudget budget(ftp, std::chrono::seconds(kAttemptsBudgetSeconds));
+    for (int attempt = 1; attempt <= kAttempts && budget.Left(); ++attempt)
     {
         if (ftp.SetDirectory(directory))
             return true;

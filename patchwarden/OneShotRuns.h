@@ -28,6 +28,8 @@ public:
     static constexpr int kAttempts = 5;
     static constexpr int kUploadAttempts = 6;
     static constexpr std::uint32_t kPauseMs = 1000;
+    /// The longest the attempts to connect (or to enter the server's folder) take together, in real time.
+    static constexpr int kAttemptsBudgetSeconds = 30;
 
     explicit OneShotRuns(RunContext context) : context_(context) {}
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <zlib.h>
 
 namespace hl
 {
@@ -17,6 +19,18 @@ bool Exists(const std::string& path)
     {
     };
     return ::stat(path.c_str(), &info) == 0;
+}
+
+/// Puts replacement in target's place. The new copy takes the access mode of the file it replaces, which the
+/// install gave it (a copy written under a strict umask would otherwise leave the file unreadable to others).
+bool ReplaceKeepingMode(const std::string& replacement, const std::string& target)
+{
+    struct stat old
+    {
+    };
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::chmod(replacement.c_str(), old.st_mode & 0777);
+    return std::rename(replacement.c_str(), target.c_str()) == 0;
 }
 
 bool Matches(const std::string& path, const std::string& expected)
@@ -52,6 +66,26 @@ PackedFetcher::Result PackedFetcher::GetPacked(const std::string& remoteName, co
     return FetchPlain(remoteName, localPath, expectedDigest, maxBytes);
 }
 
+std::uint64_t PackedFetcher::FreeSpace(const std::string& folder)
+{
+    struct statvfs info
+    {
+    };
+    if (::statvfs(folder.c_str(), &info) != 0)
+        return UINT64_MAX; // unknown: the caller's own bound holds
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+std::uint64_t PackedFetcher::Bound(const std::string& localPath, std::uint64_t maxBytes, bool& roomBound) const
+{
+    const std::string::size_type slash = localPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : localPath.substr(0, slash);
+    const std::uint64_t free = freeSpace ? freeSpace(folder) : UINT64_MAX;
+    const std::uint64_t room = free > kDiskReserve ? free - kDiskReserve : 0;
+    roomBound = room < maxBytes;
+    return roomBound ? room : maxBytes;
+}
+
 PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, const std::string& localPath,
                                                  const std::string& digest, std::uint64_t maxBytes)
 {
@@ -61,20 +95,29 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
     for (bool resume = Exists(part), again = true; again; resume = false)
     {
         again = resume;
-        if (!ftp_.GetFile(remoteName + ".kz", part, resume, maxBytes))
+        bool roomBound = false;
+        if (!ftp_.GetFile(remoteName + ".kz", part, resume, Bound(part, maxBytes, roomBound)))
         {
             if (ftp_.LastError() == FtpClient::Error::NotFound || ftp_.LastError() == FtpClient::Error::TooLarge)
                 std::remove(part.c_str());
+            if (ftp_.LastError() == FtpClient::Error::TooLarge && roomBound)
+                return Result::NoRoom;
             return FromFtp(ftp_.LastError());
         }
-        const int code = ZlibPack::UnpackToFile(part, inflated, maxBytes);
+        // The inflated file is bounded by the room the packed one left.
+        const int code = ZlibPack::UnpackToFile(part, inflated, Bound(inflated, maxBytes, roomBound));
         if (code != 0)
         {
+            const bool cutShort = code == Z_DATA_ERROR && ZlibPack::EndsEarly(part);
             std::remove(part.c_str());
             if (again)
                 continue;
+            if (code == ZlibPack::kNoRoom || (code == ZlibPack::kTooLarge && roomBound))
+                return Result::NoRoom;
             if (code == ZlibPack::kTooLarge)
                 return Result::TooLarge;
+            if (cutShort)
+                return Result::CutShort;
             return code == ZlibPack::kOpenFailed ? Result::Transfer : Result::Corrupt;
         }
         if (!Matches(inflated, digest))
@@ -85,7 +128,7 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
                 continue;
             return Result::DigestMismatch;
         }
-        if (std::rename(inflated.c_str(), localPath.c_str()) != 0)
+        if (!ReplaceKeepingMode(inflated, localPath))
         {
             std::remove(inflated.c_str());
             return Result::Transfer;
@@ -103,10 +146,13 @@ PackedFetcher::Result PackedFetcher::FetchPlain(const std::string& remoteName, c
     for (bool resume = Exists(part), again = true; again; resume = false)
     {
         again = resume;
-        if (!ftp_.GetFile(remoteName, part, resume, maxBytes))
+        bool roomBound = false;
+        if (!ftp_.GetFile(remoteName, part, resume, Bound(part, maxBytes, roomBound)))
         {
             if (ftp_.LastError() == FtpClient::Error::NotFound || ftp_.LastError() == FtpClient::Error::TooLarge)
                 std::remove(part.c_str());
+            if (ftp_.LastError() == FtpClient::Error::TooLarge && roomBound)
+                return Result::NoRoom;
             return FromFtp(ftp_.LastError());
         }
         if (!Matches(part, digest))
@@ -116,7 +162,7 @@ PackedFetcher::Result PackedFetcher::FetchPlain(const std::string& remoteName, c
                 continue;
             return Result::DigestMismatch;
         }
-        return std::rename(part.c_str(), localPath.c_str()) == 0 ? Result::Ok : Result::Transfer;
+        return ReplaceKeepingMode(part, localPath) ? Result::Ok : Result::Transfer;
     }
     return Result::DigestMismatch;
 }
@@ -137,6 +183,10 @@ const char* PackedFetcher::Describe(Result result)
         return "file larger than allowed";
     case Result::Transfer:
         return "transfer failed";
+    case Result::NoRoom:
+        return "not enough room on the disk";
+    case Result::CutShort:
+        return "packed file ends early (the transfer was cut short or the server gave a wrong size)";
     }
     return "";
 }

@@ -1,8 +1,9 @@
 #pragma once
-#include "platform/FtpClient.h"
 #include "patchwarden/ZlibPack.h"
+#include "platform/FtpClient.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace hl
@@ -21,6 +22,8 @@ public:
         DigestMismatch, ///< the fetched bytes are not those of the server's list
         TooLarge,       ///< the file, plain or inflated, is larger than the caller allows
         Transfer,       ///< the transfer broke off or a local file could not be written
+        NoRoom,         ///< the file, plain or inflated, does not fit in the disk's free space
+        CutShort,       ///< the ".kz" stops before its end (the transfer ended early, or the server's size was wrong)
     };
 
     explicit PackedFetcher(FtpClient& ftp) : ftp_(ftp) {}
@@ -35,11 +38,19 @@ public:
 
     static const char* Describe(Result result);
 
+    /// Free bytes of the file system that holds folder; replaceable so that a small disk can be tried.
+    std::function<std::uint64_t(const std::string& folder)> freeSpace = FreeSpace;
+    static std::uint64_t FreeSpace(const std::string& folder);
+    /// Left free on the disk when a file is bounded by the free space.
+    static constexpr std::uint64_t kDiskReserve = 1u << 20;
+
 private:
     Result FetchPlain(const std::string& remoteName, const std::string& localPath, const std::string& digest,
                       std::uint64_t maxBytes);
     Result FetchPacked(const std::string& remoteName, const std::string& localPath, const std::string& digest,
                        std::uint64_t maxBytes);
+    /// maxBytes, or less when the disk that takes localPath has less room; roomBound tells which bound it is.
+    std::uint64_t Bound(const std::string& localPath, std::uint64_t maxBytes, bool& roomBound) const;
 
     FtpClient& ftp_;
 };

@@ -7,6 +7,7 @@
 #include "platform/PetWindowNames.h"
 
 #include <iostream>
+#include <system_error>
 
 namespace hl
 {
@@ -85,15 +86,41 @@ void SecondStageStart::StartUpdate()
         ReadServerFile(server_, root_ + "/UpdateServer.txt", root_);
     updateStarted_ = true;
     workerDone_ = false;
-    worker_ = std::thread(
-        [this]
-        {
-            ContentSync::Setup setup{server_, root_ + "/Content/", clock_, std::cerr,
-                                     [this] { return Launch(*waitingBox_); }};
-            if (ContentSync(setup, view_).UpdateThread() == -1 && !view_.Cancelled())
-                workerFailed_ = true;
-            workerDone_ = true;
-        });
+    try
+    {
+        worker_ = startThread(
+            [this]
+            {
+                ContentSync::Setup setup{server_,
+                                         root_ + "/Content/",
+                                         clock_,
+                                         std::cerr,
+                                         [this] { return LaunchFromWorker(); },
+                                         [this] { return skip_.load(); }};
+                if (ContentSync(setup, view_).UpdateThread() == -1 && !view_.Cancelled())
+                    workerFailed_ = true;
+                workerDone_ = true;
+            });
+    }
+    catch (const std::system_error& error)
+    {
+        // No update runs, and nothing will end the window by itself: it says why and waits for the user; the pet
+        // then starts on the content it has, as after any failure the window showed.
+        std::cerr << "Patchwarden: no update worker: " << error.what() << "\n";
+        view_.SetStatusText("无法创建下载任务");
+        view_.ShowFull();
+        workerFailed_ = true;
+        workerDone_ = true;
+    }
+}
+
+bool SecondStageStart::LaunchFromWorker()
+{
+    // The update's own start: the launch marker alone, whatever the user's arguments were.
+    const bool started = ClientStart::LaunchClient(root_, {}, client_, *waitingBox_);
+    if (!started)
+        launchFailed_ = true;
+    return started;
 }
 
 bool SecondStageStart::Launch(IMessageBox& box)

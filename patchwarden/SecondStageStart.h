@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,7 +39,10 @@ public:
     bool HasServerLine() const { return hasServerLine_; }
     bool UpdateStarted() const { return updateStarted_; }
 
-    /// Starts the client with the user's arguments; a failure is shown in box and remembered.
+    /// The user skips the update: the transfer under way stops and the client starts on the content it has.
+    void SkipUpdate() { skip_ = true; }
+    /// Starts the client with the user's arguments (when the update window leaves the start to the caller); a
+    /// failure is shown in box and remembered.
     bool Launch(IMessageBox& box);
     /// The box the worker's launch shows a failure in; until one is given, that launch waits for it.
     void ProvideMessageBox(IMessageBox* box);
@@ -59,8 +63,14 @@ public:
     bool WorkerFailed() const { return workerFailed_.load(); }
     bool LaunchFailed() const { return launchFailed_.load(); }
 
+    /// Starts the update worker's thread; replaceable so that a failure to make one can be tried.
+    std::function<std::thread(std::function<void()>)> startThread = [](std::function<void()> run)
+    { return std::thread(std::move(run)); };
+
 private:
     class WaitingBox;
+    /// The update worker's start of the client: the launch marker alone.
+    bool LaunchFromWorker();
 
     std::string root_;
     CommandLine line_;
@@ -76,6 +86,7 @@ private:
     std::atomic<bool> launchFailed_{false};
     std::atomic<bool> workerDone_{true};
     std::atomic<bool> workerFailed_{false};
+    std::atomic<bool> skip_{false};
     std::thread worker_;
 };
 } // namespace hl

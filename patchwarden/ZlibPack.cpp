@@ -2,6 +2,7 @@
 
 #include "patchwarden/PatchPaths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <zlib.h>
@@ -21,6 +22,11 @@ struct FileCloser
     }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool DiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
 } // namespace
 
 int ZlibPack::PackFile(std::FILE* source, std::FILE* target, int level)
@@ -119,15 +125,48 @@ int ZlibPack::UnpackToFile(const std::string& packedPath, const std::string& tar
         File target(std::fopen(temporary.c_str(), "wb"));
         if (!target)
             return kOpenFailed;
+        errno = 0;
         result = UnpackFile(source.get(), target.get(), maxBytes);
-        if (std::fflush(target.get()) != 0)
-            result = Z_ERRNO;
+        if (result == Z_ERRNO && DiskFull(errno))
+            result = kNoRoom;
+        errno = 0;
+        if (std::fflush(target.get()) != 0 && result == Z_OK)
+            result = DiskFull(errno) ? kNoRoom : Z_ERRNO;
     }
     if (result == Z_OK && std::rename(temporary.c_str(), targetPath.c_str()) != 0)
         result = Z_ERRNO;
     if (result != Z_OK)
         std::remove(temporary.c_str());
     return result;
+}
+
+bool ZlibPack::EndsEarly(const std::string& packedPath)
+{
+    File source(std::fopen(packedPath.c_str(), "rb"));
+    if (!source)
+        return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    unsigned char in[kChunk];
+    unsigned char out[kChunk];
+    int result = Z_OK;
+    while (result == Z_OK || result == Z_BUF_ERROR)
+    {
+        stream.avail_in = static_cast<uInt>(std::fread(in, 1, kChunk, source.get()));
+        if (stream.avail_in == 0)
+            break;
+        stream.next_in = in;
+        do
+        {
+            stream.avail_out = kChunk;
+            stream.next_out = out;
+            result = inflate(&stream, Z_NO_FLUSH);
+        } while (result == Z_OK && stream.avail_out == 0);
+    }
+    inflateEnd(&stream);
+    // The input ran out while the stream was still sound.
+    return result == Z_OK || result == Z_BUF_ERROR;
 }
 
 int ZlibPack::PackToFile(const std::string& sourcePath, const std::string& targetPath)
@@ -168,6 +207,9 @@ void ZlibPack::ReportZlibError(int code, std::ostream& out)
         break;
     case kTooLarge:
         out << "inflated data larger than allowed\n";
+        break;
+    case kNoRoom:
+        out << "no room left on the disk\n";
         break;
     default:
         break;

@@ -34,6 +34,12 @@ public:
     static constexpr int kOpenFailed = -100;
     /// Code for a stream that inflates to more than the caller allows (a packed bomb).
     static constexpr int kTooLarge = -101;
+    /// Code for an inflation whose output found no room on the disk (UnpackToFile only).
+    static constexpr int kNoRoom = -102;
+
+    /// True when the packed file is a zlib stream that stops before its end (a transfer cut short), false when it
+    /// is complete or its data is wrong.
+    static bool EndsEarly(const std::string& packedPath);
 
     static constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
     /// Largest content file a packed form may inflate to. The pet's biggest files (meshes, sounds) are a few MB; the

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -120,6 +121,11 @@ int FtpClient::Run()
     int running = 1;
     while (running > 0)
     {
+        if (keepGoing && !keepGoing())
+        {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
         if (curl_multi_perform(multi, &running) != CURLM_OK)
         {
             result = CURLE_SEND_ERROR;
@@ -133,7 +139,7 @@ int FtpClient::Run()
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left))
-        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl && result != CURLE_ABORTED_BY_CALLBACK)
             result = message->data.result;
     curl_multi_remove_handle(multi, curl);
     return result;
@@ -147,7 +153,7 @@ void FtpClient::Prepare(const std::string& url)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_FTP_RESPONSE_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     if (!user_.empty())
@@ -365,6 +371,11 @@ bool FtpClient::GetFile(const std::string& remoteName, const std::string& localP
             return false;
         }
         if (!IsBreak(code))
+            return false;
+        // A transfer too slow to be of use is not tried again unless it had been moving well before it slowed.
+        const std::uint64_t gained = FileSize(localPath) - std::min(FileSize(localPath), have);
+        if (code == CURLE_OPERATION_TIMEDOUT &&
+            gained < static_cast<std::uint64_t>(lowSpeedBytes) * static_cast<std::uint64_t>(stallSeconds))
             return false;
         // A broken transfer continues where it stopped, over a new connection when the old one is gone.
         resume = true;

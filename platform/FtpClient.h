@@ -51,12 +51,15 @@ public:
 
     /// Called with every newly received count of payload bytes (on the thread of the transfer).
     std::function<void(std::uint64_t)> onReceived;
-    /// Asked often during a transfer, also while no byte comes; false stops the transfer (a Transfer error).
+    /// Asked often during every operation (connecting too), also while no byte comes; false stops it (a Transfer
+    /// error, or no connection for Connect).
     std::function<bool()> keepGoing;
     /// Milliseconds to wait for the server to accept the connection.
     long connectTimeoutMs = 10000;
-    /// Seconds without a byte before a transfer counts as broken.
+    /// A transfer that moves fewer than lowSpeedBytes a second for stallSeconds counts as broken: a server that
+    /// trickles a byte now and then makes no useful progress and is given up like a silent one.
     long stallSeconds = 20;
+    long lowSpeedBytes = 512;
     /// Pause before a broken transfer is continued, so a server that drops every connection is not hammered.
     std::function<void()> pauseBeforeResume = DefaultPause;
 

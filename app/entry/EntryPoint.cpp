@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <future>
 #include <memory>
@@ -72,8 +73,13 @@ std::string JoinCommandLine(const std::vector<std::string>& args)
     return line;
 }
 
-int LoadSettings(const std::string& arguments)
+int LoadSettings(const std::string& commandLine)
 {
+    // A start script's switches come from the environment (Patchwarden starts the client with the launch marker
+    // alone); the command line's own come first, and the first of each switch counts.
+    std::string arguments = commandLine;
+    if (const char* extra = std::getenv(kSwitchesVariable); extra && *extra)
+        arguments += std::string(" ") + extra;
     CSystemSetting& settings = CSystemSetting::Instance();
     std::string path;
     ParseSwitchString(path, "SETTING", arguments);

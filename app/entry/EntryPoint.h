@@ -19,8 +19,11 @@ constexpr unsigned kBringBackCommand = hl::PetWindow::kBringBackCommand;
 int HearthlingMain(const std::string& programPath, const std::vector<std::string>& args,
                    const std::function<int(const std::string& arguments)>& runApplication);
 
-/// Reads the SETTING switch, loads the settings file and applies the switches. Always 0.
-int LoadSettings(const std::string& arguments);
+/// The environment variable whose switches (same form as the command line's) follow the command line's.
+inline const char* const kSwitchesVariable = "TUMBLEKIN_CLIENT_SWITCHES";
+/// Reads the SETTING switch, loads the settings file and applies the switches: the command line's, then those of
+/// $TUMBLEKIN_CLIENT_SWITCHES. Always 0.
+int LoadSettings(const std::string& commandLine);
 /// Saves the settings to their file and refreshes the crash user name. A failed save is written to the
 /// standard error stream with its reason; false then.
 bool SaveSettings();

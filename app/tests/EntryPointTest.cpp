@@ -1,5 +1,6 @@
 #include "app/entry/EntryPoint.h"
 #include "app/entry/CrashReport.h"
+#include "app/settings/CSystemSetting.h"
 #include "platform/PetWindowNames.h"
 #include "testsupport/TempFolder.h"
 
@@ -182,3 +183,26 @@ TEST_F(EntryPointTest, CrashReportIsWrittenOnlyOnce)
     EXPECT_EQ(WriteCrashReport(binaries, "again", "WinMain"), 0);
 }
 } // namespace
+
+// A start script hands its switches over through the environment (the launcher starts the client with the launch
+// marker alone); the command line's own switches come first.
+TEST_F(EntryPointTest, SwitchesFromTheEnvironmentFollowTheCommandLines)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::setenv(kSwitchesVariable, "IP:10.0.0.7 PORT:4321 USER:fromenv NOCONNECT:1", 1);
+        LoadSettings("SETTING:" + root + "/none.cfg USER:Anna");
+        const CSystemSetting& settings = CSystemSetting::Instance();
+        int failed = 0;
+        failed |= settings.server != "10.0.0.7" ? 1 : 0;
+        failed |= settings.port != 4321 ? 2 : 0;
+        failed |= settings.currentAccount.name != "Anna" ? 4 : 0;
+        failed |= !settings.offline ? 8 : 0;
+        ::_exit(failed);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 server, 2 port, 4 the command line's user, 8 offline";
+}

@@ -71,6 +71,9 @@ int SecondStage::Run()
 
     std::atomic<bool> splashDone{false};
     SplashWindow splash(start.Line().direct, splashDone);
+    // Ending the splash also skips an update still under way (a server too slow to be of use): the pet then starts
+    // on the content it has.
+    splash.onSkip = [&start] { start.SkipUpdate(); };
     splash.Start();
 
     bool update = start.UpdateStarted();

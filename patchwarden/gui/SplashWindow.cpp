@@ -2,9 +2,11 @@
 
 #include "patchwarden/gui/Artwork.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace hl
@@ -20,6 +22,50 @@ SplashWindow::SplashWindow(bool direct, std::atomic<bool>& done)
     {
         const QRect area = screen->geometry();
         move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
+    }
+    setCursor(Qt::PointingHandCursor);
+    qApp->installEventFilter(this);
+}
+
+SplashWindow::~SplashWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && !reconsidering_)
+    {
+        // Looked at once the event is through: the window's visibility is then settled.
+        reconsidering_ = true;
+        QTimer::singleShot(0, this, [this] { Reconsider(); });
+    }
+    return false;
+}
+
+void SplashWindow::Reconsider()
+{
+    reconsidering_ = false;
+    if (done_)
+        return;
+    bool other = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+    {
+        const Qt::WindowType kind = window->windowType();
+        if (window != this && window->isVisible() && kind != Qt::ToolTip && kind != Qt::Popup)
+            other = true;
+    }
+    if (other && isVisible())
+    {
+        steppedAside_ = true;
+        hide();
+    }
+    else if (!other && steppedAside_)
+    {
+        steppedAside_ = false;
+        show();
     }
 }
 
@@ -64,6 +110,23 @@ void SplashWindow::paintEvent(QPaintEvent*)
 
 void SplashWindow::mousePressEvent(QMouseEvent*)
 {
+    Skip();
+}
+
+void SplashWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+        Skip();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void SplashWindow::Skip()
+{
+    if (onSkip)
+        onSkip();
+    steppedAside_ = false;
     hide();
     done_ = true;
 }

@@ -2,19 +2,27 @@
 #include <QImage>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace hl
 {
-/// The animated splash shown while the content is checked and the client loads. A click hides it and ends the wait
-/// for the client; with "-direct" it never shows and ends the wait at once.
+/// The animated splash shown while the content is checked and the client loads. A click (or Escape or Enter while it
+/// has the keyboard) hides it, ends the wait for the client and skips an update still under way; with "-direct" it
+/// never shows and ends the wait at once. It stays on top of other programs' windows, but steps aside while a window
+/// of this program's own is shown (the update window, a message box, the server chooser), and comes back after.
 class SplashWindow : public QWidget
 {
 public:
     SplashWindow(bool direct, std::atomic<bool>& done);
+    ~SplashWindow() override;
     /// Shows the splash (or, when direct, only sets done).
     void Start();
     int FrameIndex() const { return frameIndex_; }
+    /// Called when the user ends the splash (before done is set).
+    std::function<void()> onSkip;
+    /// True while the splash is hidden for another window of the program.
+    bool SteppedAside() const { return steppedAside_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,13 +30,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Skip();
+    /// Hides the splash while another window of the program is visible, and shows it again after.
+    void Reconsider();
+
     bool direct_;
     std::atomic<bool>& done_; ///< the second stage's flag; it outlives this window
     std::vector<QImage> frames_;
     int frameIndex_ = 0;
     int shown_ = 0;
     int timer_ = 0;
+    bool steppedAside_ = false;
+    bool reconsidering_ = false; ///< a look at the other windows is queued
 };
 } // namespace hl

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace hl
@@ -155,15 +156,14 @@ UpdateWindow::UpdateWindow(IRandom& random, std::function<std::int64_t()> unixTi
     progress_->setGeometry(24, kHeight - 74, kWidth - 48, 14);
     status_ = new QLabel(QStringLiteral("Static"), this);
     status_->setGeometry(24, kHeight - 54, kWidth - 48, 20);
-    count_ = new QLabel(this);
-    count_->setGeometry(kWidth - 140, kHeight - 30, 120, 20);
-    count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = status_->palette();
     palette.setColor(QPalette::WindowText, kTextColour);
     status_->setPalette(palette);
-    count_->setPalette(palette);
 
-    MakeLink(this, QStringLiteral("升级速度慢请点这里"), QStringLiteral("/2000/"), QPoint(24, kHeight - 30));
+    // The slow-update link also carries the file count ("3 of 7"), in the status text's colour.
+    slowLink_ =
+        MakeLink(this, QStringLiteral("升级速度慢请点这里"), QStringLiteral("/2000/"), QPoint(24, kHeight - 30));
+    slowLink_->setPalette(palette);
     MakeLink(this, QStringLiteral("免费注册"), QStringLiteral("/100/"), QPoint(320, 121));
     MakeLink(this, QStringLiteral("忘记密码？"), QStringLiteral("/110/"), QPoint(320, 153));
 
@@ -199,7 +199,16 @@ int UpdateWindow::RunModal(std::function<void(IUpdateView&)> worker)
     QEventLoop loop;
     loop_ = &loop;
     // The worker may outlive the window (the user closed it): it then finishes without touching it.
-    worker_ = std::thread([worker, view = bridge_] { worker(*view); });
+    try
+    {
+        worker_ = startThread([worker, view = bridge_] { worker(*view); });
+    }
+    catch (const std::system_error&)
+    {
+        // Nothing will end the window by itself: it says why and waits for the user.
+        SetStatusText(QStringLiteral("无法创建下载任务"));
+        ShowFull();
+    }
     loop.exec();
     loop_ = nullptr;
     return result_;
@@ -216,7 +225,8 @@ void UpdateWindow::SetCurrentFile(const QString& name, int number)
     fileName_ = name;
     fileNumber_ = number;
     SetStatusText(name);
-    count_->setText(QStringLiteral("%1 of %2").arg(number).arg(fileTotal_));
+    slowLink_->setText(QStringLiteral("%1 of %2").arg(number).arg(fileTotal_).left(19));
+    slowLink_->adjustSize();
 }
 
 void UpdateWindow::SetFileCount(int total)
@@ -275,7 +285,7 @@ QString UpdateWindow::StatusText() const
 
 QString UpdateWindow::CountText() const
 {
-    return count_->text();
+    return slowLink_->text();
 }
 
 int UpdateWindow::ProgressValue() const
@@ -304,8 +314,11 @@ void UpdateWindow::mouseMoveEvent(QMouseEvent* event)
 
 void UpdateWindow::keyPressEvent(QKeyEvent* event)
 {
+    // As the close button's command: Escape gives up (2); Enter gives up and lets the caller start the client (1).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         Cancel(1);
+    else if (event->key() == Qt::Key_Escape)
+        Cancel(2);
     else
         QWidget::keyPressEvent(event);
 }

@@ -14,6 +14,7 @@ class QEventLoop;
 class QLabel;
 class QProgressBar;
 class CPetBitmapButton;
+class CPetHyperLink;
 
 namespace hl
 {
@@ -34,7 +35,12 @@ public:
     std::shared_ptr<IUpdateView> SharedView() const;
     /// Runs the worker on its own thread and a local event loop until the window ends; returns 1 or 2. The worker
     /// may go on after the window ended: the window's destructor waits for it unless the caller took it over.
+    /// When no thread can be made for the worker, the window says "无法创建下载任务" and shows itself, so the user can
+    /// end it (Enter: 1, Escape or the close button: 2).
     int RunModal(std::function<void(IUpdateView&)> worker);
+    /// Starts the worker's thread; replaceable so that a failure to make one can be tried.
+    std::function<std::thread(std::function<void()>)> startThread = [](std::function<void()> run)
+    { return std::thread(std::move(run)); };
     /// The worker thread of RunModal, for a caller that waits for it later.
     std::thread TakeWorker() { return std::move(worker_); }
 
@@ -68,7 +74,7 @@ private:
     std::function<std::int64_t()> unixTime_;
     std::shared_ptr<Bridge> bridge_; ///< shared with the worker, which may outlive the window
     QLabel* status_ = nullptr;
-    QLabel* count_ = nullptr;
+    CPetHyperLink* slowLink_ = nullptr; ///< "升级速度慢请点这里", and the file count once one is set
     QProgressBar* progress_ = nullptr;
     CPetBitmapButton* minimise_ = nullptr;
     CPetBitmapButton* close_ = nullptr;

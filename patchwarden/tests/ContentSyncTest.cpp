@@ -344,3 +344,62 @@ TEST_F(ContentSyncTest, CancelStopsAfterTheCurrentFile)
     EXPECT_EQ(view.result, 2);
     EXPECT_EQ(launches_, 0);
 }
+
+namespace
+{
+struct TrickleCase
+{
+    const char* what;
+    int skipAfterMs;  ///< when the user skips the update; -1 never
+    int boundSeconds; ///< the run ends within this
+};
+
+class ContentSyncTrickleTest : public ContentSyncTest, public ::testing::WithParamInterface<TrickleCase>
+{
+};
+} // namespace
+
+// A server that answers and then trickles a byte a second makes no useful progress: the run gives it up in bounded
+// time, or at once when the user skips the update, and the client starts on the content it has.
+TEST_P(ContentSyncTrickleTest, IsGivenUpAndTheClientStartsOnTheOldContent)
+{
+    Publish();
+    FtpTestServer ftp(FtpTestServer::Trickling{}, server_.Path());
+    hl::ServerLine line;
+    ASSERT_TRUE(hl::ParseServerLine(
+        line, "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1", local_.Path()));
+    std::atomic<bool> skip{false};
+    hl::ContentSync::Setup setup{line,
+                                 local_ / "Content/",
+                                 clock_,
+                                 log_,
+                                 [this]
+                                 {
+                                     ++launches_;
+                                     return true;
+                                 },
+                                 [&skip] { return skip.load(); }};
+    std::thread user;
+    if (GetParam().skipAfterMs >= 0)
+        user = std::thread(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().skipAfterMs));
+                skip = true;
+            });
+    RecordingView view;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(hl::ContentSync(setup, view).UpdateThread(), 0) << log_.str();
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (user.joinable())
+        user.join();
+    EXPECT_LT(took, std::chrono::seconds(GetParam().boundSeconds)) << log_.str();
+    EXPECT_EQ(launches_, 1);
+    EXPECT_EQ(view.result, 2);
+    EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentSyncTrickleTest,
+                         ::testing::Values(TrickleCase{"SkippedByTheUser", 1000, 5},
+                                           TrickleCase{"GivenUpWithoutAWord", -1, 40}),
+                         [](const auto& info) { return std::string(info.param.what); });

@@ -1,8 +1,12 @@
 #include "patchwarden/DeferredUpdateView.h"
+#include "patchwarden/SecondStageStart.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -62,4 +66,20 @@ TEST(DeferredUpdateViewTest, OnceAttachedTheWindowSaysWhetherItExistsAndWasCance
     EXPECT_FALSE(view.Exists());
     view.End(1);
     EXPECT_FALSE(view.EndedBeforeAttach().has_value());
+}
+
+// The second stage starts its update before the window exists; without a thread for it the window, once it comes,
+// says so and shows itself, and the run counts as failed (the pet then starts on the content it has).
+TEST(DeferredUpdateViewTest, AnUpdateWithoutAThreadIsToldInTheWindow)
+{
+    hltest::TempFolder root;
+    hl::SecondStageStart start(root.Path(), hl::CommandLine::Parse({}));
+    start.startThread = [](std::function<void()>) -> std::thread
+    { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+    start.StartUpdate();
+    EXPECT_TRUE(start.WorkerDone());
+    EXPECT_TRUE(start.WorkerFailed());
+    auto window = std::make_shared<RecordingUpdateWindow>();
+    start.View().Attach(window);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"status 无法创建下载任务", "show"}));
 }

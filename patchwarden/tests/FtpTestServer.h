@@ -20,6 +20,44 @@ public:
             args.insert(args.end(), {"--rate", std::to_string(rate)});
         if (!user.empty())
             args.insert(args.end(), {"--user", user, "--password", password});
+        Start(args);
+    }
+#ifdef HL_TRICKLE_FTP_SERVER_SCRIPT
+    /// A server that takes any login and trickles every transfer at one byte a second after its "150".
+    struct Trickling
+    {
+    };
+    FtpTestServer(Trickling, const std::string& root)
+    {
+        Start({"/usr/bin/python3", HL_TRICKLE_FTP_SERVER_SCRIPT, root, "120"});
+    }
+#endif
+    ~FtpTestServer()
+    {
+        Kill();
+    }
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+    int Port() const
+    {
+        return port_;
+    }
+    /// Ends the server at once, as a crash would.
+    void Kill()
+    {
+        if (pid_ > 0)
+        {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            ::close(stdin_);
+        }
+        pid_ = -1;
+    }
+
+private:
+    void Start(std::vector<std::string> args)
+    {
         int out[2];
         int in[2];
         if (::pipe(out) != 0 || ::pipe(in) != 0)
@@ -47,24 +85,7 @@ public:
         if (reader)
             std::fclose(reader);
     }
-    ~FtpTestServer() { Kill(); }
-    FtpTestServer(const FtpTestServer&) = delete;
-    FtpTestServer& operator=(const FtpTestServer&) = delete;
 
-    int Port() const { return port_; }
-    /// Ends the server at once, as a crash would.
-    void Kill()
-    {
-        if (pid_ > 0)
-        {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            ::close(stdin_);
-        }
-        pid_ = -1;
-    }
-
-private:
     pid_t pid_ = -1;
     int stdin_ = -1;
     int port_ = 0;

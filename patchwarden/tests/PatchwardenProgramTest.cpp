@@ -11,6 +11,7 @@
 #include "platform/urlhandler/UrlPayload.h"
 #include "testsupport/TempFolder.h"
 
+#include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,9 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -104,14 +107,67 @@ TEST(PatchwardenProgramTest, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpen
     const std::string copy = std::filesystem::canonical(root / "update.dat").string();
     EXPECT_TRUE(WaitFor([&] { return !ProcessRuns(copy); }, 30)) << "the second stage did not end after opened";
 
+    // The update's own start gives the client the launch marker alone, not the user's arguments.
     const std::string record = root.Read("record.json");
-    EXPECT_NE(record.find("\"args\": [\"IP:127.0.0.1\", \"two words\", \"" + std::string(hl::kLaunchMarker) + "\"]"),
-              std::string::npos)
-        << record;
+    EXPECT_NE(record.find("\"args\": [\"" + std::string(hl::kLaunchMarker) + "\"]"), std::string::npos) << record;
     EXPECT_NE(record.find("/Binaries\""), std::string::npos) << record;
     EXPECT_EQ(root.Read("Content/a.txt"), "new a");
     EXPECT_EQ(root.Read("Content/filelist.xml"), server.Read("content/filelist.xml"));
 }
+
+namespace
+{
+class PatchwardenRestoredModeTest : public ::testing::TestWithParam<mode_t>
+{
+};
+} // namespace
+
+// A content file changed locally is fetched back with the mode the install gave it, also when Patchwarden runs
+// under a strict umask (its copy is written as 0600 there).
+TEST_P(PatchwardenRestoredModeTest, ARestoredFileKeepsItsMode)
+{
+    hltest::TempFolder server;
+    hltest::TempFolder root;
+    server.Write("content/particle/Halo.particle", "particle_system Halo {}");
+    server.Write("content/plain.txt", "plain");
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    // plain.txt lies on the server only in its plain form.
+    std::filesystem::remove(server / "content/plain.txt.kz");
+    for (const char* name : {"Content/particle/Halo.particle", "Content/plain.txt"})
+    {
+        root.Write(name, "changed by the editor");
+        ::chmod((root / name).c_str(), GetParam());
+    }
+    FtpTestServer ftp(server.Path());
+    root.Write("UpdateServer.txt",
+               "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    std::filesystem::create_directories(root / "Binaries");
+    std::filesystem::copy_file(HL_STUB_CLIENT, root / "Binaries/Hearthling");
+    std::filesystem::create_directories(root / "runtime");
+    ::chmod((root / "runtime").c_str(), 0700);
+    ::setenv("TUMBLEKIN_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    ::setenv("HL_STUB_RECORD", (root / "record.json").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    const mode_t saved = ::umask(077);
+    const int status = RunProgram(root.Path(), {});
+    ::umask(saved);
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(WaitFor([&] { return root.Exists("record.json"); }, 30)) << "the client was not started";
+    for (const char* name : {"Content/particle/Halo.particle", "Content/plain.txt"})
+    {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat((root / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 07777, GetParam()) << name;
+    }
+    EXPECT_EQ(root.Read("Content/particle/Halo.particle"), "particle_system Halo {}");
+    EXPECT_EQ(root.Read("Content/plain.txt"), "plain");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PatchwardenRestoredModeTest, ::testing::Values(0644, 0664, 0755));
 
 TEST(PatchwardenProgramTest, TestSwitchEndsAtOnceAndPackModeIndexesTheCurrentFolder)
 {
@@ -248,6 +304,113 @@ TEST_F(PatchwardenRunTest, StartedFromAnotherFolderItWorksInItsOwn)
     EXPECT_TRUE(WaitFor([&] { return !ProcessRuns(std::filesystem::canonical(root_ / "update.dat")); }, 30));
 }
 
+namespace
+{
+/// Starts program with args in folder, with the extra environment; its process id.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+            const std::vector<std::pair<std::string, std::string>>& environment, int outFd = -1)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::setpgid(0, 0);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        if (outFd >= 0)
+            ::dup2(outFd, 1);
+        std::vector<std::string> copy{program};
+        copy.insert(copy.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+bool Running(pid_t pid)
+{
+    // A child of this test that ended is reaped here; any other process is looked at in /proc (an ended one that
+    // nobody reaped yet counts as ended).
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    return !text.empty() && text.find(") Z ") == std::string::npos;
+}
+} // namespace
+
+// The start script follows the client that its own Patchwarden started: another client of the same install root
+// (another scripts/run on another display and runtime folder) is neither reported, nor followed, nor ended by it.
+TEST_F(PatchwardenRunTest, TheStartScriptFollowsOnlyTheClientItsOwnPatchwardenStarted)
+{
+    // Clients whose processes run the install's client program: a copy of the Python interpreter, which, started by
+    // Patchwarden with the launch marker, runs the file of that name in Binaries (it says "opened" and stays).
+    std::filesystem::create_directories(root_ / "Binaries");
+    std::filesystem::copy_file(std::filesystem::canonical("/usr/bin/python3"), root_ / "Binaries/Hearthling");
+    root_.Write(std::string("Binaries/") + hl::kLaunchMarker,
+                "import os, socket, time\n"
+                "slot = os.path.join(os.environ['TUMBLEKIN_RUNTIME_DIR'], 'mailslot-Tumblekin_MailSlot')\n"
+                "socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM).sendto(b'opened\\0', slot)\n"
+                "time.sleep(300)\n");
+    std::filesystem::copy_file(HL_PATCHWARDEN, root_ / "Patchwarden");
+    std::filesystem::copy_file(HL_PATCHWARDEN_WINDOWS, root_ / "libPatchwardenWindows.so");
+    const std::string client = root_ / "Binaries/Hearthling";
+    std::filesystem::create_directories(side_ / "other-runtime");
+    ::chmod((side_ / "other-runtime").c_str(), 0700);
+    const std::vector<std::pair<std::string, std::string>> otherPlace{
+        {"DISPLAY", ":77"}, {"TUMBLEKIN_RUNTIME_DIR", side_ / "other-runtime"}};
+    const std::string stay = "import time; time.sleep(300)";
+    pid_t other = Spawn(client, {"-c", stay}, root_ / "Binaries", otherPlace);
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t script =
+        Spawn("/bin/bash", {"-c", "source \"$0\"; start_and_follow_client \"$1\"", HL_FOLLOW_SCRIPT, root_.Path()},
+              root_.Path(), {}, out[1]);
+    ::close(out[1]);
+    std::FILE* said = ::fdopen(out[0], "r");
+    std::string line;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, said))
+    {
+        line = buffer;
+        if (line.find("client running") != std::string::npos)
+            break;
+    }
+    pid_t own = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "run: client running (pid %d)", &own), 1) << line << Errors();
+    EXPECT_NE(own, other) << "it named the other client";
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(own) + "/exe").string(),
+              std::filesystem::canonical(client).string());
+
+    // The other client ends: this run goes on (its servers stay) while its own client runs.
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(Running(script)) << "the run ended with the other client";
+
+    // A signal to the run ends its own client only.
+    other = Spawn(client, {"-c", stay}, root_ / "Binaries", otherPlace);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(script, SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return !Running(script); }, 10)) << "the run did not end";
+    EXPECT_TRUE(WaitFor([&] { return !Running(own); }, 10)) << "its own client still runs";
+    EXPECT_TRUE(Running(other)) << "the run ended the other client";
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::kill(own, SIGKILL);
+    std::fclose(said);
+}
+
 // The first stage only copies the program and starts the copy: it must not wait for the toolkit's libraries.
 TEST(PatchwardenProgramTest, TheProgramLoadsNoToolkitUntilItsWindowsAreNeeded)
 {
@@ -306,6 +469,108 @@ TEST_F(PatchwardenRunTest, ADeeplyNestedServerListEndsBothRunsWithAnErrorAndTheP
     EXPECT_EQ(urls.back(), "tumblekin://doaction/id=98&file=a.txt%20");
     EXPECT_FALSE(root_.Exists("Content/a.txt"));
 }
+
+// A content server that answers and then trickles a byte a second is given up in bounded time, and the pet starts
+// on the content it has.
+TEST_F(PatchwardenRunTest, ATricklingServerIsGivenUpAndThePetStartsOnTheOldContent)
+{
+    InstallClient();
+    hltest::TempFolder server;
+    server.Write("content/a.txt", "new a");
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    root_.Write("Content/a.txt", "old a");
+    FtpTestServer ftp(FtpTestServer::Trickling{}, server.Path());
+    root_.Write("UpdateServer.txt",
+                "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 70)) << Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(45)) << Errors();
+    EXPECT_EQ(root_.Read("Content/a.txt"), "old a");
+    EXPECT_TRUE(AllEnded(30)) << Errors();
+}
+
+namespace
+{
+/// A server that takes connections and never says a word.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd_, 16) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+struct UnusableLine
+{
+    const char* what;
+    /// The server line, or "" for no UpdateServer.txt; "%PORT%" stands for the silent server's port.
+    std::string line;
+};
+
+class PatchwardenUnusableServerTest : public PatchwardenRunTest, public ::testing::WithParamInterface<UnusableLine>
+{
+};
+} // namespace
+
+// The client waits for an answer to each download it asks for: a server line that leads nowhere still ends the run
+// with the failure report, in bounded time.
+TEST_P(PatchwardenUnusableServerTest, ADownloadRunAnswersTheClient)
+{
+    SilentServer silent;
+    std::string line = GetParam().line;
+    if (const auto at = line.find("%PORT%"); at != std::string::npos)
+        line.replace(at, 6, std::to_string(silent.Port()));
+    std::filesystem::remove(root_ / "UpdateServer.txt");
+    if (!line.empty())
+        root_.Write("UpdateServer.txt", line + "\n");
+    hl::WindowMessageEndpoint pet(hl::kPetWindowClass);
+    const auto start = std::chrono::steady_clock::now();
+    auto run = std::async(std::launch::async,
+                          [&] {
+                              return RunProgram(root_.Path(), {"-d", "particle/Halo.particle"}, side_ / "errors.txt");
+                          });
+    std::vector<std::string> urls;
+    const auto take = [&](const hl::WindowMessage& m)
+    {
+        if (m.message == WM_COPYDATA && m.data.size() == hl::UrlPayload::kSize)
+            urls.emplace_back(reinterpret_cast<const char*>(m.data.data()) + hl::UrlPayload::kTextOffset);
+        return 0;
+    };
+    while (run.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(90))
+        pet.waitAndPoll(take, 100);
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the run did not end";
+    EXPECT_EQ(run.get(), 0);
+    pet.waitAndPoll(take, 500);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << Errors();
+    ASSERT_FALSE(urls.empty()) << Errors();
+    EXPECT_EQ(urls.back(),
+              "tumblekin://doaction/id=98&file=" + hl::PatchPaths::PercentEncode("particle/Halo.particle "))
+        << Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PatchwardenUnusableServerTest,
+    ::testing::Values(UnusableLine{"NoFile", ""}, UnusableLine{"NotALine", "nothing usable here"},
+                      UnusableLine{"ClosedPort", "test,127.0.0.1,1,up,/Content,content,127.0.0.1,1"},
+                      UnusableLine{"SilentServer", "test,127.0.0.1,%PORT%,up,/Content,content,127.0.0.1,1"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PatchwardenRunTest, ASixtyFileDownloadReportReachesThePetWhole)
 {
@@ -438,11 +703,45 @@ TEST_F(PatchwardenWindowTest, TheErrorWindowsCloseButtonStartsTheClient)
     ASSERT_FALSE(window.empty()) << Errors();
     // The file is missing on the server: the window stays with its error until the user closes it.
     EXPECT_FALSE(WaitFor([&] { return side_.Exists("record.json"); }, 2));
+    // The splash, on top of everything else, steps aside for the program's own window and its message.
+    EXPECT_EQ(X("xdotool search --onlyvisible --name '^翻滚仔$' 2>/dev/null"), "") << "the splash covers the window";
     const std::string geometry = X("xdotool getwindowgeometry --shell " + window);
     int x = 0, y = 0, width = 0;
     std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d", &x, &y, &width);
     X("xdotool mousemove --sync " + std::to_string(x + width - 18) + " " + std::to_string(y + 16) + " click 1");
     ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
     EXPECT_EQ(root_.Read("Content/a.txt"), "old a");
+    EXPECT_TRUE(AllEnded(30)) << Errors();
+}
+
+// The splash offers the user a way past a server too slow to be of use: a click on it skips the update and the pet
+// starts at once on the content it has.
+TEST_F(PatchwardenWindowTest, AClickOnTheSplashSkipsATricklingUpdate)
+{
+    InstallClient();
+    hltest::TempFolder server;
+    server.Write("content/a.txt", "new a");
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    root_.Write("Content/a.txt", "old a");
+    FtpTestServer ftp(FtpTestServer::Trickling{}, server.Path());
+    root_.Write("UpdateServer.txt",
+                "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    const std::string splash = WaitForWindow("^翻滚仔$", 30);
+    ASSERT_FALSE(splash.empty()) << Errors();
+    const std::string geometry = X("xdotool getwindowgeometry --shell " + splash);
+    int x = 0, y = 0, width = 0, height = 0;
+    std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &width,
+                &height);
+    const auto click = std::chrono::steady_clock::now();
+    // From elsewhere: a move to where the pointer already is would never be seen, and --sync would wait for it.
+    X("xdotool mousemove 1 1 sleep 0.1 mousemove --sync " + std::to_string(x + width / 2) + " " +
+      std::to_string(y + height / 2) + " click 1");
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - click, std::chrono::seconds(5)) << "the update was not skipped\n"
+                                                                                 << Errors();
+    EXPECT_EQ(root_.Read("Content/a.txt"), "old a");
+    EXPECT_EQ(X("xdotool search --onlyvisible --name '^翻滚仔$' 2>/dev/null"), "");
     EXPECT_TRUE(AllEnded(30)) << Errors();
 }

@@ -2,6 +2,8 @@
 
 #include "patchwarden/tests/QtTestApp.h"
 
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
@@ -43,3 +45,54 @@ TEST(SplashWindowTest, CyclesItsFramesAndAClickEndsTheWait)
     EXPECT_TRUE(directDone);
     EXPECT_FALSE(direct.isVisible());
 }
+
+// A window of the program's own (the update window, a message box) is not covered by the splash: the splash steps
+// aside while it shows, and comes back after, still waiting.
+TEST(SplashWindowTest, StepsAsideForAWindowOfItsOwnProgram)
+{
+    App();
+    std::atomic<bool> done{false};
+    hl::SplashWindow splash(false, done);
+    splash.Start();
+    ASSERT_TRUE(splash.isVisible());
+    {
+        QWidget window;
+        window.resize(200, 100);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 5000)) << "the splash covers the window";
+        EXPECT_TRUE(splash.SteppedAside());
+        window.hide();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isVisible(); }, 5000)) << "the splash did not come back";
+    }
+    EXPECT_FALSE(done) << "stepping aside does not end the wait";
+    QMessageBox box;
+    box.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 5000));
+    box.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isVisible(); }, 5000));
+}
+
+namespace
+{
+class SplashSkipKeyTest : public ::testing::TestWithParam<Qt::Key>
+{
+};
+} // namespace
+
+// The splash offers a way past a slow update: a key on it (as a click) skips the update and ends the wait.
+TEST_P(SplashSkipKeyTest, AKeySkipsTheUpdateAndEndsTheWait)
+{
+    App();
+    std::atomic<bool> done{false};
+    hl::SplashWindow splash(false, done);
+    int skips = 0;
+    splash.onSkip = [&] { ++skips; };
+    splash.Start();
+    QKeyEvent press(QEvent::KeyPress, GetParam(), Qt::NoModifier);
+    QApplication::sendEvent(&splash, &press);
+    EXPECT_EQ(skips, 1);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(splash.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SplashSkipKeyTest, ::testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter));

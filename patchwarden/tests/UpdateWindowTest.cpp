@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -65,15 +66,29 @@ TEST_F(UpdateWindowTest, WorkerDrivesTheWindowFromItsThreadAndEndsIt)
     EXPECT_EQ(window.ProgressValue(), 40);
 }
 
-TEST_F(UpdateWindowTest, EnterEndsWithOneAndCancelsTheWorker)
+namespace
+{
+struct KeyCase
+{
+    Qt::Key key;
+    int result;
+};
+
+class UpdateWindowKeyTest : public UpdateWindowTest, public ::testing::WithParamInterface<KeyCase>
+{
+};
+} // namespace
+
+// Enter gives up the update and lets the caller start the client; Escape gives it up as the close button does.
+TEST_P(UpdateWindowKeyTest, KeyEndsTheWindowAndCancelsTheWorker)
 {
     hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
     std::atomic<bool> sawCancel{false};
     QTimer::singleShot(50, &window,
                        [&]
                        {
-                           QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                           QApplication::sendEvent(&window, &enter);
+                           QKeyEvent press(QEvent::KeyPress, GetParam().key, Qt::NoModifier);
+                           QApplication::sendEvent(&window, &press);
                        });
     EXPECT_EQ(window.RunModal(
                   [&](hl::IUpdateView& view)
@@ -82,10 +97,60 @@ TEST_F(UpdateWindowTest, EnterEndsWithOneAndCancelsTheWorker)
                           std::this_thread::sleep_for(std::chrono::milliseconds(5));
                       sawCancel = view.Cancelled();
                   }),
-              1);
+              GetParam().result);
     for (int i = 0; i < 200 && !sawCancel; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(sawCancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UpdateWindowKeyTest,
+                         ::testing::Values(KeyCase{Qt::Key_Return, 1}, KeyCase{Qt::Key_Enter, 1},
+                                           KeyCase{Qt::Key_Escape, 2}));
+
+TEST_F(UpdateWindowTest, TheFileCountReplacesTheSlowUpdateLinksText)
+{
+    hl::RecordingUrlOpener urls;
+    hl::Services services;
+    services.urls = &urls;
+    hl::ScopedServices scoped(services);
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
+    window.SetFileCount(7);
+    window.SetCurrentFile(QStringLiteral("particle/Halo.particle"), 3);
+    CPetHyperLink* slow = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (auto* link = dynamic_cast<CPetHyperLink*>(label))
+        {
+            EXPECT_NE(link->text(), QStringLiteral("升级速度慢请点这里")) << "the count took its place";
+            urls.urls.clear();
+            QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+            if (!urls.urls.empty() && urls.urls.back().find("/2000/") != std::string::npos)
+                slow = link;
+        }
+    ASSERT_NE(slow, nullptr) << "the slow-update link still opens its page";
+    EXPECT_EQ(slow->text(), QStringLiteral("3 of 7"));
+    EXPECT_GE(slow->width(), slow->sizeHint().width()) << "the whole count shows";
+    // No other label shows a count.
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label != slow)
+            EXPECT_NE(label->text(), QStringLiteral("3 of 7"));
+}
+
+TEST_F(UpdateWindowTest, WithoutAThreadForTheWorkerItSaysSoAndWaitsForTheUser)
+{
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
+    window.startThread = [](std::function<void()>) -> std::thread
+    { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+    bool ran = false;
+    QTimer::singleShot(100, &window,
+                       [&]
+                       {
+                           EXPECT_TRUE(window.isVisible()) << "the user sees why nothing happens";
+                           EXPECT_EQ(window.StatusText(), QStringLiteral("无法创建下载任务"));
+                           QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                           QApplication::sendEvent(&window, &enter);
+                       });
+    EXPECT_EQ(window.RunModal([&](hl::IUpdateView&) { ran = true; }), 1);
+    EXPECT_FALSE(ran);
 }
 
 TEST_F(UpdateWindowTest, ClosingTheWindowEndsWithTwoAndTheWorkerSeesItGone)

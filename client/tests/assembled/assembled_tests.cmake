@@ -25,12 +25,17 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingWebHostTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingPetDrawingTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeCarryTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingLaunchTest.cpp
     LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
     LABELS assembled
     OWN_DISPLAY
     PREFIX "assembled.")
 # The program, its plug-in and the generated content make up the install root the tests copy.
-add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_content)
+add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_content Patchwarden PatchwardenWindows)
+# The start through Patchwarden uses the content servers of Patchwarden's tests.
+target_compile_definitions(assembled_client_tests PRIVATE
+    HL_FTP_SERVER_SCRIPT="${CMAKE_SOURCE_DIR}/patchwarden/tests/ftp_server.py"
+    HL_TRICKLE_FTP_SERVER_SCRIPT="${CMAKE_SOURCE_DIR}/patchwarden/tests/trickle_ftp_server.py")
 # The growth tests play hundreds of games; on a slow two-core machine they need more than the default.
 hl_gtest_timeout(assembled_client_tests "DoNotMakeTheClientGrow" 900)
 # The ball game times its throw by the wall clock: beside another client on two cores its pet may not fetch in time.
