@@ -117,6 +117,12 @@ TEST(HearthlingLaunchTest, AClickOnTheSplashPastATricklingServerBringsThePet)
         ::_exit(127);
     }
     ::waitpid(patchwarden, nullptr, 0);
+    // Whatever ends the test: the second stage and the client it started share the first stage's process group.
+    struct GroupEnd
+    {
+        pid_t group;
+        ~GroupEnd() { ::killpg(group, SIGKILL); }
+    } groupEnd{patchwarden};
 
     std::vector<std::string> splash;
     ASSERT_TRUE(WaitFor([&] { return !(splash = SplashWindows()).empty(); }, 30)) << "no splash";
