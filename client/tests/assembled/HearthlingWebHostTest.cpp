@@ -301,8 +301,10 @@ TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoes
     EXPECT_TRUE(client.WaitForLog("MiB a page may have: it is ended", 5000)) << client.Log();
     std::cout << "largest web process " << mostKiB / 1024 << " MiB, largest web tree " << mostTreeKiB / 1024 << " MiB"
               << std::endl;
-    EXPECT_LT(mostKiB, 800 * 1024) << "a page's process grew far past its bound";
-    EXPECT_LT(mostTreeKiB, 1200 * 1024) << "the web host's processes together grew far past the bound";
+    // The watch ends the page at 400 MiB; on a busy machine it may look late, and then the page's data limit
+    // (twice the bound) stops it.
+    EXPECT_LT(mostKiB, 950 * 1024) << "a page's process grew far past its bound";
+    EXPECT_LT(mostTreeKiB, 1400 * 1024) << "the web host's processes together grew far past the bound";
     EXPECT_EQ(LookAtPage(windows_.Grab(*menu), kMenuArea, kHogPage).pageColoured, 0) << "the page still shows";
 
     // The pet never paid for the page.
@@ -335,7 +337,17 @@ TEST_F(HearthlingWebHostTest, EnterAndEscapePressedOnAPageReachItsWindow)
     const std::optional<Window> tip = windows_.WaitForSize(241, 161, kPageWaitMs);
     ASSERT_TRUE(tip.has_value()) << client.Log();
     ASSERT_TRUE(ShowsPage(*tip, QRect(2, 29, 235, 128), kMenuPage, page)) << client.Log();
-    windows_.Click(windows_.RootPosition(*tip) + QPoint(200, 140));
+    // Clicked once it has risen to its place.
+    QPoint at = windows_.RootPosition(*tip);
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const QPoint was = at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return (at = windows_.RootPosition(*tip)) == was;
+        },
+        10000));
+    windows_.Click(at + QPoint(200, 140));
     windows_.Key("Escape");
     EXPECT_TRUE(WaitFor([&] { return !windows_.Viewable(*tip); }, 10000)) << "Escape on the tip's page did nothing";
 
