@@ -140,6 +140,19 @@ public:
                                  return;
                              view_->setUrl(error);
                          });
+        // A page whose renderer ended (it crashed, or it was ended for its memory) is replaced by the error
+        // page, once: an error page that ends in turn leaves the view empty.
+        QObject::connect(view_->page(), &QWebEnginePage::renderProcessTerminated, view_,
+                         [this](QWebEnginePage::RenderProcessTerminationStatus status, int)
+                         {
+                             const QUrl error = QUrl::fromLocalFile(config_.errorPage);
+                             if (status == QWebEnginePage::NormalTerminationStatus || config_.errorPage.isEmpty() ||
+                                 view_->url() == error)
+                                 return;
+                             // Not from inside the engine's own notice: the view's page is still being torn down.
+                             QMetaObject::invokeMethod(
+                                 view_, [view = view_, error] { view->setUrl(error); }, Qt::QueuedConnection);
+                         });
     }
 
     /// The page and its view go with the pane, and with them the page's renderer process. Deleted later: the

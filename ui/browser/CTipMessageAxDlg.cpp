@@ -1,7 +1,7 @@
 #include "ui/browser/CTipMessageAxDlg.h"
 
-#include "ui/browser/BrowserModule.h"
 #include "skin/CDialogImages.h"
+#include "ui/browser/BrowserModule.h"
 
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -28,7 +28,9 @@ CTipMessageAxDlg::CTipMessageAxDlg(Context context, QWidget* parent)
 {
     CDialogImages& art = CDialogImages::Instance();
     art.Load();
-    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // It rises without taking the keyboard from the user's window; a click on it gives it the keyboard, so that
+    // Enter and Escape then reach it (from its page too).
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     SetUpSkin(art.Background(kBackgroundSlot), 1);
     AddButton(kClose, art.FirstStrip(kCloseStrip), {198, 0}, QString(), -1);

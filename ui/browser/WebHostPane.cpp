@@ -1,12 +1,15 @@
 #include "ui/browser/WebHostPane.h"
 
 #include "ui/browser/CommandSender.h"
+#include "ui/browser/HostLineReader.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
@@ -14,7 +17,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -25,6 +31,49 @@ namespace
 {
 const char* const kNoBrowserLine = "CShapeMessageDlg::OnInitDialog:brower can not be got!";
 constexpr int kHostFd = 3;
+// The host's lines are short (addresses, commands, console lines): a longer one is refused unread.
+constexpr std::size_t kMaxLineBytes = 1u << 20;
+// The host is asked every second whether it still answers. A host that says nothing for this many asks is
+// ended (a page may keep its main thread busy for a while, a loaded machine its start), one found stopped
+// sooner.
+constexpr int kAskMs = 1000;
+constexpr int kUnansweredAsks = 10;
+constexpr int kUnansweredAsksWhenStopped = 3;
+
+/// Whether the process is stopped (a job-control or trace stop).
+bool Stopped(long pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    FILE* file = std::fopen(path, "r");
+    if (!file)
+        return false;
+    char text[512] = {};
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    const char* close = std::strrchr(text, ')');
+    return length > 0 && close && (close[2] == 'T' || close[2] == 't');
+}
+
+constexpr const char* kGroupProperty = "hostGroup";
+
+/// Ends the host and every process of the engine below it: they share the host's process group, which outlives
+/// a host that ended before them.
+void EndTree(QProcess* process)
+{
+    const qint64 group = process->property(kGroupProperty).toLongLong();
+    if (group > 0)
+        ::kill(static_cast<pid_t>(-group), SIGKILL);
+    process->kill();
+}
+
+/// The keys the host hands back, by the channel's names.
+struct HandedKey
+{
+    const char* name;
+    Qt::Key key;
+};
+constexpr HandedKey kHandedKeys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Escape", Qt::Key_Escape}};
 
 std::mutex engineLogMutex;
 std::function<void(const std::string&)> engineLog;
@@ -96,6 +145,22 @@ private:
     {
         grace_.setSingleShot(true);
         connect(&grace_, &QTimer::timeout, this, [this] { Retire(); });
+        ask_.setInterval(kAskMs);
+        connect(&ask_, &QTimer::timeout, this, [this] { Ask(); });
+    }
+
+    /// Asks the host whether it still answers; ends one that has not answered for a while.
+    void Ask()
+    {
+        if (!process_)
+            return;
+        ++unanswered_;
+        if (unanswered_ > kUnansweredAsks || (unanswered_ > kUnansweredAsksWhenStopped && Stopped(Pid())))
+        {
+            Lost("it did not answer for " + std::to_string(unanswered_ - 1) + " s");
+            return;
+        }
+        Send({{QStringLiteral("op"), QStringLiteral("ping")}});
     }
 
     void Received();
@@ -111,7 +176,7 @@ private:
         QTimer::singleShot(5000, process,
                            [process]
                            {
-                               process->kill();
+                               EndTree(process);
                                process->waitForFinished(1000);
                                process->deleteLater();
                            });
@@ -124,7 +189,8 @@ private:
         QLocalSocket* socket = socket_;
         process_ = nullptr;
         socket_ = nullptr;
-        pending_.clear();
+        lines_.Clear();
+        ask_.stop();
         disconnect(process, nullptr, this, nullptr);
         if (socket)
         {
@@ -144,17 +210,21 @@ private:
     {
         if (process->state() != QProcess::NotRunning && !process->waitForFinished(ms))
         {
-            process->kill();
+            EndTree(process);
             process->waitForFinished(1000);
         }
+        // Nothing of the engine stays behind the client.
+        EndTree(process);
     }
 
     QPointer<QProcess> process_;
     QPointer<QLocalSocket> socket_;
-    QByteArray pending_;
+    HostLineReader lines_{kMaxLineBytes};
     std::map<int, HostPane*> panes_;
     int lastId_ = 0;
     QTimer grace_;
+    QTimer ask_;
+    int unanswered_ = 0;
 };
 
 class HostPane : public IBrowserPane
@@ -164,6 +234,8 @@ public:
         : config_(config), sender_(config.jumpServer, config.contentRoot), widget_(new QWidget(parent))
     {
         widget_->setAttribute(Qt::WA_NativeWindow);
+        // Drawn blank where no page of the host covers it (before the first, after the host went).
+        widget_->setAutoFillBackground(true);
         resizeWatch_ = new ResizeWatch(this);
         widget_->installEventFilter(resizeWatch_);
     }
@@ -230,6 +302,18 @@ public:
     QUrl CurrentUrl() const override { return url_; }
 
     void UrlChanged(const QUrl& url) { url_ = url; }
+    /// Enter or Escape pressed on the page, which left it alone: the window of the page takes it as its own.
+    void Key(const QString& name)
+    {
+        // While a box of the client's waits for the user (a question the key itself raised), the page's window
+        // takes no keys.
+        QWidget* window = widget_->window();
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+            return;
+        for (const HandedKey& handed : kHandedKeys)
+            if (name == QLatin1String(handed.name))
+                QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, handed.key, Qt::NoModifier));
+    }
     void Log(const std::string& text, const char* colour)
     {
         if (config_.log)
@@ -304,13 +388,16 @@ bool HostLink::Ensure(std::string& error)
     }
     auto* process = new QProcess(this);
     process->setProgram(WebHostPane::ProgramPath());
-    process->setArguments({QStringLiteral("--socket-fd"), QString::number(kHostFd)});
+    process->setArguments({QStringLiteral("--socket-fd"), QString::number(kHostFd), QStringLiteral("--client-pid"),
+                           QString::number(QCoreApplication::applicationPid())});
     process->setProcessChannelMode(QProcess::MergedChannels);
     const int child = ends[1];
     // Only the host's end reaches the host, as descriptor 3; every other descriptor of ours stays closed to it.
+    // The host leads a process group of its own, which the engine's processes join: the whole tree can be ended.
     process->setChildProcessModifier(
         [child]
         {
+            ::setpgid(0, 0);
             if (child == kHostFd)
                 ::fcntl(kHostFd, F_SETFD, 0);
             else
@@ -328,8 +415,12 @@ bool HostLink::Ensure(std::string& error)
     }
     auto* socket = new QLocalSocket(this);
     socket->setSocketDescriptor(ends[0]);
+    socket->setReadBufferSize(256 * 1024);
+    process->setProperty(kGroupProperty, process->processId());
     process_ = process;
     socket_ = socket;
+    unanswered_ = 0;
+    ask_.start();
     connect(socket, &QLocalSocket::readyRead, this, [this] { Received(); });
     connect(socket, &QLocalSocket::disconnected, this, [this] { Lost("its channel closed"); });
     connect(process, &QProcess::readyRead, this,
@@ -349,11 +440,13 @@ void HostLink::Received()
 {
     if (!socket_)
         return;
-    pending_ += socket_->readAll();
-    for (int end; socket_ && (end = pending_.indexOf('\n')) >= 0;)
+    unanswered_ = 0;
+    lines_.Add(socket_->readAll());
+    if (const std::size_t refused = lines_.TakeRefused())
+        EngineLine("refused " + std::to_string(refused) + " line(s) of the web host over " +
+                   std::to_string(kMaxLineBytes) + " bytes");
+    for (QByteArray line; socket_ && lines_.Next(line);)
     {
-        const QByteArray line = pending_.left(end);
-        pending_.remove(0, end + 1);
         const QJsonDocument document = QJsonDocument::fromJson(line);
         if (document.isObject())
             Dispatch(document.object());
@@ -363,6 +456,8 @@ void HostLink::Received()
 void HostLink::Dispatch(const QJsonObject& message)
 {
     const QString op = message.value(QStringLiteral("op")).toString();
+    if (op == QLatin1String("pong"))
+        return;
     if (op == QLatin1String("engine"))
     {
         EngineLine(message.value(QStringLiteral("text")).toString().toStdString());
@@ -377,6 +472,8 @@ void HostLink::Dispatch(const QJsonObject& message)
     else if (op == QLatin1String("log"))
         pane->Log(message.value(QStringLiteral("text")).toString().toStdString(),
                   Colour(message.value(QStringLiteral("colour")).toString()));
+    else if (op == QLatin1String("key"))
+        pane->Key(message.value(QStringLiteral("key")).toString());
     else if (op == QLatin1String("cmd"))
         pane->Command(message.value(QStringLiteral("cmd")).toString(), message.value(QStringLiteral("way")).toArray());
 }
@@ -389,10 +486,10 @@ void HostLink::Lost(const std::string& why)
     panes_.clear();
     grace_.stop();
     QProcess* process = Detach();
+    // Whatever of the engine outlived the host goes with it.
+    EndTree(process);
     if (process->state() == QProcess::NotRunning)
         process->deleteLater();
-    else
-        process->kill();
     bool told = false;
     for (const auto& [id, pane] : panes)
     {

@@ -1,11 +1,19 @@
 // The web engine runs in a program of its own: the client never loads it, the menu's page shows inside the
 // menu all the same, and once the last web window closed the host and the engine's processes end and the
-// client's memory is back near where it was before the first page. The next page starts a new host.
+// client's memory is back near where it was before the first page. The next page starts a new host. The host
+// goes with a client that is killed, a host that stops answering is replaced, a page that takes memory is ended
+// at its bound, and Enter and Escape pressed on a page reach the page's window.
 #include "HearthlingWebSupport.h"
+
+#include <csignal>
 
 namespace
 {
 using HearthlingWebHostTest = WebWindowFixture;
+
+const QRect kMenuArea(7, 31, 396, 252);
+// A point of the menu's page with nothing on it: a click there gives the page the keyboard and does nothing else.
+const QPoint kMenuBlank(380, 275);
 
 bool WebEngineLoaded(pid_t pid)
 {
@@ -24,6 +32,54 @@ bool Alive(pid_t pid)
     std::getline(stat, text);
     const std::size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+std::vector<pid_t> Living(const std::vector<pid_t>& processes)
+{
+    std::vector<pid_t> living;
+    for (const pid_t p : processes)
+        if (Alive(p))
+            living.push_back(p);
+    return living;
+}
+
+/// The client's web host, 0 when none runs.
+pid_t WebHost(pid_t client)
+{
+    for (const pid_t p : Descendants(client))
+    {
+        std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "HearthlingWeb" && Alive(p))
+            return p;
+    }
+    return 0;
+}
+
+/// What a descriptor of the process points at ("socket:[1234]"), empty when it has none of that number.
+std::string DescriptorTarget(pid_t pid, const std::string& fd)
+{
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + fd, error);
+    return error ? std::string() : target.string();
+}
+
+/// The processes among these that hold a descriptor pointing at target.
+std::vector<pid_t> Holding(const std::vector<pid_t>& processes, const std::string& target)
+{
+    std::vector<pid_t> holding;
+    for (const pid_t p : processes)
+    {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(p) + "/fd", error))
+            if (DescriptorTarget(p, fd.path().filename().string()) == target)
+            {
+                holding.push_back(p);
+                break;
+            }
+    }
+    return holding;
 }
 
 TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemoryBack)
@@ -100,5 +156,232 @@ TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemor
         },
         20000))
         << "web processes outlived the client";
+}
+
+TEST_F(HearthlingWebHostTest, AKilledClientLeavesNoProcessOfItsWebHostBehind)
+{
+    ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
+    AssembledClient client(Options());
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/"));
+    const std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    ASSERT_TRUE(menu.has_value()) << client.Log();
+    PageLook page;
+    ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
+    const pid_t host = WebHost(client.Pid());
+    ASSERT_GT(host, 0) << "no web host below the client";
+    const std::vector<pid_t> tree = Descendants(client.Pid());
+    ASSERT_GT(tree.size(), 1u) << "no process of the web engine below the host";
+
+    // The host's channel to the client is its own: no process of the engine holds it open.
+    const std::string channel = DescriptorTarget(host, "3");
+    ASSERT_EQ(channel.rfind("socket:", 0), 0u) << "descriptor 3 of the host: " << channel;
+    std::vector<pid_t> engine;
+    for (const pid_t p : tree)
+        if (p != host)
+            engine.push_back(p);
+    EXPECT_EQ(Holding(engine, channel), std::vector<pid_t>{}) << "processes of the engine hold the channel";
+
+    // The client dies without a word: its web host and everything below it end with it.
+    client.Signal(SIGKILL);
+    EXPECT_TRUE(client.WaitForExit(10000).ended);
+    std::vector<pid_t> left;
+    EXPECT_TRUE(WaitFor([&] { return (left = Living(tree)).empty(); }, 5000))
+        << left.size() << " of " << tree.size() << " web processes outlived the client by 5 s";
+}
+
+TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageStartsANewOne)
+{
+    ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
+    AssembledClient client(Options());
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    PetLook before;
+    const Window pet = PetWindow(client, before);
+    ASSERT_NE(pet, 0u);
+    const std::string menuUrl = "tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/";
+    ASSERT_TRUE(client.PostUrl(menuUrl));
+    std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    ASSERT_TRUE(menu.has_value()) << client.Log();
+    PageLook page;
+    ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
+    const pid_t host = WebHost(client.Pid());
+    ASSERT_GT(host, 0);
+    const std::vector<pid_t> tree = Descendants(client.Pid());
+
+    ::kill(host, SIGSTOP);
+    EXPECT_TRUE(client.WaitForLog("did not answer", 15000)) << client.Log();
+    std::vector<pid_t> left;
+    EXPECT_TRUE(WaitFor([&] { return (left = Living(tree)).empty(); }, 10000))
+        << left.size() << " processes of the stopped host still run";
+    // The page went with its host.
+    EXPECT_TRUE(
+        WaitFor([&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, kMenuPage).pageColoured == 0; }, 10000))
+        << "the stopped host's page still shows";
+    ExpectPetFrames(pet, before, "the web host stopped");
+
+    // The next page starts a host of its own and shows.
+    ASSERT_TRUE(client.PostUrl(menuUrl));
+    menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    ASSERT_TRUE(menu.has_value()) << client.Log();
+    EXPECT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page))
+        << page.pageColoured << " page pixels, " << page.colours << " colours\n"
+        << client.Log();
+    const pid_t next = WebHost(client.Pid());
+    EXPECT_GT(next, 0);
+    EXPECT_NE(next, host);
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+
+TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoesOn)
+{
+    // A page that takes 16 MiB more every 50 ms and keeps it, on a server of its own.
+    const std::filesystem::path pages =
+        std::filesystem::temp_directory_path() / ("hl-web-hog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pages / "hog");
+    constexpr QRgb kHogPage = 0x602080;
+    std::ofstream(pages / "hog" / "index.html")
+        << "<!DOCTYPE html><html><body style='margin:0;background:#602080'><script>"
+           "var kept = []; setInterval(function () { var a = new Uint8Array(16 << 20); a.fill(7); kept.push(a); },"
+           " 50);</script></body></html>";
+    JumpStandin hogServer(pages / "server", pages.string());
+    ASSERT_FALSE(hogServer.Origin().empty()) << hogServer.Log();
+
+    AssembledClient client(Options());
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    PetLook before;
+    const Window pet = PetWindow(client, before);
+    ASSERT_NE(pet, 0u);
+    ASSERT_TRUE(client.WaitForLog("the modeless dialogs are made", 60000)) << client.Log();
+    const long rssBefore = RssKiB(client.Pid());
+
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + hogServer.Origin() + "/hog/"));
+    const std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    ASSERT_TRUE(menu.has_value()) << client.Log();
+    PageLook page;
+    ASSERT_TRUE(WaitFor([&] { return (page = LookAtPage(windows_.Grab(*menu), kMenuArea, kHogPage)).pageColoured > 0; },
+                        kPageWaitMs))
+        << "the page never showed\n"
+        << client.Log();
+
+    // The page grows until it is ended: the menu shows the error page instead. No process of the web engine
+    // ever holds much more than the bound meanwhile.
+    long mostKiB = 0;
+    long mostTreeKiB = 0;
+    const bool ended = WaitFor(
+        [&]
+        {
+            long tree = 0;
+            for (const pid_t p : Descendants(client.Pid()))
+            {
+                const long kib = RssKiB(p);
+                mostKiB = std::max(mostKiB, kib);
+                tree += kib;
+            }
+            mostTreeKiB = std::max(mostTreeKiB, tree);
+            const PageLook now = LookAtPage(windows_.Grab(*menu), kMenuArea, kMenuPage);
+            return now.pageColoured > kMenuArea.width() * kMenuArea.height() / 4;
+        },
+        60000);
+    EXPECT_TRUE(ended) << "the page was not ended\n" << client.Log();
+    EXPECT_TRUE(client.WaitForLog("MiB a page may have: it is ended", 5000)) << client.Log();
+    std::cout << "largest web process " << mostKiB / 1024 << " MiB, largest web tree " << mostTreeKiB / 1024 << " MiB"
+              << std::endl;
+    // The watch ends the page at 400 MiB; on a busy machine it may look late, and then the page's data limit
+    // (twice the bound) stops it.
+    EXPECT_LT(mostKiB, 950 * 1024) << "a page's process grew far past its bound";
+    EXPECT_LT(mostTreeKiB, 1400 * 1024) << "the web host's processes together grew far past the bound";
+    EXPECT_EQ(LookAtPage(windows_.Grab(*menu), kMenuArea, kHogPage).pageColoured, 0) << "the page still shows";
+
+    // The pet never paid for the page.
+    ExpectPetFrames(pet, before, "a page ended for its memory");
+    EXPECT_TRUE(PetMoves(pet, before)) << "the pet stands still after the page was ended";
+    EXPECT_LT(RssKiB(client.Pid()), rssBefore + 40 * 1024) << "the client grew with the page";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+    std::filesystem::remove_all(pages);
+}
+
+TEST_F(HearthlingWebHostTest, EnterAndEscapePressedOnAPageReachItsWindow)
+{
+    ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
+    AssembledPetServer server;
+    AssembledClient client(Options(&server));
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    PageLook page;
+
+    // A tip whose page has the keyboard: Escape puts it away.
+    server.Server().PushMessages({ServerMessage(0, "翻滚仔的信", kTipBody)});
+    const std::optional<Window> tip = windows_.WaitForSize(241, 161, kPageWaitMs);
+    ASSERT_TRUE(tip.has_value()) << client.Log();
+    ASSERT_TRUE(ShowsPage(*tip, QRect(2, 29, 235, 128), kMenuPage, page)) << client.Log();
+    // Clicked once it has risen to its place.
+    QPoint at = windows_.RootPosition(*tip);
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const QPoint was = at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return (at = windows_.RootPosition(*tip)) == was;
+        },
+        10000));
+    windows_.Click(at + QPoint(200, 140));
+    windows_.Key("Escape");
+    EXPECT_TRUE(WaitFor([&] { return !windows_.Viewable(*tip); }, 10000)) << "Escape on the tip's page did nothing";
+
+    // The main menu with no guide task: Enter on its page puts it away.
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/"));
+    std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    ASSERT_TRUE(menu.has_value()) << client.Log();
+    ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
+    windows_.Click(windows_.RootPosition(*menu) + kMenuBlank);
+    windows_.Key("Return");
+    EXPECT_TRUE(WaitFor([&] { return !windows_.Viewable(*menu); }, 10000)) << "Enter on the menu's page did nothing";
+
+    // During a guide task the menu asks instead, and stays.
+    server.Server().PushMessages(
+        {ServerMessage(PetMessage::kGuideTask, "网页", "task = { \"ShowURL('/1000/')\", 'WaitMessageDlg()' }")});
+    menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    ASSERT_TRUE(menu.has_value()) << client.Log();
+    ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
+    windows_.Click(windows_.RootPosition(*menu) + kMenuBlank);
+    windows_.Key("Escape");
+    const std::optional<Window> question = windows_.WaitForSize(331, 174, 10000);
+    EXPECT_TRUE(question.has_value()) << "Escape on the menu's page during a guide task asked nothing";
+    EXPECT_TRUE(windows_.Viewable(*menu)) << "the menu went during a guide task";
+    // Its OK keeps the guide, and the menu.
+    if (question)
+    {
+        windows_.Click(windows_.RootPosition(*question) + QPoint(104, 144));
+        EXPECT_TRUE(WaitFor([&] { return !windows_.Viewable(*question); }, 10000)) << "the question stayed";
+    }
+    EXPECT_TRUE(windows_.Viewable(*menu)) << "the menu went during a guide task";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.ended) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
 }
 } // namespace

@@ -60,12 +60,12 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-/// The jump-link stand-in on 127.0.0.1 serving the install root's pages, its log in a file; it ends when the
-/// object closes its input.
+/// The jump-link stand-in on 127.0.0.1 serving the install root's pages (or those of the folder given), its log
+/// in a file; it ends when the object closes its input.
 class JumpStandin
 {
 public:
-    explicit JumpStandin(const std::filesystem::path& work) : log_(work / "jumplink.log")
+    explicit JumpStandin(const std::filesystem::path& work, std::string pages = {}) : log_(work / "jumplink.log")
     {
         std::filesystem::create_directories(work);
         int input[2];
@@ -74,7 +74,8 @@ public:
         input_ = input[1];
         const std::string script =
             std::string(std::getenv("HL_SOURCE_DIR")) + "/tools/jumplink-standin/jumplink_standin.py";
-        const std::string pages = std::string(std::getenv("HL_DIST_DIR")) + "/Content/pages";
+        if (pages.empty())
+            pages = std::string(std::getenv("HL_DIST_DIR")) + "/Content/pages";
         const std::string log = log_.string();
         std::vector<std::string> args = {"/usr/bin/python3", script, "--port",     "0",
                                          "--pages",          pages,  "--lifetime", "600"};
@@ -192,6 +193,12 @@ public:
     {
         const std::string command =
             "xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    /// A key pressed and released where the keyboard's focus is.
+    void Key(const std::string& name)
+    {
+        const std::string command = "xdotool key " + name;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
     bool Viewable(Window window)
@@ -389,6 +396,16 @@ std::pair<long, int> DescendantsRssKiB(pid_t pid)
     for (const pid_t p : below)
         kib += RssKiB(p);
     return {kib, static_cast<int>(below.size())};
+}
+
+/// A message of the pet server: a guide task, or (type 0) a message no handler takes, which the tip shows.
+PetMessage ServerMessage(std::uint8_t type, const char* title, const char* body)
+{
+    PetMessage message;
+    message.type = type;
+    std::strncpy(message.title, title, sizeof message.title - 1);
+    std::strncpy(message.body, body, sizeof message.body - 1);
+    return message;
 }
 
 class WebWindowFixture : public testing::Test

@@ -63,15 +63,6 @@ TEST_F(HearthlingWebWindowTest, MainMenuByUrlActionShowsItsPageAndLeavesThePetIt
     EXPECT_FALSE(client.CrashReportWritten());
 }
 
-PetMessage ServerMessage(std::uint8_t type, const char* title, const char* body)
-{
-    PetMessage message;
-    message.type = type;
-    std::strncpy(message.title, title, sizeof message.title - 1);
-    std::strncpy(message.body, body, sizeof message.body - 1);
-    return message;
-}
-
 TEST_F(HearthlingWebWindowTest, GuideMessageAndTipShowTheirPagesAndLeaveThePetItsWindow)
 {
     ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();

@@ -2,33 +2,48 @@
 // pages, processes and memory go away with it when the last web window closes. The client starts it with one
 // end of a connected UNIX socket as file descriptor 3 and speaks to it in JSON lines:
 //   client -> host: open {id, win, w, h, jump, content, error}, nav {id, url}, html {id, html, base},
-//                   size {id, w, h}, close {id}, quit
-//   host -> client: ready, url {id, url}, cmd {id, cmd, way[]}, log {id, text, colour}, engine {text}
+//                   size {id, w, h}, close {id}, ping, quit
+//   host -> client: ready, url {id, url}, cmd {id, cmd, way[]}, log {id, text, colour}, engine {text},
+//                   key {id, key}, pong
 // Each page view is a child of the client's X window given by id. The host checks no command: it tells the
-// client every command a page's own frame opens with the addresses behind it, and the client decides.
+// client every command a page's own frame opens with the addresses behind it, and the client decides. Enter and
+// Escape pressed on a page go back to the client's window of that page ("key"): they are its dialog's. The host
+// ends with its client, however the client goes: its channel closes and the kernel ends the host when its parent
+// dies. Each page's renderer is held to a memory bound.
+#include "ui/browser/HostLineReader.h"
 #include "ui/browser/IBrowserPane.h"
+#include "ui/browser/host/PageMemoryWatch.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLocalSocket>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 extern "C" IBrowserPane* hl_create_browser_pane(QWidget* parent, const BrowserPaneConfig* config);
 
 namespace
 {
+// What the client sends is its own (a tip's page at most a server message long); the bound only keeps a broken
+// channel from filling the host.
+constexpr std::size_t kMaxLineBytes = 16u << 20;
+// The engine's messages quote pages; one message is cut here rather than refused whole by the client.
+constexpr qsizetype kMaxEngineText = 4096;
 QLocalSocket* channel = nullptr;
 
 void Send(const QJsonObject& message)
@@ -49,10 +64,57 @@ void RouteMessage(QtMsgType, const QMessageLogContext& context, const QString& t
 {
     if (FromWebEngine(context.category) && channel)
         Send({{QStringLiteral("op"), QStringLiteral("engine")},
-              {QStringLiteral("text"), QString::fromLatin1(context.category) + QStringLiteral(": ") + text}});
+              {QStringLiteral("text"),
+               QString::fromLatin1(context.category) + QStringLiteral(": ") + text.left(kMaxEngineText)}});
     else
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
+
+/// The keys a dialog takes for itself (its OK and Cancel), by the names the channel gives them.
+struct DialogKey
+{
+    Qt::Key key;
+    const char* name;
+};
+constexpr DialogKey kDialogKeys[] = {{Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}, {Qt::Key_Escape, "Escape"}};
+
+/// The window of ours that holds a page's view.
+class PageHolder : public QWidget
+{
+public:
+    explicit PageHolder(int id) : id_(id) {}
+    int Id() const { return id_; }
+
+private:
+    int id_;
+};
+
+/// Enter and Escape belong to the dialog around a page, as its OK and Cancel, before the page sees them: pressed
+/// anywhere in a page's window of ours, they go back to the client and not to the page.
+class DialogKeys : public QObject
+{
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(target);
+        auto* holder = widget ? dynamic_cast<PageHolder*>(widget->window()) : nullptr;
+        if (!holder)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (const DialogKey& dialogKey : kDialogKeys)
+            if (key->key() == dialogKey.key)
+            {
+                if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+                    Send({{QStringLiteral("op"), QStringLiteral("key")},
+                          {QStringLiteral("id"), holder->Id()},
+                          {QStringLiteral("key"), QLatin1String(dialogKey.name)}});
+                return true;
+            }
+        return false;
+    }
+};
 
 /// One page of the client's: its view inside a window of ours made a child of the client's.
 struct HostedPage
@@ -68,6 +130,11 @@ public:
     {
         const QString op = message.value(QStringLiteral("op")).toString();
         const int id = message.value(QStringLiteral("id")).toInt();
+        if (op == QLatin1String("ping"))
+        {
+            Send({{QStringLiteral("op"), QStringLiteral("pong")}});
+            return;
+        }
         if (op == QLatin1String("quit"))
         {
             pages_.clear();
@@ -108,7 +175,7 @@ private:
             return;
         }
         HostedPage page;
-        page.holder = std::make_unique<QWidget>();
+        page.holder = std::make_unique<PageHolder>(id);
         page.holder->setAttribute(Qt::WA_NativeWindow);
         page.holder->setWindowFlags(Qt::FramelessWindowHint);
         auto* layout = new QVBoxLayout(page.holder.get());
@@ -136,6 +203,7 @@ private:
         page.pane.reset(hl_create_browser_pane(page.holder.get(), &config));
         layout->addWidget(page.pane->Widget());
         if (auto* view = qobject_cast<QWebEngineView*>(page.pane->Widget()))
+        {
             QObject::connect(view, &QWebEngineView::urlChanged, view,
                              [id](const QUrl& url)
                              {
@@ -143,6 +211,8 @@ private:
                                        {QStringLiteral("id"), id},
                                        {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
                              });
+            new PageMemoryWatch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
+        }
         page.holder->show();
         pages_.emplace(id, std::move(page));
     }
@@ -157,19 +227,36 @@ private:
 
     std::map<int, HostedPage> pages_;
 };
+
+/// The client's pid from the command line, 0 when not given.
+long ClientPid(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--client-pid") == 0)
+            return std::atol(argv[i + 1]);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The host has nothing to show once its client is gone, however the client went (a crash, SIGKILL): the
+    // kernel ends it with its parent. A client that died before this line is no longer the parent.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const long client = ClientPid(argc, argv);
+    if (client > 0 && ::getppid() != client)
+        return 1;
     int fd = -1;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--socket-fd") == 0)
             fd = std::atoi(argv[i + 1]);
     if (fd < 0)
     {
-        std::fprintf(stderr, "usage: %s --socket-fd N (started by the client)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --socket-fd N [--client-pid N] (started by the client)\n", argv[0]);
         return 2;
     }
+    // The engine's processes are started from here: none of them may hold the channel open.
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     // The engine's own sandbox cannot run as root; it reads its flags once, when it starts.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 0);
@@ -184,17 +271,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the web host has no channel to the client on %d\n", fd);
         return 2;
     }
+    socket.setReadBufferSize(256 * 1024);
     channel = &socket;
+    DialogKeys dialogKeys;
+    app.installEventFilter(&dialogKeys);
     WebHost host;
-    QByteArray pending;
+    HostLineReader lines(kMaxLineBytes);
     QObject::connect(&socket, &QLocalSocket::readyRead, &socket,
                      [&]
                      {
-                         pending += socket.readAll();
-                         for (int end; (end = pending.indexOf('\n')) >= 0;)
+                         lines.Add(socket.readAll());
+                         if (lines.TakeRefused() > 0)
+                             std::fprintf(stderr, "a line from the client over %zu bytes was dropped\n", kMaxLineBytes);
+                         for (QByteArray line; lines.Next(line);)
                          {
-                             const QByteArray line = pending.left(end);
-                             pending.remove(0, end + 1);
                              const QJsonDocument document = QJsonDocument::fromJson(line);
                              if (document.isObject())
                                  host.Handle(document.object());

@@ -6,17 +6,21 @@
 #include "ui/browser/tests/BrowserTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/types.h>
@@ -194,6 +198,44 @@ INSTANTIATE_TEST_SUITE_P(Redirects, WebHostPaneRedirectTest,
                                          RedirectCase{"another site's redirect back to the jump server", true, "/back",
                                                       false}));
 
+/// A host of our own making: a Python program on the host's end of the channel (descriptor 3) that runs
+/// `onOpen` (with `s` the channel and `m` the message) when the client opens a page, and reads on until told to
+/// quit.
+QString FakeHost(const QTemporaryDir& dir, const QString& onOpen)
+{
+    const QString script = dir.filePath(QStringLiteral("host.py"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QStringLiteral("#!/usr/bin/python3\n"
+                              "import json, os, signal, socket, sys\n"
+                              "s = socket.socket(fileno=3)\n"
+                              "def send(message):\n"
+                              "    s.sendall((json.dumps(message) + '\\n').encode())\n"
+                              "for line in s.makefile('r'):\n"
+                              "    m = json.loads(line)\n"
+                              "    if m['op'] == 'open':\n"
+                              "%1\n"
+                              "    if m['op'] == 'quit':\n"
+                              "        break\n")
+                   .arg(onOpen)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+}
+
+long OwnRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
 /// A host of our own making that reports commands as a host might: with addresses behind them that may or
 /// may not send commands. Only the client's check decides what runs.
 TEST_F(WebHostPaneTest, ACommandRunsOnlyWhenTheClientTrustsEveryAddressTheHostReports)
@@ -212,24 +254,11 @@ TEST_F(WebHostPaneTest, ACommandRunsOnlyWhenTheClientTrustsEveryAddressTheHostRe
                        " ['tumblekin://doaction/id=6', ['%3']],"
                        " ['file:///bin/sh', ['%1/menu']]]")
             .arg(jump, content, outside);
-    const QString script = dir.filePath(QStringLiteral("host.py"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/usr/bin/python3\n"
-                              "import json, socket\n"
-                              "s = socket.socket(fileno=3)\n"
-                              "for line in s.makefile('r'):\n"
-                              "    m = json.loads(line)\n"
-                              "    if m['op'] == 'open':\n"
-                              "        for cmd, way in %1:\n"
-                              "            s.sendall((json.dumps({'op': 'cmd', 'id': m['id'], 'cmd': cmd, "
-                              "'way': way}) + '\\n').encode())\n"
-                              "    if m['op'] == 'quit':\n"
-                              "        break\n")
-                   .arg(cases)
-                   .toUtf8());
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString script =
+        FakeHost(dir, QStringLiteral("        for cmd, way in %1:\n"
+                                     "            send({'op': 'cmd', 'id': m['id'], 'cmd': cmd, 'way': way})")
+                          .arg(cases));
+    ASSERT_FALSE(script.isEmpty());
     qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", script.toLocal8Bit());
 
     Recorder recorder;
@@ -243,4 +272,116 @@ TEST_F(WebHostPaneTest, ACommandRunsOnlyWhenTheClientTrustsEveryAddressTheHostRe
         EXPECT_EQ(line.rfind("dropped a command from ", 0), 0u) << line;
     EXPECT_NE(recorder.logs[0].find("127.0.0.1:10"), std::string::npos) << recorder.logs[0];
 }
+
+TEST_F(WebHostPaneTest, ALineOf64MegabytesFromTheHostIsRefusedAndTheChannelGoesOn)
+{
+    QTemporaryDir dir;
+    const QString jump = QStringLiteral("http://127.0.0.1:9");
+    const QString script =
+        FakeHost(dir, QStringLiteral("        s.sendall(b'x' * (64 << 20))\n"
+                                     "        s.sendall(b'\\n')\n"
+                                     "        send({'op': 'cmd', 'id': m['id'], 'cmd': 'tumblekin://doaction/id=1', "
+                                     "'way': ['%1/menu']})")
+                          .arg(jump));
+    ASSERT_FALSE(script.isEmpty());
+    qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", script.toLocal8Bit());
+    std::vector<std::string> engine;
+    WebHostPane::SetEngineLog([&](const std::string& line) { engine.push_back(line); });
+    const long before = OwnRssKiB();
+
+    Recorder recorder;
+    ClientWindow client(recorder.Config(jump));
+    ASSERT_NE(client.pane, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty(); }, 30000)) << "the line after the long one was lost";
+    WebHostPane::SetEngineLog(nullptr);
+    EXPECT_EQ(recorder.commands, std::vector<std::string>{"tumblekin://doaction/id=1"});
+    EXPECT_LT(OwnRssKiB() - before, 16 * 1024) << "the long line was held";
+    EXPECT_TRUE(std::any_of(engine.begin(), engine.end(),
+                            [](const std::string& line) { return line.find("refused 1 line") != std::string::npos; }))
+        << "no word of the refused line";
+}
+
+/// Enter and Escape that the host hands back reach the window of the page as key presses; no other key does.
+TEST_F(WebHostPaneTest, KeysHandedBackByTheHostReachThePagesWindow)
+{
+    class KeyWindow : public QWidget
+    {
+    public:
+        std::vector<int> keys;
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+    };
+    QTemporaryDir dir;
+    const QString script =
+        FakeHost(dir, QStringLiteral("        for key in ['Escape', 'a', 'Return', 'Enter', '']:\n"
+                                     "            send({'op': 'key', 'id': m['id'], 'key': key})\n"
+                                     "        send({'op': 'key', 'id': m['id'] + 1, 'key': 'Escape'})"));
+    ASSERT_FALSE(script.isEmpty());
+    qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", script.toLocal8Bit());
+    Recorder recorder;
+    KeyWindow window;
+    auto* layout = new QVBoxLayout(&window);
+    window.setGeometry(100, 100, 300, 200);
+    std::unique_ptr<IBrowserPane> pane =
+        WebHostPane::Create(&window, recorder.Config(QStringLiteral("http://127.0.0.1:9")));
+    ASSERT_NE(pane, nullptr);
+    layout->addWidget(pane->Widget());
+    window.show();
+    EXPECT_TRUE(WaitFor([&] { return window.keys.size() >= 3; }, 15000));
+    QTest::qWait(300);
+    EXPECT_EQ(window.keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}));
+}
+
+struct SilentHostCase
+{
+    const char* name;
+    const char* onOpen; // what the host does once the page is open
+    int endedWithinMs;
+};
+
+void PrintTo(const SilentHostCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WebHostPaneSilenceTest : public WebHostPaneTest, public testing::WithParamInterface<SilentHostCase>
+{
+};
+
+/// A host that stops answering is ended, its page with it, and the next page starts a new host.
+TEST_P(WebHostPaneSilenceTest, AHostThatStopsAnsweringIsEndedAndReplaced)
+{
+    QTemporaryDir dir;
+    const QString script = FakeHost(dir, QString::fromLatin1(GetParam().onOpen));
+    ASSERT_FALSE(script.isEmpty());
+    qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", script.toLocal8Bit());
+    Recorder recorder;
+    ClientWindow client(recorder.Config(QStringLiteral("http://127.0.0.1:9")));
+    ASSERT_NE(client.pane, nullptr);
+    const long host = WebHostPane::HostPid();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            return std::any_of(recorder.logs.begin(), recorder.logs.end(),
+                               [](const std::string& line)
+                               { return line.find("did not answer") != std::string::npos; });
+        },
+        GetParam().endedWithinMs + 5000))
+        << "the silent host was kept";
+    EXPECT_LT(clock.elapsed(), GetParam().endedWithinMs);
+    EXPECT_TRUE(WaitFor([&] { return !Running(host); }, 5000)) << "the silent host still runs";
+    EXPECT_EQ(WebHostPane::HostPid(), 0);
+
+    client.pane->Navigate(QUrl(QStringLiteral("http://127.0.0.1:9/menu")));
+    EXPECT_NE(WebHostPane::HostPid(), 0);
+    EXPECT_NE(WebHostPane::HostPid(), host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Silence, WebHostPaneSilenceTest,
+    testing::Values(SilentHostCase{"a stopped host", "        os.kill(os.getpid(), signal.SIGSTOP)", 7000},
+                    SilentHostCase{"a host that reads on and never answers", "        pass", 14000}));
 } // namespace
