@@ -1,7 +1,7 @@
 #include "ui/browser/CTipMessageAxDlg.h"
 
-#include "ui/browser/BrowserModule.h"
 #include "skin/CDialogImages.h"
+#include "ui/browser/BrowserModule.h"
 
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -28,7 +28,8 @@ CTipMessageAxDlg::CTipMessageAxDlg(Context context, QWidget* parent)
 {
     CDialogImages& art = CDialogImages::Instance();
     art.Load();
-    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // It comes up without taking the keyboard; a click on it gives it the keys (Enter and Escape put it away).
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     SetUpSkin(art.Background(kBackgroundSlot), 1);
     AddButton(kClose, art.FirstStrip(kCloseStrip), {198, 0}, QString(), -1);
@@ -140,13 +141,20 @@ void CTipMessageAxDlg::OnCommand(int id, int code)
 
 void CTipMessageAxDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Putting the tip away by key ends it as the close button does, so waiting tips are not held up.
+    // Enter and Escape put the tip away; unlike its close button they leave the waiting tips where they are.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
     {
-        OnClose();
+        PutAway();
         return;
     }
     CSkinDialog::keyPressEvent(event);
+}
+
+void CTipMessageAxDlg::PutAway()
+{
+    hide();
+    slideTimer_.stop();
+    queue_.Close();
 }
 
 void CTipMessageAxDlg::paintEvent(QPaintEvent* event)
