@@ -144,7 +144,10 @@ void CSkinDialog::PaintOnPaper(QWidget* control)
     palette.setColor(QPalette::Window, controlColour_);
     palette.setColor(QPalette::WindowText, Qt::black);
     control->setPalette(palette);
-    control->setAutoFillBackground(true);
+    // Nothing painted under the text: the dialog's own paper shows through, with no box of another colour
+    // around a check box.
+    control->setAutoFillBackground(false);
+    control->setAttribute(Qt::WA_NoSystemBackground, true);
 }
 
 CPetBitmapButton* CSkinDialog::AddButton(int id, const CImageStrip* strip, QPoint pos, const QString& caption,

@@ -309,3 +309,27 @@ TEST_F(CSetupDlgTest, CloseAndCancelHideWithoutStoring)
         EXPECT_FALSE(std::filesystem::exists(settings->configPath)) << id;
     }
 }
+
+namespace
+{
+// The check boxes and size buttons stand on the dialog's paper: beside their text the dialog shows its own
+// picture, not a box of another colour.
+TEST_F(CSetupDlgTest, TheBoxesStandOnThePaper)
+{
+    auto dialog = Make();
+    dialog->show();
+    const QImage shown = dialog->grab().toImage();
+    const QImage paper = dialog->BackgroundPicture()->toImage();
+    const int ids[] = {CSetupDlg::kQuietFullScreen, CSetupDlg::kPauseGrowth, CSetupDlg::kAutoLogin,
+                       CSetupDlg::kAutostart,       CSetupDlg::kNoRemind,    CSetupDlg::kMute,
+                       CSetupDlg::kSmall,           CSetupDlg::kLarge};
+    for (int id : ids)
+    {
+        const QRect box = dialog->Control(id)->geometry();
+        // The top right corner of the control: past its text, inside it.
+        const QPoint at = box.topRight() + QPoint(-1, 1);
+        EXPECT_EQ(QColor(shown.pixel(at)).name().toStdString(), QColor(paper.pixel(at)).name().toStdString())
+            << "control " << id << " at " << at.x() << "," << at.y();
+    }
+}
+} // namespace
