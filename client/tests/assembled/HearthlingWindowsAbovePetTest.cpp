@@ -486,7 +486,8 @@ std::optional<Window> TrayIcon(Desk& desk, Windows& windows, pid_t client)
 
 using HearthlingLoggedInElsewhereTest = WindowsFixture;
 
-// The same account logs in on another computer: what the user is given is the tray's: the logged-out icon and,
+// The tray while logged in: the status card names the owner and no tooltip covers it. Then the same account
+// logs in on another computer: what the user is given is the tray's: the logged-out icon and,
 // resting on it, the tooltip "此账号在异地登录,本地退出" (a line of fourteen characters; the logged-in one,
 // "我是Snow", is a third of it), and no status card any more.
 TEST_F(HearthlingLoggedInElsewhereTest, TheTrayTellsTheLoginElsewhere)
@@ -509,6 +510,23 @@ TEST_F(HearthlingLoggedInElsewhereTest, TheTrayTellsTheLoginElsewhere)
         << "the client's icon did not dock in the tray";
     const QRect iconRect = desk_.Rect(*icon);
     const QImage before = windows_.Grab(*icon);
+
+    // Logged in, resting on the icon shows the status card: its first row names the owner, and no tooltip
+    // lies over the card.
+    x_.MoveTo(iconRect.center());
+    const std::optional<Window> card = windows_.WaitForSize(142, 233, 10000);
+    ASSERT_TRUE(card.has_value()) << "no status card";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // a tooltip comes after a rest
+    const QImage cardShot = windows_.Grab(*card);
+    int ownerInk = 0;
+    for (int y = 30; y < 46; ++y)
+        for (int x = 37; x < 134; ++x)
+            ownerInk += qGray(cardShot.pixel(x, y)) < 100;
+    EXPECT_GT(ownerInk, 10) << "the owner's row is empty";
+    if (const std::optional<Window> shownTip = desk_.Tooltip(client.Pid()))
+        EXPECT_FALSE(desk_.Rect(*shownTip).intersects(desk_.Rect(*card))) << "the tooltip covers the card";
+    x_.MoveTo(QPoint(100, 100));
+    ASSERT_TRUE(WaitFor([&] { return !windows_.Viewable(*card); }, 10000)) << "the card stayed";
 
     TetherlineOptions tls;
     tls.caFile = server.CaFile();
