@@ -6,15 +6,48 @@
 #include "bus/MessageIds.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "platform/desktop/IDesktopQuery.h"
 #include "ui/browser/BrowserModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace
 {
 CClientBrowsers* current = nullptr;
+
+ScreenRect ToScreenRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
+
+ScreenRect ToScreenRect(const RECT& r)
+{
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
+}
+
+/// The screen and what the panels at its edges leave of it: the tip stands above a taskbar or tray host,
+/// also one that reserves no room of the window manager's working area.
+ScreenRect DesktopRect()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? ToScreenRect(screen->geometry()) : ScreenRect{0, 0, 1024, 768};
+}
+
+ScreenRect WorkAreaBesidePanels()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const ScreenRect desktop = DesktopRect();
+    const ScreenRect workArea = screen ? ToScreenRect(screen->availableGeometry()) : desktop;
+    std::vector<ScreenRect> panels;
+    for (const DesktopWindowInfo& window : IDesktopQuery::Current().TopLevelWindows())
+        if (window.panel)
+            panels.push_back(ToScreenRect(window.rect));
+    return TipGeometry::WorkAreaBesidePanels(desktop, workArea, panels);
+}
+} // namespace
 
 CClientBrowsers::CClientBrowsers(std::string jumpServer, std::string contentRoot,
                                  std::function<void(const std::string&)> command)
@@ -33,6 +66,8 @@ CClientBrowsers::CClientBrowsers(std::string jumpServer, std::string contentRoot
               context.browser = Config();
               context.now = [] { return hl::Services::current().clock->nowMs(); };
               context.doNotDisturb = [] { return CSystemSetting::Instance().IsDoNotDisturb(); };
+              context.desktop = DesktopRect;
+              context.workArea = WorkAreaBesidePanels;
               context.requestSlideIn = [] { CMessageSystem::Instance().PostNoParams(Msg::TipSlideIn); };
               return std::make_unique<CTipMessageAxDlg>(std::move(context));
           })

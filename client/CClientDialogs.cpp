@@ -6,10 +6,11 @@
 #include "app/system/CSystem.h"
 #include "client/CLoginThread.h"
 #include "platform/DesktopEntry.h"
+#include "skin/CDialogImages.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CExitDlg.h"
 #include "ui/CLoginNotify.h"
-#include "skin/CDialogImages.h"
+#include "ui/tray/CTrayIconArt.h"
 
 void CClientDialogs::Artwork::Create()
 {
@@ -49,6 +50,7 @@ CClientDialogs::CClientDialogs(CNetImpl& net, CSystemSetting& settings, CSystem&
               context.workDirectory = system_.GetWorkDirectory();
               context.version = system_.GetVersionString();
               context.autostartFolder = AutostartFolder();
+              context.programIcon = [] { return CTrayIconArt::Image(CTrayIconArt::kLoggedIn, 48); };
               return std::make_unique<CSetupDlg>(std::move(context));
           })
 {
@@ -95,6 +97,15 @@ void CClientDialogs::RaiseLoginDialog()
     CLoginDlg* login = login_.Get();
     if (login && !login->ShowFromTray())
         login->raise();
+}
+
+void CClientDialogs::ShowLoginFromTray()
+{
+    if (CLoginDlg* login = login_.Get())
+    {
+        login->SetRestored(false);
+        login->ShowFromTray();
+    }
 }
 
 bool CClientDialogs::IsLoginDialogVisible() const

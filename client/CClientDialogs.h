@@ -36,8 +36,11 @@ public:
     /// The first frame's login dialog, shown without taking the keyboard.
     void ShowLoginDialog();
     void HideLoginToTray();
-    /// Message 21 and the login command: out of the tray, or raised when it was already up.
+    /// Message 21: out of the tray, or raised when it was already up.
     void RaiseLoginDialog();
+    /// The login menu command: the dialog counts as not restored, so it always comes out of the tray and
+    /// takes the keyboard, also when it was up already.
+    void ShowLoginFromTray();
     bool IsLoginDialogVisible() const;
     void ClearLoginPassword();
     /// A page's login link: logs in as that account through the login dialog.

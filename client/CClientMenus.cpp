@@ -189,7 +189,7 @@ int CClientMenus::ShowExit()
 
 void CClientMenus::ShowLoginFromTray()
 {
-    dialogs_.RaiseLoginDialog();
+    dialogs_.ShowLoginFromTray();
 }
 
 bool CClientMenus::ShowMessage(const std::string& text, int mode)

@@ -5,6 +5,8 @@
 #include "particleeditor/CDlgEditParticle.h"
 #include "particleeditor/CSCriptDialog.h"
 
+#include <QTimer>
+
 #include <memory>
 
 namespace
@@ -64,5 +66,13 @@ void ParticleEditors::ShowEditor()
         editor->showNormal();
         editor->raise();
         editor->activateWindow();
+        // Once mapped, raised again: a window manager puts a window that did not get the focus under the
+        // focused one, which may be the pet.
+        QTimer::singleShot(250, editor,
+                           [editor]
+                           {
+                               if (editor->isVisible())
+                                   editor->raise();
+                           });
     }
 }

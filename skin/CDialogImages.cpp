@@ -20,7 +20,7 @@ struct StripRow
 // shortcut bar's captions, so they stay plain; 15 to 17 are the bath tools (cleanser, shower, exit).
 const StripRow kFirstRows[] = {
     {0, 4, 62, 21, Glyph::None},  {3, 4, 45, 21, Glyph::None},    {4, 4, 23, 19, Glyph::Minimise},
-    {6, 4, 35, 19, Glyph::Close}, {7, 4, 34, 22, Glyph::None},    {8, 4, 21, 20, Glyph::None},
+    {6, 4, 35, 19, Glyph::Close}, {7, 4, 34, 22, Glyph::Close},   {8, 4, 21, 20, Glyph::None},
     {9, 4, 20, 20, Glyph::None},  {10, 4, 26, 20, Glyph::Round},  {11, 4, 23, 20, Glyph::None},
     {12, 4, 19, 20, Glyph::None}, {13, 4, 18, 20, Glyph::Round},  {14, 4, 18, 20, Glyph::None},
     {15, 3, 32, 32, Glyph::Soap}, {16, 3, 32, 32, Glyph::Shower}, {17, 3, 32, 32, Glyph::Cross},

@@ -22,7 +22,10 @@
 namespace
 {
 constexpr int kPlacingMs = 1000;
-}
+/// A window manager that keeps the focused window on top places a window mapped without the focus under it
+/// (the pet, after a click on it); a raise once the window is mapped puts the dialog above again.
+constexpr int kLateRaiseMs[] = {0, 250};
+} // namespace
 
 CSkinDialog::CSkinDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), controlColour_(SkinStyle::PaperColour())
@@ -93,6 +96,13 @@ void CSkinDialog::showEvent(QShowEvent* event)
     if (!keepOnScreen_)
         return;
     KeepOnScreen();
+    for (int ms : kLateRaiseMs)
+        QTimer::singleShot(ms, this,
+                           [this]
+                           {
+                               if (isVisible() && !isMinimized())
+                                   raise();
+                           });
     // The window manager places a window as it maps it (a dialog over the window it belongs to, say): where
     // it puts it in the first moments is brought inside the screen too, until the user takes the window.
     placing_ = true;
@@ -134,7 +144,10 @@ void CSkinDialog::PaintOnPaper(QWidget* control)
     palette.setColor(QPalette::Window, controlColour_);
     palette.setColor(QPalette::WindowText, Qt::black);
     control->setPalette(palette);
-    control->setAutoFillBackground(true);
+    // Nothing painted under the text: the dialog's own paper shows through, with no box of another colour
+    // around a check box.
+    control->setAutoFillBackground(false);
+    control->setAttribute(Qt::WA_NoSystemBackground, true);
 }
 
 CPetBitmapButton* CSkinDialog::AddButton(int id, const CImageStrip* strip, QPoint pos, const QString& caption,

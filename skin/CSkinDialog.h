@@ -68,8 +68,9 @@ public:
     const QPixmap* BackgroundPicture() const { return background_; }
 
 protected:
-    /// For the dialogs the user answers (login, settings, questions, about): they stay above the pet, which is
-    /// always on top, and every showing keeps them inside the screen's work area.
+    /// For the windows the user opens and answers (login, settings, questions, about, the main menu, the
+    /// installer updater): they stay above the pet, which is always on top, come up above it at every showing
+    /// (also when the pet has the keyboard focus), and every showing keeps them inside the screen's work area.
     void StayAbovePetOnScreen();
     /// What the user did to control `id`.
     virtual void OnCommand(int /*id*/, int /*code*/) {}

@@ -243,12 +243,24 @@ void CSetupDlg::UpdateAutostartShortcut()
     if (!context_.settings->autostart)
     {
         std::filesystem::remove(path, error);
+        std::filesystem::remove(context_.autostartFolder + "/" + kAutostartIcon, error);
         return;
     }
     std::filesystem::create_directories(context_.autostartFolder, error);
     const std::string target = context_.workDirectory + "/Patchwarden";
-    if (!CreateShortcut(path.c_str(), target.c_str(), context_.workDirectory.c_str(), nullptr, 0, 0, "-direct",
-                        nullptr))
+    // The entry shows the program's icon: a picture beside it, as the entry's own folder is the one written.
+    std::string icon;
+    if (context_.programIcon)
+    {
+        const QImage picture = context_.programIcon();
+        const std::string iconPath = context_.autostartFolder + "/" + kAutostartIcon;
+        if (!picture.isNull() && picture.save(QString::fromStdString(iconPath), "PNG"))
+            icon = iconPath;
+        else
+            context_.bus->Post(Msg::ConsoleLine, "%s%s", ("cannot write " + iconPath).c_str(), "light red");
+    }
+    if (!CreateShortcut(path.c_str(), target.c_str(), context_.workDirectory.c_str(),
+                        icon.empty() ? nullptr : icon.c_str(), 0, 0, "-direct", nullptr))
         context_.bus->Post(Msg::ConsoleLine, "%s%s", ("cannot write " + path).c_str(), "light red");
 }
 

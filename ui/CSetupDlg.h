@@ -2,6 +2,8 @@
 #include "platform/PetWindowNames.h"
 #include "skin/CSkinDialog.h"
 
+#include <QImage>
+
 #include <functional>
 #include <string>
 
@@ -30,6 +32,8 @@ struct SetupDlgContext
     std::string version;
     /// Where the session's autostart entries live; empty: none can be written.
     std::string autostartFolder;
+    /// The program's icon for the autostart entry; none: the entry has no icon.
+    std::function<QImage()> programIcon;
 };
 
 /// The options window: the pet's size, quiet mode while a full-screen program runs, pausing growth, logging
@@ -63,6 +67,7 @@ public:
     static constexpr unsigned kPauseGrowthCommand = 40037;
     /// The autostart entry's file name inside the autostart folder.
     static constexpr const char* kAutostartEntry = "翻滚仔.desktop";
+    static constexpr const char* kAutostartIcon = "翻滚仔.png";
 
     explicit CSetupDlg(SetupDlgContext context, QWidget* parent = nullptr);
 

@@ -10,6 +10,8 @@ struct DesktopWindowInfo
     RECT rect;
     HWND handle = 0;
     std::string title;
+    /// A panel or dock the window manager keeps at a screen edge (a taskbar, a tray host).
+    bool panel = false;
 };
 
 /// What the desktop helpers read from the window system: the cursor and the top-level windows. The X11 form

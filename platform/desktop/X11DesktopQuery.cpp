@@ -72,6 +72,16 @@ std::string WindowTitle(Display* display, Window window)
     return title;
 }
 
+bool IsPanel(Display* display, Window window)
+{
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", True);
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", True);
+    if (type == None || dock == None)
+        return false;
+    const std::vector<unsigned long> types = X11Session::ReadList(display, window, type, XA_ATOM, 16);
+    return std::find(types.begin(), types.end(), dock) != types.end();
+}
+
 // The frame the window manager draws around a window (left, right, top, bottom), or none.
 void AddFrameExtents(Display* display, Window window, RECT& rect)
 {
@@ -151,6 +161,7 @@ std::vector<DesktopWindowInfo> X11DesktopQuery::TopLevelWindows()
             continue;
         info.handle = static_cast<HWND>(window);
         info.title = WindowTitle(display, window);
+        info.panel = IsPanel(display, window);
         result.push_back(std::move(info));
     }
     return result;

@@ -36,6 +36,8 @@ CRenewhandDlg::CRenewhandDlg(RenewhandSettings settings, QWidget* parent)
     listIndex = settings_.listIndex;
     background_ = SkinArtwork::Background(QSize(kWidth, kHeight), SkinArtwork::Scene::Plain);
     SetUpSkin(&background_, 0);
+    // Started from the client's settings, it comes up above the pet and above the settings dialog.
+    StayAbovePetOnScreen();
 
     CDialogImages& images = CDialogImages::Instance();
     images.Load();

@@ -4,8 +4,8 @@
 #include "renewhand/ui/CRenewhandDlg.h"
 
 #include "platform/Services.h"
-#include "platform/qt/QtMessageBox.h"
 #include "platform/updater/ServerLine.h"
+#include "skin/CSkinMessageBox.h"
 
 #include <QApplication>
 
@@ -21,7 +21,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    hl::QtMessageBox boxes;
+    // Questions and notices in the dialogs' skin, with the system's Chinese button captions.
+    SkinMessageBoxes boxes;
     hl::Services::current().messageBox = &boxes;
 
     const std::optional<RenewhandCommandLine> line =
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
 
     CRenewhandDlg frame(settings);
     frame.show();
+    frame.raise();
+    frame.activateWindow();
     frame.exec();
     return 0;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <memory>
 
 class CDialogImagesTest : public testing::Test
@@ -45,6 +48,33 @@ TEST_F(CDialogImagesTest, StripsHaveTheirFramesAndSizes)
     const CImageStrip* text = images.FirstStrip(CDialogImages::kTextButton);
     EXPECT_NE(text->Frame(0).toImage(), text->Frame(1).toImage());
     EXPECT_NE(text->Frame(0).toImage(), text->Frame(2).toImage());
+}
+
+/// Pixels of the picture's middle third in a glyph's ink (brown or red), not the face's yellows.
+int InkPixels(const QImage& frame)
+{
+    int ink = 0;
+    for (int y = frame.height() / 3; y < 2 * frame.height() / 3; ++y)
+        for (int x = frame.width() / 3; x < 2 * frame.width() / 3; ++x)
+        {
+            const QColor c = frame.pixelColor(x, y);
+            ink += c.green() < 120;
+        }
+    return ink;
+}
+
+// Every close button shows its cross in each of its looks (the tip's too, which has its own strip).
+TEST_F(CDialogImagesTest, CloseButtonsCarryTheirCross)
+{
+    for (int slot : {static_cast<int>(CDialogImages::kCloseButton), 7})
+    {
+        const CImageStrip* strip = images.FirstStrip(slot);
+        ASSERT_NE(strip, nullptr) << slot;
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_GT(InkPixels(strip->Frame(frame).toImage()), 6) << "slot " << slot << ", frame " << frame;
+    }
+    // A plain text button's face is blank in the middle: the count tells a cross from a blank box.
+    EXPECT_EQ(InkPixels(images.FirstStrip(CDialogImages::kTextButton)->Frame(0).toImage()), 0);
 }
 
 TEST_F(CDialogImagesTest, BackgroundsHaveTheirSizesAndEmptySlotsStayNull)

@@ -1,7 +1,7 @@
 #include "ui/browser/CMainMenuAxDlg.h"
 
-#include "ui/browser/BrowserModule.h"
 #include "skin/CDialogImages.h"
+#include "ui/browser/BrowserModule.h"
 
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -19,6 +19,8 @@ CMainMenuAxDlg::CMainMenuAxDlg(BrowserPaneConfig config, QWidget* parent)
     art.Load();
     setWindowTitle(QStringLiteral("翻滚仔-菜单"));
     SetUpSkin(art.Background(kBackgroundSlot), 1);
+    // The page the user opened (by the menu or the guide) is above the always-on-top pet.
+    StayAbovePetOnScreen();
     AddButton(kMinimise, art.FirstStrip(CDialogImages::kMinimiseButton), {327, 6}, QString(), -1);
     AddButton(kClose, art.FirstStrip(CDialogImages::kCloseButton), {350, 6}, QString(), -1);
     browserArea_->setObjectName(QStringLiteral("control%1").arg(kBrowser));

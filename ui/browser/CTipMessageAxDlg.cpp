@@ -142,13 +142,20 @@ void CTipMessageAxDlg::OnCommand(int id, int code)
 
 void CTipMessageAxDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Putting the tip away by key ends it as the close button does, so waiting tips are not held up.
+    // Enter and Escape put the tip away; unlike its close button they leave the waiting tips where they are.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
     {
-        OnClose();
+        PutAway();
         return;
     }
     CSkinDialog::keyPressEvent(event);
+}
+
+void CTipMessageAxDlg::PutAway()
+{
+    hide();
+    slideTimer_.stop();
+    queue_.Close();
 }
 
 void CTipMessageAxDlg::paintEvent(QPaintEvent* event)

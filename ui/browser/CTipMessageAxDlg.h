@@ -1,8 +1,8 @@
 #pragma once
+#include "skin/CSkinDialog.h"
 #include "ui/browser/CTipQueue.h"
 #include "ui/browser/IBrowserPane.h"
 #include "ui/browser/TipGeometry.h"
-#include "skin/CSkinDialog.h"
 
 #include <QTimer>
 
@@ -42,6 +42,8 @@ public:
     void StartSlideOut();
     /// The close button and the end of a slide-out: hidden, and the next waiting tip starts.
     void OnClose();
+    /// Enter and Escape: hidden; the waiting tips stay queued.
+    void PutAway();
     const CTipQueue& Queue() const { return queue_; }
     IBrowserPane* Pane() const { return pane_.get(); }
 

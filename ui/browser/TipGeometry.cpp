@@ -1,5 +1,7 @@
 #include "ui/browser/TipGeometry.h"
 
+#include <algorithm>
+
 namespace TipGeometry
 {
 TaskbarEdge EdgeOf(const ScreenRect& taskbar)
@@ -20,6 +22,20 @@ ScreenRect TaskbarFromWorkArea(const ScreenRect& desktop, const ScreenRect& work
     if (workArea.right < desktop.right)
         return {workArea.right, desktop.top, desktop.right, desktop.bottom};
     return {};
+}
+
+ScreenRect WorkAreaBesidePanels(const ScreenRect& desktop, ScreenRect workArea, const std::vector<ScreenRect>& panels)
+{
+    for (const ScreenRect& panel : panels)
+    {
+        if (panel.Width() <= 0 || panel.Height() <= 0)
+            continue;
+        if (panel.bottom >= desktop.bottom && panel.top > desktop.top)
+            workArea.bottom = std::min(workArea.bottom, panel.top);
+        else if (panel.right >= desktop.right && panel.left > desktop.left && panel.top <= desktop.top)
+            workArea.right = std::min(workArea.right, panel.left);
+    }
+    return workArea;
 }
 
 ScreenRect StartRect(int width, int height, const ScreenRect& desktop)

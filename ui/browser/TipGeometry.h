@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 /// A window rectangle in desktop pixels (right and bottom exclusive, as the window system reports them).
 struct ScreenRect
 {
@@ -35,6 +37,10 @@ TaskbarEdge EdgeOf(const ScreenRect& taskbar);
 /// The taskbar rectangle the desktop's working area leaves free (a panel at the bottom or the right), or an
 /// empty one.
 ScreenRect TaskbarFromWorkArea(const ScreenRect& desktop, const ScreenRect& workArea);
+/// The working area left beside the panels at the bottom edge (touching it, not the top) and at the right edge
+/// (reaching from the top to the bottom): a panel that reserves no room of the working area (a tray host
+/// without a strut) is a taskbar all the same.
+ScreenRect WorkAreaBesidePanels(const ScreenRect& desktop, ScreenRect workArea, const std::vector<ScreenRect>& panels);
 /// Before the slide-in: the top edge on the desktop's bottom edge, 10 pixels from its right edge.
 ScreenRect StartRect(int width, int height, const ScreenRect& desktop);
 /// One slide-in step: rises from below the screen until it stands fully above the bottom edge (or a bottom

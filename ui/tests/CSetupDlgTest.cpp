@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QRadioButton>
 
 #include <fstream>
@@ -50,6 +51,12 @@ protected:
         context.workDirectory = root.Path();
         context.version = "1.0.3.0";
         context.autostartFolder = root.Path() + "/autostart";
+        context.programIcon = []
+        {
+            QImage icon(48, 48, QImage::Format_ARGB32);
+            icon.fill(QColor(95, 105, 120));
+            return icon;
+        };
         return std::make_unique<CSetupDlg>(context);
     }
 
@@ -258,6 +265,10 @@ TEST_F(CSetupDlgTest, AutostartEntryIsWrittenAndRemovedAsAFile)
     EXPECT_NE(text.str().find(root.Path() + "/Patchwarden"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("-direct"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("Path=" + root.Path()), std::string::npos) << text.str();
+    // The entry carries the program's icon, written beside it.
+    const std::string icon = root.Path() + "/autostart/翻滚仔.png";
+    EXPECT_NE(text.str().find("Icon=" + icon), std::string::npos) << text.str();
+    EXPECT_EQ(QImage(QString::fromStdString(icon)).size(), QSize(48, 48));
     EXPECT_TRUE(processes.calls.empty()) << "no program, and no command interpreter, takes part";
 
     // Written again on every apply (a deleted entry comes back), removed when switched off.
@@ -267,6 +278,7 @@ TEST_F(CSetupDlgTest, AutostartEntryIsWrittenAndRemovedAsAFile)
     uitest::Click(dialog->Control(CSetupDlg::kAutostart));
     uitest::Click(dialog->Control(CSetupDlg::kOk));
     EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(std::filesystem::exists(icon));
     EXPECT_FALSE(Reloaded()->autostart);
 }
 
@@ -297,3 +309,27 @@ TEST_F(CSetupDlgTest, CloseAndCancelHideWithoutStoring)
         EXPECT_FALSE(std::filesystem::exists(settings->configPath)) << id;
     }
 }
+
+namespace
+{
+// The check boxes and size buttons stand on the dialog's paper: beside their text the dialog shows its own
+// picture, not a box of another colour.
+TEST_F(CSetupDlgTest, TheBoxesStandOnThePaper)
+{
+    auto dialog = Make();
+    dialog->show();
+    const QImage shown = dialog->grab().toImage();
+    const QImage paper = dialog->BackgroundPicture()->toImage();
+    const int ids[] = {CSetupDlg::kQuietFullScreen, CSetupDlg::kPauseGrowth, CSetupDlg::kAutoLogin,
+                       CSetupDlg::kAutostart,       CSetupDlg::kNoRemind,    CSetupDlg::kMute,
+                       CSetupDlg::kSmall,           CSetupDlg::kLarge};
+    for (int id : ids)
+    {
+        const QRect box = dialog->Control(id)->geometry();
+        // The top right corner of the control: past its text, inside it.
+        const QPoint at = box.topRight() + QPoint(-1, 1);
+        EXPECT_EQ(QColor(shown.pixel(at)).name().toStdString(), QColor(paper.pixel(at)).name().toStdString())
+            << "control " << id << " at " << at.x() << "," << at.y();
+    }
+}
+} // namespace

@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 namespace
 {
@@ -207,7 +208,7 @@ int CSystemTray::SetTooltipText(const std::string& text)
     return OnRenderThread(
         [=]
         {
-            if (model_.SetTooltip(text))
+            if (model_.SetTooltip(text) && !cardShown_)
                 icon_->setToolTip(QString::fromStdString(model_.Tooltip()));
             return 1;
         });
@@ -236,6 +237,7 @@ LRESULT CSystemTray::OnTrayNotification(WPARAM iconId, LPARAM mouseMessage)
     {
         if (host_.showStatus)
             host_.showStatus(show);
+        ShowTooltip(!show);
     };
     const bool loggedIn = host_.isLoggedIn && host_.isLoggedIn();
     switch (LOWORD(static_cast<std::uint64_t>(mouseMessage)))
@@ -263,6 +265,22 @@ LRESULT CSystemTray::OnTrayNotification(WPARAM iconId, LPARAM mouseMessage)
         break;
     }
     return 1;
+}
+
+void CSystemTray::ShowTooltip(bool show)
+{
+    // The status card stands at the cursor; the icon's tooltip would cover its last rows.
+    if (cardShown_ == !show)
+        return;
+    cardShown_ = !show;
+    if (!show)
+        QToolTip::hideText();
+    icon_->setToolTip(show ? QString::fromStdString(model_.Tooltip()) : QString());
+}
+
+std::string CSystemTray::ShownTooltip() const
+{
+    return icon_->toolTip().toStdString();
 }
 
 void CSystemTray::ShowContextMenu()

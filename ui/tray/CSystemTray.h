@@ -65,6 +65,10 @@ public:
     LRESULT OnTrayNotification(WPARAM iconId, LPARAM mouseMessage);
     /// The tray menu at the cursor; the chosen command goes to the pet window.
     void ShowContextMenu();
+    /// The icon's tooltip: held back while the status card is shown (false), given back after (true).
+    void ShowTooltip(bool show);
+    /// The tooltip the icon offers now.
+    std::string ShownTooltip() const;
     /// Polls the tray host: adds the icon again when a host appeared, forgets it when the host went.
     void CheckTrayHost();
     /// Compares the cursor with the icon's place: the hover notice when it came onto the icon, the leave
@@ -101,4 +105,6 @@ private:
     bool hovering_ = false;
     bool created_ = false;
     bool menuOpen_ = false;
+    /// The status card is up, and the icon's tooltip is held back meanwhile.
+    bool cardShown_ = false;
 };

@@ -50,3 +50,11 @@ hl_add_gtest(assembled_seams_tests
     OWN_DISPLAY
     PREFIX "assembled.")
 add_dependencies(assembled_seams_tests Hearthling Plugin_QuorParticle hl_content)
+# The windows the user opens beside the always-on-top pet, each in the stacking order of a real window manager.
+hl_add_gtest(assembled_windows_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/HearthlingWindowsAbovePetTest.cpp
+    LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_SEAMS_XTST Qt6::Gui
+    LABELS assembled
+    OWN_DISPLAY
+    PREFIX "assembled.")
+add_dependencies(assembled_windows_tests Hearthling Plugin_QuorParticle hl_content Renewhand)

@@ -257,6 +257,8 @@ PetDog PetServerStandin::DogOf(const StandinAccount& account)
     dog.id = account.userId * 10;
     dog.userId = account.userId;
     CopyText(dog.name, account.petName);
+    // The status card's first line: the pet's owner.
+    CopyText(dog.firstLine, account.name);
     CopyText(dog.statusText, "000000000000000");
     return dog;
 }

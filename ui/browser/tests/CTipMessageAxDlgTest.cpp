@@ -2,7 +2,9 @@
 
 #include "ui/browser/tests/BrowserTestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -86,4 +88,44 @@ TEST(CTipMessageAxDlgTest, NothingMovesUntilTheSlideInIsAskedFor)
     EXPECT_EQ(tip.Queue().CurrentPhase(), CTipQueue::Phase::Requested);
     EXPECT_FALSE(tip.isVisible());
 }
+} // namespace
+
+namespace
+{
+class CTipMessageAxDlgKeyTest : public testing::TestWithParam<Qt::Key>
+{
+};
+
+TEST_P(CTipMessageAxDlgKeyTest, PutsTheTipAwayAndLeavesTheWaitingTipsQueued)
+{
+    App();
+    Recorder recorder;
+    std::uint32_t now = 1000;
+    CTipMessageAxDlg::Context context;
+    context.browser = recorder.Config(QStringLiteral("http://127.0.0.1:1"));
+    context.now = [&now] { return now; };
+    context.doNotDisturb = [] { return false; };
+    context.desktop = [] { return ScreenRect{0, 0, 1280, 800}; };
+    context.workArea = [] { return ScreenRect{0, 0, 1280, 800}; };
+    CTipMessageAxDlg tip(std::move(context));
+    tip.ShowTip(QStringLiteral("新消息"), QStringLiteral("<p>one</p>"), 0, 0);
+    tip.ShowTip(QStringLiteral("第二条"), QStringLiteral("<p>two</p>"), 0, 0);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            now += 20;
+            return tip.isVisible();
+        },
+        10000));
+    ASSERT_EQ(tip.Queue().Pending(), 1u);
+
+    QKeyEvent key(QEvent::KeyPress, GetParam(), Qt::NoModifier);
+    QCoreApplication::sendEvent(&tip, &key);
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_FALSE(tip.Queue().Busy());
+    EXPECT_EQ(tip.Queue().Pending(), 1u) << "the key took the next tip from the queue";
+    EXPECT_EQ(tip.Queue().Title(), "新消息");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CTipMessageAxDlgKeyTest, testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter));
 } // namespace

@@ -67,6 +67,37 @@ TEST(TipGeometryTest, EdgeAndWorkArea)
     EXPECT_EQ(TipGeometry::StartRect(241, 161, kDesktop), (ScreenRect{1669, 1080, 1910, 1241}));
 }
 
+struct PanelCase
+{
+    const char* name;
+    ScreenRect workArea;
+    std::vector<ScreenRect> panels;
+    ScreenRect expected;
+};
+
+class TipGeometryPanelTest : public testing::TestWithParam<PanelCase>
+{
+};
+
+TEST_P(TipGeometryPanelTest, TheWorkAreaEndsAtABottomOrRightPanel)
+{
+    EXPECT_EQ(TipGeometry::WorkAreaBesidePanels(kDesktop, GetParam().workArea, GetParam().panels), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, TipGeometryPanelTest,
+    testing::Values(
+        // A tray host at the bottom right that reserves nothing still ends the area above it.
+        PanelCase{"trayWithoutStrut", kDesktop, {{1856, 1048, 1920, 1080}}, {0, 0, 1920, 1048}},
+        // One that reserves its row changes nothing more.
+        PanelCase{"trayWithStrut", {0, 0, 1920, 1048}, {{1856, 1048, 1920, 1080}}, {0, 0, 1920, 1048}},
+        PanelCase{"rightBar", kDesktop, {{1860, 0, 1920, 1080}}, {0, 0, 1860, 1080}},
+        // Panels at the top or the left are no taskbar for the tip.
+        PanelCase{"topBar", kDesktop, {{0, 0, 1920, 30}}, kDesktop},
+        PanelCase{"leftBar", kDesktop, {{0, 0, 60, 1080}}, kDesktop}, PanelCase{"none", kDesktop, {}, kDesktop},
+        PanelCase{"empty", kDesktop, {{1900, 1080, 1900, 1080}}, kDesktop}),
+    [](const testing::TestParamInfo<PanelCase>& info) { return info.param.name; });
+
 struct AboveCase
 {
     const char* name;

@@ -91,6 +91,25 @@ INSTANTIATE_TEST_SUITE_P(
                       NotifyCase{2009, 0x0205 /* right button up */, true, 1, {}},
                       NotifyCase{2009, 0x10000 | WM_LBUTTONUP, true, 1, {"status hidden"}}));
 
+// The status card stands at the cursor over the icon: the icon's tooltip would cover its last rows, so it is held
+// back while the card is up, and comes back (with what was set meanwhile) when the card goes.
+TEST_F(CSystemTrayTest, TheTooltipWaitsWhileTheStatusCardIsUp)
+{
+    loggedIn = true;
+    tray->Create("我是Snow", 2091, false);
+    EXPECT_EQ(tray->ShownTooltip(), "我是Snow");
+    tray->OnTrayNotification(CSystemTray::kIconId, WM_MOUSEHOVER);
+    EXPECT_EQ(tray->ShownTooltip(), "");
+    tray->SetTooltipText("我是Snow:正在打工");
+    EXPECT_EQ(tray->ShownTooltip(), "");
+    tray->OnTrayNotification(CSystemTray::kIconId, WM_MOUSELEAVE);
+    EXPECT_EQ(tray->ShownTooltip(), "我是Snow:正在打工");
+    // Logged out, the card does not come and the tooltip stays.
+    loggedIn = false;
+    tray->OnTrayNotification(CSystemTray::kIconId, WM_MOUSEHOVER);
+    EXPECT_EQ(tray->ShownTooltip(), "我是Snow:正在打工");
+}
+
 TEST_F(CSystemTrayTest, RightClickOpensTheTrayMenuAndItsCommandReachesThePetWindow)
 {
     loggedIn = true;

@@ -1,0 +1,640 @@
+// The windows a user opens beside the always-on-top pet, on a desktop with a window manager: each comes up
+// where the pet stands at its start, after a click on the pet has given the pet the keyboard focus, and the
+// pet window must not lie over it in the window manager's stacking order (a child window, Renewhand started
+// from the settings dialog, must not lie under its parent either).
+#include "HearthlingWebSupport.h"
+
+#include "app/menu/MenuCommandIds.h"
+#include "platform/tetherline/Tetherline.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "testsupport/ClientXDriver.h"
+
+namespace
+{
+constexpr UINT kWmClose = 0x0010;
+const QSize kAboutSize(331, 174);
+const QSize kSettingsSize(331, 331);
+const QSize kExitSize(330, 173);
+const QSize kRenewhandSize(480, 352);
+const QSize kGuideMessageSize(211, 154);
+// The settings dialog's "自动升级" button (62 by 21 at 23,262).
+const QPoint kUpdateButton(23 + 31, 262 + 10);
+
+/// The managed windows in the window manager's stacking order (bottom first) and their places.
+class Desk
+{
+public:
+    Desk() : display_(XOpenDisplay(nullptr))
+    {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~Desk()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+
+    std::vector<Window> Stacking()
+    {
+        XSync(display_, False);
+        const Atom list = XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False);
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<Window> windows;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), list, 0, 4096, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 32)
+        {
+            const auto* ids = reinterpret_cast<const unsigned long*>(data);
+            windows.assign(ids, ids + count);
+        }
+        if (data)
+            XFree(data);
+        return windows;
+    }
+
+    /// Place in the stacking order, -1 when the window manager does not list it.
+    int IndexOf(Window window)
+    {
+        const std::vector<Window> windows = Stacking();
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            if (windows[i] == window)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    QRect Rect(Window window)
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable)
+            return QRect();
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return QRect(x, y, a.width, a.height);
+    }
+
+    /// The window with the keyboard focus as the window manager tells it (_NET_ACTIVE_WINDOW), 0 when none.
+    Window Active()
+    {
+        XSync(display_, False);
+        const Atom atom = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window active = 0;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 1)
+            active = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return active;
+    }
+
+    /// A viewable window of the process typed as a tooltip (a toolkit tooltip is not managed: searched in the
+    /// whole tree).
+    std::optional<Window> Tooltip(pid_t pid)
+    {
+        XSync(display_, False);
+        const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+        const Atom tooltip = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+        std::optional<Window> found;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count && !found; ++i)
+            {
+                XWindowAttributes a;
+                if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
+                    Pid(children[i]) != pid)
+                    continue;
+                Atom actual;
+                int format;
+                unsigned long n = 0, after = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(display_, children[i], type, 0, 8, False, XA_ATOM, &actual, &format, &n, &after,
+                                       &data) == Success &&
+                    data)
+                {
+                    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+                    for (unsigned long k = 0; k < n; ++k)
+                        if (atoms[k] == tooltip)
+                            found = children[i];
+                }
+                if (data)
+                    XFree(data);
+            }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    /// The process that owns the window (_NET_WM_PID), 0 when it does not say.
+    pid_t Pid(Window window)
+    {
+        const Atom atom = XInternAtom(display_, "_NET_WM_PID", False);
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = 0;
+        if (XGetWindowProperty(display_, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && count == 1)
+            pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+private:
+    Display* display_;
+};
+
+struct WindowCase
+{
+    const char* name;
+    /// Logged in to the stand-in pet server (the guide and the update button need an account).
+    bool online;
+};
+
+class WindowsFixture : public WebWindowFixture
+{
+protected:
+    /// Every window of `upper` that overlaps `lower` is stacked above it; what overlaps is told.
+    void ExpectNotCovered(Window upper, Window lower, const char* what, const char* by)
+    {
+        const QRect up = desk_.Rect(upper);
+        const QRect low = desk_.Rect(lower);
+        ASSERT_FALSE(up.isEmpty()) << what << " is not shown";
+        const bool overlaps = up.intersects(low);
+        std::cout << what << " at " << up.x() << "," << up.y() << " " << up.width() << "x" << up.height() << "; " << by
+                  << " at " << low.x() << "," << low.y() << " " << low.width() << "x" << low.height()
+                  << (overlaps ? ": they overlap" : ": apart") << std::endl;
+        if (!overlaps)
+            return;
+        // The window manager may still be stacking a window it has just mapped: what counts is where it settles.
+        WaitFor([&] { return desk_.IndexOf(upper) > desk_.IndexOf(lower); }, 3000);
+        EXPECT_GT(desk_.IndexOf(upper), desk_.IndexOf(lower)) << by << " lies over " << what;
+    }
+
+    /// A point on the pet's body in screen pixels (the middle of its opaque pixels): a click there reaches the
+    /// pet window, whose clear pixels let the mouse through.
+    QPoint OnThePet(Window pet)
+    {
+        const QImage frame = windows_.Grab(pet);
+        long long sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (qAlpha(frame.pixel(x, y)) == 255)
+                {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+        const QRect rect = desk_.Rect(pet);
+        if (n == 0)
+            return rect.center();
+        QPoint at(static_cast<int>(sx / n), static_cast<int>(sy / n));
+        // The middle may fall between the legs: the nearest opaque pixel above it.
+        while (at.y() > 0 && qAlpha(frame.pixel(at)) != 255)
+            at.ry() -= 1;
+        return rect.topLeft() + at;
+    }
+
+    /// Opens the case's window; returns it (and for Renewhand the settings dialog it came from).
+    std::optional<Window> Open(AssembledClient& client, const WindowCase& c, AssembledPetServer* server,
+                               std::optional<Window>& parent)
+    {
+        const std::string name = c.name;
+        if (name == "about")
+        {
+            EXPECT_TRUE(client.Post(WM_COMMAND, MenuCmd::About));
+            return windows_.WaitForSize(kAboutSize.width(), kAboutSize.height(), kPageWaitMs);
+        }
+        if (name == "settings")
+        {
+            EXPECT_TRUE(client.Post(WM_COMMAND, MenuCmd::Settings));
+            return windows_.WaitForSize(kSettingsSize.width(), kSettingsSize.height(), kPageWaitMs);
+        }
+        if (name == "exit")
+        {
+            EXPECT_TRUE(client.Post(kWmClose));
+            return windows_.WaitForSize(kExitSize.width(), kExitSize.height(), kPageWaitMs);
+        }
+        if (name == "editor")
+        {
+            EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=edit"));
+            return windows_.WaitForTitle("粒子编辑", kPageWaitMs);
+        }
+        if (name == "guide page")
+        {
+            PetMessage task;
+            task.type = PetMessage::kGuideTask;
+            std::strncpy(task.title, "网页", sizeof task.title - 1);
+            std::strncpy(task.body,
+                         "task = { \"ShowMessage('<p>看看主菜单吧。</p>')\", \"ShowURL('/95000/')\", "
+                         "'WaitMessageDlg()' }",
+                         sizeof task.body - 1);
+            server->Server().PushMessages({task});
+            EXPECT_TRUE(windows_.WaitForSize(kGuideMessageSize.width(), kGuideMessageSize.height(), kPageWaitMs))
+                << "the guide's message did not come";
+            return windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+        }
+        if (name == "renewhand")
+        {
+            EXPECT_TRUE(client.Post(WM_COMMAND, MenuCmd::Settings));
+            parent = windows_.WaitForSize(kSettingsSize.width(), kSettingsSize.height(), kPageWaitMs);
+            if (!parent)
+                return std::nullopt;
+            // The button is enabled once the dialog sees the account.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const QPoint button = desk_.Rect(*parent).topLeft() + kUpdateButton;
+            std::optional<Window> wizard;
+            WaitFor(
+                [&]
+                {
+                    x_.Click(button);
+                    return (wizard = windows_.WaitForSize(kRenewhandSize.width(), kRenewhandSize.height(), 5000))
+                        .has_value();
+                },
+                30000);
+            return wizard;
+        }
+        ADD_FAILURE() << "no such case " << name;
+        return std::nullopt;
+    }
+
+    Desk desk_;
+    uitest::ClientXDriver x_;
+};
+
+class HearthlingWindowsAbovePetTest : public WindowsFixture, public testing::WithParamInterface<WindowCase>
+{
+};
+
+TEST_P(HearthlingWindowsAbovePetTest, OpensAboveThePetAtItsStart)
+{
+    const WindowCase& c = GetParam();
+    ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
+    std::unique_ptr<AssembledPetServer> server;
+    if (c.online)
+        server = std::make_unique<AssembledPetServer>();
+    AssembledClient client(Options(server.get()));
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    if (server)
+    {
+        ASSERT_TRUE(server->WaitForLogin()) << client.Log();
+        // The login dialog goes once the account is in; the first record follows.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    }
+    PetLook look;
+    const Window pet = PetWindow(client, look);
+    ASSERT_NE(pet, 0u);
+    // The user has just used the pet: the click gives it the keyboard focus.
+    x_.Click(OnThePet(pet));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    std::optional<Window> parent;
+    const std::optional<Window> window = Open(client, c, server.get(), parent);
+    ASSERT_TRUE(window.has_value()) << c.name << " did not open; windows: "
+                                    << ::testing::PrintToString(AssembledClient::WindowTitles()) << "\n"
+                                    << client.Log();
+    // Given the time a window manager takes to place and stack it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ExpectNotCovered(*window, pet, c.name, "the pet");
+    if (parent)
+        ExpectNotCovered(*window, *parent, c.name, "the settings dialog it was started from");
+    if (std::string(c.name) == "renewhand")
+        if (const pid_t wizard = desk_.Pid(*window); wizard > 0 && wizard != client.Pid())
+            kill(wizard, SIGTERM);
+
+    if (std::string(c.name) == "exit")
+        x_.Click(desk_.Rect(*window).topLeft() + QPoint(73 + 31, 135 + 10)); // "确 定": the client closes
+    else if (std::string(c.name) == "about")
+    {
+        x_.Click(desk_.Rect(*window).topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定": the box goes
+        ASSERT_TRUE(client.Close());
+    }
+    else
+        ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+/// A tray host (trayer) at the bottom right that reserves no room of the working area, ended with the test.
+class TrayHost
+{
+public:
+    TrayHost()
+    {
+        const char* argv[] = {"trayer",  "--edge",   "bottom", "--align",       "right", "--widthtype",
+                              "request", "--height", "32",     "--SetDockType", "true",  nullptr};
+        if (posix_spawnp(&pid_, "trayer", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
+    }
+    ~TrayHost()
+    {
+        if (pid_ > 0)
+        {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+using HearthlingTipPanelTest = WindowsFixture;
+
+/// Pixels in the middle third of the picture dark enough to be a glyph's ink on the button's yellow face.
+int InkPixels(const QImage& picture)
+{
+    int ink = 0;
+    for (int y = picture.height() / 3; y < 2 * picture.height() / 3; ++y)
+        for (int x = picture.width() / 3; x < 2 * picture.width() / 3; ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            ink += c.green() < 120;
+        }
+    return ink;
+}
+
+TEST_F(HearthlingTipPanelTest, AServerTipStandsAboveABottomPanelWithItsCloseCrossDrawn)
+{
+    if (std::system("command -v trayer >/dev/null") != 0)
+        GTEST_SKIP() << "needs trayer";
+    TrayHost tray;
+    ASSERT_TRUE(tray.Started()) << "trayer could not be started";
+    std::optional<Window> panel;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            for (Window w : desk_.Stacking())
+                if (desk_.Pid(w) == tray.Pid() && !desk_.Rect(w).isEmpty())
+                    panel = w;
+            return panel.has_value();
+        },
+        15000))
+        << "the tray host did not come up";
+    AssembledPetServer server;
+    AssembledClient client(Options(&server));
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+
+    PetMessage tip;
+    tip.type = 0;
+    std::strncpy(tip.title, "翻滚仔的信", sizeof tip.title - 1);
+    std::strncpy(tip.body, kTipBody, sizeof tip.body - 1);
+    server.Server().PushMessages({tip});
+    const std::optional<Window> window = windows_.WaitForSize(241, 161, kPageWaitMs);
+    ASSERT_TRUE(window.has_value()) << client.Log();
+    // Where it stands once the slide has ended.
+    QRect last;
+    WaitFor(
+        [&]
+        {
+            const QRect now = desk_.Rect(*window);
+            const bool still = now == last;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return still;
+        },
+        20000);
+    const QRect shown = desk_.Rect(*window);
+    const QRect bar = desk_.Rect(*panel);
+    const QRect screen(0, 0, 1920, 1080);
+    std::cout << "tip at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+              << "; panel at " << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height() << std::endl;
+    EXPECT_FALSE(shown.intersects(bar)) << "the tip stands over the panel";
+    EXPECT_TRUE(screen.contains(shown)) << "the tip is not wholly on the screen";
+    EXPECT_EQ(shown.bottom() + 1, bar.top()) << "the tip does not stand on the panel";
+    EXPECT_EQ(shown.right() + 1, screen.right() + 1 - 10) << "the tip is not 10 pixels from the right edge";
+    // Its close button (34 by 22 at 198,0) shows a cross, not a blank box.
+    const QImage close = windows_.Grab(*window).copy(198, 0, 34, 22);
+    EXPECT_GT(InkPixels(close), 6) << "the close button is blank";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+using HearthlingLoginCommandTest = WindowsFixture;
+
+// The login command brings the dialog out of the tray and gives it the keyboard every time, also when the dialog
+// was up and the user had worked in it before turning to the pet.
+TEST_F(HearthlingLoginCommandTest, TheLoginCommandGivesTheDialogTheKeyboardAgain)
+{
+    const QSize loginSize(331, 234);
+    AssembledClient client(Options());
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    PetLook look;
+    const Window pet = PetWindow(client, look);
+    ASSERT_NE(pet, 0u);
+
+    ASSERT_TRUE(client.Post(WM_COMMAND, MenuCmd::Login));
+    const std::optional<Window> login = windows_.WaitForSize(loginSize.width(), loginSize.height(), kPageWaitMs);
+    ASSERT_TRUE(login.has_value()) << client.Log();
+    // The user works in the dialog (a press on its picture), then turns to the pet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x_.Click(desk_.Rect(*login).topLeft() + QPoint(20, 120));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x_.Click(OnThePet(pet));
+    ASSERT_TRUE(WaitFor([&] { return desk_.Active() == pet; }, 5000))
+        << "the click did not give the pet the keyboard; active window " << desk_.Active();
+
+    ASSERT_TRUE(client.Post(WM_COMMAND, MenuCmd::Login));
+    EXPECT_TRUE(WaitFor([&] { return desk_.Active() == *login; }, 5000))
+        << "the login dialog did not take the keyboard; active window " << desk_.Active();
+    EXPECT_GT(desk_.IndexOf(*login), desk_.IndexOf(pet)) << "the pet lies over the login dialog";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+/// The client's icon docked in the tray host (its only small window), once there.
+std::optional<Window> TrayIcon(Desk& desk, Windows& windows, pid_t client)
+{
+    return windows.Find([&](Window w, const XWindowAttributes& a)
+                        { return a.width <= 48 && a.height <= 48 && a.width > 4 && desk.Pid(w) == client; });
+}
+
+using HearthlingLoggedInElsewhereTest = WindowsFixture;
+
+// The tray while logged in: the status card names the owner and no tooltip covers it. Then the same account
+// logs in on another computer: what the user is given is the tray's: the logged-out icon and,
+// resting on it, the tooltip "此账号在异地登录,本地退出" (a line of fourteen characters; the logged-in one,
+// "我是Snow", is a third of it), and no status card any more.
+TEST_F(HearthlingLoggedInElsewhereTest, TheTrayTellsTheLoginElsewhere)
+{
+    if (std::system("command -v trayer >/dev/null") != 0)
+        GTEST_SKIP() << "needs trayer";
+    TrayHost tray;
+    ASSERT_TRUE(tray.Started()) << "trayer could not be started";
+    AssembledPetServer server;
+    AssembledClient client(Options(&server));
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    ASSERT_TRUE(client.WaitForLog("HandlDogProtocal")) << client.Log();
+    std::optional<Window> icon;
+    ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon(desk_, windows_, client.Pid())).has_value(); }, 20000))
+        << "the client's icon did not dock in the tray";
+    const QRect iconRect = desk_.Rect(*icon);
+    const QImage before = windows_.Grab(*icon);
+
+    // Logged in, resting on the icon shows the status card: its first row names the owner, and no tooltip
+    // lies over the card.
+    x_.MoveTo(iconRect.center());
+    const std::optional<Window> card = windows_.WaitForSize(142, 233, 10000);
+    ASSERT_TRUE(card.has_value()) << "no status card";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // a tooltip comes after a rest
+    const QImage cardShot = windows_.Grab(*card);
+    int ownerInk = 0;
+    for (int y = 30; y < 46; ++y)
+        for (int x = 37; x < 134; ++x)
+            ownerInk += qGray(cardShot.pixel(x, y)) < 100;
+    EXPECT_GT(ownerInk, 10) << "the owner's row is empty";
+    if (const std::optional<Window> shownTip = desk_.Tooltip(client.Pid()))
+        EXPECT_FALSE(desk_.Rect(*shownTip).intersects(desk_.Rect(*card))) << "the tooltip covers the card";
+    x_.MoveTo(QPoint(100, 100));
+    ASSERT_TRUE(WaitFor([&] { return !windows_.Viewable(*card); }, 10000)) << "the card stayed";
+
+    TetherlineOptions tls;
+    tls.caFile = server.CaFile();
+    INetClient* other = CreateTetherline(tls);
+    ASSERT_NE(other, nullptr);
+    ISessionChannel* session = other->CreateSessionChannel("127.0.0.1", server.Port());
+    ASSERT_NE(session, nullptr);
+    PetUser user;
+    EXPECT_GT(session->Login(&user, server.UserName(), server.Digest()), 0);
+    EXPECT_TRUE(client.WaitForLog("sendReLogin:此账号在异地登录")) << client.Log();
+    EXPECT_TRUE(WaitFor([&] { return windows_.Grab(*icon) != before; }, 10000)) << "the icon did not change";
+
+    x_.MoveTo(iconRect.center());
+    std::optional<Window> tip;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            x_.MoveTo(iconRect.center() + QPoint(1, 0));
+            x_.MoveTo(iconRect.center());
+            return (tip = desk_.Tooltip(client.Pid())).has_value();
+        },
+        15000))
+        << "resting on the icon shows no tooltip";
+    if (tip)
+        EXPECT_GT(desk_.Rect(*tip).width(), 140) << "the tooltip is too short for the login-elsewhere line";
+    EXPECT_FALSE(windows_.Find([](Window, const XWindowAttributes& a) { return a.width == 142 && a.height == 233; }))
+        << "the status card shows for an account logged in elsewhere";
+
+    session->Release();
+    other->Release();
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+using HearthlingHelpCommandTest = WindowsFixture;
+
+// 帮助 in the pet's menu, chosen as a user does (right click on the pet, the last item's sub-menu, its first
+// item): the help page opens in the user's browser once.
+TEST_F(HearthlingHelpCommandTest, HelpFromThePetsMenuOpensOneBrowser)
+{
+    const std::filesystem::path bin =
+        std::filesystem::temp_directory_path() / ("hl-help-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path calls = bin / "calls.txt";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\n";
+    }
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    AssembledPetServer server;
+    AssembledClient::Options options = Options(&server);
+    options.env["PATH"] = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    PetLook look;
+    const Window pet = PetWindow(client, look);
+    ASSERT_NE(pet, 0u);
+    const auto lines = [&]
+    {
+        std::ifstream in(calls);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(in, line);)
+            all.push_back(line);
+        return all;
+    };
+
+    // The pet's body is drawn around the middle of its window: a right click there opens its menu.
+    x_.MoveTo(OnThePet(pet));
+    {
+        Display* d = XOpenDisplay(nullptr);
+        XTestFakeButtonEvent(d, 3, True, 30);
+        XTestFakeButtonEvent(d, 3, False, 30);
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x_.Key(XK_Up);    // the last item: the 帮助 sub-menu
+    x_.Key(XK_Right); // opened, its first item 帮助
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x_.Key(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !lines().empty(); }, 10000)) << "no browser was asked\n" << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const std::vector<std::string> asked = lines();
+    ASSERT_EQ(asked.size(), 1u) << ::testing::PrintToString(asked);
+    EXPECT_NE(asked[0].find("/91000/"), std::string::npos) << asked[0];
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    std::filesystem::remove_all(bin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HearthlingWindowsAbovePetTest,
+                         testing::Values(WindowCase{"about", false}, WindowCase{"settings", false},
+                                         WindowCase{"exit", false}, WindowCase{"editor", false},
+                                         WindowCase{"guide page", true}, WindowCase{"renewhand", true}),
+                         [](const testing::TestParamInfo<WindowCase>& info)
+                         {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return name;
+                         });
+} // namespace
