@@ -185,20 +185,29 @@ protected:
     PetWindowPixels pixels;
 };
 
-// The cleanser puts lather on the pet at the very first rub of a bath, bath after bath.
+// The cleanser puts lather on the pet at the very first rub of a bath, bath after bath, standing or sitting.
 TEST_F(HearthlingBathLookTest, TheFirstRubAddsLatherInEveryBath)
 {
-    const Frame reference = Grab();
-    const assembled::Box pet = assembled::Outline(reference);
-    ASSERT_GT(pet.Width(), 40) << "no pet in the window";
+    const Frame sitting = Pose("probe_sit", "PROBE-SIT");
+    const Frame standing = Pose("probe_stand", "PROBE-STAND");
     int lathered = 0;
     for (int run = 0; run < 10; ++run)
     {
         SCOPED_TRACE("bath " + std::to_string(run + 1));
+        // Every other bath the pet sits: the rub must find its body where it is now, not where it was modelled.
+        const bool sits = run % 2 == 1;
+        if (sits)
+            Pose("probe_sit", "PROBE-SIT");
+        const Frame& reference = sits ? sitting : standing;
+        const assembled::Box pet = assembled::Outline(reference);
+        ASSERT_GT(pet.Width(), 40) << "no pet in the window";
         const std::optional<QRect> bar = StartBath();
         Press(bar, kCleanserCaption);
-        // Each bath rubs another spot of the flank and the back.
-        const QPoint at(pet.left + pet.Width() * (30 + 4 * run) / 100, pet.top + pet.Height() * (40 + run % 3 * 6) / 100);
+        // Each bath rubs another spot: the flank and the back standing, the haunch sitting.
+        const QPoint at = sits ? QPoint(pet.left + pet.Width() * (40 + run % 3 * 4) / 100,
+                                        pet.top + pet.Height() * (60 + run % 3 * 4) / 100)
+                               : QPoint(pet.left + pet.Width() * (30 + 4 * run) / 100,
+                                        pet.top + pet.Height() * (40 + run % 3 * 6) / 100);
         Rub(at);
         const int lather = MostLather(reference, 1500);
         lathered += lather > 40 ? 1 : 0;
@@ -207,6 +216,8 @@ TEST_F(HearthlingBathLookTest, TheFirstRubAddsLatherInEveryBath)
             Save(Grab(), "first-rub-" + std::to_string(run));
         Press(bar, kExitCaption);
         ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBathBar); }, 5000));
+        if (sits)
+            Pose("probe_stand", "PROBE-STAND");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     EXPECT_EQ(lathered, 10);
