@@ -23,4 +23,7 @@ struct BathLinks
     std::function<bool(HWND window, Ogre::Vector3& point)> hitDog;
     /// The cursor's position as fractions of the window's rectangle; false when it cannot be read.
     std::function<bool(HWND window, float& x, float& y)> cursorFraction;
+    /// The pet's right-click menu does not open during a bath: tells the user why, as the menus do for a
+    /// command chosen during a bath. Unset: nothing is said.
+    std::function<void()> refusePetMenu;
 };

@@ -10,18 +10,23 @@
 #include "presentation/BodyPartPicker.h"
 #include "presentation/CPetWidgetManager.h"
 
+#include <OGRE/OgreBone.h>
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreHardwareBufferManager.h>
 #include <OGRE/OgreMesh.h>
 #include <OGRE/OgreParticleEmitter.h>
 #include <OGRE/OgreParticleSystem.h>
+#include <OGRE/OgreParticle.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSkeletonInstance.h>
 #include <OGRE/OgreSubMesh.h>
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
+#include <map>
 
 namespace
 {
@@ -75,10 +80,13 @@ void FoamParticleEffectManager::CreateSoapEffect()
     if (soap_)
         return;
     Ogre::SceneManager* scene = GetSceneManager();
-    Ogre::SceneNode* holder = scene->getRootSceneNode()->createChildSceneNode("SoapP_Node");
+    // The lather hangs on the pet's node and is given points in the pet's own space: it moves and turns with
+    // the pet, and its template, made for the pet at scale 1, takes the pet's size with it.
+    Ogre::SceneNode* pet = PetNode();
+    Ogre::SceneNode* holder = (pet ? pet : scene->getRootSceneNode())->createChildSceneNode("SoapP_Node");
     soap_ = std::make_unique<Quor::ParticleSoapEffect>(scene);
     soap_->Create();
-    ScaleLatherToPet();
+    KeepLatherOnThePet();
     soap_->setParentSceneNode(holder);
     holder->setVisible(false);
     Ogre::SceneNode* soapNode = scene->hasSceneNode("SoapNode")
@@ -96,6 +104,7 @@ void FoamParticleEffectManager::ResetBath()
 {
     soapCount_ = 0;
     rinseCount_ = 0;
+    anchors_.clear();
     if (soap_)
         soap_->Init();
 }
@@ -144,7 +153,8 @@ void FoamParticleEffectManager::OnBathCommand(char command)
         if (soap_)
         {
             soap_->reload();
-            ScaleLatherToPet();
+            KeepLatherOnThePet();
+            anchors_.clear();
             soap_->mFlySoap->reload();
         }
         break;
@@ -226,43 +236,153 @@ void FoamParticleEffectManager::CallDogScript(const std::string& name)
         dog->CallScript(name);
 }
 
-void FoamParticleEffectManager::ScaleLatherToPet()
+Ogre::SceneNode* FoamParticleEffectManager::PetNode() const
 {
     Ogre::SceneManager* scene = GetSceneManager();
-    Ogre::ParticleSystem* lather = soap_ ? soap_->getParticleSystem() : nullptr;
-    if (!lather || !scene->hasSceneNode("DogNode"))
-        return;
-    // The lather hangs at the scene's origin, outside the pet's node, so it does not grow with the pet by
-    // itself: its particles and their spread take the pet's scale here.
-    const float scale = scene->getSceneNode("DogNode")->_getDerivedScale().x;
-    lather->setDefaultDimensions(lather->getDefaultWidth() * scale, lather->getDefaultHeight() * scale);
-    if (lather->getNumEmitters() > 0)
-    {
-        Ogre::ParticleEmitter* model = lather->getEmitter(0);
-        model->setParticleVelocity(model->getMinParticleVelocity() * scale, model->getMaxParticleVelocity() * scale);
-    }
+    return scene && scene->hasSceneNode("DogNode") ? scene->getSceneNode("DogNode") : nullptr;
 }
 
-bool FoamParticleEffectManager::HitDogAtCursor(HWND window, Ogre::Vector3& point, bool aroundThePet)
+void FoamParticleEffectManager::KeepLatherOnThePet()
 {
+    if (Ogre::ParticleSystem* lather = soap_ ? soap_->getParticleSystem() : nullptr)
+        lather->setKeepParticlesInLocalSpace(true);
+}
+
+bool FoamParticleEffectManager::HitDogAtCursor(HWND window, PetPoint& point, bool aroundThePet)
+{
+    Ogre::SceneNode* pet = PetNode();
+    const auto fromWorld = [&](const Ogre::Vector3& world)
+    {
+        point.world = world;
+        point.local = pet ? pet->convertWorldToLocalPosition(world) : world;
+        point.bone = -1;
+        return true;
+    };
     if (links_.hitDog)
-        return links_.hitDog(window, point);
-    // The pet's surface under the cursor: its bounding box would put the lather in the air around it.
+    {
+        Ogre::Vector3 world;
+        return links_.hitDog(window, world) && fromWorld(world);
+    }
+    // The pet's surface under the cursor, as it stands now: its bounding box would put the lather in the air
+    // around it, and its modelled pose misses it wherever it has moved a leg, its head or its tail.
     float fx = 0.f, fy = 0.f;
     Ogre::Camera* camera = GetCamera();
     if (!camera || !GetCursorFraction(window, fx, fy))
         return false;
     const Ogre::Ray ray = camera->getCameraToViewportRay(fx, fy);
-    Ogre::Vector3 surface;
-    if (!RaycastDogMesh(ray.getOrigin(), ray.getDirection(), surface))
+    if (!RaycastPosed(ray.getOrigin(), ray.getDirection(), point))
     {
         ParticleEffectManager* care = aroundThePet ? CareWidget() : nullptr;
-        return care && care->HitDogAtCursor(window, point);
+        Ogre::Vector3 world;
+        return care && care->HitDogAtCursor(window, world) && fromWorld(world);
     }
-    const Ogre::SceneManager* scene = GetSceneManager();
-    const float scale = scene->hasSceneNode("DogNode") ? scene->getSceneNode("DogNode")->_getDerivedScale().x : 1.f;
-    point = surface - ray.getDirection().normalisedCopy() * (kLatherLift * scale);
+    // Lifted a little towards the eye, so that the coat does not hide the near half of the lather.
+    const Ogre::Vector3 lift = ray.getDirection().normalisedCopy() * kLatherLift;
+    const Ogre::Vector3 scale = pet ? pet->_getDerivedScale() : Ogre::Vector3::UNIT_SCALE;
+    point.world -= lift * scale.x;
+    point.local = pet ? pet->convertWorldToLocalPosition(point.world) : point.world;
     return true;
+}
+
+Ogre::Affine3 FoamParticleEffectManager::BoneTransform(int bone) const
+{
+    Ogre::SceneManager* scene = GetSceneManager();
+    if (bone < 0 || !scene->hasEntity("DogMesh"))
+        return Ogre::Affine3::IDENTITY;
+    Ogre::Entity* entity = scene->getEntity("DogMesh");
+    if (!entity->hasSkeleton() || bone >= entity->getSkeleton()->getNumBones())
+        return Ogre::Affine3::IDENTITY;
+    return entity->getSkeleton()->getBone(static_cast<unsigned short>(bone))->_getFullTransform();
+}
+
+void FoamParticleEffectManager::AnchorNewLather(const PetPoint& rubbed, bool first)
+{
+    Ogre::ParticleSystem* lather = soap_ ? soap_->getParticleSystem() : nullptr;
+    if (!lather)
+        return;
+    if (first && lather->getNumEmitters() > 0)
+        lather->getEmitter(0)->setPosition(rubbed.local);
+    const Ogre::Affine3 toBone = BoneTransform(rubbed.bone).inverse();
+    // Each anchor holds one emitter; two emitters on one spot need two.
+    std::vector<bool> taken(anchors_.size(), false);
+    std::vector<LatherAnchor> added;
+    for (unsigned short i = 0; i < lather->getNumEmitters(); ++i)
+    {
+        const Ogre::Vector3 at = lather->getEmitter(i)->getPosition();
+        bool held = false;
+        for (size_t a = 0; a < anchors_.size() && !held; ++a)
+            if (!taken[a] && anchors_[a].at.positionEquals(at, 1e-5f))
+                held = taken[a] = true;
+        if (!held)
+            added.push_back({rubbed.bone, toBone * at, at});
+    }
+    anchors_.insert(anchors_.end(), added.begin(), added.end());
+}
+
+void FoamParticleEffectManager::FollowThePet()
+{
+    Ogre::ParticleSystem* lather = soap_ ? soap_->getParticleSystem() : nullptr;
+    if (!lather || anchors_.empty())
+        return;
+    // Each emitter finds its anchor by where it stood: adding lather trades the emitters' places and rinsing
+    // removes some, but neither moves a spot of lather.
+    struct Move
+    {
+        Ogre::Vector3 from;
+        Ogre::Vector3 by;
+    };
+    std::vector<Move> moves;
+    std::vector<LatherAnchor> kept;
+    for (unsigned short i = 0; i < lather->getNumEmitters(); ++i)
+    {
+        Ogre::ParticleEmitter* emitter = lather->getEmitter(i);
+        const Ogre::Vector3 at = emitter->getPosition();
+        auto anchor = std::find_if(anchors_.begin(), anchors_.end(),
+                                   [&](const LatherAnchor& a) { return a.at.positionEquals(at, 1e-5f); });
+        if (anchor == anchors_.end())
+            continue;
+        const Ogre::Vector3 now = BoneTransform(anchor->bone) * anchor->offset;
+        moves.push_back({at, now - at});
+        emitter->setPosition(now);
+        kept.push_back({anchor->bone, anchor->offset, now});
+        anchors_.erase(anchor);
+    }
+    anchors_ = std::move(kept);
+    if (moves.empty())
+        return;
+    // The particles already out go with the emitter nearest to them.
+    for (size_t p = 0; p < lather->getNumParticles(); ++p)
+    {
+        Ogre::Particle* particle = lather->getParticle(p);
+        const Move* nearest = nullptr;
+        float best = std::numeric_limits<float>::max();
+        for (const Move& move : moves)
+        {
+            const float d = move.from.squaredDistance(particle->mPosition);
+            if (d < best)
+            {
+                best = d;
+                nearest = &move;
+            }
+        }
+        if (nearest)
+            particle->mPosition += nearest->by;
+    }
+}
+
+bool FoamParticleEffectManager::frameRenderingQueued(const Ogre::FrameEvent&)
+{
+    FollowThePet();
+    return true;
+}
+
+std::vector<Ogre::Vector3> FoamParticleEffectManager::LatherPoints() const
+{
+    std::vector<Ogre::Vector3> points;
+    if (Ogre::ParticleSystem* lather = soap_ ? soap_->getParticleSystem() : nullptr)
+        for (unsigned short i = 0; i < lather->getNumEmitters(); ++i)
+            points.push_back(lather->getEmitter(i)->getPosition());
+    return points;
 }
 
 bool FoamParticleEffectManager::GetCursorFraction(HWND window, float& x, float& y) const
@@ -273,15 +393,18 @@ bool FoamParticleEffectManager::GetCursorFraction(HWND window, float& x, float& 
     return care && care->GetCursorFraction(window, x, y);
 }
 
-void FoamParticleEffectManager::ExtractMeshTriangles(const Ogre::Entity& entity, std::vector<Ogre::Vector3>& vertices,
-                                                     std::vector<std::uint32_t>& indices)
+void FoamParticleEffectManager::ExtractMeshTriangles(const Ogre::Entity& entity, PosedMesh& posed)
 {
     const Ogre::MeshPtr& mesh = entity.getMesh();
-    const Ogre::Node* node = entity.getParentNode();
-    const Ogre::Vector3 scale = node ? node->getScale() : Ogre::Vector3::UNIT_SCALE;
-    const Ogre::Quaternion orientation = node ? node->_getDerivedOrientation() : Ogre::Quaternion::IDENTITY;
-    const Ogre::Vector3 position = node ? node->_getDerivedPosition() : Ogre::Vector3::ZERO;
-    const auto addVertices = [&](const Ogre::VertexData* data)
+    // The skeleton's pose of the last frame: each vertex goes where its bones, by their weights, carry it.
+    std::vector<Ogre::Affine3> boneMatrices;
+    if (entity.hasSkeleton())
+    {
+        Ogre::SkeletonInstance* skeleton = entity.getSkeleton();
+        boneMatrices.resize(skeleton->getNumBones());
+        skeleton->_getBoneMatrices(boneMatrices.data());
+    }
+    const auto addVertices = [&](const Ogre::VertexData* data, const Ogre::Mesh::VertexBoneAssignmentList& weights)
     {
         const Ogre::VertexElement* element =
             data ? data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION) : nullptr;
@@ -294,17 +417,35 @@ void FoamParticleEffectManager::ExtractMeshTriangles(const Ogre::Entity& entity,
         {
             float* p = nullptr;
             element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes), &p);
-            vertices.push_back(orientation * (Ogre::Vector3(p[0], p[1], p[2]) * scale) + position);
+            const Ogre::Vector3 modelled(p[0], p[1], p[2]);
+            Ogre::Vector3 at = Ogre::Vector3::ZERO;
+            float total = 0.f, most = 0.f;
+            int bone = -1;
+            const auto range = weights.equal_range(i);
+            for (auto w = range.first; w != range.second; ++w)
+            {
+                if (w->second.boneIndex >= boneMatrices.size() || w->second.weight <= 0.f)
+                    continue;
+                at += (boneMatrices[w->second.boneIndex] * modelled) * w->second.weight;
+                total += w->second.weight;
+                if (w->second.weight > most)
+                {
+                    most = w->second.weight;
+                    bone = w->second.boneIndex;
+                }
+            }
+            posed.vertices.push_back(total > 0.f ? at / total : modelled);
+            posed.bones.push_back(bone);
         }
     };
     // The shared vertices come first and are counted once; a submesh with its own follows them.
-    const size_t sharedStart = vertices.size();
-    addVertices(mesh->sharedVertexData);
+    const size_t sharedStart = posed.vertices.size();
+    addVertices(mesh->sharedVertexData, mesh->getBoneAssignments());
     for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
     {
-        const size_t offset = sub->useSharedVertices ? sharedStart : vertices.size();
+        const size_t offset = sub->useSharedVertices ? sharedStart : posed.vertices.size();
         if (!sub->useSharedVertices)
-            addVertices(sub->vertexData);
+            addVertices(sub->vertexData, sub->getBoneAssignments());
         const Ogre::IndexData* data = sub->indexData;
         if (!data || !data->indexBuffer || sub->operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST)
             continue;
@@ -316,7 +457,7 @@ void FoamParticleEffectManager::ExtractMeshTriangles(const Ogre::Entity& entity,
             const size_t at = data->indexStart + i;
             const std::uint32_t index = wide ? static_cast<const std::uint32_t*>(lock.pData)[at]
                                              : static_cast<const std::uint16_t*>(lock.pData)[at];
-            indices.push_back(static_cast<std::uint32_t>(offset + index));
+            posed.indices.push_back(static_cast<std::uint32_t>(offset + index));
         }
     }
 }
@@ -324,31 +465,60 @@ void FoamParticleEffectManager::ExtractMeshTriangles(const Ogre::Entity& entity,
 bool FoamParticleEffectManager::RaycastDogMesh(const Ogre::Vector3& origin, const Ogre::Vector3& direction,
                                                Ogre::Vector3& point) const
 {
+    PetPoint hit;
+    if (!RaycastPosed(origin, direction, hit))
+        return false;
+    point = hit.world;
+    return true;
+}
+
+bool FoamParticleEffectManager::RaycastPosed(const Ogre::Vector3& origin, const Ogre::Vector3& direction,
+                                             PetPoint& point) const
+{
     Ogre::SceneManager* scene = GetSceneManager();
     if (!scene || !scene->hasEntity("DogMesh"))
         return false;
-    std::vector<Ogre::Vector3> vertices;
-    std::vector<std::uint32_t> indices;
-    ExtractMeshTriangles(*scene->getEntity("DogMesh"), vertices, indices);
+    const Ogre::Entity* entity = scene->getEntity("DogMesh");
+    PosedMesh posed;
+    ExtractMeshTriangles(*entity, posed);
+    // The triangles in the world: the pet's node places, turns and scales them.
+    const Ogre::Node* node = entity->getParentNode();
+    const Ogre::Affine3 toWorld = node ? node->_getFullTransform() : Ogre::Affine3::IDENTITY;
+    for (Ogre::Vector3& v : posed.vertices)
+        v = toWorld * v;
     const Ogre::Ray ray(origin, direction);
     bool hit = false;
     Ogre::Real nearest = 0;
+    size_t triangle = 0;
+    const std::vector<std::uint32_t>& indices = posed.indices;
+    const size_t count = posed.vertices.size();
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
     {
-        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+        if (indices[i] >= count || indices[i + 1] >= count || indices[i + 2] >= count)
             continue;
         // Only the front of a triangle counts: the ray sees the pet's surface, not its inside.
-        const std::pair<bool, Ogre::Real> meets = Ogre::Math::intersects(
-            ray, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], true, false);
+        const std::pair<bool, Ogre::Real> meets =
+            Ogre::Math::intersects(ray, posed.vertices[indices[i]], posed.vertices[indices[i + 1]],
+                                   posed.vertices[indices[i + 2]], true, false);
         if (meets.first && (!hit || meets.second < nearest))
         {
             nearest = meets.second;
+            triangle = i;
             hit = true;
         }
     }
-    if (hit)
-        point = ray.getPoint(nearest);
-    return hit;
+    if (!hit)
+        return false;
+    point.world = ray.getPoint(nearest);
+    point.local = toWorld.inverse() * point.world;
+    // The bone that carries most of the triangle's corners holds what lands on it.
+    std::map<int, int> votes;
+    for (size_t k = 0; k < 3; ++k)
+        ++votes[posed.bones[indices[triangle + k]]];
+    point.bone = std::max_element(votes.begin(), votes.end(),
+                                  [](const auto& a, const auto& b) { return a.second < b.second; })
+                     ->first;
+    return true;
 }
 
 bool FoamParticleEffectManager::OnMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -374,8 +544,12 @@ bool FoamParticleEffectManager::OnMouseMessage(HWND window, UINT message, WPARAM
             shower_->Stop();
         buttonHeld_ = false;
         return false;
-    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
+        // The bath keeps the right click from the pet's menu; the user learns why, in the menus' own words.
+        if (links_.refusePetMenu)
+            links_.refusePetMenu();
+        return true;
+    case WM_LBUTTONDBLCLK:
         return true;
     default:
         return false;
@@ -406,23 +580,28 @@ void FoamParticleEffectManager::Rub(HWND window, int x, int y)
         washSoundOn_ = true;
     }
     const char* toolNode = showerMode_ ? "Bath_Node" : soapMode_ ? "SoapNode" : nullptr;
-    Ogre::Vector3 point;
+    PetPoint point;
     if (!toolNode || !GetSceneManager()->hasSceneNode(toolNode) || !HitDogAtCursor(window, point, showerMode_))
         return;
-    GetSceneManager()->getSceneNode(toolNode)->setPosition(point.x + kToolOffsetX, point.y, point.z);
+    const Ogre::Vector3& world = point.world;
+    GetSceneManager()->getSceneNode(toolNode)->setPosition(world.x + kToolOffsetX, world.y, world.z);
     if (!soap_)
         return;
+    // The lather's points are in the pet's own space: its height and its length decide which strokes are new.
+    const Ogre::Vector3& local = point.local;
     if (showerMode_)
     {
-        soap_->RemoveEmiter(point.x, point.y, point.z);
+        soap_->RemoveEmiter(local.x, local.y, local.z);
         SelectTool(kCareBath);
     }
     else
     {
         foamAdded_ = true;
+        const bool first = soap_->GetEmitCount() == 1;
         // The effect sets its emitters beside the point it is given; handed the point that far the other
         // way, the lather stands where the pet was rubbed.
-        soap_->AddEmiter(point.x + Quor::ParticleSoapEffect::kEmitterOffsetX, point.y, point.z);
+        soap_->AddEmiter(local.x + Quor::ParticleSoapEffect::kEmitterOffsetX, local.y, local.z);
+        AnchorNewLather(point, first);
         soap_->Play();
     }
 }

@@ -3,6 +3,8 @@
 #include "care/IBathHandOver.h"
 #include "presentation/CPetWidget.h"
 
+#include <OGRE/OgreMatrix4.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,7 +49,8 @@ public:
     ~FoamParticleEffectManager() override;
 
     bool frameStarted(const Ogre::FrameEvent& event) override;
-    bool frameRenderingQueued(const Ogre::FrameEvent&) override { return true; }
+    /// Every frame: the lather follows the parts of the pet it was rubbed on.
+    bool frameRenderingQueued(const Ogre::FrameEvent&) override;
     bool frameEnded(const Ogre::FrameEvent&) override { return true; }
     bool OnMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnKeyMessage(HWND, UINT, WPARAM, LPARAM) override { return false; }
@@ -79,26 +82,61 @@ public:
 
     /// The cursor's position as fractions of the window's rectangle, as the care widget reads it.
     bool GetCursorFraction(HWND window, float& x, float& y) const;
-    /// The nearest point where the ray meets the front of a triangle of the pet's mesh "DogMesh" (its
-    /// modelled pose, placed by its node); false when it meets none.
+    /// The nearest point where the ray meets the front of a triangle of the pet's mesh "DogMesh" as it is
+    /// posed now (its skeleton's current pose, placed by its node); false when it meets none.
     bool RaycastDogMesh(const Ogre::Vector3& origin, const Ogre::Vector3& direction, Ogre::Vector3& point) const;
 
+    /// Where the lather is, in the pet's own space (the lather hangs on the pet's node): one point per emitter.
+    std::vector<Ogre::Vector3> LatherPoints() const;
+
 private:
+    /// A point on the pet: in the world, in the pet's own space, and the bone that carries it (-1: none).
+    struct PetPoint
+    {
+        Ogre::Vector3 world;
+        Ogre::Vector3 local;
+        int bone = -1;
+    };
+    /// A spot of lather held by a bone of the pet: where it sits in the bone's space, and where its emitter
+    /// stood after the last frame, in the pet's space.
+    struct LatherAnchor
+    {
+        int bone = -1;
+        Ogre::Vector3 offset;
+        Ogre::Vector3 at;
+    };
+    /// The pet's mesh as posed now, in the pet's own space, with the bone that moves each vertex most.
+    struct PosedMesh
+    {
+        std::vector<Ogre::Vector3> vertices;
+        std::vector<std::uint32_t> indices;
+        std::vector<int> bones;
+    };
+
     void UpdateBathProgress(bool soaping);
     void Rub(HWND window, int x, int y);
     /// The point on the pet's surface under the cursor. The shower, aimed at the pet from around it, also
     /// takes the point on the pet's bounds where the cursor misses the surface, so that it rinses the lather
     /// along the pet's outline from above.
-    bool HitDogAtCursor(HWND window, Ogre::Vector3& point, bool aroundThePet = false);
-    /// Sizes the lather to the pet: its templates are made for the pet at scale 1.
-    void ScaleLatherToPet();
+    bool HitDogAtCursor(HWND window, PetPoint& point, bool aroundThePet = false);
+    /// The lather keeps its particles in the pet's own space, so they go with the pet when it moves or turns.
+    void KeepLatherOnThePet();
+    /// Anchors the emitters that no anchor holds yet to the bone under the rubbed point; the model emitter,
+    /// which playing the lather also lets emit, is put on the rubbed point too.
+    void AnchorNewLather(const PetPoint& rubbed, bool first);
+    /// Moves each emitter (and the particles it let out) where its bone carries it now.
+    void FollowThePet();
+    Ogre::SceneNode* PetNode() const;
+    /// The transform of a bone of the pet's skeleton in the pet's space; identity for -1.
+    Ogre::Affine3 BoneTransform(int bone) const;
+    bool RaycastPosed(const Ogre::Vector3& origin, const Ogre::Vector3& direction, PetPoint& point) const;
     ParticleEffectManager* CareWidget() const;
     CMessageSystem& Bus() const;
     CPetWidgetManager& Widgets() const;
     void ShowNode(const std::string& name, bool show) const;
-    /// The mesh's vertex positions in world space and its triangles (three indices each).
-    static void ExtractMeshTriangles(const Ogre::Entity& entity, std::vector<Ogre::Vector3>& vertices,
-                                     std::vector<std::uint32_t>& indices);
+    /// The mesh's vertex positions as its skeleton poses them now, in the entity's space, and its triangles
+    /// (three indices each).
+    static void ExtractMeshTriangles(const Ogre::Entity& entity, PosedMesh& mesh);
 
     BathLinks links_;
     bool soapMode_ = false;
@@ -110,4 +148,5 @@ private:
     std::unique_ptr<Quor::ParticleSoapEffect> soap_;
     bool foamAdded_ = false;
     bool washSoundOn_ = false;
+    std::vector<LatherAnchor> anchors_;
 };

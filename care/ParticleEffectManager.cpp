@@ -196,13 +196,6 @@ void ParticleEffectManager::CreateBathEffects()
         bath->CreateSoapEffect();
 }
 
-void ParticleEffectManager::SetBowlVisible(bool visible) const
-{
-    // The bowl itself is a prop of the scene; it shows while either of its contents is in use.
-    if (Ogre::SceneNode* bowl = Node("BowlNode"))
-        bowl->setVisible(visible || eating_ || drinking_);
-}
-
 void ParticleEffectManager::PlayEffect(int kind)
 {
     CareEffectEntry* entry = EntryOfKind(kind);
@@ -215,14 +208,12 @@ void ParticleEffectManager::PlayEffect(int kind)
         Node(kWater.node)->setVisible(true);
         drinking_ = true;
         waterDrunk_ = 0.f;
-        SetBowlVisible(true);
         break;
     case kCareEating:
         entry->effect->Play();
         Node(kFood.node)->setVisible(true);
         foodEaten_ = 0.f;
         eating_ = true;
-        SetBowlVisible(true);
         break;
     case kCareBath:
         StartBath();
@@ -279,7 +270,6 @@ void ParticleEffectManager::StopBowl(const CareBowl& bowl)
     (&bowl == &kFood ? eating_ : drinking_) = false;
     contents->setScale(kBowlScale);
     contents->setPosition(kBowlHome);
-    SetBowlVisible(false);
 }
 
 void ParticleEffectManager::StopEffect(int kind)
@@ -323,8 +313,7 @@ void ParticleEffectManager::ResetEffect(int kind)
         Node(bowl.node)->setVisible(false);
         (kind == kCareDrinking ? drinking_ : eating_) = false;
         (kind == kCareDrinking ? waterDrunk_ : foodEaten_) = 0.f;
-        SetBowlVisible(false);
-    }
+        }
     else if (kind == kCareBath)
     {
         Node("Bath_Node")->setVisible(false);

@@ -95,7 +95,6 @@ private:
     Ogre::SceneNode* Node(const std::string& name) const;
     /// "DogNode", or null (logged) when the scene has no pet.
     Ogre::SceneNode* PetNode() const;
-    void SetBowlVisible(bool visible) const;
 
     CareLinks links_;
     CareEffectList effects_;

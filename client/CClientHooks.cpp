@@ -299,8 +299,15 @@ void CClientHooks::CreateCareWidget(HLApplication& app, const std::string& widge
     if (widgetName == FoamParticleEffectManager::kWidgetName)
     {
         // The bath widget, after the care widget: the care widget hands each bath over to it.
+        BathLinks bathLinks;
+        // The right click on the pet during a bath gets the menus' refusal, so both menus say the same.
+        bathLinks.refusePetMenu = []
+        {
+            if (CClientMenus* menus = CClientMenus::Current())
+                menus->TellBathing();
+        };
         CPetWidgetManager::Instance().AddWidget(
-            std::make_unique<FoamParticleEffectManager>(app.GetSceneManager(), app.GetCamera()));
+            std::make_unique<FoamParticleEffectManager>(app.GetSceneManager(), app.GetCamera(), std::move(bathLinks)));
         return;
     }
     if (widgetName != ParticleEffectManager::kWidgetName)

@@ -60,6 +60,9 @@ public:
     /// The right-click menu at a point of the pet window; the chosen command is posted to the window.
     void ShowPetMenu(int x, int y, int menuId);
 
+    /// Tells the user that the pet bathes, as a menu command chosen during a bath does.
+    void TellBathing() { ShowMessage(CMenuCommandDispatcher::kBathingText, 0); }
+
     /// The one that runs, or null (before the frame listener and after it went). Any thread may ask.
     static CClientMenus* Current();
 

@@ -54,6 +54,10 @@ void WriteContent(const std::filesystem::path& content)
     SaveMesh(models, "goupen.mesh", PropMeshes::BuildBowl);
     for (const auto& prop : PropMeshes::CareProps())
         SaveMesh(models, prop.mesh, [&prop](Ogre::Mesh& m) { PropMeshes::BuildCareProp(m, prop); });
+    // Worn on the head bone, whose origin lies behind the crown's middle: the hat is set forward onto it.
+    for (const auto& item : PropMeshes::WornItems())
+        SaveMesh(models, item.mesh,
+                 [&item](Ogre::Mesh& m) { PropMeshes::BuildCareProp(m, item, Ogre::Vector3(0, 0, -0.02f)); });
     for (const auto& part : PropMeshes::PickParts())
         SaveMesh(models, part.mesh, [&part](Ogre::Mesh& m) { PropMeshes::BuildPickPart(m, part); });
 

@@ -112,12 +112,43 @@ const std::vector<PropMeshes::CareProp>& PropMeshes::CareProps()
     return props;
 }
 
-void PropMeshes::BuildCareProp(Ogre::Mesh& mesh, const CareProp& prop)
+const std::vector<PropMeshes::CareProp>& PropMeshes::WornItems()
+{
+    const ColourValue red(0.86f, 0.1f, 0.12f), white(0.97f, 0.97f, 0.95f);
+    // A red pointed cap with a white fur band and a white bobble. Its origin is the head bone's, which it
+    // is worn on in its modelled pose: the band sits on the crown, between the ears.
+    static const std::vector<CareProp> items = {
+        {"maozi.mesh",
+         {{{{0.0005f, 0.095f}, {0.062f, 0.095f}, {0.072f, 0.108f}, {0.068f, 0.124f}, {0.052f, 0.128f}},
+           18,
+           white,
+           ColourValue(0.88f, 0.88f, 0.86f),
+           0.05f},
+          {{{0.052f, 0.127f}, {0.045f, 0.16f}, {0.033f, 0.2f}, {0.018f, 0.24f}, {0.0005f, 0.27f}},
+           18,
+           red,
+           ColourValue(0.72f, 0.06f, 0.08f),
+           0.0f},
+          {{{0.0005f, 0.255f},
+            {0.013f, 0.259f},
+            {0.02f, 0.27f},
+            {0.017f, 0.283f},
+            {0.007f, 0.289f},
+            {0.0005f, 0.29f}},
+           12,
+           white,
+           white,
+           0.1f}}},
+    };
+    return items;
+}
+
+void PropMeshes::BuildCareProp(Ogre::Mesh& mesh, const CareProp& prop, const Vector3& at)
 {
     GeometryBuilder g;
     for (const CarePiece& piece : prop.pieces)
     {
-        const auto range = g.AddLathe(piece.profile, piece.sides, Vector3::ZERO);
+        const auto range = g.AddLathe(piece.profile, piece.sides, at);
         for (size_t i = range.first; i < range.second; ++i)
         {
             auto& v = g.Vertices()[i];

@@ -37,10 +37,12 @@ public:
 
     static const std::vector<PickPart>& PickParts();
     static const std::vector<CareProp>& CareProps();
+    // The items the husky can wear, each modelled on its bone: the hat sits on the head.
+    static const std::vector<CareProp>& WornItems();
 
     static void BuildShadow(Ogre::Mesh& mesh);
     static void BuildBowl(Ogre::Mesh& mesh);
-    static void BuildCareProp(Ogre::Mesh& mesh, const CareProp& prop);
+    static void BuildCareProp(Ogre::Mesh& mesh, const CareProp& prop, const Ogre::Vector3& at = Ogre::Vector3::ZERO);
     // The box of one body part, in the space of its bone (bones bind with identity orientation).
     static void BuildPickPart(Ogre::Mesh& mesh, const PickPart& part);
 };

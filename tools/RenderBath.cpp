@@ -1,6 +1,6 @@
-// render-bath: pictures of a bath for the documentation: the husky lathered where the soap was rubbed,
-// then rinsed where the shower ran. The bath runs through the client's own care and bath widgets; the
-// cursor is a list of points of the picture.
+// render-bath: pictures of a bath for the documentation: the husky lathered where the soap was rubbed, the
+// lather still on it after it sat down, the shower's water rinsing it off, and the husky in the shop's hat.
+// The bath runs through the client's own care and bath widgets; the cursor is a list of points of the picture.
 #include "behaviour/CDogActionState.h"
 #include "bus/CMessageSystem.h"
 #include "care/FoamParticleEffectManager.h"
@@ -12,6 +12,8 @@
 #include <OgreEntity.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreImage.h>
+#include <OgreSkeletonInstance.h>
+#include <OgreTagPoint.h>
 #include <OgreLogManager.h>
 #include <OgreRenderTexture.h>
 #include <OgreRenderWindow.h>
@@ -20,6 +22,7 @@
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -33,12 +36,16 @@ struct Picture
 {
     Ogre::Root* root;
     Ogre::RenderTexture* target;
+    /// Called every frame, as the client's frame calls its widgets.
+    std::function<void(float)> everyFrame;
 
     /// Lets the particles run for the given seconds, then reads the picture back.
     void Save(float seconds, const std::string& path) const
     {
         for (float t = 0.f; t < seconds; t += 1.f / 30.f)
         {
+            if (everyFrame)
+                everyFrame(1.f / 30.f);
             root->renderOneFrame(1.f / 30.f);
             target->update();
         }
@@ -83,6 +90,7 @@ int main(int argc, char** argv)
         Ogre::Entity* dog = scene->createEntity("DogMesh", "dog_hsq.mesh");
         dogNode->attachObject(dog);
         dog->getAnimationState("c_Stand")->setEnabled(true);
+        Ogre::AnimationState* posture = dog->getAnimationState("c_Stand");
         const Ogre::Vector3 centre(0, -0.55f, 0.3f);
         Ogre::Camera* camera = scene->createCamera("PlayerCam");
         camera->setNearClipDistance(0.1f);
@@ -126,7 +134,13 @@ int main(int argc, char** argv)
         FoamParticleEffectManager* bath = bathWidget.get();
         widgets.AddWidget(std::move(bathWidget));
 
-        const Picture picture{root.get(), target};
+        const Picture picture{root.get(), target,
+                              [&](float dt)
+                              {
+                                  posture->addTime(dt);
+                                  const Ogre::FrameEvent frame{dt, dt};
+                                  bath->frameRenderingQueued(frame);
+                              }};
         // One picture first, so that the pet's bounds are where the picture shows it.
         target->update();
         care->CreateBathEffects();
@@ -145,19 +159,37 @@ int main(int argc, char** argv)
         std::cout << "lather emitters: " << bath->GetSoapEffect()->GetEmitCount() << "\n";
         picture.Save(2.f, out + "/bath-foam.png");
 
-        // The shower over the rear half.
+        // The husky sits down: its lather goes with it.
+        posture->setEnabled(false);
+        posture = dog->getAnimationState("c_Sit");
+        posture->setEnabled(true);
+        picture.Save(1.f, out + "/bath-foam-sitting.png");
+
+        // The shower over the sitting husky's back.
         bath->OnBathCommand('c');
         bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-        for (float y : {0.38f, 0.46f, 0.54f})
-            for (float x = 0.3f; x <= 0.5f; x += 0.035f)
+        for (float y : {0.40f, 0.48f, 0.56f})
+            for (float x = 0.3f; x <= 0.55f; x += 0.03f)
             {
                 cursorX = x;
                 cursorY = y;
                 bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, 0);
             }
         std::cout << "after rinsing: " << bath->GetSoapEffect()->GetEmitCount() << "\n";
-        picture.Save(1.f, out + "/bath-rinse.png");
+        picture.Save(0.5f, out + "/bath-rinse.png");
         bath->OnMouseMessage(0, WM_LBUTTONUP, 0, 0);
+        bath->OnBathCommand('b');
+
+        // The shop's hat, worn on the head bone as the client wears it: in its modelled pose on the bone.
+        posture->setEnabled(false);
+        posture = dog->getAnimationState("c_Stand");
+        posture->setEnabled(true);
+        Ogre::Entity* hat = scene->createEntity("Bip02 Head_maozi.mesh", "maozi.mesh");
+        Ogre::TagPoint* tag = dog->attachObjectToBone("Bip02 Head", hat);
+        const Ogre::Bone* head = dog->getSkeleton()->getBone("Bip02 Head");
+        tag->setOrientation(head->_getBindingPoseInverseOrientation());
+        tag->setScale(head->_getBindingPoseInverseScale());
+        picture.Save(1.f, out + "/shop-hat.png");
         widgets.DestroyWidgets();
     }
     catch (const std::exception& e)

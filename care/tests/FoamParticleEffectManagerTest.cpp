@@ -25,6 +25,7 @@ protected:
         links.widgets = &widgets;
         links.pickPart = [this](int, int) { return part; };
         links.callScript = [this](const std::string& name) { scripts.push_back(name); };
+        links.refusePetMenu = [this] { ++refused; };
         links.hitDog = [this](HWND, Ogre::Vector3& point)
         {
             point = hit;
@@ -73,6 +74,7 @@ protected:
     std::vector<std::string> scripts;
     Ogre::Vector3 hit{0.f, 0.4f, 0.f};
     bool hits = true;
+    int refused = 0;
 };
 
 TEST_F(FoamParticleEffectManagerTest, TheCareWidgetBuildsTheSoapAndHandsTheBathOver)
@@ -216,6 +218,19 @@ INSTANTIATE_TEST_SUITE_P(
                     MouseCase{WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, true, false},
                     MouseCase{WM_MOUSEMOVE, MK_RBUTTON, true, false}, MouseCase{WM_MOUSEMOVE, 0, true, false},
                     MouseCase{WM_KEYDOWN, 0, false, true}));
+
+// The bath keeps the right click from the pet's menu; the user is told why, each time.
+TEST_F(FoamParticleEffectManagerTest, ARightClickDuringABathTellsTheUserWhyNoMenuOpens)
+{
+    EXPECT_FALSE(Mouse(WM_RBUTTONDOWN, MK_RBUTTON)) << "no bath yet: the menu opens";
+    EXPECT_EQ(refused, 0);
+    StartBath();
+    EXPECT_TRUE(Mouse(WM_RBUTTONDOWN, MK_RBUTTON));
+    EXPECT_TRUE(Mouse(WM_RBUTTONDOWN, MK_RBUTTON));
+    EXPECT_EQ(refused, 2);
+    EXPECT_FALSE(Mouse(WM_RBUTTONUP, 0));
+    EXPECT_EQ(refused, 2);
+}
 
 TEST_F(FoamParticleEffectManagerTest, AModifiedMoveAddsNothingAndTheNextFrameStopsTheWash)
 {
@@ -410,19 +425,46 @@ TEST_F(FoamParticleEffectManagerLatherTest, LatherStandsOnThePetUnderTheCursorAt
         ASSERT_TRUE(bath->RaycastDogMesh(ray.getOrigin(), ray.getDirection(), surface)) << "stroke " << i;
         const float coat = (surface - ray.getOrigin()).length();
         bool found = false;
+        const Ogre::Affine3& onThePet = Node("DogNode")->_getFullTransform();
         for (unsigned short e = 0; e < Lather()->getNumEmitters(); ++e)
         {
-            const Ogre::Vector3 fromEye = Lather()->getEmitter(e)->getPosition() - ray.getOrigin();
+            const Ogre::Vector3 fromEye = onThePet * Lather()->getEmitter(e)->getPosition() - ray.getOrigin();
             const float offSight = (fromEye - ray.getDirection() * fromEye.dotProduct(ray.getDirection())).length();
             const float beforeCoat = coat - fromEye.length();
             found = found || (offSight < 1e-3f && beforeCoat > 0.f && beforeCoat < 0.1f * kPetScale);
         }
         EXPECT_TRUE(found) << "no lather where stroke " << i << " touched the pet, " << surface;
     }
-    // Its bubbles are as large, next to the pet, as they are next to the pet at scale 1.
-    EXPECT_NEAR(Lather()->getDefaultWidth(), 0.07f * kPetScale, 1e-4f);
+    // Its bubbles are as large, next to the pet, as they are next to the pet at scale 1: the lather hangs on the
+    // pet's node and keeps its particles there.
+    EXPECT_TRUE(Lather()->getKeepParticlesInLocalSpace());
+    EXPECT_EQ(Lather()->getParentSceneNode()->getParentSceneNode()->getParentSceneNode(), Node("DogNode"));
     bath->OnBathCommand('r');
-    EXPECT_NEAR(Lather()->getDefaultWidth(), 0.07f * kPetScale, 1e-4f) << "after the templates' reload";
+    EXPECT_TRUE(Lather()->getKeepParticlesInLocalSpace()) << "after the templates' reload";
+}
+
+// The lather belongs to the pet: when the pet moves and turns on the screen, the lather goes with it.
+TEST_F(FoamParticleEffectManagerLatherTest, TheLatherGoesWithThePetWhenItMovesAndTurns)
+{
+    care->CreateBathEffects();
+    care->PlayEffect(kCareBath);
+    bath->OnBathCommand('a');
+    bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    cursor = {0.5f, 0.62f};
+    bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    ASSERT_EQ(Lather()->getNumEmitters(), 2);
+    Ogre::SceneNode* pet = Node("DogNode");
+    const std::vector<Ogre::Vector3> before = bath->LatherPoints();
+    // The model emitter, which playing lets emit too, stands on the rubbed point with the stroke's lather.
+    EXPECT_TRUE(before[0].positionEquals(before[1], 1e-4f)) << before[0] << " " << before[1];
+    const Ogre::Vector3 worldBefore = pet->_getFullTransform() * before[1];
+    pet->translate(0.5f, 0.2f, 0.f);
+    pet->yaw(Ogre::Degree(90));
+    bath->frameRenderingQueued(kFrame);
+    const Ogre::Vector3 worldAfter = pet->_getFullTransform() * bath->LatherPoints()[1];
+    const Ogre::Vector3 expected =
+        Ogre::Vector3(0.5f, 0.2f, 0.f) + Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y) * worldBefore;
+    EXPECT_TRUE(worldAfter.positionEquals(expected, 1e-3f)) << worldAfter << " " << expected;
 }
 } // namespace
 } // namespace caretest

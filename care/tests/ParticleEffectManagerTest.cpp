@@ -55,20 +55,33 @@ TEST_F(ParticleEffectManagerTest, EachKindStartsAndStopsItsEffectAndProps)
         care->PlayEffect(c.kind);
         EXPECT_TRUE(Emitting(effect));
         if (c.prop)
-        {
             EXPECT_TRUE(Shown(c.prop));
-            EXPECT_TRUE(Shown("BowlMesh"));
-        }
         care->StopEffect(c.kind);
         EXPECT_FALSE(Emitting(effect));
         if (c.prop)
-        {
             EXPECT_FALSE(Shown(c.prop));
-            EXPECT_FALSE(Shown("BowlMesh"));
-        }
     }
     EXPECT_FALSE(care->IsEating());
     EXPECT_FALSE(care->IsDrinking());
+}
+
+// The bowl belongs to the pet's eat and drink states, which set it out and take it away; the care messages
+// fill and empty it but leave it as those states left it, so food or water started from elsewhere shows no bowl.
+TEST_F(ParticleEffectManagerTest, FoodAndWaterLeaveTheBowlAsTheStatesLeftIt)
+{
+    care->CreateDrinkingEffect();
+    care->CreateEatingEffect();
+    Ogre::SceneNode* bowl = scene->getSceneNode("BowlNode");
+    for (const int kind : {kCareDrinking, kCareEating})
+        for (const bool shown : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (shown ? ", bowl out" : ", no bowl"));
+            bowl->setVisible(shown);
+            care->PlayEffect(kind);
+            EXPECT_EQ(shown, Shown("BowlMesh"));
+            care->StopEffect(kind);
+            EXPECT_EQ(shown, Shown("BowlMesh"));
+        }
 }
 
 TEST_F(ParticleEffectManagerTest, ASceneWithoutThePetGetsNoPropsAndNothingPlays)

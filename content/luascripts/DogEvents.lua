@@ -279,9 +279,13 @@ function event_sSmallshit0(dog)
     play(dog, PRIORITY_TRICK, { once("tct_Stand_Smallshit0"), entry("c_Stand", 1) })
 end
 
--- Tables other parts of the client read. The husky wears items on these bones; no items,
--- toys or care-effect files are declared by the sample content.
+-- Tables other parts of the client read. The husky wears items on these bones (a category is
+-- a place in this list, from 0); each item is its id, its mesh and the files the mesh needs.
+-- The sample content has a hat for the head (category 0, item 1), which the shop lets the user
+-- try on. No toys or care-effect files are declared here.
 bone = { "Bip02 Head", "Bip02 Neck", "Bip02 Spine1", "Bone20" }
-item = {}
+item = {
+    { "1", "maozi.mesh", "model/maozi.mesh" },
+}
 paritcle = {}
 toy = {}

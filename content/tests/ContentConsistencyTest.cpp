@@ -104,6 +104,35 @@ TEST(ContentConsistencyToyTest, EveryToyOfThePagesIsARegisteredTypeWord)
             << "page " << start.page << " starts the unknown toy " << start.value;
 }
 
+// The shop's wearing links name a category of the script table "bone" and an item of the table "item" whose
+// files the content has; a link that named nothing would put nothing on and say nothing.
+TEST_F(ContentConsistencyTest, EveryItemOfThePagesIsDeclaredWithItsFiles)
+{
+    const std::vector<Link> categories = PageLinkValues("bone");
+    const std::vector<Link> items = PageLinkValues("item");
+    ASSERT_FALSE(items.empty()) << "the shop lets the user try on a hat";
+    for (const Link& category : categories)
+        EXPECT_EQ(lua.Run("assert(bone[" + category.value + " + 1])"), "")
+            << "page " << category.page << " names the category " << category.value;
+    for (const Link& item : items)
+    {
+        EXPECT_EQ(lua.Run("for _, row in ipairs(item) do if tonumber(row[1]) == " + item.value +
+                          " then gFiles = { table.unpack(row, 3) } return end end error('no item')"),
+                  "")
+            << "page " << item.page << " names the item " << item.value;
+        EXPECT_EQ(lua.Run("assert(#gFiles > 0)"), "") << "item " << item.value << " has no files";
+        for (int i = 1; lua.Run("assert(gFiles[" + std::to_string(i) + "])").empty(); ++i)
+        {
+            lua.Run("gFile = gFiles[" + std::to_string(i) + "]");
+            lua_getglobal(lua.L(), "gFile");
+            const std::string file = lua_tostring(lua.L(), -1);
+            lua_pop(lua.L(), 1);
+            EXPECT_TRUE(std::filesystem::exists(DistDir() + "/Content/" + file))
+                << "item " << item.value << " needs " << file << ", which the content does not have";
+        }
+    }
+}
+
 /// A care function and the state it must play: the bowl states set out the food or the water with their
 /// particles, the excretion animations are what the care widget watches for.
 struct CareCase

@@ -3,36 +3,119 @@
 #include "skin/CDialogImages.h"
 #include "skin/CPetBitmapButton.h"
 
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace
 {
 struct ButtonRow
 {
     int id;
-    int x;
     const char* caption;
     int strip; // first-array artwork slot
 };
 const ButtonRow kButtons[] = {
-    {CPetBathDlg::kShower, 1, "放水", 16},
-    {CPetBathDlg::kCleanser, 33, "擦清洁剂", 15},
-    {CPetBathDlg::kExit, 65, "退出", 17},
+    {CPetBathDlg::kShower, "放水", 16},
+    {CPetBathDlg::kCleanser, "擦清洁剂", 15},
+    {CPetBathDlg::kExit, "退出", 17},
 };
+constexpr int kButtonSize = 32;
+/// Between a button and its caption, and after a caption.
+constexpr int kCaptionGap = 2;
+constexpr int kAfterCaption = 7;
+/// The artwork's ends, kept as they are when the band is drawn longer.
+constexpr int kBandEnd = 6;
+/// The caption font's characters are square, 12 pixels.
+constexpr int kCharWidth = 12;
+
+int CaptionWidth(const QString& caption)
+{
+    return static_cast<int>(caption.size()) * kCharWidth;
+}
+
+QFont CaptionFont()
+{
+    QFont font(QStringLiteral("新宋体"));
+    font.setPixelSize(12);
+    return font;
+}
+
+/// The band drawn `width` long: its two ends as the artwork has them, its middle stretched between them.
+QPixmap LongBand(const QPixmap* artwork, int width)
+{
+    if (!artwork || artwork->isNull())
+        return QPixmap();
+    QPixmap band(width, artwork->height());
+    band.fill(Qt::transparent);
+    QPainter p(&band);
+    const int h = artwork->height();
+    const int end = std::min(kBandEnd, artwork->width() / 3);
+    p.drawPixmap(QRect(0, 0, end, h), *artwork, QRect(0, 0, end, h));
+    p.drawPixmap(QRect(end, 0, width - 2 * end, h), *artwork, QRect(end, 0, artwork->width() - 2 * end, h));
+    p.drawPixmap(QRect(width - end, 0, end, h), *artwork, QRect(artwork->width() - end, 0, end, h));
+    return band;
+}
 } // namespace
 
 CPetBathDlg::CPetBathDlg(Context context) : context_(std::move(context))
 {
     CDialogImages& art = Artwork();
-    SetUpToolSkin(art.Background(kBackgroundSlot), 1, 2);
-    StandUnderPet(context_, 10, 10);
+    // Each caption stands on one line beside its button: over the round icon a caption hides it, and the
+    // cleanser's is wider than its button.
+    int x = 1;
+    std::vector<std::pair<const ButtonRow*, int>> places;
     for (const ButtonRow& row : kButtons)
     {
-        CPetBitmapButton* button =
-            AddButton(row.id, art.FirstStrip(row.strip), QPoint(row.x, 1), QString::fromUtf8(row.caption));
+        places.emplace_back(&row, x);
+        x += kButtonSize + kCaptionGap + CaptionWidth(QString::fromUtf8(row.caption)) + kAfterCaption;
+    }
+    const QPixmap* artwork = art.Background(kBackgroundSlot);
+    background_ = LongBand(artwork, x);
+    SetUpToolSkin(background_.isNull() ? artwork : &background_, 1, 2);
+    StandUnderPet(context_, 10, 10);
+    for (const auto& [row, at] : places)
+    {
+        const QString caption = QString::fromUtf8(row->caption);
+        CPetBitmapButton* button = AddButton(row->id, art.FirstStrip(row->strip), QPoint(at, 1));
         // The strips have three looks: normal, pushed, hover; a marked tool shows pushed.
         button->SetImages(0, 1, 2, 2, 1);
+        button->SetTooltipText(caption);
+        button->setAccessibleName(caption);
+        auto* label = new QLabel(caption, this);
+        label->setFont(CaptionFont());
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+        label->setGeometry(at + kButtonSize + kCaptionGap, 1, CaptionWidth(caption) + 2, kButtonSize);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        captions_[row->id] = label;
     }
+}
+
+QLabel* CPetBathDlg::Caption(int id) const
+{
+    const auto found = captions_.find(id);
+    return found == captions_.end() ? nullptr : found->second;
+}
+
+bool CPetBathDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on a caption is a click on its button.
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        for (const auto& [id, label] : captions_)
+            if (label == watched && label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            {
+                if (auto* button = ControlAs<CPetBitmapButton>(id))
+                    button->click();
+                return true;
+            }
+    return CPetToolWindow::eventFilter(watched, event);
 }
 
 CPetBathDlg::~CPetBathDlg() = default;

@@ -2,9 +2,14 @@
 #include "platform/WinTypes.h"
 #include "ui/toolwindow/CPetToolWindow.h"
 
-#include <functional>
+#include <QLabel>
+#include <QPixmap>
 
-/// The bath's tool bar under the pet: the shower ("放水"), the cleanser ("擦清洁剂") and the exit ("退出").
+#include <functional>
+#include <map>
+
+/// The bath's tool bar under the pet: the shower ("放水"), the cleanser ("擦清洁剂") and the exit ("退出"),
+/// each a round button with its caption on one line beside it (a click on the caption is a click on the button).
 /// Each button sends its command to the bath widget; the tool chosen last stays marked, also into the next
 /// bath. The exit ends the bath and hides the bar.
 class CPetBathDlg : public CPetToolWindow
@@ -35,11 +40,18 @@ public:
     /// The bath widget's frame: shown where it stands while the pet stands in a bath, hidden when none runs.
     void ShowDuringBath(bool show);
 
+    /// The caption standing beside button `id`, or null.
+    QLabel* Caption(int id) const;
+
 protected:
     void OnCommand(int id, int code) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Choose(int chosen, int other, char command);
 
+    /// The bar's picture: the artwork's band, drawn long enough for the buttons and their captions.
+    QPixmap background_;
+    std::map<int, QLabel*> captions_;
     Context context_;
 };

@@ -1,11 +1,20 @@
 // A bath in the assembled client: the URL command starts it, the bath widget takes the mouse, rubbing the
 // pet's head during the bath makes it react through its script, and the client still closes cleanly with
-// the lather built.
+// the lather built. As the user sees it: the bath bar's cleanser puts lather on the pet at the first rub, the
+// lather stays on the pet when it sits down, the shower's water shows while it runs and rinses the lather
+// off, and a right click during the bath says why no menu opens.
 #include "testsupport/AssembledClient.h"
-
 #include <gtest/gtest.h>
 
+// After the test framework: Xlib's macros (None, Bool) clash with names inside it.
+#include "testsupport/ClientXDriver.h"
+// The X driver brings in the toolkit's types before Xlib, which the pixels need too.
+#include "client/tests/assembled/BathLook.h"
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <thread>
 
 namespace
@@ -46,5 +55,243 @@ TEST(HearthlingBathTest, BathStartedByUrlTakesTheMouseAndTheHeadReacts)
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
+}
+
+using assembled::Frame;
+using assembled::PetWindowPixels;
+
+/// A pet that stands still (no rest state but c_Stand, no first sequence), does not react to the bath, and sits
+/// down or stands up when told through the URL command that calls a script function.
+const char* const kStillBather = R"(
+function LoadStateTransitOdds(odds)
+    odds:InsertState("c_Stand", 600)
+    odds:InsertTransition("c_Stand", "c_Stand", 1)
+end
+function DogBegin(dog) gDog = dog end
+function event_aWash_head(dog) end
+function event_aWash_body(dog) end
+function event_aWash_fin(dog) end
+local function hold(state, seconds)
+    local list = SequenceList()
+    list:PushEvent({ state = { name = state, duration = seconds } })
+    list:SetPriority(5)
+    gDog:PlaySequence(list)
+end
+function probe_sit(dog) hold("c_Sit", 600) print("PROBE-SIT") end
+-- Back on its feet, the pet rests as it did before it sat.
+function probe_stand(dog) hold("c_Stand", 0.5) print("PROBE-STAND") end
+)";
+
+const QSize kBathBar(221, 35);
+/// Where the captions' middles are on the bar: 放水, 擦清洁剂, 退出.
+const QPoint kShowerCaption(34 + 13, 17), kCleanserCaption(66 + 34 + 25, 17), kExitCaption(155 + 34 + 13, 17);
+
+class HearthlingBathLookTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!client.Usable())
+            GTEST_SKIP() << client.SkipReason();
+        client.AddScript("zz_still_bather.lua", kStillBather);
+        ASSERT_TRUE(client.Start());
+        ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+        ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
+        ASSERT_TRUE(x.Ready());
+        ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
+        ASSERT_TRUE(pixels.Settled(20000).has_value());
+    }
+    void TearDown() override
+    {
+        if (!client.Usable() || !client.Running())
+            return;
+        ASSERT_TRUE(client.Close());
+        const AssembledClient::Exit exit = client.WaitForExit(40000);
+        EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+        EXPECT_FALSE(client.CrashReportWritten());
+    }
+
+    /// The pet's pose told through the URL command, then a frame once it has settled in it.
+    Frame Pose(const char* function, const char* printed)
+    {
+        const int before = client.CountInLog(printed);
+        EXPECT_TRUE(client.PostUrl(std::string("tumblekin://doAction/id=5&luaFun=") + function));
+        EXPECT_TRUE(client.WaitForCount(printed, before + 1, 10000)) << client.Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        return Grab();
+    }
+    Frame Grab()
+    {
+        std::optional<Frame> frame = pixels.Grab();
+        return frame ? *frame : Frame{};
+    }
+    void Save(const Frame& frame, const std::string& name)
+    {
+        // HL_BATH_LOOK_DIR keeps the frames for a look after the run; the client's work folder goes with it.
+        const char* keep = std::getenv("HL_BATH_LOOK_DIR");
+        assembled::SaveFrame(frame, ((keep ? std::filesystem::path(keep) : client.WorkDir()) / (name + ".ppm")).string());
+    }
+    /// A bath started as the pages start it, with its bar under the pet.
+    std::optional<QRect> StartBath()
+    {
+        EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
+        std::optional<QRect> bar = x.WaitForWindow(kBathBar, 15000);
+        EXPECT_TRUE(bar.has_value()) << "no bath bar\n" << client.Log();
+        return bar;
+    }
+    void Press(const std::optional<QRect>& bar, QPoint caption)
+    {
+        ASSERT_TRUE(bar.has_value());
+        x.Click(bar->topLeft() + caption);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    /// A point of the pet window on the screen.
+    QPoint OnScreen(QPoint at)
+    {
+        const auto origin = pixels.Origin();
+        return origin ? QPoint(origin->first, origin->second) + at : at;
+    }
+    /// One rub as the user's hand makes it: the pointer over a point of the pet window, the left button held
+    /// while it scrubs around the point, then let go.
+    void Rub(QPoint at, int reach = 10)
+    {
+        x.MoveTo(OnScreen(at));
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        x.Press(true);
+        for (int i = 0; i <= 16; ++i)
+        {
+            const int dx = (i % 4 - 2) * reach / 2, dy = (i / 4 - 2) * reach / 3;
+            x.MoveTo(OnScreen(at + QPoint(dx, dy)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        x.Press(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    /// The most lather pixels over the next while, against the reference.
+    int MostLather(const Frame& reference, int milliseconds)
+    {
+        int most = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            most = std::max(most, assembled::CountLather(Grab(), reference).pixels);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return most;
+    }
+
+    AssembledClient client;
+    uitest::ClientXDriver x;
+    PetWindowPixels pixels;
+};
+
+// The cleanser puts lather on the pet at the very first rub of a bath, bath after bath, standing or sitting.
+TEST_F(HearthlingBathLookTest, TheFirstRubAddsLatherInEveryBath)
+{
+    const Frame sitting = Pose("probe_sit", "PROBE-SIT");
+    const Frame standing = Pose("probe_stand", "PROBE-STAND");
+    int lathered = 0;
+    for (int run = 0; run < 10; ++run)
+    {
+        SCOPED_TRACE("bath " + std::to_string(run + 1));
+        // Every other bath the pet sits: the rub must find its body where it is now, not where it was modelled.
+        const bool sits = run % 2 == 1;
+        if (sits)
+            Pose("probe_sit", "PROBE-SIT");
+        const Frame& reference = sits ? sitting : standing;
+        const assembled::Box pet = assembled::Outline(reference);
+        ASSERT_GT(pet.Width(), 40) << "no pet in the window";
+        const std::optional<QRect> bar = StartBath();
+        Press(bar, kCleanserCaption);
+        // Each bath rubs another spot: the flank and the back standing, the haunch sitting.
+        const QPoint at = sits ? QPoint(pet.left + pet.Width() * (40 + run % 3 * 4) / 100,
+                                        pet.top + pet.Height() * (60 + run % 3 * 4) / 100)
+                               : QPoint(pet.left + pet.Width() * (30 + 4 * run) / 100,
+                                        pet.top + pet.Height() * (40 + run % 3 * 6) / 100);
+        Rub(at);
+        const int lather = MostLather(reference, 1500);
+        lathered += lather > 40 ? 1 : 0;
+        EXPECT_GT(lather, 40) << "no lather after the first rub at " << at.x() << "," << at.y();
+        if (lather <= 40)
+            Save(Grab(), "first-rub-" + std::to_string(run));
+        Press(bar, kExitCaption);
+        ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBathBar); }, 5000));
+        if (sits)
+            Pose("probe_stand", "PROBE-STAND");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(lathered, 10);
+}
+
+// Lather stays on the pet when it sits down, then the shower shows its water and rinses it off.
+TEST_F(HearthlingBathLookTest, TheLatherSitsDownWithThePetAndTheShowerRinsesItOff)
+{
+    const Frame sitting = Pose("probe_sit", "PROBE-SIT");
+    const Frame standing = Pose("probe_stand", "PROBE-STAND");
+    const assembled::Box pet = assembled::Outline(standing);
+    ASSERT_GT(pet.Width(), 40) << "no pet in the window";
+
+    const std::optional<QRect> bar = StartBath();
+    Press(bar, kCleanserCaption);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            Rub(QPoint(pet.left + pet.Width() * (25 + 12 * column) / 100, pet.top + pet.Height() * (35 + 9 * row) / 100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const assembled::LatherCount onStanding = assembled::CountLather(Grab(), standing);
+    Save(Grab(), "lather-standing");
+    ASSERT_GT(onStanding.pixels, 150) << "the rubs put too little lather on the pet\n" << client.Log();
+
+    // The pet sits down with its lather: every blob of it stays within the sitting pet's outline.
+    Frame sat = Pose("probe_sit", "PROBE-SIT");
+    Save(sat, "lather-sitting");
+    const assembled::LatherCount onSitting = assembled::CountLather(sat, sitting);
+    EXPECT_GT(onSitting.pixels, onStanding.pixels / 3) << "the lather went when the pet sat down";
+    EXPECT_LT(onSitting.outside, onSitting.pixels / 20 + 10)
+        << onSitting.outside << " of " << onSitting.pixels << " lather pixels stand beside the sitting pet";
+
+    // The shower over the whole pet, row by row: its water shows while it runs.
+    Press(bar, kShowerCaption);
+    const assembled::Box seated = assembled::Outline(sitting);
+    int water = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = seated.top; y <= seated.bottom; y += 8)
+        {
+            // The press lands on the pet (the window takes the pointer only there); the sweep goes on from it.
+            int start = seated.left;
+            while (start <= seated.right &&
+                   !assembled::Covered(sitting.pixels[static_cast<size_t>(y) * sitting.width + start]))
+                ++start;
+            if (start > seated.right)
+                continue;
+            x.MoveTo(OnScreen(QPoint(start, y)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            x.Press(true);
+            for (int xAt = start; xAt <= seated.right; xAt += 6)
+            {
+                x.MoveTo(OnScreen(QPoint(xAt, y)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            const Frame running = Grab();
+            if (assembled::CountWater(running, sitting) > water)
+            {
+                water = assembled::CountWater(running, sitting);
+                Save(running, "shower-running");
+            }
+            x.Press(false);
+        }
+    EXPECT_GT(water, 60) << "the shower's water does not show";
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    const Frame rinsed = Grab();
+    Save(rinsed, "rinsed");
+    const assembled::LatherCount left = assembled::CountLather(rinsed, sitting);
+    EXPECT_LE(left.pixels, onSitting.pixels / 2) << "the shower rinsed off too little lather";
+
+    // A right click on the pet during the bath says why no menu opens, as the tray's menu does for a command.
+    ASSERT_TRUE(client.PostPaced(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pet.left + pet.Width() / 2, pet.top + 10)));
+    ASSERT_TRUE(client.PostPaced(WM_RBUTTONUP, 0, MAKELPARAM(pet.left + pet.Width() / 2, pet.top + 10)));
+    // The message box is the menus' own: the same box the tray menu's commands get during a bath.
+    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return x.FindWindow(QSize(331, 174)).has_value(); }, 5000))
+        << "no message box after the right click";
+    Press(bar, kExitCaption);
 }
 } // namespace

@@ -324,7 +324,7 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
 
-    const QSize bathBar(99, 35);
+    const QSize bathBar(221, 35);
     const QSize cover(650, 320);
     int commands = 0;
     int baths = 0;
@@ -347,7 +347,7 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
         ASSERT_TRUE(waitUntil([&] { return !shown(cover) && (bar = x.FindWindow(bathBar)).has_value(); }))
             << "no bath bar after " << commands << " commands\n"
             << client.Log();
-        x.MoveTo(bar->topLeft() + QPoint(65 + 16, 1 + 16));
+        x.MoveTo(bar->topLeft() + QPoint(155 + 16, 1 + 16));
         x.Press(true);
         x.Press(false);
         ASSERT_TRUE(client.WaitForCount("toy rules: bath over", ++baths, kWaitMs))

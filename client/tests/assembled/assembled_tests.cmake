@@ -16,6 +16,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBallGameTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyKindsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBathTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingShopTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeBalloonTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingDialogsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingTaskTest.cpp

@@ -15,7 +15,7 @@
 namespace
 {
 constexpr int kWaitMs = 20000;
-const QSize kBarSize(99, 35);
+const QSize kBarSize(221, 35);
 constexpr int kLatherLevel = 245;
 /// More foam pixels than this, over what the pet showed before, are lather a rubbing built.
 constexpr int kLatherGrowth = 150;
@@ -96,7 +96,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     // The cleanser, then rubbing: lather grows on the pet. The click reaches the bar through the desktop and
     // the rubbing through the window socket, so a first rubbing may come before the tool is in hand.
     const int clean = LatherPixels(x.Grab(*pet));
-    x.Click(bar->topLeft() + QPoint(33 + 16, 1 + 16));
+    x.Click(bar->topLeft() + QPoint(66 + 16, 1 + 16));
     int soaped = clean;
     for (int rub = 0; rub < 3 && soaped < clean + kLatherGrowth; ++rub)
     {
@@ -120,7 +120,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     EXPECT_LE(rinsed, rinsedLevel) << "the shower rinsed nothing\n" << client.Log();
     std::cout << "foam pixels: " << clean << " before the bath, " << soaped << " after soaping, " << rinsed
               << " after rinsing\n";
-    x.Click(bar->topLeft() + QPoint(65 + 16, 1 + 16));
+    x.Click(bar->topLeft() + QPoint(155 + 16, 1 + 16));
     EXPECT_TRUE(client.WaitForLog("PROBE-WASH-FIN", kWaitMs)) << client.Log();
     EXPECT_EQ(client.CountInLog("PROBE-WASH-FIN"), 1) << "one click, one finish";
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs))

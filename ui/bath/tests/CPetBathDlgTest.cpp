@@ -3,7 +3,10 @@
 #include "skin/CPetBitmapButton.h"
 #include "ui/tests/UiTestSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <memory>
 #include <string>
@@ -50,19 +53,53 @@ protected:
     std::unique_ptr<CPetBathDlg> bar;
 };
 
-TEST_F(CPetBathDlgTest, IsItsPictureWithThreeToolButtons)
+// Each round button has its caption on one line beside it, clear of its icon: the bar is drawn long enough for
+// the three of them.
+TEST_F(CPetBathDlgTest, IsItsPictureWithThreeToolButtonsEachWithItsCaptionBesideIt)
 {
-    EXPECT_EQ(bar->size(), QSize(99, 35));
+    EXPECT_EQ(bar->size(), QSize(221, 35));
     EXPECT_FALSE(bar->isVisible());
-    EXPECT_EQ(Button(CPetBathDlg::kShower)->pos(), QPoint(1, 1));
-    EXPECT_EQ(Button(CPetBathDlg::kCleanser)->pos(), QPoint(33, 1));
-    EXPECT_EQ(Button(CPetBathDlg::kExit)->pos(), QPoint(65, 1));
-    EXPECT_EQ(Button(CPetBathDlg::kShower)->text(), QStringLiteral("放水"));
-    EXPECT_EQ(Button(CPetBathDlg::kCleanser)->text(), QStringLiteral("擦清洁剂"));
-    EXPECT_EQ(Button(CPetBathDlg::kExit)->text(), QStringLiteral("退出"));
+    struct Row
+    {
+        int id;
+        QString caption;
+        int x;
+    };
+    const Row rows[] = {{CPetBathDlg::kShower, QStringLiteral("放水"), 1},
+                        {CPetBathDlg::kCleanser, QStringLiteral("擦清洁剂"), 66},
+                        {CPetBathDlg::kExit, QStringLiteral("退出"), 155}};
+    int lastRight = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.caption.toStdString());
+        EXPECT_EQ(Button(row.id)->pos(), QPoint(row.x, 1));
+        EXPECT_EQ(Button(row.id)->size(), QSize(32, 32));
+        EXPECT_TRUE(Button(row.id)->text().isEmpty()) << "nothing is written over the icon";
+        EXPECT_EQ(Button(row.id)->TooltipText(), row.caption);
+        QLabel* caption = bar->Caption(row.id);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), row.caption);
+        EXPECT_EQ(caption->geometry().left(), Button(row.id)->geometry().right() + 3) << "beside its own button";
+        EXPECT_EQ(caption->geometry().top(), 1);
+        EXPECT_GE(caption->width(), row.caption.size() * 12) << "on one line";
+        EXPECT_LE(caption->geometry().right(), bar->width() - 1);
+        EXPECT_GT(Button(row.id)->geometry().left(), lastRight) << "after the caption before";
+        lastRight = caption->geometry().right();
+    }
     // A marked tool shows its pushed look.
     Button(CPetBathDlg::kShower)->SetSelected(true);
     EXPECT_EQ(Button(CPetBathDlg::kShower)->ChosenImage(), 1);
+}
+
+TEST_F(CPetBathDlgTest, AClickOnACaptionIsAClickOnItsButton)
+{
+    bar->ShowNearPet(kPet, true);
+    uitest::Click(bar->Caption(CPetBathDlg::kCleanser));
+    EXPECT_EQ(sent, "a");
+    EXPECT_TRUE(Marked(CPetBathDlg::kCleanser));
+    uitest::Click(bar->Caption(CPetBathDlg::kShower));
+    EXPECT_EQ(sent, "ac");
+    EXPECT_FALSE(Marked(CPetBathDlg::kCleanser));
 }
 
 TEST_F(CPetBathDlgTest, TheToolChosenLastIsTheOnlyOneMarked)
@@ -125,12 +162,12 @@ TEST_P(CPetBathDlgPlacementTest, StandsUnderThePet)
     EXPECT_EQ(bar->pos(), GetParam().topLeft) << GetParam().what;
 }
 
-// The bar is 99 x 35. Centred: right = (left + right + 99) / 2, then 10 to the left.
+// The bar is 221 x 35. Centred: right = (left + right + 221) / 2, then 10 to the left.
 INSTANTIATE_TEST_SUITE_P(
     CPetBathDlgTest, CPetBathDlgPlacementTest,
-    testing::Values(PlaceCase{"smallest preset: top 10 above the pet's bottom", 0, {400, 300, 200, 150}, {440, 440}},
-                    PlaceCase{"largest preset: 50 above", 2, {400, 300, 200, 150}, {440, 400}},
-                    PlaceCase{"no room below: bottom 40 under the pet's top", 0, {400, 620, 200, 148}, {440, 625}},
+    testing::Values(PlaceCase{"smallest preset: top 10 above the pet's bottom", 0, {400, 300, 200, 150}, {379, 440}},
+                    PlaceCase{"largest preset: 50 above", 2, {400, 300, 200, 150}, {379, 400}},
+                    PlaceCase{"no room below: bottom 40 under the pet's top", 0, {400, 620, 200, 148}, {379, 625}},
                     PlaceCase{"pushed onto the desktop", 0, {-150, 300, 100, 150}, {0, 440}}),
     [](const testing::TestParamInfo<PlaceCase>& info) { return "case" + std::to_string(info.index); });
 
@@ -167,5 +204,19 @@ TEST_F(CPetBathDlgTest, FollowsTheBathFrameByFrame)
     EXPECT_TRUE(bar->isVisible());
     bar->ShowDuringBath(false);
     EXPECT_FALSE(bar->isVisible());
+}
+} // namespace
+
+namespace
+{
+TEST_F(CPetBathDlgTest, ScreenshotOfTheBar)
+{
+    const char* folder = std::getenv("HL_SCREENSHOT_DIR");
+    if (!folder)
+        GTEST_SKIP() << "set HL_SCREENSHOT_DIR to write the picture";
+    bar->ShowNearPet(kPet, true);
+    uitest::Click(bar->Caption(CPetBathDlg::kCleanser));
+    QTest::qWait(50);
+    EXPECT_TRUE(bar->grab().save(QString::fromUtf8(folder) + "/bath-bar.png"));
 }
 } // namespace

@@ -1,0 +1,208 @@
+// The shop page in the assembled client, link by link, as a user follows it: every "tumblekin://" link of the
+// page changes what the pet window shows or brings up a window; none does nothing without a word. The hat the
+// shop lets the user try on is seen on the pet's head.
+#include "testsupport/AssembledClient.h"
+#include <gtest/gtest.h>
+
+#include "client/tests/assembled/HearthlingWebSupport.h"
+
+// After the test framework: Xlib's macros (None, Bool) clash with names inside it.
+#include "testsupport/ClientXDriver.h"
+// The X driver brings in the toolkit's types before Xlib, which the pixels need too.
+#include "client/tests/assembled/BathLook.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using assembled::Frame;
+using assembled::PetWindowPixels;
+
+/// A pet that stands still, so that what a link changes stands out from its rest.
+const char* const kStillPet = R"(
+function LoadStateTransitOdds(odds)
+    odds:InsertState("c_Stand", 600)
+    odds:InsertTransition("c_Stand", "c_Stand", 1)
+end
+function DogBegin(dog) gDog = dog end
+)";
+
+
+/// The page's links to the client, in the page's order, with their "&amp;" read as "&".
+std::vector<std::string> ClientLinks(const std::filesystem::path& page)
+{
+    std::ifstream in(page);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string html = text.str();
+    std::vector<std::string> links;
+    const std::regex href("href=\"(tumblekin://[^\"]+)\"");
+    for (std::sregex_iterator it(html.begin(), html.end(), href), end; it != end; ++it)
+        links.push_back(std::regex_replace((*it)[1].str(), std::regex("&amp;"), "&"));
+    return links;
+}
+
+std::optional<std::filesystem::path> FindPage(const std::filesystem::path& root, const std::string& folder)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.path().filename() == "index.html" && entry.path().parent_path().filename() == folder)
+            return entry.path();
+    return std::nullopt;
+}
+
+/// Red pixels (the hat's) in the top part of the pet's outline: the head of the standing husky.
+int RedOnTheHead(const Frame& frame, const Frame& reference)
+{
+    const assembled::Box pet = assembled::Outline(reference);
+    int red = 0;
+    for (int y = std::max(0, pet.top - 30); y < pet.top + pet.Height() / 2; ++y)
+        for (int x = pet.left + pet.Width() / 2; x <= pet.right; ++x)
+        {
+            const std::uint32_t p = frame.pixels[static_cast<size_t>(y) * frame.width + x];
+            red += assembled::Channel(p, 16) > 150 && assembled::Channel(p, 8) < 90 && assembled::Channel(p, 0) < 90
+                       ? 1
+                       : 0;
+        }
+    return red;
+}
+
+TEST(HearthlingShopTest, EveryLinkOfTheShopPageShowsWhatItDidAndTheHatSitsOnTheHead)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_still_pet.lua", kStillPet);
+    // The page server, for the page's close link: it closes the main menu the shop stands in.
+    JumpStandin jump(client.WorkDir() / "jump");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
+    Windows windows;
+    ASSERT_TRUE(windows.Ready());
+    PetWindowPixels pixels;
+    ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
+    const std::optional<Frame> settled = pixels.Settled(20000);
+    ASSERT_TRUE(settled.has_value());
+    const int rest = pixels.MostChangedFrom(*settled, 2000);
+
+    const std::optional<std::filesystem::path> shop = FindPage(client.Root(), "10000");
+    ASSERT_TRUE(shop.has_value()) << "no shop page in the install root";
+    const std::vector<std::string> links = ClientLinks(*shop);
+    ASSERT_GE(links.size(), 5u) << "the shop page's links to the client";
+
+    bool hatSeen = false;
+    for (const std::string& link : links)
+    {
+        SCOPED_TRACE(link);
+        // The page's close link closes the main menu the page stands in: it is opened with the page first.
+        const bool closesTheMenu = link.find("id=1&") == std::string::npos && link.size() >= 4 &&
+                                   link.compare(link.size() - 4, 4, "id=1") == 0;
+        if (closesTheMenu)
+        {
+            ASSERT_FALSE(jump.Origin().empty()) << "no page server";
+            ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + jump.Origin() + "/10000/"));
+            const std::optional<Window> menu = windows.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+            ASSERT_TRUE(menu.has_value()) << "the shop does not open\n" << client.Log();
+            ASSERT_TRUE(client.PostUrl(link));
+            EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !windows.Viewable(*menu); }, 10000))
+                << "the close link leaves the main menu open";
+            continue;
+        }
+        const bool wears = link.find("id=7&") != std::string::npos || link.find("id=11&") != std::string::npos;
+        const bool takesOff = link.find("id=8&") != std::string::npos || link.find("id=12&") != std::string::npos;
+        if (wears || takesOff)
+        {
+            // The hat comes onto the head, or goes from it.
+            ASSERT_TRUE(client.PostUrl(link));
+            int red = wears ? 0 : 1000;
+            uitest::ClientXDriver::WaitFor(
+                [&]
+                {
+                    if (const std::optional<Frame> now = pixels.Grab())
+                        red = RedOnTheHead(*now, *settled);
+                    return wears ? red > 40 : red < 10;
+                },
+                10000);
+            if (wears)
+            {
+                EXPECT_GT(red, 40) << "no hat on the head";
+                hatSeen = hatSeen || red > 40;
+                if (red <= 40)
+                    if (const std::optional<Frame> now = pixels.Grab())
+                        assembled::SaveFrame(*now, (client.WorkDir() / "hat.ppm").string());
+            }
+            else
+                EXPECT_LT(red, 10) << "the hat stays on";
+            continue;
+        }
+        std::optional<Frame> before = pixels.Grab();
+        ASSERT_TRUE(before.has_value());
+        const size_t windowsBefore = AssembledClient::WindowTitles().size();
+        ASSERT_TRUE(client.PostUrl(link));
+        // What the link did: the pet window's pixels change well beyond its rest (a toy takes the wide window
+        // and gives it back), or another window comes up.
+        int changed = 0;
+        bool window = false;
+        uitest::ClientXDriver::WaitFor(
+            [&]
+            {
+                if (const std::optional<Frame> now = pixels.Grab())
+                    changed = std::max(changed, PetWindowPixels::Changed(*before, *now));
+                window = AssembledClient::WindowTitles().size() > windowsBefore;
+                return changed > std::max(3 * rest, rest + 150) || window;
+            },
+            15000);
+        EXPECT_TRUE(changed > std::max(3 * rest, rest + 150) || window)
+            << "the link changed " << changed << " pixels (at rest " << rest << ") and brought up no window";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    EXPECT_TRUE(hatSeen);
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+
+// The timed wear takes the hat off by itself when its time is up.
+TEST(HearthlingShopTest, TheTimedHatComesOffByItself)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_still_pet.lua", kStillPet);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
+    PetWindowPixels pixels;
+    ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
+    const std::optional<Frame> settled = pixels.Settled(20000);
+    ASSERT_TRUE(settled.has_value());
+    ASSERT_TRUE(client.PostUrl("tumblekin://doAction/id=11&bone=0&item=1&time=3"));
+    int most = 0;
+    uitest::ClientXDriver::WaitFor(
+        [&]
+        {
+            if (const std::optional<Frame> now = pixels.Grab())
+                most = std::max(most, RedOnTheHead(*now, *settled));
+            return most > 40;
+        },
+        10000);
+    EXPECT_GT(most, 40) << "no hat on the head";
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    const std::optional<Frame> after = pixels.Grab();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_LT(RedOnTheHead(*after, *settled), 10) << "the hat stays on after its time";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+} // namespace
