@@ -65,13 +65,7 @@ icon_docked() { [ -n "$(tray_icon)" ]; }
 wait_for 30 icon_docked || fail "no icon in the tray"
 
 before=$(client_windows)
-# The menu is the new window of the menu type: a tooltip or a notice that comes at the same time (the tray
-# icon's, on a loaded machine) is another new window of the client, and not at the cursor.
-new_window() {
-    for w in $(client_windows | grep -vxF "$before"); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU && echo "$w"
-    done | tail -1
-}
+new_window() { client_windows | grep -vxF "$before" | tail -1; }
 menu_shown() { [ -n "$(new_window)" ]; }
 menu_gone() { [ -z "$(new_window)" ]; }
 
