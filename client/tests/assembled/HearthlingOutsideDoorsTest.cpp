@@ -3,6 +3,7 @@
 // The client keeps running, keeps drawing and keeps taking URL commands.
 #include "platform/PetWindowNames.h"
 #include "testsupport/AssembledClient.h"
+#include "testsupport/AssembledPetServer.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,27 @@ TEST(HearthlingOutsideDoorsTest, StreamedStatisticsLinesStayWithinTheLogsBound)
     EXPECT_LE(text.size(), 1024u * 1024u);
     EXPECT_EQ(text.rfind(last + filler + "\n"), text.size() - last.size() - filler.size() - 1);
     EXPECT_EQ(text.rfind("stat", 0), 0u) << "the log must start with a whole line";
+    ExpectCleanClose(client);
+}
+// The pet server's "protocal" command with the system's own link reaches the client's own command handler:
+// the script event it names runs, while a link of any other scheme is refused.
+TEST(HearthlingOutsideDoorsTest, ServersProtocalCommandRunsTheSystemsOwnLinks)
+{
+    AssembledPetServer server;
+    AssembledClient::Options options;
+    options.server = &server;
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_own_link.lua", "function event_ownlink(dog)\n  print('PROBE own link ran')\n"
+                                        "  io.stdout:flush()\nend\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    server.Server().PushCommand("protocal", " file:///etc/passwd tumblekin://event/ownlink/x ");
+    EXPECT_TRUE(client.WaitForLog("PROBE own link ran", 20000)) << client.Log();
+    EXPECT_TRUE(client.WaitForLog("protocal: refused to open file:///etc/passwd", 5000)) << client.Log();
     ExpectCleanClose(client);
 }
 } // namespace
