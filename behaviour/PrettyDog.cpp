@@ -14,6 +14,8 @@
 #include "behaviour/scriptLoader.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "platform/MessageBox.h"
+#include "platform/Services.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OgreCamera.h>
@@ -27,10 +29,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <typeinfo>
 
 namespace
 {
+const char* const kCallFailedCaption = "Luabind call_function failed";
 
 void LogToEngine(const std::string& line)
 {
@@ -126,11 +130,13 @@ int PrettyDog::Begin()
     std::string error;
     if (CallDogFunction("DogBegin", nullptr, &error))
         return 0;
-    // The pet stays standing with the odds that loaded: a broken greeting is reported, not fatal. A modal box
-    // here would stop the frames before the first one, with nothing on the screen to answer it.
+    // The pet goes on playing freely with the odds that loaded; the user is told and the client asked to
+    // close (the request waits for the pet window when it comes before the window exists).
     const std::string text = "HsqState::Begin luabind call_function failed:" + error;
     LogToEngine(text);
-    CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", text.c_str(), "light red");
+    hl::Services::current().messageBox->show(text, kCallFailedCaption, hl::MB_OK);
+    if (scripts_)
+        scripts_->PostExitRequest();
     return 0;
 }
 
@@ -160,11 +166,8 @@ void PrettyDog::Tick(float seconds)
 
 void PrettyDog::unconsumed_event(const boost::statechart::event_base& event)
 {
-    // Every script event arrives here (no state consumes one): a note for a detailed engine log, never the
-    // terminal.
-    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-        log->logMessage("Event was not consumed! [" + boost::core::demangle(typeid(event).name()) + "]",
-                        Ogre::LML_TRIVIAL);
+    // Every script event arrives here (no state consumes one), and says so on the standard output.
+    std::cout << "Event was not consumed! [" << boost::core::demangle(typeid(event).name()) << "]" << std::endl;
     if (const auto* call = dynamic_cast<const EvCallScript*>(&event))
         CallDogFunction(call->Function, nullptr);
 }

@@ -103,8 +103,10 @@ bool CMessageSystem::PostNoParams(const int& id)
 
 bool CMessageSystem::PostWithParams(const int& id, const ParamList& params)
 {
+    // Posting never fails. An id no handler takes (0 included) is dropped here rather than stored as 0,
+    // where it would end every handler's scan and hold up the messages behind it.
     if (!IsStorableId(id))
-        return false;
+        return true;
     ActionMessage message(id, params);
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(std::move(message));

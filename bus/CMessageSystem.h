@@ -29,11 +29,10 @@ public:
     /// The program-wide bus (created on first use).
     static CMessageSystem& Instance();
 
-    /// Turns the values into text parameters by the format's '%' codes, then posts.
-    /// Returns false, storing nothing, for an id outside 1 to 67.
+    /// Turns the values into text parameters by the format's '%' codes, then posts. Always true.
     bool Post(const int& id, const char* format, ...);
     bool PostNoParams(const int& id);
-    /// Stores the message at the back of the queue. Ids outside 1 to 67 are dropped (false, counters
+    /// Stores the message at the back of the queue; always true. Ids outside 1 to 67 are dropped (counters
     /// untouched): a stored id 0 would end every handler's scan and hold up the whole queue.
     bool PostWithParams(const int& id, const ParamList& params);
 

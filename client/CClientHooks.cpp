@@ -15,6 +15,7 @@
 #include "app/entry/EntryPoint.h"
 #include "app/frame/CBlendMaskService.h"
 #include "app/frame/CBlenderAnimation.h"
+#include "app/frame/CDisplayLossWatch.h"
 #include "app/frame/CFullScreenDetector.h"
 #include "app/frame/CPetWindowWatch.h"
 #include "app/frame/CQtPetWindowHost.h"
@@ -270,11 +271,17 @@ void CClientHooks::CreateDog(HLApplication& app)
             height = screen ? screen->geometry().height() : 0;
         });
     // Scripts measure the screen where the sequence player checks its edges.
+    // Their exit request (a failing DogBegin makes one before the pet window exists) waits for the window.
     scriptLoader::Instance().SetDesktop(std::make_unique<X11ScriptDesktop>(
         []
         {
             return Ogre::Vector2(static_cast<float>(CSystem::Instance().GetScreenWidth()),
                                  static_cast<float>(CSystem::Instance().GetScreenHeight()));
+        },
+        [early = exitRequestedEarly_]
+        {
+            if (!CSystem::Instance().PostExitRequest())
+                *early = true;
         }));
     // The pet records live with the network client; the script host registers them with the rest.
     SetPetRecordRegistration(RegisterPetRecords);
@@ -552,6 +559,10 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
     // place before the window can be found, so a session that ends at once still saves.
     CSessionEndWatch::InstallSignalHandler();
     CSessionEndWatch::ArmBackstop([] { SaveSettingsWithin(kSessionEndBackstopSaveMs); });
+    // The display going away (the user logged out of the desktop) is the session's end too, taken at once:
+    // the toolkit would otherwise end the process with the dialogs still alive. Nothing is left to show
+    // anything on, so of the session's end only the save is done (bounded) before the process ends.
+    CDisplayLossWatch::Install([] { SaveSettingsWithin(kSessionEndSaveMs); });
     // Messages for the pet window, from our own threads and from other programs, reach its procedure
     // on the render thread first thing each frame.
     auto messages = std::make_unique<CMainWindowMessages>(kPetWindowClass, procedure);
@@ -565,6 +576,8 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
         });
     app.SetMessageHandler(procedure);
     services.services.push_back(std::move(messages));
+    if (exitRequestedEarly_->exchange(false))
+        CSystem::Instance().PostExitRequest();
     // The pet's menus, the tray icon and the menu commands; they go with the frame listener.
     CClientMenus::Parts parts{CNetImpl::Instance(),
                               CSystemSetting::Instance(),
@@ -581,6 +594,7 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
     services.services.push_back(std::move(menus));
     services.services.push_back(
         std::make_unique<CSessionEndWatch>([queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
+    services.services.push_back(std::make_unique<CDisplayLossWatch>());
     // The window's moves and the cursor resting on it, which the toolkit does not report as such.
     services.services.push_back(std::make_unique<CPetWindowWatch>(
         PetWindowHost(app),

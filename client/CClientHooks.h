@@ -3,6 +3,7 @@
 #include "client/CClientWiring.h"
 #include "platform/WinTypes.h"
 
+#include <atomic>
 #include <memory>
 
 class CClientBrowsers;
@@ -54,6 +55,9 @@ private:
     CClientDialogs& JoinDialogs(HLApplication& app);
 
     std::unique_ptr<CDogWindow> dogWindow_;
+    /// The scripts asked the client to close before its pet window could take the request (shared with the
+    /// script host's desktop, which may outlive the hooks).
+    std::shared_ptr<std::atomic<bool>> exitRequestedEarly_ = std::make_shared<std::atomic<bool>>(false);
     /// The login, settings, exit, about and notice dialogs.
     std::unique_ptr<CClientDialogs> dialogs_;
     /// The main menu and the tip window.

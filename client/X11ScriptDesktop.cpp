@@ -19,7 +19,18 @@ Ogre::Vector2 RootWindowSize()
 }
 } // namespace
 
-X11ScriptDesktop::X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize) : screenSize_(std::move(screenSize)) {}
+X11ScriptDesktop::X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize, std::function<void()> exitRequest)
+    : screenSize_(std::move(screenSize)), exitRequest_(std::move(exitRequest))
+{
+}
+
+void X11ScriptDesktop::PostExitRequest()
+{
+    if (exitRequest_)
+        exitRequest_();
+    else
+        PetWindowScriptDesktop::PostExitRequest();
+}
 
 Ogre::Vector2 X11ScriptDesktop::DesktopWindowSize()
 {

@@ -10,11 +10,15 @@ class X11ScriptDesktop : public PetWindowScriptDesktop
 public:
     /// `screenSize` answers ScreenSize (the client passes the same source its window moves check against,
     /// so that scripts and the sequence player agree on more than one monitor); unset, the X root window.
-    explicit X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize = {});
+    /// `exitRequest`, when set, takes the scripts' exit request in place of the window socket (the client's
+    /// own queue, which keeps a request made before the pet window exists).
+    explicit X11ScriptDesktop(std::function<Ogre::Vector2()> screenSize = {}, std::function<void()> exitRequest = {});
 
     Ogre::Vector2 DesktopWindowSize() override;
     Ogre::Vector2 ScreenSize() override;
+    void PostExitRequest() override;
 
 private:
     std::function<Ogre::Vector2()> screenSize_;
+    std::function<void()> exitRequest_;
 };

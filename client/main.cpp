@@ -1,4 +1,6 @@
 #include "app/entry/EntryPoint.h"
+#include "app/frame/CDisplayLossWatch.h"
+#include "app/window/CPetFramePresenter.h"
 #include "app/window/CRasteriserThreads.h"
 #include "client/RunApplication.h"
 #include "platform/AudioLibraryLogs.h"
@@ -34,6 +36,8 @@ void FixTheMappingThresholdOnceRunning()
 
 int main(int argc, char** argv)
 {
+    // Before anything else: the signal's default action would end the client, as early as it comes.
+    CPetFramePresenter::InstallCountSignal();
     // Before anything loads OpenAL Soft (the toolkit's multimedia included).
     QuietAudioLibraryLogs();
     const std::string program = argv[0];
@@ -50,6 +54,8 @@ int main(int argc, char** argv)
         // said before the toolkit exists.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         toolkit = std::make_unique<QApplication>(argc, argv);
+        // A display lost before the pet window exists ends the process at once: nothing was changed yet.
+        CDisplayLossWatch::Install({});
         FixTheMappingThresholdOnceRunning();
         hl::Services services = hl::Services::current();
         services.messageBox = &messageBox;

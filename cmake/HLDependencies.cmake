@@ -17,6 +17,7 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 # luabind is built by Debian against Lua 5.2.
 pkg_check_modules(LUABIND REQUIRED IMPORTED_TARGET luabind)

@@ -15,14 +15,25 @@ namespace hl
 {
 namespace
 {
-// Peers are our own programs; this many at once is far beyond what they open.
+using Clock = std::chrono::steady_clock;
+
+// Peers are our own programs, each with one message at a time; more open at once than this are idle ones, and
+// the one idle longest makes room for a newcomer.
 constexpr std::size_t kMaxConnections = 64;
+// One program holding more than this is idle in all but its newest; the oldest of them goes.
+constexpr std::size_t kMaxPerPeer = 8;
+// A connection that sends nothing for this long (idle, or stopped half-way through a frame) is closed.
+constexpr auto kStallTime = std::chrono::seconds(2);
+// Accepted in one turn at most, so a flood of connections cannot hold the owner's thread.
+constexpr int kAcceptsPerTurn = 256;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 struct Connection
 {
     UniqueFd fd;
     std::vector<std::uint8_t> buffer;
+    long peer = -1;
+    Clock::time_point lastProgress;
 };
 
 /// A complete message waiting for the owner's thread; replyTo is set for SendMessage.
@@ -52,32 +63,64 @@ struct WindowMessageEndpoint::Impl
     std::deque<Pending> queue;
 
     void acceptPending();
-    /// Reads what has arrived on every connection into the queue, dropping finished or misbehaving ones.
+    /// Reads what has arrived on every connection into the queue, dropping finished, misbehaving or stalled
+    /// ones.
     void readAll();
     /// False when the connection is to be closed (end, error, or a frame the peer may not send).
     bool readFrom(const std::shared_ptr<Connection>& c);
     bool queueFrames(const std::shared_ptr<Connection>& c);
+    /// Closes the connection idle longest among those `which` picks, while more than `bound` are picked.
+    template <typename Which> void dropIdlest(Which which, std::size_t bound);
 };
+
+template <typename Which> void WindowMessageEndpoint::Impl::dropIdlest(Which which, std::size_t bound)
+{
+    for (;;)
+    {
+        std::size_t picked = 0;
+        auto idlest = connections.end();
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+        {
+            if (!which(**it))
+                continue;
+            ++picked;
+            if (idlest == connections.end() || (*it)->lastProgress < (*idlest)->lastProgress)
+                idlest = it;
+        }
+        if (picked <= bound)
+            return;
+        connections.erase(idlest);
+    }
+}
 
 void WindowMessageEndpoint::Impl::acceptPending()
 {
-    // Past the bound, peers wait in the listening queue until the open connections are read: a peer whose
-    // send succeeded must not lose its message.
-    while (connections.size() < kMaxConnections)
+    // Every waiting peer is taken at once, so that idle connections never keep a newcomer in the listening
+    // queue: what a newcomer sent before it was accepted is read straight away, and past the bounds the
+    // connection idle longest makes room.
+    for (int accepted = 0; accepted < kAcceptsPerTurn; ++accepted)
     {
         UniqueFd fd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd)
         {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             return;
         }
         // Another user's process is closed unread.
-        if (UnixSocket::peerUid(fd.get()) != static_cast<long>(::geteuid()))
+        ucred cred{};
+        socklen_t length = sizeof(cred);
+        if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || cred.uid != ::geteuid())
             continue;
         auto c = std::make_shared<Connection>();
         c->fd = std::move(fd);
-        connections.push_back(std::move(c));
+        c->peer = static_cast<long>(cred.pid);
+        c->lastProgress = Clock::now();
+        if (!readFrom(c))
+            continue;
+        connections.push_back(c);
+        dropIdlest([peer = c->peer](const Connection& other) { return other.peer == peer; }, kMaxPerPeer);
+        dropIdlest([](const Connection&) { return true; }, kMaxConnections);
     }
 }
 
@@ -112,6 +155,7 @@ bool WindowMessageEndpoint::Impl::readFrom(const std::shared_ptr<Connection>& c)
         const ssize_t n = ::recv(c->fd.get(), chunk.data(), chunk.size(), 0);
         if (n > 0)
         {
+            c->lastProgress = Clock::now();
             c->buffer.insert(c->buffer.end(), chunk.begin(), chunk.begin() + n);
             if (!queueFrames(c))
                 return false;
@@ -119,13 +163,14 @@ bool WindowMessageEndpoint::Impl::readFrom(const std::shared_ptr<Connection>& c)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        return n < 0 && errno == EAGAIN;
+        if (n < 0 && errno == EAGAIN)
+            return Clock::now() - c->lastProgress < kStallTime;
+        return false;
     }
 }
 
 void WindowMessageEndpoint::Impl::readAll()
 {
-    acceptPending();
     for (std::size_t i = 0; i < connections.size();)
     {
         if (readFrom(connections[i]))
@@ -133,6 +178,7 @@ void WindowMessageEndpoint::Impl::readAll()
         else
             connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    acceptPending();
 }
 
 WindowMessageEndpoint::WindowMessageEndpoint(const std::string& windowClass) : impl_(std::make_unique<Impl>())
@@ -156,11 +202,8 @@ int WindowMessageEndpoint::poll(const Handler& handler)
 
 std::vector<int> WindowMessageEndpoint::watchedDescriptors() const
 {
-    std::vector<int> fds;
-    // At the bound the listener stays readable until a connection ends: watching it then would wake the
-    // owner for nothing, again and again.
-    if (impl_->connections.size() < kMaxConnections)
-        fds.push_back(impl_->listener.get());
+    // The listener always: a newcomer is always taken (see acceptPending).
+    std::vector<int> fds{impl_->listener.get()};
     for (const auto& c : impl_->connections)
         fds.push_back(c->fd.get());
     return fds;

@@ -5,10 +5,10 @@
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
 #include "platform/Services.h"
-#include "ui/CMessageDlg.h"
 #include "skin/CDialogImages.h"
 #include "skin/CPetBitmapButton.h"
 #include "skin/SkinStyle.h"
+#include "ui/CMessageDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QWindow>
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -67,6 +68,13 @@ CLoginDlg::CLoginDlg(LoginDlgContext context, QWidget* parent) : CSkinDialog(par
 
     outcomePoll_.setInterval(kOutcomePollMs);
     connect(&outcomePoll_, &QTimer::timeout, this, [this] { TakeOutcome(); });
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this,
+            [this]
+            {
+                if (isVisible())
+                    StartLogin(true);
+            });
     // The keyboard hook of the user-interface thread: Tab and Enter in any window of the client reach the dialog.
     qApp->installEventFilter(this);
 
@@ -238,7 +246,7 @@ void CLoginDlg::showEvent(QShowEvent* event)
                            {
                                autoLoginDue_ = false;
                                if (isVisible())
-                                   StartLogin();
+                                   StartLogin(true);
                            });
     }
 }
@@ -310,8 +318,15 @@ bool CLoginDlg::Outdated()
     return true;
 }
 
-void CLoginDlg::StartLogin()
+void CLoginDlg::StartLogin(bool automatic)
 {
+    // A login of the user's own ends the dialog's retries: from here on its failures are told.
+    if (!automatic)
+    {
+        retry_.stop();
+        retryMs_ = 0;
+    }
+    automatic_ = automatic;
     if (Outdated())
         return;
     // A session that is there or under way needs no login. An account logged in elsewhere has none left here:
@@ -323,7 +338,7 @@ void CLoginDlg::StartLogin()
         return;
     }
     const std::int64_t now = hl::Services::current().clock->nowMs();
-    if (lastClickTime_ > 1 && now - lastClickTime_ < kDebounceMs)
+    if (!automatic && lastClickTime_ > 1 && now - lastClickTime_ < kDebounceMs)
         return;
     lastClickTime_ = now;
     if (IsLoginPending())
@@ -381,6 +396,8 @@ void CLoginDlg::Apply(const LoginOutcome& outcome, const std::string& user)
 {
     if (outcome.kind == LoginOutcome::Kind::Skipped)
         return;
+    if (RetryLater(outcome))
+        return;
     if (outcome.kind == LoginOutcome::Kind::ConnectFailed)
     {
         Tell("", kConnectTimeoutText, CMessageDlg::kOkOnly);
@@ -393,12 +410,32 @@ void CLoginDlg::Apply(const LoginOutcome& outcome, const std::string& user)
     // the session a user id is a success.
     if (outcome.result > 0 && outcome.loggedIn)
     {
+        retryMs_ = 0;
         KeepAccount(user);
         hide();
         lastClickTime_ = -1;
         return;
     }
     TellRefused(outcome.result);
+}
+
+bool CLoginDlg::RetryLater(const LoginOutcome& outcome)
+{
+    // A start-up on a busy machine, or a server that is away a moment, must not leave the user logged out
+    // until the next start: the dialog's own login tries again, with growing pauses, while it is up. What the
+    // server answered (a refusal) and the user's own logins are told as always.
+    const bool unreachable = outcome.kind == LoginOutcome::Kind::ConnectFailed ||
+                             (outcome.kind == LoginOutcome::Kind::Answered && outcome.result == kUnanswered);
+    if (!automatic_ || !unreachable || !isVisible())
+        return false;
+    retryMs_ = retryMs_ == 0 ? kFirstRetryMs : std::min(2 * retryMs_, kLastRetryMs);
+    context_.bus->Post(
+        Msg::ConsoleLine, "%s%s",
+        ("automatic login: the pet server did not answer; trying again in " + std::to_string(retryMs_ / 1000) + " s")
+            .c_str(),
+        "light red");
+    retry_.start(retryMs_);
+    return true;
 }
 
 void CLoginDlg::KeepAccount(const std::string& user)

@@ -3,10 +3,12 @@
 
 #include "app/entry/CrashEnvironment.h"
 #include "app/entry/CrashMaps.h"
+#include "app/entry/CrashModuleInfo.h"
 #include "app/entry/CrashText.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/uio.h>
@@ -112,6 +114,30 @@ long long MegaBytes(unsigned long long bytes)
     return static_cast<long long>((bytes + 0xFFFFF) >> 20);
 }
 
+/// The address space a process may map: its limit, else what the processor's user half holds.
+unsigned long long UserAddressSpace()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return limit.rlim_cur;
+    return 0x7FFFFFFFF000ull;
+}
+
+/// The bytes the process has mapped (the first number of /proc/self/statm, in pages); 0 when unknown.
+unsigned long long MappedBytes()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[64] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long long pages = 0;
+    for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+        pages = pages * 10 + static_cast<unsigned>(text[i] - '0');
+    return pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+}
+
 void WriteSystemLines(CrashText& out)
 {
     const CrashEnvironment& env = CrashEnvironment::Current();
@@ -140,8 +166,10 @@ void WriteSystemLines(CrashText& out)
         out.dec(MegaBytes(total + swap)).text(" MBytes paging file.\r\n");
         out.dec(MegaBytes(free + swapFree)).text(" MBytes paging file free.\r\n");
     }
-    out.text("Version: ").dec(ProgramVersion::kMajor).character('.').dec(ProgramVersion::kMinor).character('.');
-    out.dec(ProgramVersion::kBuild).character('.').dec(ProgramVersion::kRevision).text("\r\n");
+    const unsigned long long space = UserAddressSpace();
+    const unsigned long long used = MappedBytes();
+    out.dec(MegaBytes(space)).text(" MBytes user address space.\r\n");
+    out.dec(MegaBytes(space > used ? space - used : 0)).text(" MBytes user address space free.\r\n");
 }
 
 void WriteHeader(CrashText& out, const CrashEvent& event, std::uint32_t code)
@@ -163,7 +191,6 @@ void WriteHeader(CrashText& out, const CrashEvent& event, std::uint32_t code)
     out.text(") \r\nin module ").text(module).text(" at ").hex(Register(event.context, REG_CSGSFS) & 0xFFFF, 4);
     out.character(':').hex(ip, 8).text(".\r\n\r\n");
     out.text("Exception handler called in ").text(env.where).text(".\r\n");
-    out.text("Failure: ").text(event.failure).text("\r\n");
     WriteSystemLines(out);
     if (event.signal == SIGSEGV && event.info)
     {
@@ -266,8 +293,15 @@ void WriteBacktrace(CrashText& out)
     ::backtrace_symbols_fd(frames, count, out.fd());
 }
 
+void WriteVersion(CrashText& out, const char* label, const std::uint16_t (&version)[4])
+{
+    out.text(label).dec(version[0]).character('.').dec(version[1]).character('.').dec(version[2]);
+    out.character('.').dec(version[3]).text("\r\n");
+}
+
 void WriteModules(CrashText& out)
 {
+    const CrashEnvironment& env = CrashEnvironment::Current();
     CrashMaps maps;
     CrashMapping m;
     int number = 0;
@@ -285,14 +319,22 @@ void WriteModules(CrashText& out)
         };
         const bool elf = ::read(fd, magic, 4) == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' &&
                          magic[3] == 'F' && ::fstat(fd, &st) == 0;
+        const bool own = elf && __builtin_strcmp(m.path, env.programPath) == 0;
+        const CrashModuleInfo info = elf ? CrashModuleInfo::Read(fd, m.path, own) : CrashModuleInfo();
         ::close(fd);
         if (!elf)
             continue;
         out.text("Module ").dec(++number).text("\r\n").text(m.path).text("\r\n");
         out.text("Image Base: 0x").hex(m.start, 8).text("  Image Size: 0x").hex(m.end - m.start, 8).text("\r\n");
-        out.text("File Size:  ").dec(st.st_size, -10).text("  File Time:  ");
+        out.text("Checksum:   0x").hex(info.checksum, 8).text("  Time Stamp: 0x").hex(info.timeStamp, 8);
+        out.text("\r\nFile Size:  ").dec(st.st_size, -10).text("  File Time:  ");
         WriteLocalTime(out, st.st_mtime);
-        out.text("\r\n\r\n");
+        out.text("\r\nVersion Information:\r\n   Company:    \r\n");
+        out.text("   Product:    ").text(own ? env.programName : "").text("\r\n");
+        out.text("   FileDesc:   ").text(own ? env.programName : "").text("\r\n");
+        WriteVersion(out, "   FileVer:    ", info.fileVersion);
+        WriteVersion(out, "   ProdVer:    ", info.productVersion);
+        out.text("\r\n");
     }
 }
 
@@ -371,10 +413,14 @@ bool CrashReportWriter::Write(const CrashEvent& event)
     WriteHeader(out, event, code);
     WriteContext(out, event.context);
     WriteStack(out, Register(event.context, REG_RSP));
-    WriteBacktrace(out);
-    out.text("\r\nModules:\r\n");
     WriteModules(out);
     out.text("\r\n===== [end of ERRORLOG.TXT] =====\r\n");
+    // What this system adds comes after the report's end, so a reader of the report's own layout finds it
+    // unchanged: the failure in words, the program's version, and the call chain.
+    out.text("\r\nFailure: ").text(event.failure).text("\r\n");
+    out.text("Version: ").dec(ProgramVersion::kMajor).character('.').dec(ProgramVersion::kMinor).character('.');
+    out.dec(ProgramVersion::kBuild).character('.').dec(ProgramVersion::kRevision).text("\r\n");
+    WriteBacktrace(out);
     out.close();
     WriteDump(event, code);
     return true;

@@ -24,9 +24,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal flag must be l
 std::atomic<int> backstopFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the backstop's descriptor must be lock-free");
 
-extern "C" void OnTerminate(int)
+void WakeBackstop()
 {
-    sessionEnding.store(true);
     const int fd = backstopFd.load();
     if (fd >= 0)
     {
@@ -35,6 +34,12 @@ extern "C" void OnTerminate(int)
         (void)!::write(fd, &byte, 1);
         errno = saved;
     }
+}
+
+extern "C" void OnTerminate(int)
+{
+    sessionEnding.store(true);
+    WakeBackstop();
 }
 
 // On the toolkit's thread: a modal box or a menu runs a loop of its own, inside a frame, so no frame polls the
@@ -109,6 +114,11 @@ void CSessionEndWatch::ArmBackstop(std::function<void()> lastResort, int graceMs
 void CSessionEndWatch::RaiseFlag()
 {
     sessionEnding.store(true);
+}
+
+void CSessionEndWatch::TriggerBackstop()
+{
+    WakeBackstop();
 }
 
 void CSessionEndWatch::Update(const Ogre::FrameEvent&)

@@ -24,6 +24,9 @@ public:
     static constexpr int kBackstopGraceMs = 2000;
     /// Raises the flag as the signal does (tests, and callers that learn of the session end otherwise).
     static void RaiseFlag();
+    /// Starts the armed backstop's count as the signal does, for a session's end learnt otherwise (the display
+    /// gone); nothing when it is not armed.
+    static void TriggerBackstop();
 
     void Update(const Ogre::FrameEvent& event) override;
     /// Posts WM_QUERYENDSESSION once when the flag is up; true when it did.

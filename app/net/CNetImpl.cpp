@@ -7,6 +7,7 @@
 #include "platform/MD5.h"
 #include "platform/Services.h"
 
+#include <OgreLogManager.h>
 #include <loki/Singleton.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace
 constexpr std::uint32_t kMessageDelayMs = 2000;
 // Two minutes of messages.
 constexpr int kMaxWaitingMessages = 60;
+// The report of a guide task that was not done: the message's type, then the user id and the task's title.
+constexpr const char* kGuideTaskAbandoned = "13";
 constexpr int kTipSlideMs = 1500;
 
 NullNetClientHost& NullHost()
@@ -41,11 +44,13 @@ template <class T> std::shared_ptr<T> Owned(T* object)
 }
 
 /// Only web pages may be opened on the server's word, never files or programs.
-bool IsWebUrl(const std::string& text)
+// Web pages, and the system's own "tumblekin://" commands, which the URL opener hands to the client's own
+// command handler (the checks every page's command passes); nothing else is opened.
+bool IsOpenableUrl(const std::string& text)
 {
-    std::string lower(text.substr(0, 8));
+    std::string lower(text.substr(0, 12));
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("tumblekin://", 0) == 0;
 }
 
 template <class T> struct CreateNet
@@ -533,8 +538,10 @@ void CNetImpl::ApplyDogs(const std::vector<PetDog>& dogs)
             connectionState_ = kLoggedIn;
         }
         std::string error;
+        // A script's fault is the content's, for the engine's log; the record stays cached.
         if (!host_->CallUpdateDog(&pet_, error))
-            Log("NetIMpl::updateDog luabind call_function failed:" + error, "light red");
+            if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
+                log->logMessage("NetIMpl::updateDog luabind call_function failed:" + error);
     }
     PostDirtyState();
 }
@@ -612,7 +619,7 @@ void CNetImpl::ApplyCommand(const std::string& name, const std::string& text)
         std::string part;
         while (parts >> part)
         {
-            if (IsWebUrl(part))
+            if (IsOpenableUrl(part))
                 hl::Services::current().urls->open(part);
             else
                 Log("protocal: refused to open " + part, "light red");
@@ -633,18 +640,30 @@ void CNetImpl::OnMessageList(const std::vector<PetMessage>& messages)
     // the bound would wait for minutes, so they are dropped before they are copied.
     std::vector<std::shared_ptr<PetMessage>> copies;
     std::size_t dropped = 0;
+    std::vector<std::string> droppedTasks;
     for (const PetMessage& m : messages)
     {
         if (waitingMessages_.fetch_add(1) >= kMaxWaitingMessages)
         {
             waitingMessages_.fetch_sub(1);
             ++dropped;
+            if (m.type == PetMessage::kGuideTask)
+                droppedTasks.emplace_back(m.title, strnlen(m.title, sizeof m.title));
             continue;
         }
         copies.push_back(std::make_shared<PetMessage>(m));
     }
     if (dropped > 0)
         Log(std::to_string(dropped) + " server messages dropped: too many waiting", "light red");
+    // A guide task the user never sees is reported as not done, so the server can send it again.
+    if (!droppedTasks.empty())
+        Queue(
+            [this, droppedTasks]
+            {
+                for (const std::string& title : droppedTasks)
+                    bus_.Post(Msg::SendTypedText, "%s%s%s", kGuideTaskAbandoned, std::to_string(user_.id).c_str(),
+                              title.c_str());
+            });
     // Each message shows two seconds after the one before, counted on the render thread's clock.
     Queue(
         [this, copies]

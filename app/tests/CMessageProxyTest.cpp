@@ -42,6 +42,17 @@ TEST_F(CMessageProxyTest, EachPluginPostsAtMostOneHundredMessages)
     EXPECT_EQ(filters_.GetFilter(&first_)->postCount, 100);
 }
 
+// A plug-in's post of an id no handler takes succeeds as every post does, and holds up nothing behind it.
+TEST_F(CMessageProxyTest, OutOfRangePostSucceedsAndLeavesTheQueueFlowing)
+{
+    for (int id : {-1, 0, 68, 1000})
+        EXPECT_TRUE(proxy_.Post(&first_, id, "%d", id)) << id;
+    EXPECT_EQ(bus_.QueueLength(), 0);
+    EXPECT_TRUE(proxy_.PostNoParams(&first_, 5));
+    EXPECT_EQ(bus_.QueueLength(), 1);
+    EXPECT_TRUE(bus_.HasMessage(5));
+}
+
 TEST_F(CMessageProxyTest, RefusesSendersWithoutFilterAndPostsWithoutBus)
 {
     EXPECT_FALSE(proxy_.PostNoParams(&unknown_, 5));

@@ -176,3 +176,62 @@ TEST_F(CStatisticSystemTest, MatchesUserByIdRangeRemainderGenderAndName)
             << c.idMin << ' ' << c.idMax << ' ' << c.modulo << ' ' << c.remainder << ' ' << c.gender << ' ' << c.name;
 }
 } // namespace
+
+namespace
+{
+/// A stream of lines into a bounded log: the bound, how the log was found at the start (bytes already in it)
+/// and the lines written.
+struct BoundCase
+{
+    const char* name;
+    std::size_t bound;
+    std::size_t existing;
+    std::size_t lineLength;
+    int lines;
+};
+
+class CStatisticSystemBoundTest : public CStatisticSystemTest, public ::testing::WithParamInterface<BoundCase>
+{
+};
+
+std::string NumberedLine(int n, std::size_t length)
+{
+    std::string line = "line " + std::to_string(n) + " ";
+    line.resize(length, 'x');
+    return line;
+}
+} // namespace
+
+// However long the stream, the file stays within its bound, ends with the newest line, holds only whole lines
+// in the order written, and is still uploaded whole.
+TEST_P(CStatisticSystemBoundTest, LogStaysWithinItsBoundAndKeepsTheNewestLines)
+{
+    const BoundCase c = GetParam();
+    log.SetMaxBytes(c.bound);
+    std::ofstream(folder / CStatisticSystem::kDefaultLog) << std::string(c.existing, 'o');
+    for (int i = 0; i < c.lines; ++i)
+        ASSERT_TRUE(log.WriteLine(NumberedLine(i, c.lineLength)));
+    const std::string text = ReadFile(folder / CStatisticSystem::kDefaultLog);
+    EXPECT_LE(text.size(), c.bound);
+    ASSERT_FALSE(text.empty());
+    std::istringstream lines(text);
+    std::string line;
+    int previous = -1;
+    while (std::getline(lines, line))
+    {
+        ASSERT_EQ(line.size(), c.lineLength) << "a cut line: " << line;
+        const int n = std::stoi(line.substr(5));
+        EXPECT_EQ(n, previous < 0 ? n : previous + 1);
+        previous = n;
+    }
+    EXPECT_EQ(previous, c.lines - 1);
+    ASSERT_TRUE(log.UploadLog());
+    EXPECT_EQ(text, ReadFile(folder / "statistics.log_1234_bob_2009-7-5_14-3-9.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, CStatisticSystemBoundTest,
+                         ::testing::Values(BoundCase{"ShortLines", 4096, 0, 20, 2000},
+                                           BoundCase{"LongLines", 4096, 0, 1000, 50},
+                                           BoundCase{"OverlongFileFound", 4096, 100000, 30, 10},
+                                           BoundCase{"DefaultBound", CStatisticSystem::kMaxLogBytes, 0, 900, 3000}),
+                         [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });

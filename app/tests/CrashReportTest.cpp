@@ -4,6 +4,8 @@
 #include "testsupport/TempFolder.h"
 
 #include "platform/Mailslot.h"
+#include "platform/MessageBox.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,9 +134,49 @@ TEST_F(CrashReportTest, SegmentationFaultWritesReportAndDumpAndHandsThemOver)
          {"caused an Access Violation (0xc0000005) \r\nin module ", "Exception handler called in WinMain.\r\n",
           "Failure: fatal signal SIGSEGV\r\n", "Error occurred at ", "processor(s), type ", "Version: 1.0.3.0\r\n",
           "Write to location 00000000 caused an access violation.\r\n", "\r\nContext:\r\nRDI:    0x",
-          "\r\nBytes at CS:EIP:\r\n", "\r\n\r\nStack:\r\n", "\r\nBacktrace:\r\n", "\r\nModules:\r\nModule 1\r\n",
+          "\r\nBytes at CS:EIP:\r\n", "\r\n\r\nStack:\r\n", "\r\nBacktrace:\r\n", "\r\n\r\nModule 1\r\n",
           "\r\n===== [end of ERRORLOG.TXT] =====\r\n"})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log.substr(0, 2000);
+    // The report's own layout, in its order, lines that follow each other kept together; what this system
+    // adds (the failure, the version, the call chain) only after the report's end.
+    std::size_t at = 0;
+    for (const char* part : {" caused an Access Violation (0xc0000005) \r\nin module ",
+                             ".\r\n\r\nException handler called in WinMain.\r\nError occurred at ",
+                             " processor(s), type ",
+                             "% memory in use.\r\n",
+                             " MBytes paging file free.\r\n",
+                             " MBytes user address space.\r\n",
+                             " MBytes user address space free.\r\nWrite to location 00000000 caused an access "
+                             "violation.\r\n\r\nContext:\r\n",
+                             "\r\nBytes at CS:EIP:\r\n",
+                             "\r\n\r\nStack:\r\n",
+                             "\r\n\r\nModule 1\r\n",
+                             "\r\nChecksum:   0x",
+                             "  Time Stamp: 0x",
+                             "\r\nFile Size:  ",
+                             "\r\nVersion Information:\r\n   Company:    ",
+                             "\r\n   Product:    ",
+                             "\r\n   FileDesc:   ",
+                             "\r\n   FileVer:    ",
+                             "\r\n   ProdVer:    ",
+                             "\r\n\r\n===== [end of ERRORLOG.TXT] =====\r\n",
+                             "\r\nFailure: fatal signal SIGSEGV\r\nVersion: 1.0.3.0\r\n\r\nBacktrace:\r\n"})
+    {
+        const std::size_t found = log.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << part << "\n" << log.substr(0, 3000);
+        at = found + std::string(part).size();
+    }
+    // The test program itself carries the program's version; a shared library the numbers of its file name.
+    EXPECT_TRUE(std::regex_search(
+        log,
+        std::regex("app_crash_tests\r\nImage Base: 0x[0-9a-f]+  Image Size: 0x[0-9a-f]+\r\nChecksum:   0x[0-9a-f]{8}  "
+                   "Time Stamp: 0x[0-9a-f]{8}\r\nFile Size:  [^\r]*\r\nVersion Information:\r\n   Company:    \r\n   "
+                   "Product:    app_crash_tests\r\n   FileDesc:   app_crash_tests\r\n   FileVer:    1.0.3.0\r\n   "
+                   "ProdVer:    1.0.3.0\r\n")))
+        << log.substr(log.find("Module 1"), 1500);
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex("/libc\\.so\\.6\r\n(?:[^\r]*\r\n){7}   FileVer:    6\\.0\\.0\\.0\r\n")))
+        << log.substr(log.find("Module 1"), 3000);
     EXPECT_TRUE(std::regex_search(log, std::regex("\n0x[0-9a-f]{8,}: ([0-9a-f]{8} ){4}[^\r]{16}\r\n")));
     EXPECT_TRUE(std::regex_search(log, std::regex("CrashTestWriteNull[^\n]*\\[0x[0-9a-f]+\\]\n")))
         << log.substr(log.find("Backtrace"), 800);
@@ -204,6 +247,35 @@ TEST_F(CrashReportTest, SecondCrashInTheSameProcessIsNotReported)
     ::usleep(200000);
     EXPECT_NE(::access((root + "/args.txt").c_str(), F_OK), 0) << "the fault must not start an upload";
     EXPECT_NE(::access((binaries + "/ Anna.dmp").c_str(), F_OK), 0);
+}
+
+// Under a debugger the report and the dump are written, but no box is shown and the failure passes on to the
+// debugger (the result is 0, so no upload is started).
+TEST_F(CrashReportTest, UnderADebuggerTheReportIsWrittenAndNoBoxIsShown)
+{
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(99);
+        ::raise(SIGSTOP); // the tracer sees the child before it reports
+        hl::RecordingMessageBox boxes;
+        hl::Services services = hl::Services::current();
+        services.messageBox = &boxes;
+        hl::Services::install(services);
+        const int result = WriteCrashReport(binaries, "under a debugger", "WinMain");
+        ::_exit(result * 10 + static_cast<int>(boxes.boxes.size()));
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) == pid && WIFSTOPPED(status))
+        ::ptrace(PTRACE_CONT, pid, nullptr, WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 99)
+        GTEST_SKIP() << "this machine does not let a process be traced";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a report under a debugger must return 0 and show no box";
+    EXPECT_NE(ReadText(binaries + "/ERRORLOG.TXT").find("Failure: under a debugger\r\n"), std::string::npos);
+    EXPECT_EQ(::access((binaries + "/CRASH.DMP").c_str(), F_OK), 0);
 }
 
 TEST_F(CrashReportTest, UnwritableFolderGivesNoReportAndLetsTheFailureGoOn)

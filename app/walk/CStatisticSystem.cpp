@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 
@@ -63,7 +64,44 @@ bool CStatisticSystem::Open(const std::string& path, bool truncate)
     path_ = path;
     log_.clear();
     log_.open(FullPath(path), truncate ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(FullPath(path), error);
+    size_ = error ? 0 : static_cast<std::size_t>(size);
     return log_.is_open();
+}
+
+void CStatisticSystem::Append(const std::string& text)
+{
+    if (size_ + text.size() > maxBytes_)
+        KeepNewest(text.size());
+    if (!log_.is_open())
+        return;
+    log_ << text;
+    size_ += text.size();
+}
+
+void CStatisticSystem::KeepNewest(std::size_t incoming)
+{
+    log_.close();
+    std::string kept;
+    {
+        std::ifstream in(FullPath(path_), std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t room = maxBytes_ / 2 > incoming ? maxBytes_ / 2 - incoming : 0;
+        if (whole.size() <= room)
+            kept = whole;
+        else
+        {
+            // From the first line that starts inside the newest `room` bytes.
+            const std::size_t from = whole.find('\n', whole.size() - room - 1);
+            if (from != std::string::npos)
+                kept = whole.substr(from + 1);
+        }
+    }
+    log_.clear();
+    log_.open(FullPath(path_), std::ios::out | std::ios::trunc);
+    log_ << kept;
+    size_ = kept.size();
 }
 
 void CStatisticSystem::Close()
@@ -75,14 +113,14 @@ void CStatisticSystem::Close()
 void CStatisticSystem::Write(const std::string& text)
 {
     if (log_.is_open())
-        log_ << text;
+        Append(text);
 }
 
 bool CStatisticSystem::WriteLine(const std::string& text)
 {
     if (!log_.is_open() && !Open(kDefaultLog, false))
         return false;
-    log_ << text << '\n';
+    Append(text + '\n');
     log_.flush();
     return static_cast<bool>(log_);
 }
@@ -147,6 +185,7 @@ bool CStatisticSystem::UploadLog()
     {
         log_.clear();
         log_.open(FullPath(path_), std::ios::out | std::ios::trunc);
+        size_ = 0;
     }
     return copied;
 }

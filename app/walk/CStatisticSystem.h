@@ -2,6 +2,7 @@
 #include "bus/ActionMessage.h"
 #include "bus/MessageIds.h"
 
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -49,6 +50,13 @@ public:
     /// one at start-up, and a command's text must not be lost). False when no log could be opened.
     bool WriteLine(const std::string& text);
     bool IsOpen() const { return log_.is_open(); }
+
+    /// The most the log file holds. A write that would take it past the bound first cuts the file down to
+    /// its newest whole lines within half the bound, so the log keeps what was written last and a reader
+    /// (the upload) still finds a text of whole lines.
+    static constexpr std::size_t kMaxLogBytes = 1024 * 1024;
+    /// Another bound (tests).
+    void SetMaxBytes(std::size_t bytes) { maxBytes_ = bytes; }
     const std::string& GetPath() const { return path_; }
 
     /// Whether the current user is among those picked; a negative bound, a modulo of 0 or less, a negative
@@ -70,11 +78,18 @@ public:
 
 private:
     std::string FullPath(const std::string& path) const;
+    /// Appends to the open log within its bound.
+    void Append(const std::string& text);
+    /// Keeps the newest whole lines that leave room for `incoming` bytes within half the bound.
+    void KeepNewest(std::size_t incoming);
     bool CopyFile(const std::string& from, const std::string& to) const;
     PetUser CurrentUser() const;
 
     std::ofstream log_;
     std::string path_;
+    std::size_t maxBytes_ = kMaxLogBytes;
+    /// The log file's size as written so far.
+    std::size_t size_ = 0;
     std::string folder_ = ".";
     UserRecord user_;
     CMessageSystem* bus_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 CPetFramePresenter::CPetFramePresenter(CPetRenderTarget& target, CPetWindow& window, std::function<bool()> keepRunning)
@@ -69,6 +70,19 @@ void CPetFramePresenter::CarryFrame()
 void CPetFramePresenter::AskForCountLine()
 {
     countLineAsked_.store(true);
+}
+
+void CPetFramePresenter::InstallCountSignal()
+{
+    static const bool installed = []
+    {
+        struct sigaction askCounts = {};
+        askCounts.sa_handler = [](int) { AskForCountLine(); };
+        sigemptyset(&askCounts.sa_mask);
+        askCounts.sa_flags = SA_RESTART;
+        return sigaction(SIGUSR1, &askCounts, nullptr) == 0;
+    }();
+    (void)installed;
 }
 
 void CPetFramePresenter::LogCounts() const

@@ -35,6 +35,9 @@ public:
     /// Asks for one line on the standard error with the frames drawn and kept still so far, written at the
     /// next frame. Safe in a signal handler.
     static void AskForCountLine();
+    /// Makes SIGUSR1 ask for that line (once; later calls do nothing). The program installs it before anything
+    /// else, since the signal's default action ends the process.
+    static void InstallCountSignal();
 
     /// Frames carried to the window (drawn frames only; a still frame carries nothing).
     long CarriedFrames() const { return carried_; }

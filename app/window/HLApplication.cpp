@@ -345,12 +345,8 @@ void HLApplication::createFrameListener()
     presenter_ = std::make_unique<CPetFramePresenter>(*petTarget_, *petWindow_, [this] { return !quitRequested_; });
     petTarget_->SetPartialFrames(true);
     petTarget_->SetSkipStillFrames(true);
-    // SIGUSR1 asks for the count of drawn and still frames: how much the pet window costs, seen from outside.
-    struct sigaction askCounts = {};
-    askCounts.sa_handler = [](int) { CPetFramePresenter::AskForCountLine(); };
-    sigemptyset(&askCounts.sa_mask);
-    askCounts.sa_flags = SA_RESTART;
-    sigaction(SIGUSR1, &askCounts, nullptr);
+    // SIGUSR1's handler is in place from the program's first line (InstallCountSignal).
+    CPetFramePresenter::InstallCountSignal();
     // Until the client's frame listener paces the frames, the loop leaves the processor a pause of its own.
     presenter_->SetPauseMs(frameListener_ ? 0 : kPlainLoopPauseMs);
     presenter_->SetFirstFrameHandler([this] { OnFirstFrame(); });

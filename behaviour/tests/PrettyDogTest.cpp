@@ -5,8 +5,10 @@
 #include "bus/MessageIds.h"
 
 #include <OgreAnimationState.h>
+#include <OgreLogManager.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
@@ -173,20 +175,36 @@ TEST_F(PrettyDogTest, ScriptEventsFromOtherThreadsArriveOnTheNextTick)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ("1", Eval("pinged"));
     EXPECT_EQ("true", Eval("pingDog == gDog"));
-    EXPECT_EQ("", out) << "nothing of a script event reaches the terminal";
+    // No state takes a script event: each one says so on the standard output.
+    EXPECT_EQ("Event was not consumed! [EvCallScript]\nEvent was not consumed! [EvCallScript]\n", out);
     EXPECT_TRUE(Posted(Msg::Warning).empty()); // the failing event function is dropped silently
 }
 
-TEST_F(PrettyDogTest, BeginFailureIsToldOnTheConsoleAndThePetStays)
+TEST_F(PrettyDogTest, BeginFailureIsLoggedAndBoxedAndAsksTheClientToClose)
 {
+    struct EngineLines : Ogre::LogListener
+    {
+        void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool, const Ogre::String&,
+                           bool&) override
+        {
+            if (level >= Ogre::LML_NORMAL)
+                lines.push_back(message);
+        }
+        std::vector<std::string> lines;
+    } engine;
+    Ogre::Log* log = Ogre::LogManager::getSingleton().getDefaultLog();
+    log->addListener(&engine);
     StartDog("function DogBegin(dog) error('no start') end");
-    // No modal box (it would hold the frames before the first one) and no exit request: the pet stands.
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(0, exitRequests);
-    const auto lines = Posted(Msg::ConsoleLine);
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].at(0).find("HsqState::Begin luabind call_function failed:"));
-    EXPECT_NE(std::string::npos, lines[0].at(0).find("no start"));
+    log->removeListener(&engine);
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("Luabind call_function failed", boxes.boxes[0].caption);
+    EXPECT_EQ(0u, boxes.boxes[0].text.find("HsqState::Begin luabind call_function failed:"));
+    EXPECT_NE(std::string::npos, boxes.boxes[0].text.find("no start"));
+    EXPECT_EQ(1, exitRequests);
+    EXPECT_NE(std::find(engine.lines.begin(), engine.lines.end(), boxes.boxes[0].text), engine.lines.end());
+    // The pet goes on until the client closes.
+    Tick(0.05f, 5);
+    EXPECT_NE(nullptr, Current());
 }
 
 TEST_F(PrettyDogTest, EndlessPetCallIsStoppedAndNamed)

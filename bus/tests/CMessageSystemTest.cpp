@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <map>
 #include <set>
@@ -291,12 +292,14 @@ TEST_F(CMessageSystemDispatchTest, EveryIdIsTakenByExactlyOneHandler)
     EXPECT_EQ(seen, actor);
 }
 
-TEST_F(CMessageSystemDispatchTest, OutOfRangePostChangesNothing)
+// Posting never fails, whatever the id; one no handler takes leaves the queue as it was.
+TEST_F(CMessageSystemDispatchTest, OutOfRangePostSucceedsAndChangesNothing)
 {
-    for (int id : {-1, 0, 68, 70})
+    for (int id : {-1, 0, 68, 70, INT_MIN, INT_MAX})
     {
-        EXPECT_FALSE(bus.Post(id, "%d", 1)) << id;
-        EXPECT_FALSE(bus.PostNoParams(id)) << id;
+        EXPECT_TRUE(bus.Post(id, "%d", 1)) << id;
+        EXPECT_TRUE(bus.PostNoParams(id)) << id;
+        EXPECT_TRUE(bus.PostWithParams(id, {"x"})) << id;
     }
     EXPECT_EQ(bus.QueueLength(), 0);
     EXPECT_FALSE(bus.HasMessage(70));

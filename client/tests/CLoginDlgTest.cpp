@@ -245,6 +245,42 @@ TEST_F(CLoginDlgTest, AnUnansweredLoginIsAFailure)
     EXPECT_TRUE(Dialog().isVisible());
 }
 
+// The dialog's own login at start-up that gets no answer (a server away a moment, a start on a busy machine)
+// does not leave the user logged out: it is tried again, without a box, until it logs in.
+TEST_F(CLoginDlgTest, AnAutomaticLoginWithoutAnAnswerIsTriedAgainUntilItLogsIn)
+{
+    server->SetSilentLogins(true);
+    settings->autoLogin = true;
+    settings->savePassword = true;
+    settings->currentAccount.name = "husky";
+    settings->currentAccount.password = kDigest;
+    Dialog().ShowWithoutActivating();
+    ASSERT_TRUE(uitest::ProcessUntil([&] { return Dialog().IsRetryDue(); }, kLoginWaitMs));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(posted.empty());
+    server->SetSilentLogins(false);
+    ASSERT_TRUE(uitest::ProcessUntil([&] { return net->IsLoggedIn() && !Dialog().IsLoginPending(); }, kLoginWaitMs));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_FALSE(Dialog().IsRetryDue());
+}
+
+// A login the user started is told at once, and ends the dialog's own retries.
+TEST_F(CLoginDlgTest, TheUsersOwnLoginIsToldAndEndsTheRetries)
+{
+    server->SetSilentLogins(true);
+    settings->autoLogin = true;
+    settings->savePassword = true;
+    settings->currentAccount.name = "husky";
+    settings->currentAccount.password = kDigest;
+    Dialog().ShowWithoutActivating();
+    ASSERT_TRUE(uitest::ProcessUntil([&] { return Dialog().IsRetryDue(); }, kLoginWaitMs));
+    clock.advance(1000);
+    LogIn("husky", "secret");
+    EXPECT_EQ(boxes, std::vector<std::string>{"|未知错误.|0"});
+    EXPECT_FALSE(Dialog().IsRetryDue());
+}
+
 namespace
 {
 /// A worker whose every login ends with the given outcome.

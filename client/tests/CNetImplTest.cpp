@@ -1,8 +1,12 @@
 #include "client/tests/NetFixture.h"
 
 #include "app/net/NetTrayChoice.h"
+#include "bus/MessageIds.h"
+
+#include <OgreLogManager.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -308,6 +312,49 @@ TEST_F(CNetImplTest, FirstOfAListIsCachedAndTooltipShowsWork)
     EXPECT_EQ(host.shown, std::vector<int>{2096});
 }
 
+// A failing "update_dog" is the content's fault: it goes to the engine's log, not the user's console, and the
+// record stays cached.
+TEST_F(CNetImplTest, FailingUpdateDogIsWrittenToTheEngineLog)
+{
+    struct EngineLines : Ogre::LogListener
+    {
+        void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
+                           bool&) override
+        {
+            lines.push_back(message);
+        }
+        std::vector<std::string> lines;
+    } engine;
+    std::unique_ptr<Ogre::LogManager> own;
+    if (!Ogre::LogManager::getSingletonPtr())
+    {
+        own = std::make_unique<Ogre::LogManager>();
+        own->createLog("net-tests.log", true, false, true);
+    }
+    Ogre::Log* log = Ogre::LogManager::getSingleton().getDefaultLog();
+    log->addListener(&engine);
+    LogInFully();
+    host.updateDog = [](PetDog*, std::string& error)
+    {
+        error = "attempt to index a nil value";
+        return false;
+    };
+    bus.ResetCounts();
+    while (bus.QueueLength() > 0)
+    {
+        ParamList drained;
+        bus.PopFront(drained);
+    }
+    server->PushDogs({PetServerStandin::DogOf({"husky", "", kUserId, "Frost", false})});
+    ASSERT_TRUE(FramesUntil([&] { return std::string(net->GetPetDog()->name) == "Frost"; }, 400, kShortestFrame));
+    log->removeListener(&engine);
+    EXPECT_NE(std::find(engine.lines.begin(), engine.lines.end(),
+                        "NetIMpl::updateDog luabind call_function failed:attempt to index a nil value"),
+              engine.lines.end());
+    for (const std::string& line : LogLines())
+        EXPECT_EQ(line.find("luabind call_function failed"), std::string::npos) << line;
+}
+
 TEST_F(CNetImplTest, WithoutALoggedInUserTheLastRecordStaysAndNothingElseHappens)
 {
     std::vector<PetDog> dogs = {DogWithStatus("0", "A"), DogWithStatus("0", "B"), DogWithStatus("0", "C")};
@@ -331,14 +378,17 @@ TEST_F(CNetImplTest, CallbacksOnlyQueueUntilTheRenderThreadPumps)
     EXPECT_EQ(host.scriptEvents, std::vector<std::string>{"script_defined"});
 }
 
-TEST_F(CNetImplTest, CommandsOpenOnlyWebLinksAndCallOnlyScriptFunctions)
+TEST_F(CNetImplTest, CommandsOpenOnlyWebAndOwnLinksAndCallOnlyScriptFunctions)
 {
     LogInFully();
-    server->PushCommand("protocal", "  http://a.example/x  file:///etc/passwd /bin/sh HTTPS://b.example ");
+    server->PushCommand("protocal", "  http://a.example/x  file:///etc/passwd /bin/sh HTTPS://b.example "
+                                    "Tumblekin://doaction/id=97&open=1 tumblekin:/x javascript:alert(1)");
     server->PushCommand("os", "");
     server->PushCommand("script_defined", "");
     ASSERT_TRUE(FramesUntil([&] { return !host.scriptEvents.empty(); }, 400, kShortestFrame));
-    EXPECT_EQ(urls.urls, (std::vector<std::string>{"http://a.example/x", "HTTPS://b.example"}));
+    // The system's own scheme goes to the URL opener too, which hands it to the client's command handler.
+    EXPECT_EQ(urls.urls, (std::vector<std::string>{"http://a.example/x", "HTTPS://b.example",
+                                                   "Tumblekin://doaction/id=97&open=1"}));
     EXPECT_EQ(host.scriptEvents, std::vector<std::string>{"script_defined"});
 }
 
@@ -369,6 +419,35 @@ TEST_F(CNetImplTest, MessagesWaitTwoSecondsEachAndGuideTasksStayText)
     clock.advance(1);
     net->PumpConnectionEvents();
     EXPECT_EQ(host.tips, std::vector<std::string>{"hello|<b>hi</b>|5000|1500"});
+}
+
+// Past the messages that may wait, the rest are dropped with a line for the log; a guide task among them is
+// reported to the server as not done, by its title, so that it can be sent again.
+TEST_F(CNetImplTest, MessagesPastTheBoundAreDroppedAndDroppedTasksReported)
+{
+    ASSERT_EQ(ConnectAndLogin(), 1);
+    net->PumpConnectionEvents();
+    std::vector<PetMessage> flood(70);
+    for (std::size_t i = 0; i < flood.size(); ++i)
+    {
+        flood[i].type = i < 60 || i % 2 == 0 ? 3 : PetMessage::kGuideTask;
+        std::snprintf(flood[i].title, sizeof flood[i].title, "M%zu", i);
+    }
+    net->OnMessageList(flood);
+    net->PumpConnectionEvents();
+    const std::string user = std::to_string(net->GetPetUser()->id);
+    std::vector<ParamList> reports;
+    ParamList params;
+    for (int i = 0; const int id = bus.GetMessageAt(i, params); ++i)
+        if (id == Msg::SendTypedText)
+            reports.push_back(params);
+    EXPECT_EQ(reports, (std::vector<ParamList>{{"13", user, "M61"},
+                                               {"13", user, "M63"},
+                                               {"13", user, "M65"},
+                                               {"13", user, "M67"},
+                                               {"13", user, "M69"}}));
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "10 server messages dropped: too many waiting"), lines.end());
 }
 
 TEST_F(CNetImplTest, PetActionFetchesThePetOnce)

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -239,4 +241,129 @@ TEST_F(WindowMessageTest, HandlerThatPollsAgainSeesEachMessageOnce)
     while (order.size() < 3 && std::chrono::steady_clock::now() < deadline)
         endpoint.waitAndPoll(nested, 100);
     EXPECT_EQ(order, (std::vector<WPARAM>{0, 1, 2}));
+}
+
+namespace
+{
+/// How the connections that might shut a poster out are held: by one program or by one program each, and
+/// whether each has sent nothing or stopped half-way through a frame.
+struct Crowd
+{
+    const char* name;
+    int connections;
+    bool onePeer;
+    bool halfSent;
+};
+
+class WindowMessageCrowdTest : public WindowMessageTest, public ::testing::WithParamInterface<Crowd>
+{
+protected:
+    ~WindowMessageCrowdTest() override
+    {
+        for (pid_t pid : holders)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    /// Connects and holds the connection until killed; in a child of its own, or in this process.
+    void Hold(bool inChild, bool halfSent)
+    {
+        // Made before the fork: the child only makes system calls, as other threads run here.
+        const std::string path = socketPath();
+        const auto connect = [&path, halfSent, this]
+        {
+            hl::UniqueFd raw = rawConnect(path);
+            if (raw && halfSent)
+                (void)!::send(raw.get(), frame.data(), 10, MSG_NOSIGNAL);
+            return raw;
+        };
+        if (!inChild)
+        {
+            held.push_back(connect());
+            return;
+        }
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            hl::UniqueFd raw = connect();
+            ::pause();
+            ::_exit(0);
+        }
+        holders.push_back(pid);
+    }
+
+    const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage({WM_COPYDATA, 0, 0, {'x'}}, false);
+    std::vector<pid_t> holders;
+    std::vector<hl::UniqueFd> held;
+};
+} // namespace
+
+// Connections that stay open without a whole frame never keep another program's message waiting: it arrives
+// within a second however many there are, from one program or from many.
+TEST_P(WindowMessageCrowdTest, ACrowdOfSlowPeersDoesNotHoldUpAPost)
+{
+    const Crowd crowd = GetParam();
+    WindowMessageEndpoint endpoint(kClass);
+    std::atomic<bool> done{false};
+    std::atomic<int> arrived{0};
+    std::thread owner(
+        [&]
+        {
+            while (!done)
+                endpoint.waitAndPoll(
+                    [&](const WindowMessage& m)
+                    {
+                        if (m.message == WM_USER)
+                            ++arrived;
+                        return LRESULT(0);
+                    },
+                    20);
+        });
+    // The owner reads as the holders connect: a full listening queue would hold a connect of this process.
+    for (int i = 0; i < crowd.connections; ++i)
+        Hold(!crowd.onePeer, crowd.halfSent);
+    // Every holder has connected before the post comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    const bool posted = hl::PostWindowMessage(kClass, {WM_USER, 0, 0, {}});
+    while (arrived == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    owner.join();
+    EXPECT_TRUE(posted) << "the post found the socket full";
+    EXPECT_EQ(arrived, 1);
+    EXPECT_LT(took, std::chrono::seconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, WindowMessageCrowdTest,
+                         ::testing::Values(Crowd{"OneProgramIdle64", 64, true, false},
+                                           Crowd{"OneProgramHalfSent64", 64, true, true},
+                                           Crowd{"OneProgramIdle129", 129, true, false},
+                                           Crowd{"ManyProgramsIdle64", 64, false, false},
+                                           Crowd{"ManyProgramsHalfSent129", 129, false, true}),
+                         [](const ::testing::TestParamInfo<Crowd>& info) { return std::string(info.param.name); });
+
+// A frame stopped half-way is given up after a short while: the peer sees its connection closed.
+TEST_F(WindowMessageTest, HalfSentFrameIsGivenUp)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    hl::UniqueFd raw = rawConnect(socketPath());
+    ASSERT_TRUE(raw);
+    const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage({WM_COPYDATA, 1, 2, {'h', 'i'}}, false);
+    ASSERT_EQ(::send(raw.get(), frame.data(), 10, MSG_NOSIGNAL), 10);
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(6))
+    {
+        endpoint.waitAndPoll(recorder, 100);
+        char byte;
+        closed = ::recv(raw.get(), &byte, 1, MSG_DONTWAIT) == 0;
+    }
+    EXPECT_TRUE(closed) << "the half-sent frame kept its connection";
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "given up too soon";
+    EXPECT_TRUE(received.empty());
 }

@@ -88,6 +88,7 @@ void CPetUserGuide::QueueBeginTask(int userId, const std::string& title, const s
             return;
         }
     }
+    bus_.Post(Msg::SendTypedText, "%s%s%s", kTaskAbandoned, std::to_string(userId).c_str(), title.c_str());
     bus_.Post(Msg::ConsoleLine, "%s%s", ("guide task \"" + title + "\" dropped: too many tasks waiting").c_str(),
               "light red");
 }
@@ -133,7 +134,13 @@ void CPetUserGuide::UpdateTasks()
 void CPetUserGuide::BeginTask(const std::string& title, const std::string& luaChunk)
 {
     if (running_)
+    {
+        // One task at a time: the server hears that this one was not done, so it can send it again.
+        bus_.Post(Msg::SendTypedText, "%s%s%s", kTaskAbandoned, userIdText_.c_str(), title.c_str());
+        bus_.Post(Msg::ConsoleLine, "%s%s", ("guide task \"" + title + "\" dropped: another task runs").c_str(),
+                  "light red");
         return;
+    }
     if (!frameBuilt_)
     {
         windows_.BuildHighlightFrame();

@@ -6,15 +6,68 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace
 {
 constexpr int kExitWaitMs = 40000;
+
+/// An X server of the test's own (Xvfb), which the test may end under a client as a logout of the desktop does.
+class OwnXServer
+{
+public:
+    OwnXServer()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0)
+        {
+            ::dup2(fds[1], 3); // dup2 clears close-on-exec on the copy
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // Xvfb writes its display number once it takes connections.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~OwnXServer() { End(); }
+    const std::string& Display() const { return display_; }
+    void End()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
 
 TEST(HearthlingCloseTest, OfflineClientClosesCleanlyOnUserCloseMessage)
 {
@@ -79,4 +132,51 @@ TEST(HearthlingCloseTest, SessionEndSavesTheSettingsBeforeTheProcessEnds)
     EXPECT_TRUE(std::filesystem::exists(client.SettingsFile())) << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
 }
+} // namespace
+
+namespace
+{
+/// The end of the desktop session seen as the display going away (the user logs out): offline and logged in.
+class HearthlingDisplayGoneTest : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(HearthlingDisplayGoneTest, DisplayGoneEndsTheClientWithoutACrash)
+{
+    const bool loggedIn = GetParam();
+    OwnXServer x;
+    ASSERT_FALSE(x.Display().empty()) << "no X server of the test's own";
+    std::unique_ptr<AssembledPetServer> server;
+    AssembledClient::Options options;
+    options.env["DISPLAY"] = x.Display();
+    if (loggedIn)
+    {
+        server = std::make_unique<AssembledPetServer>();
+        options.server = server.get();
+    }
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    if (loggedIn)
+        ASSERT_TRUE(server->WaitForLogin()) << client.Log();
+    // The pet runs its frames on the display for a while before it goes.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    x.End();
+    const AssembledClient::Exit exit = client.WaitForExit(20000);
+    ASSERT_TRUE(exit.ended) << "the client outlived its display\n" << client.Log();
+    EXPECT_FALSE(exit.signaled) << exit.Describe() << "\n" << client.Log();
+    EXPECT_EQ(exit.code, 1) << exit.Describe();
+    EXPECT_FALSE(client.CrashReportWritten()) << client.Log();
+    EXPECT_NE(client.Log().find("the display is gone"), std::string::npos) << client.Log();
+    // The settings were saved whole, not left half-written.
+    ASSERT_TRUE(std::filesystem::exists(client.SettingsFile())) << client.Log();
+    EXPECT_GT(std::filesystem::file_size(client.SettingsFile()), 0u);
+    EXPECT_EQ(client.Log().find("settings not saved"), std::string::npos) << client.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, HearthlingDisplayGoneTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "LoggedIn" : "Offline"); });
 } // namespace

@@ -254,16 +254,15 @@ TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDi
     EXPECT_TRUE(PetServerStandin::WaitFor([&] { return server.Server().Logins() > logins; }, 10000))
         << "the dialog did not log in";
 
-    // That login goes unanswered and is told; the next one, answered, logs the account in again and the dialog goes.
-    server.Server().SetSilentLogins(false);
-    const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 20000);
-    ASSERT_TRUE(box) << "the unanswered login is not told\n" << client.Log();
-    x.Click(box->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kMessageSize); }, 10000));
+    // That login goes unanswered: the dialog's own login is tried again by itself, without a box, and once the
+    // server answers the account is logged in again and the dialog goes.
     const int loggedIn = client.CountInLog("登录成功");
-    x.Click(login->topLeft() + QPoint(245 + 31, 200 + 10)); // "登 录"
+    server.Server().SetSilentLogins(false);
+    EXPECT_TRUE(client.WaitForLog("automatic login: the pet server did not answer; trying again in", 20000))
+        << client.Log();
     EXPECT_TRUE(client.WaitForCount("登录成功", loggedIn + 1, 30000)) << client.Log();
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kLoginSize); }, 10000));
+    EXPECT_FALSE(x.FindWindow(kMessageSize)) << "the unanswered automatic login was told in a box";
 
     session->Release();
     other->Release();

@@ -34,19 +34,44 @@ TEST(HearthlingScriptTest, EndlessEventHandlerIsStoppedAndTheCloseIsServed)
     ExpectCleanClose(client);
 }
 
-TEST(HearthlingScriptTest, EndlessDogBeginIsStoppedAndThePetRuns)
+/// A DogBegin that fails, by an error or by running too long: the user is told in a box, and once it is
+/// answered the client closes as another program's close request closes it.
+struct FailingBegin
+{
+    const char* name;
+    const char* script;
+    const char* told;
+};
+
+class HearthlingFailingBeginTest : public testing::TestWithParam<FailingBegin>
+{
+};
+
+TEST_P(HearthlingFailingBeginTest, FailingDogBeginIsBoxedAndTheClientCloses)
 {
     AssembledClient client;
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
-    // A handler that swallows errors with its own pcall cannot keep the loop going either.
-    client.AddScript("zz_endless_begin.lua",
-                     "function DogBegin(dog)\n  while true do pcall(function() while true do end end) end\nend\n");
+    client.AddScript("zz_begin_fails.lua", GetParam().script);
     ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-    EXPECT_TRUE(client.WaitForLog("script stopped: DogBegin ran more than", 10000)) << client.Log();
-    ExpectCleanClose(client);
+    EXPECT_TRUE(client.WaitForLog(GetParam().told, 30000)) << client.Log();
+    // The box comes before the pet's first frame; its OK lets the client go on to its close.
+    ASSERT_TRUE(client.CloseWindowTitled("Luabind call_function failed", 30000)) << client.Log();
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+    EXPECT_TRUE(client.WaitForLog("HsqState::Begin luabind call_function failed:", 1)) << client.Log();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, HearthlingFailingBeginTest,
+    testing::Values(
+        FailingBegin{"Error", "function DogBegin(dog)\n  error('no greeting today')\nend\n", "no greeting today"},
+        // A handler that swallows errors with its own pcall cannot keep the loop going either.
+        FailingBegin{"Endless",
+                     "function DogBegin(dog)\n  while true do pcall(function() while true do end end) end\nend\n",
+                     "script stopped: DogBegin ran more than"}),
+    [](const testing::TestParamInfo<FailingBegin>& info) { return std::string(info.param.name); });
 
 TEST(HearthlingScriptTest, ScriptThatFailsToLoadIsReportedWithFileAndLineAndSkipped)
 {
@@ -61,16 +86,4 @@ TEST(HearthlingScriptTest, ScriptThatFailsToLoadIsReportedWithFileAndLineAndSkip
     ExpectCleanClose(client);
 }
 
-TEST(HearthlingScriptTest, FailingDogBeginLeavesThePetStanding)
-{
-    AssembledClient client;
-    if (!client.Usable())
-        GTEST_SKIP() << client.SkipReason();
-    client.AddScript("zz_begin_fails.lua", "function DogBegin(dog)\n  error('no greeting today')\nend\n");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-    EXPECT_TRUE(client.WaitForLog("no greeting today", 10000)) << client.Log();
-    // No modal box holds the frames: the window's commands are still served.
-    ExpectCleanClose(client);
-}
 } // namespace

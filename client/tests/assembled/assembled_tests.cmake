@@ -7,6 +7,7 @@ pkg_check_modules(HL_ASSEMBLED_XTST REQUIRED IMPORTED_TARGET xtst)
 hl_add_gtest(assembled_client_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingCloseTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingOutsideDoorsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingNamedEffectTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingReconnectTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingScriptTest.cpp

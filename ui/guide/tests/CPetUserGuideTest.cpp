@@ -10,6 +10,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 
 namespace
@@ -24,6 +25,16 @@ protected:
             guide.UpdateTasks();
     }
     size_t StepsLeft() { return guide.Tasks().GetTaskList().size(); }
+    /// Every message of that id in the queue, oldest first.
+    std::vector<ParamList> AllPosted(int id)
+    {
+        std::vector<ParamList> all;
+        ParamList params;
+        for (int i = 0; const int found = bus.GetMessageAt(i, params); ++i)
+            if (found == id)
+                all.push_back(params);
+        return all;
+    }
     ParamList Posted(int id)
     {
         ParamList params;
@@ -229,10 +240,11 @@ TEST_F(CPetUserGuideTest, AbortReportsAbandonedAndTheNextStartDoesNotShowTheBubb
     guide.SetUserId(7);
     Begin("'Start()', 'PetDoubleClick()'");
     Frame();
-    guide.BeginTask("Other", "task = { 'Finish()' }"); // a second task while one runs is dropped
+    guide.BeginTask("Other", "task = { 'Finish()' }"); // a second task while one runs is dropped, and told
     EXPECT_EQ(StepsLeft(), 2u);
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"13", "7", "Other"}));
     guide.Abort();
-    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"13", "7", "Feed"}));
+    EXPECT_EQ(AllPosted(Msg::SendTypedText), (std::vector<ParamList>{{"13", "7", "Other"}, {"13", "7", "Feed"}}));
     EXPECT_FALSE(guide.IsRunning());
     EXPECT_EQ(guide.FilterInput(2019, 0, 0), CPetUserGuide::kNotRunning);
 
@@ -280,11 +292,31 @@ TEST_F(CPetUserGuideTest, AFloodOfTasksBetweenTwoFramesKeepsOnlyAFewWaiting)
     for (int i = 0; i < 1000; ++i)
         guide.QueueBeginTask(1, "T" + std::to_string(i), "task = { 'Wait()' }");
     EXPECT_TRUE(guide.IsRunning());
-    ParamList line;
     int dropped = 0;
-    while (bus.FindAndConsume(Msg::ConsoleLine, line))
+    for (const ParamList& line : AllPosted(Msg::ConsoleLine))
         dropped += line.at(0).find("too many tasks waiting") != std::string::npos;
     EXPECT_EQ(dropped, 1000 - CPetUserGuide::kMaxQueuedTasks);
+    // Every task but the one that runs is reported to the server as not done, by its own title.
+    std::set<std::string> reported;
+    for (const ParamList& report : AllPosted(Msg::SendTypedText))
+    {
+        EXPECT_EQ(report.at(0), "13");
+        EXPECT_EQ(report.at(1), "1");
+        reported.insert(report.at(2));
+    }
+    EXPECT_EQ(reported.size(), 999u);
+    EXPECT_EQ(reported.count("T0"), 0u);
+}
+
+// A task that comes while another waits for the user is not run, and the server hears so.
+TEST_F(CPetUserGuideTest, ATaskWhileAnotherRunsIsReportedAsNotDone)
+{
+    guide.SetUserId(7);
+    guide.BeginTask("First", "task = { 'FlashShortcut(\"主食\")', 'Finish()' }");
+    ASSERT_TRUE(guide.IsRunning());
+    guide.BeginTask("Second", "task = { 'Finish()' }");
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"13", "7", "Second"}));
+    EXPECT_TRUE(guide.IsRunning());
 }
 
 // ---- Work handed over from the network thread ---------------------------------------------------------------

@@ -1,0 +1,231 @@
+// What other programs of the user can do to the running client from outside: signals from its first moment,
+// connections to the pet window's socket that never send a whole message, and a stream of statistics lines.
+// The client keeps running, keeps drawing and keeps taking URL commands.
+#include "platform/PetWindowNames.h"
+#include "testsupport/AssembledClient.h"
+#include "testsupport/AssembledPetServer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kExitWaitMs = 40000;
+using Clock = std::chrono::steady_clock;
+
+void ExpectCleanClose(AssembledClient& client)
+{
+    ASSERT_TRUE(client.Running()) << client.Log();
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+
+/// Frames the client has run so far (drawn and still), from its answer to SIGUSR1; -1 without an answer.
+long FramesSoFar(AssembledClient& client)
+{
+    const int before = client.CountInLog("frames drawn, ");
+    client.Signal(SIGUSR1);
+    if (!client.WaitForCount("frames drawn, ", before + 1, 10000))
+        return -1;
+    static const std::regex line("([0-9]+) frames drawn, ([0-9]+) frames still");
+    const std::string log = client.Log();
+    long most = -1;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        most = std::max(most, std::stol((*it)[1]) + std::stol((*it)[2]));
+    return most;
+}
+
+/// Whether the process catches the signal (its handler is in place), from /proc.
+bool Catches(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// The count signal is taken from the client's first moment: its handler is in place long before the pet window
+// can be reached, and a storm of signals through the whole start-up and after it neither ends the client nor
+// stops its frames.
+TEST(HearthlingOutsideDoorsTest, CountSignalFromTheFirstMomentAndAStormOfThemLeaveThePetRunning)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    const std::filesystem::path socket =
+        client.RuntimeDir() / (std::string("wnd-") + hl::PetWindow::kClassName + ".sock");
+    ASSERT_TRUE(client.Start());
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!Catches(client.Pid(), SIGUSR1) && client.Running() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Catches(client.Pid(), SIGUSR1)) << client.Log();
+    EXPECT_FALSE(std::filesystem::exists(socket)) << "the handler came only after the pet window was up";
+    // A storm: a signal every two milliseconds through the start-up, and a second and a half beyond it.
+    bool up = false;
+    auto stormEnd = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < stormEnd && client.Running())
+    {
+        client.Signal(SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!up && std::filesystem::exists(socket))
+        {
+            up = true;
+            stormEnd = Clock::now() + std::chrono::milliseconds(1500);
+        }
+    }
+    ASSERT_TRUE(client.Running()) << client.WaitForExit(0).Describe() << "\n" << client.Log();
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    const long before = FramesSoFar(client);
+    ASSERT_GE(before, 0) << client.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long after = FramesSoFar(client);
+    // The frame loop sleeps about 30 ms a frame: two seconds are some tens of frames even on a loaded machine.
+    EXPECT_GT(after - before, 10) << "the frames stopped\n" << client.Log().substr(0, 4000);
+    ExpectCleanClose(client);
+}
+
+/// Connects to the pet window's socket from a child process of its own and holds the connection, sending
+/// nothing or half a frame, until killed.
+pid_t HoldConnection(const std::string& path, bool halfFrame)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && halfFrame)
+    {
+        const unsigned char start[10] = {0x4A, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        (void)!::send(fd, start, sizeof start, MSG_NOSIGNAL);
+    }
+    ::pause();
+    ::_exit(0);
+}
+
+/// Runs the URL handler as the desktop starts it; its exit status.
+int RunUrlHandler(AssembledClient& client, const std::string& url)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::setenv("TUMBLEKIN_RUNTIME_DIR", client.RuntimeDir().c_str(), 1);
+        const std::string program = (client.Binaries() / "tumblekin-url").string();
+        ::execl(program.c_str(), program.c_str(), url.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class HearthlingCrowdedSocketTest : public testing::TestWithParam<bool>
+{
+};
+
+// 64 programs holding a connection each, idle or stopped half-way through a frame, do not keep the URL
+// handler's command from the pet: it arrives within a second, and the handler says it was delivered.
+TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_doors.lua", "function event_doors(dog)\n  print('PROBE door command arrived')\n"
+                                     "  io.stdout:flush()\nend\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    const std::string socket =
+        (client.RuntimeDir() / (std::string("wnd-") + hl::PetWindow::kClassName + ".sock")).string();
+    std::vector<pid_t> holders;
+    for (int i = 0; i < 64; ++i)
+        holders.push_back(HoldConnection(socket, GetParam()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto start = Clock::now();
+    EXPECT_EQ(RunUrlHandler(client, "tumblekin://event/doors/x"), 0) << client.Log();
+    const bool arrived = client.WaitForLog("PROBE door command arrived", 3000);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    for (pid_t pid : holders)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(arrived) << client.Log();
+    EXPECT_LT(took, 1000) << "the command took " << took << " ms";
+    ExpectCleanClose(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, HearthlingCrowdedSocketTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "HalfSent" : "Idle"); });
+
+// A page streaming statistics lines cannot fill the disk: the log stays within its megabyte and ends with the
+// newest line.
+TEST(HearthlingOutsideDoorsTest, StreamedStatisticsLinesStayWithinTheLogsBound)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    const std::string filler(900, 'x');
+    constexpr int kLines = 1500; // about 1.4 MB
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=21&text=stat" + std::to_string(i) + "-" + filler));
+    const std::filesystem::path log = client.Binaries() / "statistics.log";
+    const std::string last = "stat" + std::to_string(kLines - 1) + "-";
+    std::string text;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::ifstream in(log);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (text.find(last) != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(text.find(last), std::string::npos) << "the last line never arrived";
+    EXPECT_LE(text.size(), 1024u * 1024u);
+    EXPECT_EQ(text.rfind(last + filler + "\n"), text.size() - last.size() - filler.size() - 1);
+    EXPECT_EQ(text.rfind("stat", 0), 0u) << "the log must start with a whole line";
+    ExpectCleanClose(client);
+}
+// The pet server's "protocal" command with the system's own link reaches the client's own command handler:
+// the script event it names runs, while a link of any other scheme is refused.
+TEST(HearthlingOutsideDoorsTest, ServersProtocalCommandRunsTheSystemsOwnLinks)
+{
+    AssembledPetServer server;
+    AssembledClient::Options options;
+    options.server = &server;
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_own_link.lua", "function event_ownlink(dog)\n  print('PROBE own link ran')\n"
+                                        "  io.stdout:flush()\nend\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    server.Server().PushCommand("protocal", " file:///etc/passwd tumblekin://event/ownlink/x ");
+    EXPECT_TRUE(client.WaitForLog("PROBE own link ran", 20000)) << client.Log();
+    EXPECT_TRUE(client.WaitForLog("protocal: refused to open file:///etc/passwd", 5000)) << client.Log();
+    ExpectCleanClose(client);
+}
+} // namespace
