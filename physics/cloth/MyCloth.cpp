@@ -233,7 +233,7 @@ void MyCloth::SetPressure(float value)
 
 void MyCloth::SetVertexVelocity(int index, const Real3& velocity)
 {
-    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size())
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size() || !PhysicsMapping::IsSound(velocity))
         return;
     cloth_->m_nodes[index].m_v = PhysicsMapping::Vector(velocity);
     cloth_->activate(true);
@@ -248,7 +248,7 @@ Real3 MyCloth::GetVertexVelocity(int index) const
 
 void MyCloth::SetVertexPosition(int index, const Real3& position)
 {
-    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size())
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size() || !PhysicsMapping::IsSound(position))
         return;
     btSoftBody::Node& node = cloth_->m_nodes[index];
     node.m_x = node.m_q = PhysicsMapping::Vector(position);

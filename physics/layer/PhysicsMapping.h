@@ -4,6 +4,8 @@
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btVector3.h>
 
+#include <cmath>
+
 class btRigidBody;
 
 /// Every rule by which the design's engine terms become Bullet's, kept in one place.
@@ -51,4 +53,18 @@ public:
     /// Bullet has one friction coefficient where the design's material has two: bodies slide with the
     /// dynamic one; the static one is kept with the material only.
     static float Friction(float staticFriction, float dynamicFriction);
+
+    /// Farther than this from the origin nothing of the pet's scene can be: a body there has blown up.
+    static constexpr float kFarAway = 1.0e4f;
+    /// A position or velocity the scene can use: finite numbers within kFarAway.
+    static bool IsSound(const btVector3& v)
+    {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()) && v.x() > -kFarAway &&
+               v.x() < kFarAway && v.y() > -kFarAway && v.y() < kFarAway && v.z() > -kFarAway && v.z() < kFarAway;
+    }
+    static bool IsSound(const Real3& v) { return IsSound(Vector(v)); }
+    static bool IsFinite(const Real4& q)
+    {
+        return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+    }
 };
