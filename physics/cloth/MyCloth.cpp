@@ -261,7 +261,7 @@ void MyCloth::SetPressure(float value)
 
 void MyCloth::SetVertexVelocity(int index, const Real3& velocity)
 {
-    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size() || !PhysicsMapping::IsSound(velocity))
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size() || !PhysicsMapping::IsSoundVelocity(velocity))
         return;
     cloth_->m_nodes[index].m_v = PhysicsMapping::Vector(velocity);
     cloth_->activate(true);

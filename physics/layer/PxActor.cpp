@@ -158,7 +158,7 @@ bool PxActor::readActorFlag(PxActorFlag flag) const
 
 void PxActor::setLinearVelocity(const Real3& velocity)
 {
-    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC) || !PhysicsMapping::IsSound(velocity))
+    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC) || !PhysicsMapping::IsSoundVelocity(velocity))
         return;
     body_->setLinearVelocity(PhysicsMapping::Vector(velocity));
     body_->activate(true);
@@ -171,7 +171,7 @@ Real3 PxActor::getLinearVelocity() const
 
 void PxActor::setAngularVelocity(const Real3& velocity)
 {
-    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC) || !PhysicsMapping::IsSound(velocity))
+    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC) || !PhysicsMapping::IsSoundVelocity(velocity))
         return;
     body_->setAngularVelocity(PhysicsMapping::Vector(velocity));
     body_->activate(true);
@@ -207,9 +207,10 @@ bool PxActor::KeepSound()
 {
     const btTransform& pose = body_->getWorldTransform();
     const btQuaternion q = pose.getRotation();
-    const bool sound =
-        PhysicsMapping::IsSound(pose.getOrigin()) && PhysicsMapping::IsFinite(Real4(q.w(), q.x(), q.y(), q.z())) &&
-        PhysicsMapping::IsSound(body_->getLinearVelocity()) && PhysicsMapping::IsSound(body_->getAngularVelocity());
+    const bool sound = PhysicsMapping::IsSound(pose.getOrigin()) &&
+                       PhysicsMapping::IsFinite(Real4(q.w(), q.x(), q.y(), q.z())) &&
+                       PhysicsMapping::IsSoundVelocity(body_->getLinearVelocity()) &&
+                       PhysicsMapping::IsSoundVelocity(body_->getAngularVelocity());
     if (sound)
     {
         lastSoundPosition_ = PhysicsMapping::FromBullet(pose.getOrigin());

@@ -213,7 +213,7 @@ bool PxScene::KeepSound(btSoftBody& body, std::vector<btVector3>& lastSound)
     const int n = body.m_nodes.size();
     bool sound = static_cast<int>(lastSound.size()) == n;
     for (int i = 0; i < n && sound; ++i)
-        sound = PhysicsMapping::IsSound(body.m_nodes[i].m_x) && PhysicsMapping::IsSound(body.m_nodes[i].m_v);
+        sound = PhysicsMapping::IsSound(body.m_nodes[i].m_x) && PhysicsMapping::IsSoundVelocity(body.m_nodes[i].m_v);
     if (sound)
     {
         for (int i = 0; i < n; ++i)
