@@ -83,6 +83,7 @@ void WriteContent(const std::filesystem::path& content)
     SaveMesh(models, "football.mesh", RopeBubbleContent::BuildFootball);
     SaveMesh(models, "baseball.mesh", RopeBubbleContent::BuildBaseball);
     RopeBubbleContent::WriteMaterials(materials);
+    RopeBubbleContent::WriteBubbleSheen(materials);
     RopeBubbleContent::WriteBubbleObj(pupfold);
     RopeBubbleContent::WriteBubbleBmp(pupfold);
 }

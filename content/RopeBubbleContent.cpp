@@ -3,10 +3,14 @@
 #include "content/GeometryBuilder.h"
 #include "content/HuskyBody.h"
 
+#include <OgreImage.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 using Ogre::ColourValue;
 using Ogre::Vector3;
@@ -62,7 +66,10 @@ material Rope2
     }
 }
 
-// The soap bubble: a thin, see-through skin, drawn from both sides.
+// The soap bubble: a thin film, drawn from both sides. The sheen picture is looked up by the surface's
+// facing (a sphere map), so the film is nearly clear where it faces the viewer and shows its colours and the
+// light's highlight where it curves away, as a real bubble does. The engine turns the map upside down by
+// negating its second coordinate, so the picture is repeated (the default), not clamped.
 material NVidia
 {
     technique
@@ -75,8 +82,9 @@ material NVidia
             cull_hardware none
             texture_unit
             {
-                colour_op_ex source1 src_manual src_current 0.7 0.9 1.0
-                alpha_op_ex source1 src_manual src_current 0.45
+                texture bubble_sheen.png 2d 0
+                env_map spherical
+                filtering linear linear none
             }
         }
     }
@@ -186,6 +194,41 @@ void RopeBubbleContent::WriteBubbleBmp(const std::string& folder)
         }
     if (!out)
         throw std::runtime_error("cannot write " + folder + "/bubble.bmp");
+}
+
+void RopeBubbleContent::WriteBubbleSheen(const std::string& folder)
+{
+    constexpr int kSide = 128;
+    constexpr float kPi = 3.14159265f;
+    std::vector<unsigned char> rgba(kSide * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            // From the disc's middle (the film faces the viewer) to its rim (the film seen edge on).
+            const float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
+            const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            // The film's colours: bands of hue that run round the rim, pale in the middle.
+            const float band = 2 * kPi * (1.7f * d + 0.08f * std::atan2(dy, dx));
+            const float sat = 0.25f + 0.55f * d * d;
+            float r = 0.85f + sat * 0.5f * std::cos(band);
+            float g = 0.85f + sat * 0.5f * std::cos(band - 2.1f);
+            float b = 0.9f + sat * 0.5f * std::cos(band + 2.1f);
+            float a = 0.07f + 0.6f * d * d * d;
+            // The highlight of the light above on the left, and a faint one across from it.
+            const float h1 = std::hypot(dx + 0.38f, dy + 0.42f), h2 = std::hypot(dx - 0.45f, dy - 0.5f);
+            const float spot = std::max(0.0f, 1 - h1 / 0.16f) + 0.35f * std::max(0.0f, 1 - h2 / 0.12f);
+            r += spot;
+            g += spot;
+            b += spot;
+            a = std::max(a, std::min(0.9f, spot));
+            const float c[4] = {r, g, b, a};
+            for (int k = 0; k < 4; ++k)
+                rgba[(y * kSide + x) * 4 + k] =
+                    static_cast<unsigned char>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+        }
+    Ogre::Image image;
+    image.loadDynamicImage(rgba.data(), kSide, kSide, 1, Ogre::PF_BYTE_RGBA);
+    image.save(folder + "/bubble_sheen.png");
 }
 
 void RopeBubbleContent::WriteMaterials(const std::string& folder)

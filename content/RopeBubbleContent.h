@@ -20,6 +20,9 @@ public:
     static void WriteBubbleObj(const std::string& folder);
     // bubble.bmp: a small 24-bit picture of the bubble's sheen.
     static void WriteBubbleBmp(const std::string& folder);
-    // rope.material: "Rope1", "Rope2" and the transparent bubble "NVidia".
+    // bubble_sheen.png: the film's sheen by facing (a sphere map): clear in the middle, coloured toward the
+    // rim, with the light's highlight.
+    static void WriteBubbleSheen(const std::string& folder);
+    // rope.material: "Rope1", "Rope2" and the transparent bubble "NVidia" (drawn with the sheen).
     static void WriteMaterials(const std::string& folder);
 };

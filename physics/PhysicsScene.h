@@ -167,6 +167,8 @@ private:
     void DropCurrentBody();
     PxActor* BodyActor() const;
     void Console(const std::string& text, const char* colour) const;
+    /// A console line for every body the last step had to put back (see PxScene::simulate).
+    void ReportRepairs();
     NxLuaData& Parameters() const;
     Ogre::Entity* PetEntity() const;
 

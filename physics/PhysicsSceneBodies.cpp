@@ -352,8 +352,15 @@ void PhysicsScene::AdvanceWorld(float dt)
     if (!scene_)
         return;
     scene_->simulate(dt);
+    ReportRepairs();
     if (renderSystem_)
         renderSystem_->SyncNodes();
+}
+
+void PhysicsScene::ReportRepairs()
+{
+    for (const std::string& line : scene_->takeRepairs())
+        Console(line, "light red");
 }
 
 void PhysicsScene::StepRawScene(float dt)
@@ -361,6 +368,7 @@ void PhysicsScene::StepRawScene(float dt)
     if (!scene_)
         return;
     scene_->simulate(dt * 10);
+    ReportRepairs();
     for (const auto& actor : scene_->getActors())
     {
         auto* record = dynamic_cast<RopeNodeSceneRecord*>(actor->getRecord());

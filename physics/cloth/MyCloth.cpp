@@ -9,6 +9,9 @@
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 #include <OgreManualObject.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 // The design's damping acts on the cloth's own motion; the engine's damps every point's velocity in each
@@ -136,20 +139,45 @@ void MyCloth::ReceiveSimulation()
 {
     if (!cloth_)
         return;
-    const int n = cloth_->m_nodes.size();
-    for (int i = 0; i < n && i < static_cast<int>(vertexRenderBuffer_.size()); ++i)
+    const int n = std::min(cloth_->m_nodes.size(), static_cast<int>(vertexRenderBuffer_.size()));
+    for (int i = 0; i < n; ++i)
     {
         const btSoftBody::Node& node = cloth_->m_nodes[i];
         RenderVertex& v = vertexRenderBuffer_[static_cast<std::size_t>(i)];
         v.position[0] = node.m_x.x();
         v.position[1] = node.m_x.y();
         v.position[2] = node.m_x.z();
-        v.normal[0] = node.m_n.x();
-        v.normal[1] = node.m_n.y();
-        v.normal[2] = node.m_n.z();
+        v.normal[0] = v.normal[1] = v.normal[2] = 0.0f;
     }
     numVertices_ = static_cast<std::uint32_t>(vertexRenderBuffer_.size());
     numIndices_ = static_cast<std::uint32_t>(indexRenderBuffer_.size());
+    // The surface's look follows its facing: each point's normal is the area-weighted mean of its triangles'
+    // normals, taken from the simulated points of this frame.
+    for (std::uint32_t t = 0; t + 2 < numIndices_; t += 3)
+    {
+        const RenderVertex* c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = &vertexRenderBuffer_[indexRenderBuffer_[t + static_cast<std::uint32_t>(k)]];
+        const btVector3 a(c[0]->position[0], c[0]->position[1], c[0]->position[2]);
+        const btVector3 b(c[1]->position[0], c[1]->position[1], c[1]->position[2]);
+        const btVector3 d(c[2]->position[0], c[2]->position[1], c[2]->position[2]);
+        const btVector3 face = (b - a).cross(d - a);
+        for (int k = 0; k < 3; ++k)
+        {
+            RenderVertex& v = vertexRenderBuffer_[indexRenderBuffer_[t + static_cast<std::uint32_t>(k)]];
+            v.normal[0] += face.x();
+            v.normal[1] += face.y();
+            v.normal[2] += face.z();
+        }
+    }
+    for (RenderVertex& v : vertexRenderBuffer_)
+    {
+        const float length =
+            std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] + v.normal[2] * v.normal[2]);
+        if (length > 0.0f)
+            for (float& c : v.normal)
+                c /= length;
+    }
 }
 
 void MyCloth::CreateTexture(const std::string& path)
@@ -233,7 +261,7 @@ void MyCloth::SetPressure(float value)
 
 void MyCloth::SetVertexVelocity(int index, const Real3& velocity)
 {
-    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size())
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size() || !PhysicsMapping::IsSoundVelocity(velocity))
         return;
     cloth_->m_nodes[index].m_v = PhysicsMapping::Vector(velocity);
     cloth_->activate(true);
@@ -248,7 +276,7 @@ Real3 MyCloth::GetVertexVelocity(int index) const
 
 void MyCloth::SetVertexPosition(int index, const Real3& position)
 {
-    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size())
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size() || !PhysicsMapping::IsSound(position))
         return;
     btSoftBody::Node& node = cloth_->m_nodes[index];
     node.m_x = node.m_q = PhysicsMapping::Vector(position);

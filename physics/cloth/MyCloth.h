@@ -56,6 +56,8 @@ public:
     /// The centre of the cloth's points.
     Real3 GetCentre() const;
     bool IsTextured() const { return textured_; }
+    /// What the last Render drew: the points with their normals (from the triangles) and texture coordinates.
+    const std::vector<RenderVertex>& GetRenderVertices() const { return vertexRenderBuffer_; }
     /// The height below which no point of the cloth goes (the engine's soft bodies pass through planes).
     void SetFloor(float height)
     {

@@ -1,6 +1,7 @@
 #include "physics/cloth/SoapBubble.h"
 
 #include "physics/cloth/MyCloth.h"
+#include "physics/layer/PhysicsMapping.h"
 
 #include <OgreManualObject.h>
 #include <OgreSceneManager.h>
@@ -42,8 +43,11 @@ void SoapBubble::Update()
     if (!manualObject_ || !softBody_ || !node_)
         return;
     softBody_->KeepOnFloor();
-    softBody_->Render(manualObject_);
     const Real3 anchor = softBody_->GetAnchorPosition();
+    // The scene puts back a cloth that blew up after its step; a point set by hand since then waits for it.
+    if (!PhysicsMapping::IsSound(anchor))
+        return;
+    softBody_->Render(manualObject_);
     node_->setPosition(anchor.x, anchor.y, anchor.z);
 }
 

@@ -4,6 +4,8 @@
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btVector3.h>
 
+#include <cmath>
+
 class btRigidBody;
 
 /// Every rule by which the design's engine terms become Bullet's, kept in one place.
@@ -51,4 +53,24 @@ public:
     /// Bullet has one friction coefficient where the design's material has two: bodies slide with the
     /// dynamic one; the static one is kept with the material only.
     static float Friction(float staticFriction, float dynamicFriction);
+
+    /// Farther than this from the origin, or faster than kFastest, nothing of the pet's scene can be: such a
+    /// body has blown up. (A body without collision may fall for hours; it stays well inside both.)
+    static constexpr float kFarAway = 1.0e12f;
+    static constexpr float kFastest = 1.0e5f;
+    static bool IsWithin(const btVector3& v, float limit)
+    {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()) && v.x() > -limit &&
+               v.x() < limit && v.y() > -limit && v.y() < limit && v.z() > -limit && v.z() < limit;
+    }
+    /// A position or force the scene can use: finite numbers within kFarAway.
+    static bool IsSound(const btVector3& v) { return IsWithin(v, kFarAway); }
+    /// A velocity the scene can use: finite numbers within kFastest.
+    static bool IsSoundVelocity(const btVector3& v) { return IsWithin(v, kFastest); }
+    static bool IsSoundVelocity(const Real3& v) { return IsSoundVelocity(Vector(v)); }
+    static bool IsSound(const Real3& v) { return IsSound(Vector(v)); }
+    static bool IsFinite(const Real4& q)
+    {
+        return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+    }
 };

@@ -45,6 +45,8 @@ PxActor::PxActor(PxScene& scene, const PxActorDesc& desc)
     info.m_angularDamping = PhysicsMapping::kAngularDamping;
     body_ = std::make_unique<btRigidBody>(info);
     body_->setUserPointer(this);
+    lastSoundPosition_ = PhysicsMapping::IsSound(desc.position) ? desc.position : Real3();
+    lastSoundOrientation_ = PhysicsMapping::FromBullet(PhysicsMapping::Orientation(desc.orientation));
     if (dynamic_)
     {
         // Fast throws against the thin proxy parts: sweep the body's core.
@@ -78,8 +80,11 @@ void PxActor::UpdatePose()
         scene_.bulletWorld().updateSingleAabb(body_.get());
 }
 
+// Numbers that are not finite never reach the engine: one such value spreads through every body it touches.
 void PxActor::setGlobalPosition(const Real3& position)
 {
+    if (!PhysicsMapping::IsSound(position))
+        return;
     body_->getWorldTransform().setOrigin(PhysicsMapping::Vector(position));
     UpdatePose();
 }
@@ -91,6 +96,8 @@ Real3 PxActor::getGlobalPosition() const
 
 void PxActor::setGlobalOrientationQuat(const Real4& orientation)
 {
+    if (!PhysicsMapping::IsFinite(orientation))
+        return;
     body_->getWorldTransform().setRotation(PhysicsMapping::Orientation(orientation));
     UpdatePose();
 }
@@ -151,7 +158,7 @@ bool PxActor::readActorFlag(PxActorFlag flag) const
 
 void PxActor::setLinearVelocity(const Real3& velocity)
 {
-    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC))
+    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC) || !PhysicsMapping::IsSoundVelocity(velocity))
         return;
     body_->setLinearVelocity(PhysicsMapping::Vector(velocity));
     body_->activate(true);
@@ -164,7 +171,7 @@ Real3 PxActor::getLinearVelocity() const
 
 void PxActor::setAngularVelocity(const Real3& velocity)
 {
-    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC))
+    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC) || !PhysicsMapping::IsSoundVelocity(velocity))
         return;
     body_->setAngularVelocity(PhysicsMapping::Vector(velocity));
     body_->activate(true);
@@ -177,7 +184,7 @@ Real3 PxActor::getAngularVelocity() const
 
 void PxActor::addForce(const Real3& force, PxForceMode mode, bool wakeUp)
 {
-    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC))
+    if (!dynamic_ || readBodyFlag(NX_BF_KINEMATIC) || !PhysicsMapping::IsSound(force))
         return;
     const btVector3 f = PhysicsMapping::Vector(force);
     switch (mode)
@@ -194,6 +201,29 @@ void PxActor::addForce(const Real3& force, PxForceMode mode, bool wakeUp)
     }
     if (wakeUp)
         body_->activate(true);
+}
+
+bool PxActor::KeepSound()
+{
+    const btTransform& pose = body_->getWorldTransform();
+    const btQuaternion q = pose.getRotation();
+    const bool sound = PhysicsMapping::IsSound(pose.getOrigin()) &&
+                       PhysicsMapping::IsFinite(Real4(q.w(), q.x(), q.y(), q.z())) &&
+                       PhysicsMapping::IsSoundVelocity(body_->getLinearVelocity()) &&
+                       PhysicsMapping::IsSoundVelocity(body_->getAngularVelocity());
+    if (sound)
+    {
+        lastSoundPosition_ = PhysicsMapping::FromBullet(pose.getOrigin());
+        lastSoundOrientation_ = PhysicsMapping::FromBullet(q);
+        return true;
+    }
+    btTransform back(PhysicsMapping::Orientation(lastSoundOrientation_), PhysicsMapping::Vector(lastSoundPosition_));
+    body_->setWorldTransform(back);
+    body_->setLinearVelocity(btVector3(0, 0, 0));
+    body_->setAngularVelocity(btVector3(0, 0, 0));
+    body_->clearForces();
+    UpdatePose();
+    return false;
 }
 
 void PxActor::OnShapeChanged()

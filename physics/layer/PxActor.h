@@ -88,6 +88,10 @@ public:
     /// Whether the body takes part in the world's collisions now.
     bool IsInWorld() const { return inWorld_; }
 
+    /// After a step: true when the body's pose and velocities are sound (they are then remembered);
+    /// otherwise the body is put back at the last sound pose, at rest, and false is returned.
+    bool KeepSound();
+
 private:
     void Reinsert();
     void UpdatePose();
@@ -104,6 +108,8 @@ private:
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<ActorRecord> record_;
+    Real3 lastSoundPosition_;
+    Real4 lastSoundOrientation_;
 
     friend class PxScene;
 };

@@ -165,6 +165,7 @@ void PxScene::simulate(float dt)
     if (!(dt > 0.0f) || !std::isfinite(dt))
         return;
     world_->stepSimulation(dt, PhysicsMapping::kMaxSubSteps, PhysicsMapping::kFixedStep);
+    KeepBodiesSound();
     if (pairs_.empty())
         return;
     const auto counts = CountContacts();
@@ -189,6 +190,47 @@ void PxScene::simulate(float dt)
             report_->onContactNotify(pair, NX_NOTIFY_ON_START_TOUCH);
 }
 
+std::vector<std::string> PxScene::takeRepairs()
+{
+    std::vector<std::string> out;
+    out.swap(repairs_);
+    return out;
+}
+
+void PxScene::KeepBodiesSound()
+{
+    for (auto& actor : actors_)
+        if (actor->isDynamic() && !actor->KeepSound())
+            repairs_.push_back("the body " + (actor->getName().empty() ? std::string("(unnamed)") : actor->getName()) +
+                               " left the world; put back at rest");
+    for (std::size_t i = 0; i < softBodies_.size(); ++i)
+        if (!KeepSound(*softBodies_[i], softSound_[i]))
+            repairs_.push_back("soft body " + std::to_string(i) + " left the world; put back at rest");
+}
+
+bool PxScene::KeepSound(btSoftBody& body, std::vector<btVector3>& lastSound)
+{
+    const int n = body.m_nodes.size();
+    bool sound = static_cast<int>(lastSound.size()) == n;
+    for (int i = 0; i < n && sound; ++i)
+        sound = PhysicsMapping::IsSound(body.m_nodes[i].m_x) && PhysicsMapping::IsSoundVelocity(body.m_nodes[i].m_v);
+    if (sound)
+    {
+        for (int i = 0; i < n; ++i)
+            lastSound[static_cast<std::size_t>(i)] = body.m_nodes[i].m_x;
+        return true;
+    }
+    for (int i = 0; i < n && i < static_cast<int>(lastSound.size()); ++i)
+    {
+        btSoftBody::Node& node = body.m_nodes[i];
+        node.m_x = node.m_q = lastSound[static_cast<std::size_t>(i)];
+        node.m_v = node.m_f = btVector3(0, 0, 0);
+    }
+    body.updateNormals();
+    body.updateBounds();
+    return false;
+}
+
 PxJoint* PxScene::createJoint(const PxJointDesc& desc)
 {
     auto joint = std::make_unique<PxJoint>(desc);
@@ -211,6 +253,10 @@ btSoftBody* PxScene::addSoftBody(std::unique_ptr<btSoftBody> body)
     if (!body)
         return nullptr;
     world_->addSoftBody(body.get());
+    std::vector<btVector3> points(static_cast<std::size_t>(body->m_nodes.size()));
+    for (int i = 0; i < body->m_nodes.size(); ++i)
+        points[static_cast<std::size_t>(i)] = body->m_nodes[i].m_x;
+    softSound_.push_back(std::move(points));
     softBodies_.push_back(std::move(body));
     return softBodies_.back().get();
 }
@@ -221,6 +267,7 @@ void PxScene::releaseSoftBody(btSoftBody* body)
     if (it == softBodies_.end())
         return;
     world_->removeSoftBody(body);
+    softSound_.erase(softSound_.begin() + (it - softBodies_.begin()));
     softBodies_.erase(it);
 }
 

@@ -59,8 +59,12 @@ public:
     void setUserContactReport(PxContactReport* report) { report_ = report; }
     PxContactReport* getUserContactReport() const { return report_; }
 
-    /// Advances the world by dt seconds (fixed internal steps), then reports the start-touch pairs.
+    /// Advances the world by dt seconds (fixed internal steps), then reports the start-touch pairs. A body or
+    /// soft body that the step left with a coordinate or velocity that is not a finite number (or flung far
+    /// out of the world) is put back where the last sound step left it, at rest (see takeRepairs).
     void simulate(float dt);
+    /// What simulate put back since the last call, one line per body; empties the list.
+    std::vector<std::string> takeRepairs();
     /// Contacts Bullet holds between the two actors now.
     unsigned getContactCount(const PxActor& a, const PxActor& b) const;
 
@@ -81,6 +85,9 @@ private:
     static Pair Key(const PxActor& a, const PxActor& b);
     std::map<Pair, unsigned> CountContacts() const;
     void ApplyMaterialTo(PxActor& actor);
+    void KeepBodiesSound();
+    /// True when the soft body is sound (its points are then remembered); otherwise it is put back.
+    bool KeepSound(btSoftBody& body, std::vector<btVector3>& lastSound);
 
     std::string name_;
     std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration_;
@@ -93,6 +100,9 @@ private:
     std::vector<std::unique_ptr<PxActor>> actors_;
     std::vector<std::unique_ptr<PxJoint>> joints_;
     std::vector<std::unique_ptr<btSoftBody>> softBodies_;
+    /// Index-aligned with softBodies_: each one's points after the last sound step.
+    std::vector<std::vector<btVector3>> softSound_;
+    std::vector<std::string> repairs_;
     struct PairState
     {
         unsigned flags = 0;

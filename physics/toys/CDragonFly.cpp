@@ -5,10 +5,13 @@
 #include "physics/toys/CToySystem.h"
 #include "physics/toys/IToyWorld.h"
 
+#include <OgreBone.h>
+#include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSkeletonInstance.h>
 
 namespace
 {
@@ -20,12 +23,16 @@ constexpr float kScale = 1.5f;
 constexpr float kYawRadians = 90.0f; // the sitting pose was tuned with this turn, radians as written
 constexpr float kFlyBlend = 0.3f;
 constexpr float kPhaseBlend = 0.01f;
+constexpr const char* kCamera = "PlayerCam";
+constexpr const char* kBodyBone = "body";
 
 Ogre::SceneNode* FindNode(Ogre::SceneManager* manager, const char* name)
 {
     return manager && manager->hasSceneNode(name) ? manager->getSceneNode(name) : nullptr;
 }
 } // namespace
+
+const Ogre::Vector3 CDragonFly::kPerch(0.0f, 0.8f, 0.0f);
 
 CDragonFly::CDragonFly(CToySystem& owner_) : owner_(owner_)
 {
@@ -34,7 +41,7 @@ CDragonFly::CDragonFly(CToySystem& owner_) : owner_(owner_)
         node_ = manager->createSceneNode("dragonFly");
         node_->setScale(kScale, kScale, kScale);
         node_->yaw(Ogre::Radian(kYawRadians));
-        node_->setPosition(0.0f, 0.8f, 0.0f);
+        node_->setPosition(kPerch);
         node_->setVisible(false, true);
     }
 }
@@ -85,6 +92,51 @@ bool CDragonFly::PursuitStep(float dt)
         return false;
     flightTimer_ = kPhaseSeconds;
     node_->setVisible(true, true);
+    KeepInView();
+    return true;
+}
+
+bool CDragonFly::KeepInView()
+{
+    Ogre::SceneManager* manager = owner_.GetSceneManager();
+    if (!node_ || !entity_ || !manager || !manager->hasCamera(kCamera) || !node_->getParentSceneNode())
+        return false;
+    const Ogre::Camera* camera = manager->getCamera(kCamera);
+    // Where the body is now: its bone as the flight's animation places it, in the node's space.
+    Ogre::Vector3 body = Ogre::Vector3::ZERO;
+    if (entity_->hasSkeleton() && entity_->getSkeleton()->hasBone(kBodyBone))
+    {
+        Ogre::SkeletonInstance* skeleton = entity_->getSkeleton();
+        skeleton->setAnimationState(*entity_->getAllAnimationStates());
+        body = skeleton->getBone(kBodyBone)->_getDerivedPosition();
+    }
+    const Ogre::Vector3 world = node_->_getFullTransform() * body;
+    const Ogre::Vector3 eye = camera->getViewMatrix() * world;
+    if (world.isNaN() || !(eye.z < -camera->getNearClipDistance()))
+        return false;
+    // The reach in the view's units at the body's depth, from the node's scale in the world.
+    const Ogre::Vector3 scale = node_->_getDerivedScale();
+    const float reach = kReach * std::max(scale.x, std::max(scale.y, scale.z));
+    const Ogre::Matrix4& projection = camera->getProjectionMatrix();
+    const float depth = -eye.z;
+    // For a centred perspective the view's half-extent at this depth is depth / P[i][i].
+    const float halfWidth = depth / projection[0][0], halfHeight = depth / projection[1][1];
+    const float limitX = std::max(0.0f, halfWidth * kViewShare - reach);
+    const float limitY = std::max(0.0f, halfHeight * kViewShare - reach);
+    const Ogre::Vector3 centre(projection[0][2] * halfWidth, projection[1][2] * halfHeight, 0.0f);
+    Ogre::Vector3 shift = Ogre::Vector3::ZERO;
+    const float x = eye.x - centre.x, y = eye.y - centre.y;
+    if (x > limitX)
+        shift.x = limitX - x;
+    else if (x < -limitX)
+        shift.x = -limitX - x;
+    if (y > limitY)
+        shift.y = limitY - y;
+    else if (y < -limitY)
+        shift.y = -limitY - y;
+    if (shift == Ogre::Vector3::ZERO)
+        return false;
+    node_->translate(camera->getDerivedOrientation() * shift, Ogre::Node::TS_WORLD);
     return true;
 }
 
@@ -113,6 +165,7 @@ bool CDragonFly::ComeBackStep(float dt)
     if (!TakeOffStep(dt))
     {
         animation_.AddTime(dt);
+        KeepInView();
         return false;
     }
     animation_.Blend("play", 4, kFlyBlend, true, false);
@@ -128,6 +181,7 @@ bool CDragonFly::PlayStep(float dt)
     flyTime_ -= dt;
     flightTimer_ = kPhaseSeconds;
     animation_.AddTime(dt);
+    KeepInView();
     lifeTime_ -= dt;
     return lifeTime_ < 0.0f;
 }
@@ -137,6 +191,7 @@ bool CDragonFly::EndStep(float dt)
     if (!LandStep(dt))
     {
         animation_.AddTime(dt);
+        KeepInView();
         return false;
     }
     owner_.World().CallEvent("event_flyEnd");
@@ -159,6 +214,7 @@ void CDragonFly::Stop()
     {
         node_->detachAllObjects();
         node_->setVisible(false, true);
+        node_->setPosition(kPerch); // the next flight starts on the head again
     }
     // Only a flight that hid the shadow shows it again: a refused start leaves it as it was.
     Ogre::SceneNode* shadow = FindNode(owner_.GetSceneManager(), kShadowNode);

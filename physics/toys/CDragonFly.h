@@ -2,6 +2,8 @@
 #include "physics/toys/CToyAnimation.h"
 #include "physics/toys/CToyBasic.h"
 
+#include <OgreVector.h>
+
 class CToySystem;
 
 namespace Ogre
@@ -44,6 +46,18 @@ public:
     Ogre::SceneNode* GetActiveNode() const override { return node_; }
     float GetLifeTime() const { return lifeTime_; }
     const CToyAnimation& Animation() const { return animation_; }
+
+    /// Where the dragonfly's node sits on the pet's head before any flight moved it.
+    static const Ogre::Vector3 kPerch;
+    /// How much of the view's half-width and half-height the dragonfly may use: the rest is its margin.
+    static constexpr float kViewShare = 0.9f;
+    /// The dragonfly's reach round its body (wings and tail), in its mesh's units.
+    static constexpr float kReach = 0.16f;
+
+    /// Moves the dragonfly (the node, in world space) just enough that its body and wings show inside the
+    /// camera's view; true when it had to move. The flight's own path round the head can leave what a small
+    /// window or a lying pet shows.
+    bool KeepInView();
 
 private:
     /// Take-off and landing: the animation starts in the first frame of the phase and runs its 0.8 s.

@@ -96,6 +96,10 @@ QPixmap PadPicture(const QPixmap* background)
 
 std::vector<QPixmap> CoverFrames()
 {
+    // Where the pet's feet are in the cover (placed 100 px left of the pet window, its top at the window's
+    // top): a dust cloud the size of the pet that puffs up round them and clears, soft at every edge and
+    // wholly inside the picture.
+    const QPointF feet(kCoverDustX, kCoverDustY);
     std::vector<QPixmap> frames;
     for (int f = 0; f < kCoverFrames; ++f)
     {
@@ -104,22 +108,23 @@ std::vector<QPixmap> CoverFrames()
         QPainter p(&frame);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        // The cloud grows for the first half and thins out in the second.
+        // The puffs spread and rise over the second; the cloud is thickest in its first half.
         const double u = static_cast<double>(f) / (kCoverFrames - 1);
-        const double grow = std::sin(u * M_PI);
-        const int alpha = static_cast<int>(40 + 200 * grow);
-        for (int i = 0; i < 9; ++i)
+        const double thick = std::sin(u * M_PI) * (1.0 - 0.4 * u);
+        for (int i = 0; i < kCoverPuffs; ++i)
         {
-            const double a = i * 0.7;
-            const QPointF centre(325 + std::cos(a) * 200 * (0.4 + u), 200 + std::sin(a) * 60 * (0.5 + u));
-            const double r = 40 + 60 * grow + (i % 3) * 10;
-            p.setBrush(QColor(238, 232, 220, alpha));
-            p.drawEllipse(centre, r, r * 0.7);
+            const double side = (i % 2 ? 1.0 : -1.0) * (0.25 + 0.75 * ((i * 37) % 11) / 10.0);
+            const double spread = kCoverDustSpread * (0.35 + 0.65 * u);
+            const QPointF centre(feet.x() + side * spread, feet.y() - (i % 3) * 8 - 24 * u - 6 * (i % 2));
+            const double r = kCoverPuffRadius * (0.45 + 0.55 * u) * (0.7 + 0.1 * (i % 4));
+            QRadialGradient puff(centre, r);
+            const int alpha = static_cast<int>(150 * thick);
+            puff.setColorAt(0.0, QColor(214, 200, 176, alpha));
+            puff.setColorAt(0.55, QColor(214, 200, 176, alpha / 2));
+            puff.setColorAt(1.0, QColor(214, 200, 176, 0));
+            p.setBrush(puff);
+            p.drawEllipse(centre, r, r * 0.8);
         }
-        // Paw prints on the cloud while it is thick.
-        p.setBrush(QColor(176, 106, 36, alpha / 2));
-        for (int i = 0; i < 3 && grow > 0.5; ++i)
-            p.drawEllipse(QPointF(250 + i * 75, 190 - (i % 2) * 20), 9, 7);
         frames.push_back(frame);
     }
     return frames;

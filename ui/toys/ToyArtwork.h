@@ -15,6 +15,13 @@ constexpr const char* kStopCaption = "不玩了";
 constexpr int kCoverWidth = 650;
 constexpr int kCoverHeight = 320;
 constexpr int kCoverFrames = 11;
+/// The dust round the pet's feet: its middle in the cover, how far its puffs spread to either side, their
+/// largest radius and their number. The farthest puff's edge stays 10 px inside the picture.
+constexpr int kCoverDustX = 300;
+constexpr int kCoverDustY = 230;
+constexpr int kCoverDustSpread = 80;
+constexpr int kCoverPuffRadius = 32;
+constexpr int kCoverPuffs = 9;
 
 /// What the console says for a toy class: a title and four steps.
 struct ConsoleTexts
@@ -28,6 +35,6 @@ const ConsoleTexts& TextsFor(const std::string& className);
 QPixmap ConsolePicture(const QPixmap* background, const std::string& className = "CToy");
 /// The paper with the pad's cross drawn under the direction buttons.
 QPixmap PadPicture(const QPixmap* background);
-/// The cover's frames: a cloud of dust that puffs up and clears, on a transparent ground.
+/// The cover's frames: a cloud of dust at the pet's feet that puffs up and clears, on a transparent ground.
 std::vector<QPixmap> CoverFrames();
 } // namespace ToyArtwork

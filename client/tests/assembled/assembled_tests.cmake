@@ -16,6 +16,9 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBallGameTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyKindsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingDragonflyViewTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingSoakTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyLooksTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBathTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingShopTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeBalloonTest.cpp
@@ -28,7 +31,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingPetDrawingTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeCarryTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingLaunchTest.cpp
-    LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
+    LIBS hl_assembled_harness hl_app_settings PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
     LABELS assembled
     OWN_DISPLAY
     PREFIX "assembled.")
@@ -40,6 +43,8 @@ target_compile_definitions(assembled_client_tests PRIVATE
     HL_TRICKLE_FTP_SERVER_SCRIPT="${CMAKE_SOURCE_DIR}/patchwarden/tests/trickle_ftp_server.py")
 # The growth tests play hundreds of games; on a slow two-core machine they need more than the default.
 hl_gtest_timeout(assembled_client_tests "DoNotMakeTheClientGrow" 900)
+# The soak runs its commands and idles about two minutes (longer with HL_SOAK_MINUTES, run by hand).
+hl_gtest_timeout(assembled_client_tests "HearthlingSoakTest" 900)
 # The ball game times its throw by the wall clock: beside another client on two cores its pet may not fetch in time.
 hl_gtest_processors(assembled_client_tests "HearthlingBallGameTest" 2)
 # The joins between the client's parts, each test on an X display of its own with a desktop (and a tray host

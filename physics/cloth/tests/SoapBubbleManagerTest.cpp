@@ -195,6 +195,28 @@ TEST_F(SoapBubbleManagerTest, DrawnSurfaceSitsAtTheNodeWhichFollowsTheAnchor)
     EXPECT_FALSE(anchor == centre);
 }
 
+// The film's look is taken by its facing: every drawn point has a unit normal, and all of them point the same
+// way through the surface (all out of the bubble or all into it), also once the bubble has moved and dented.
+TEST_F(SoapBubbleManagerTest, EveryDrawnPointFacesOutOfTheBubbleTheSameWay)
+{
+    ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
+    bubbles->SetFloor(-0.9f);
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(1.0f / 30.0f);
+    bubbles->UpdateAll();
+    const MyCloth& cloth = Newest();
+    const Real3 c = cloth.GetCentre();
+    int outward = 0, inward = 0;
+    for (const MyCloth::RenderVertex& v : cloth.GetRenderVertices())
+    {
+        const Ogre::Vector3 n(v.normal[0], v.normal[1], v.normal[2]);
+        EXPECT_NEAR(n.length(), 1.0f, 1e-3f);
+        const Ogre::Vector3 out(v.position[0] - c.x, v.position[1] - c.y, v.position[2] - c.z);
+        (n.dotProduct(out) > 0 ? outward : inward) += 1;
+    }
+    EXPECT_TRUE(outward == 0 || inward == 0) << outward << " out, " << inward << " in";
+}
+
 TEST_F(SoapBubbleManagerTest, ClearReleasesEveryBubbleAndNamesKeepCounting)
 {
     bubbles->CreateBubble(sceneManager);

@@ -135,3 +135,70 @@ TEST_F(CDragonFlyTest, RefusedWithoutItsMeshOrWithoutThePetsHead)
     EXPECT_FALSE(system->IsPlaying());
 }
 } // namespace
+
+namespace
+{
+/// Where the pet's head is and how wide the view is: the dragonfly must show wherever that puts it.
+struct HeadCase
+{
+    const char* name;
+    Ogre::Vector3 head; // in the pet's space
+    float aspect;       // the window's width over its height
+    float petScale;
+};
+
+class CDragonFlyViewTest : public CDragonFlyTest, public testing::WithParamInterface<HeadCase>
+{
+protected:
+    void SetUp() override
+    {
+        CDragonFlyTest::SetUp();
+        camera = manager->createCamera("PlayerCam");
+        Ogre::SceneNode* eye = manager->getRootSceneNode()->createChildSceneNode();
+        eye->attachObject(camera);
+        eye->setPosition(5.0f, 0.5f, 0.0f);
+        eye->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
+        camera->setNearClipDistance(0.1f);
+        camera->setAspectRatio(GetParam().aspect);
+        head->setPosition(GetParam().head);
+        pet->setScale(Ogre::Vector3(GetParam().petScale));
+    }
+    /// Where the dragonfly's node shows, -1 to 1 across the view.
+    Ogre::Vector3 OnView() const
+    {
+        manager->getRootSceneNode()->_update(true, false);
+        return camera->getProjectionMatrix() * (camera->getViewMatrix() * fly->GetNode()->_getDerivedPosition());
+    }
+    Ogre::Camera* camera = nullptr;
+};
+
+TEST_P(CDragonFlyViewTest, EveryFrameOfTheFlightShowsInsideTheView)
+{
+    system->StartToy("dragonFly", "", 100, 100);
+    ASSERT_TRUE(system->IsPlaying());
+    float worst = 0.0f;
+    int shownFrames = 0;
+    for (int frame = 0; frame < 200 && system->IsPlaying(); ++frame)
+    {
+        system->Update(kFrame);
+        if (!Shown())
+            continue;
+        ++shownFrames;
+        const Ogre::Vector3 at = OnView();
+        worst = std::max(worst, std::max(std::abs(at.x), std::abs(at.y)));
+    }
+    EXPECT_GT(shownFrames, 150);
+    EXPECT_LE(worst, 0.95f);
+    // The next flight starts on the head again.
+    system->StopToy();
+    EXPECT_EQ(fly->GetNode()->getPosition(), CDragonFly::kPerch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, CDragonFlyViewTest,
+    testing::Values(HeadCase{"Standing", Ogre::Vector3(0.0f, 0.6f, -0.7f), 4.0f / 3.0f, 1.8f},
+                    HeadCase{"HeadAboveTheView", Ogre::Vector3(0.0f, 2.5f, -0.7f), 4.0f / 3.0f, 1.8f},
+                    HeadCase{"LyingHeadLowAtTheSide", Ogre::Vector3(0.0f, -1.2f, 2.0f), 4.0f / 3.0f, 1.8f},
+                    HeadCase{"NarrowWideWindow", Ogre::Vector3(0.0f, 0.6f, -2.0f), 650.0f / 350.0f, 1.8f}),
+    [](const testing::TestParamInfo<HeadCase>& info) { return std::string(info.param.name); });
+} // namespace
