@@ -82,6 +82,7 @@
 
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -351,8 +352,15 @@ CClientDialogs& CClientHooks::JoinDialogs(HLApplication& app)
                                                           urls->open(url);
                                                   });
     // The bars by the pet. A shortcut click asks the user guide first, while the guide exists.
+    // The shortcut bar puts the pet window on top as it comes up under it.
     petBars_ = std::make_unique<CClientPetBars>(
-        [this](int id) { return services_ && services_->guide ? services_->guide->FilterInput(id, 0, 0) : 0; });
+        [this](int id) { return services_ && services_->guide ? services_->guide->FilterInput(id, 0, 0) : 0; },
+        [&app]
+        {
+            QWidget* pet = app.GetPetWindow();
+            CQtPetWindowHost(*pet, [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); }).SetTopmost(true);
+            pet->raise();
+        });
     return *dialogs_;
 }
 
@@ -582,7 +590,16 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
             HLFrameListener* frame = HLFrameListener::Current();
             return frame && frame->Input().HoverDue(now);
         },
-        procedure));
+        procedure,
+        [&app](POINT& at)
+        {
+            QWidget* pet = app.GetPetWindow();
+            if (!pet->isVisible() || !pet->underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton)
+                return false;
+            const QPoint local = pet->mapFromGlobal(QCursor::pos());
+            at = POINT{local.x(), local.y()};
+            return true;
+        }));
     services.services.push_back(std::make_unique<CFullScreenDetector>(
         std::make_unique<CX11FullScreenQuery>(), [queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
 }
