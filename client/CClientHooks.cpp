@@ -82,6 +82,7 @@
 
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -357,6 +358,9 @@ CClientDialogs& CClientHooks::JoinDialogs(HLApplication& app)
         [this](int id) { return services_ && services_->guide ? services_->guide->FilterInput(id, 0, 0) : 0; },
         [&app]
         {
+            // An open menu stands over the pet until it is closed (where the pet comes from, it holds the frames).
+            if (QApplication::activePopupWidget())
+                return;
             QWidget* pet = app.GetPetWindow();
             CQtPetWindowHost(*pet, [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); }).SetTopmost(true);
             pet->raise();
