@@ -597,8 +597,10 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
         procedure,
         [&app](POINT& at)
         {
+            // A widget busy with the mouse (the bath) takes only the moves the user makes.
             QWidget* pet = app.GetPetWindow();
-            if (!pet->isVisible() || !pet->underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton)
+            if (!pet->isVisible() || !pet->underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton ||
+                CPetWidgetManager::Instance().GetActiveWidget())
                 return false;
             const QPoint local = pet->mapFromGlobal(QCursor::pos());
             at = POINT{local.x(), local.y()};
