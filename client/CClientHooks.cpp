@@ -83,6 +83,8 @@
 
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -365,8 +367,18 @@ CClientDialogs& CClientHooks::JoinDialogs(HLApplication& app)
                                                           urls->open(url);
                                                   });
     // The bars by the pet. A shortcut click asks the user guide first, while the guide exists.
+    // The shortcut bar puts the pet window on top as it comes up under it.
     petBars_ = std::make_unique<CClientPetBars>(
-        [this](int id) { return services_ && services_->guide ? services_->guide->FilterInput(id, 0, 0) : 0; });
+        [this](int id) { return services_ && services_->guide ? services_->guide->FilterInput(id, 0, 0) : 0; },
+        [&app]
+        {
+            // An open menu stands over the pet until it is closed (where the pet comes from, it holds the frames).
+            if (QApplication::activePopupWidget())
+                return;
+            QWidget* pet = app.GetPetWindow();
+            CQtPetWindowHost(*pet, [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); }).SetTopmost(true);
+            pet->raise();
+        });
     return *dialogs_;
 }
 
@@ -603,7 +615,18 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
             HLFrameListener* frame = HLFrameListener::Current();
             return frame && frame->Input().HoverDue(now);
         },
-        procedure));
+        procedure,
+        [&app](POINT& at)
+        {
+            // A widget busy with the mouse (the bath) takes only the moves the user makes.
+            QWidget* pet = app.GetPetWindow();
+            if (!pet->isVisible() || !pet->underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton ||
+                CPetWidgetManager::Instance().GetActiveWidget())
+                return false;
+            const QPoint local = pet->mapFromGlobal(QCursor::pos());
+            at = POINT{local.x(), local.y()};
+            return true;
+        }));
     services.services.push_back(std::make_unique<CFullScreenDetector>(
         std::make_unique<CX11FullScreenQuery>(), [queue](UINT m, WPARAM w, LPARAM l) { queue->Post(m, w, l); }));
 }

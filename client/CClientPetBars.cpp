@@ -32,8 +32,8 @@ int SizePreset()
 }
 } // namespace
 
-CClientPetBars::CClientPetBars(std::function<int(int)> guideFilter)
-    : guideFilter_(std::move(guideFilter)),
+CClientPetBars::CClientPetBars(std::function<int(int)> guideFilter, std::function<void()> raisePet)
+    : guideFilter_(std::move(guideFilter)), raisePet_(std::move(raisePet)),
       status_(
           []
           {
@@ -53,6 +53,11 @@ CClientPetBars::CClientPetBars(std::function<int(int)> guideFilter)
               { CSystem::Instance().PostToMainWindow(WM_COMMAND, command, 0); };
               context.windowRect = PetWindowRect;
               context.sizePreset = SizePreset;
+              context.raisePet = [this]
+              {
+                  if (raisePet_)
+                      raisePet_();
+              };
               return std::make_unique<CShortcutDlg>(std::move(context));
           }),
       bath_(

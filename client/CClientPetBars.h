@@ -16,7 +16,8 @@ class CClientPetBars
 public:
     /// guideFilter: the user guide's look at a shortcut click (0 when no task runs); it may stop answering
     /// (return 0) before this object goes.
-    explicit CClientPetBars(std::function<int(int)> guideFilter);
+    /// raisePet: puts the pet window at the top of the topmost windows (the shortcut bar does so as it comes).
+    explicit CClientPetBars(std::function<int(int)> guideFilter, std::function<void()> raisePet = {});
     ~CClientPetBars();
 
     /// The one set of bars of the running client, or null.
@@ -39,6 +40,7 @@ public:
 
 private:
     std::function<int(int)> guideFilter_;
+    std::function<void()> raisePet_;
     CModelessDialog<CStatusDlg> status_;
     CModelessDialog<CShortcutDlg> shortcut_;
     CModelessDialog<CPetBathDlg> bath_;

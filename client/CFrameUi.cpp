@@ -3,6 +3,7 @@
 #include "client/CClientBrowsers.h"
 #include "client/CClientDialogs.h"
 #include "client/CClientGuideWindows.h"
+#include "client/CClientPetBars.h"
 
 CFrameUi::CFrameUi(CClientDialogs& dialogs, CClientBrowsers& browsers, CClientGuideWindows& guideWindows)
     : dialogs_(dialogs), browsers_(browsers), guideWindows_(guideWindows)
@@ -29,6 +30,12 @@ void CFrameUi::HideLoginToTray()
 void CFrameUi::PlaceAskAbovePet()
 {
     guideWindows_.PlaceAskAbovePet();
+}
+
+void CFrameUi::HidePetBars()
+{
+    if (CClientPetBars* bars = CClientPetBars::Current())
+        bars->HideShortcutBar();
 }
 
 bool CFrameUi::PlaceShapeMessageAbovePet(bool force)

@@ -18,6 +18,7 @@ public:
     void HideLoginToTray() override;
     void PlaceAskAbovePet() override;
     bool PlaceShapeMessageAbovePet(bool force) override;
+    void HidePetBars() override;
 
 private:
     CClientDialogs& dialogs_;

@@ -2,8 +2,10 @@
 
 #include "platform/Services.h"
 
-CPetWindowWatch::CPetWindowWatch(std::unique_ptr<IPetWindowHost> window, HoverDue hoverDue, Procedure procedure)
-    : window_(std::move(window)), hoverDue_(std::move(hoverDue)), procedure_(std::move(procedure))
+CPetWindowWatch::CPetWindowWatch(std::unique_ptr<IPetWindowHost> window, HoverDue hoverDue, Procedure procedure,
+                                 RestingCursor restingCursor)
+    : window_(std::move(window)), hoverDue_(std::move(hoverDue)), procedure_(std::move(procedure)),
+      restingCursor_(std::move(restingCursor))
 {
 }
 
@@ -29,6 +31,20 @@ void CPetWindowWatch::Poll()
         }
     }
     hl::IClock* clock = hl::Services::current().clock;
+    POINT at{};
+    if (restingCursor_ && clock && restingCursor_(at))
+    {
+        const std::uint32_t now = clock->nowMs();
+        if (!restReported_ || now - lastRestMove_ >= kRestingMoveMs)
+        {
+            restReported_ = true;
+            lastRestMove_ = now;
+            hl::WindowMessage move;
+            move.message = WM_MOUSEMOVE;
+            move.lParam = MAKELPARAM(static_cast<int>(at.x), static_cast<int>(at.y));
+            procedure_(move);
+        }
+    }
     if (hoverDue_ && clock && hoverDue_(clock->nowMs()))
     {
         hl::WindowMessage hover;

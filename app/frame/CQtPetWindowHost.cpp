@@ -56,6 +56,12 @@ void CQtPetWindowHost::Resize(int width, int height)
         resizePicture_(width, height);
 }
 
+void CQtPetWindowHost::SetShown(bool shown)
+{
+    if (window_.isVisible() != shown)
+        window_.setVisible(shown);
+}
+
 void CQtPetWindowHost::SetTopmost(bool topmost)
 {
     // The window manager keeps the stacking state of a mapped window; changing the toolkit's window flags

@@ -20,6 +20,7 @@ public:
     void Move(int left, int top) override;
     void Resize(int width, int height) override;
     void SetTopmost(bool topmost) override;
+    void SetShown(bool shown) override;
 
 private:
     QWidget& window_;

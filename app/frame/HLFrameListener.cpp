@@ -215,6 +215,8 @@ void HLFrameListener::ShowPet()
             static_cast<Ogre::SceneNode*>(child)->setVisible(false, true);
     }
     petHidden_ = false;
+    if (services_.window)
+        services_.window->SetShown(true);
     bus_.Post(Msg::PetAction, "%d", kPetShownAgain);
 }
 
@@ -225,6 +227,12 @@ void HLFrameListener::HidePet()
     if (Ogre::SceneNode* dog = FindChild(packNode_, kDogNode))
         dog->setVisible(false, true);
     petHidden_ = true;
+    // Nothing of the pet stays on the desktop: its window (empty now, but still over the others) and the bars
+    // that stand by it.
+    if (services_.window)
+        services_.window->SetShown(false);
+    if (services_.ui)
+        services_.ui->HidePetBars();
 }
 
 void HLFrameListener::UpdatePet(float dt, bool allowFirstFrame)

@@ -14,4 +14,6 @@ public:
     virtual void PlaceAskAbovePet() = 0;
     /// The HTML message window follows the pet window; without force only while visible. False when not placed.
     virtual bool PlaceShapeMessageAbovePet(bool force) = 0;
+    /// Do-not-disturb took the pet off the desktop: the bars that stand by it go too.
+    virtual void HidePetBars() = 0;
 };

@@ -142,6 +142,9 @@ void CPetInput::OnMouseMove(WPARAM wParam, int x, int y)
 
 void CPetInput::OnLeftDown(WPARAM wParam, int x, int y)
 {
+    // A click activates the window it lands on: the keys (the arrows, Ctrl, Esc and Q) then reach the pet.
+    if (ui_)
+        ui_->Activate();
     if (wParam & MK_CONTROL)
     {
         cursorMode_ = ModeTouching;

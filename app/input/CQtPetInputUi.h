@@ -13,6 +13,7 @@ public:
 
     void SetCursor(Cursor cursor) override;
     void SetCapture(bool capture) override;
+    void Activate() override;
     void ShowPopupMenu(int, int, int) override {}
     void FollowDraggedPet() override {}
     void AskAbortGuide() override {}

@@ -16,6 +16,8 @@ public:
     virtual void SetCursor(Cursor cursor) = 0;
     /// Keeps the mouse on the pet window while the left button drags it (or gives it back).
     virtual void SetCapture(bool capture) = 0;
+    /// Asks the window manager for the keyboard focus on the pet window, as a click activates a window.
+    virtual void Activate() = 0;
     /// The right-click menu (resource id) at a point of the pet window's client area.
     virtual void ShowPopupMenu(int x, int y, int menuId) = 0;
     /// After the window moved under the cursor: the HTML message window and the ask bubble follow it and the

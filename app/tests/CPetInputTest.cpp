@@ -35,6 +35,7 @@ class RecordingUi : public IPetInputUi
 public:
     void SetCursor(Cursor c) override { cursors.push_back(c); }
     void SetCapture(bool on) override { captured = on; }
+    void Activate() override { ++activations; }
     void ShowPopupMenu(int, int, int menuId) override { menus.push_back(menuId); }
     void FollowDraggedPet() override { ++follows; }
     void AskAbortGuide() override { ++guideQuestions; }
@@ -43,6 +44,7 @@ public:
     std::vector<int> menus;
     int follows = 0;
     int guideQuestions = 0;
+    int activations = 0;
 };
 
 class CPetInputTest : public InputFixture
@@ -87,6 +89,7 @@ TEST_F(CPetInputTest, ClickPostsBodyClickPressAndReleaseOnly)
 {
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 100, 120);
     EXPECT_TRUE(ui_->captured);
+    EXPECT_EQ(ui_->activations, 1) << "the press asks for the keyboard focus";
     Mouse(WM_LBUTTONUP, 0, 100, 120);
     EXPECT_THAT(Posted(), ElementsAre(kBodyClick, kLeftDown, kLeftUp));
     EXPECT_THAT(ParamsOf(kBodyClick), ElementsAre("100", "120"));

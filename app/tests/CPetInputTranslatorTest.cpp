@@ -85,6 +85,7 @@ TEST(CPetInputTranslatorTest, KeysCloseAndLeaveBecomeTheirMessages)
         {Qt::Key_Down, QEvent::KeyRelease, WM_KEYUP, VK_DOWN},
         {Qt::Key_Control, QEvent::KeyPress, WM_KEYDOWN, VK_CONTROL},
         {Qt::Key_Q, QEvent::KeyPress, WM_KEYDOWN, 'Q'},
+        {Qt::Key_Escape, QEvent::KeyPress, WM_KEYDOWN, 0x1B},
         {Qt::Key_7, QEvent::KeyRelease, WM_KEYUP, '7'},
     };
     for (const KeyCase& k : keys)

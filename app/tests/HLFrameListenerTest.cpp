@@ -184,6 +184,7 @@ public:
     void HideMainMenu() override { j_.push_back("ui.hideMainMenu"); }
     void HideLoginToTray() override { j_.push_back("ui.loginToTray"); }
     void PlaceAskAbovePet() override { j_.push_back("ui.placeAsk"); }
+    void HidePetBars() override { j_.push_back("ui.hidePetBars"); }
     bool PlaceShapeMessageAbovePet(bool force) override
     {
         j_.push_back(std::string("ui.placeShape ") + (force ? "1" : "0"));
@@ -215,6 +216,7 @@ public:
         window.bottom = window.top + height;
     }
     void SetTopmost(bool topmost) override { j_.push_back(std::string("window.topmost ") + (topmost ? "1" : "0")); }
+    void SetShown(bool shown) override { j_.push_back(std::string("window.shown ") + (shown ? "1" : "0")); }
     RECT window{0, 0, 640, 480};
     RECT desktop{0, 0, 1920, 1080};
 
@@ -391,11 +393,11 @@ TEST_F(HLFrameListenerTest, FirstAndLaterFramesRunTheStepsInOrder)
 
     EXPECT_TRUE(Frame());
     // The first frame does not pause: the set-up before it was long enough.
-    const Journal first = {"plugins.pre",           "service.sound",    "service.walk",        "net.pump",
-                           "guide.update",          "widget.frameStarted", "plugins.update",
-                           "toys.update",           "pet.tick",         "animation",           "ui.showLogin",
-                           "window.resize 400x300", "window.topmost 1", "window.move 986,517", "ui.placeShape 0",
-                           "ui.placeAsk",           "dispatch",         "plugins.post"};
+    const Journal first = {"plugins.pre",      "service.sound",       "service.walk",    "net.pump",
+                           "guide.update",     "widget.frameStarted", "plugins.update",  "toys.update",
+                           "pet.tick",         "animation",           "ui.showLogin",    "window.resize 400x300",
+                           "window.topmost 1", "window.move 986,517", "ui.placeShape 0", "ui.placeAsk",
+                           "dispatch",         "plugins.post"};
     EXPECT_EQ(journal_, first);
     EXPECT_FALSE(listener_->IsFirstFrame());
 
@@ -553,6 +555,9 @@ TEST_F(HLFrameListenerTest, DoNotDisturbHidesThePetAndHoldsTheQueue)
     EXPECT_FALSE(Journaled("dispatch"));
     EXPECT_FALSE(Journaled("plugins.update"));
     EXPECT_TRUE(Journaled("plugins.post"));
+    // Nothing of the pet stays on the desktop.
+    EXPECT_TRUE(Journaled("window.shown 0"));
+    EXPECT_TRUE(Journaled("ui.hidePetBars"));
     bus_.Post(Msg::Attach, "%s", "waits");
     Frame();
     EXPECT_EQ(bus_.QueueLength(), queued + 1);
@@ -565,6 +570,7 @@ TEST_F(HLFrameListenerTest, DoNotDisturbHidesThePetAndHoldsTheQueue)
     for (Ogre::Light* prop : props_)
         EXPECT_FALSE(prop->isVisible()); // their owners show them again
     EXPECT_EQ(Posted(Msg::PetAction), (std::vector<ParamList>{{"4"}}));
+    EXPECT_TRUE(Journaled("window.shown 1"));
     EXPECT_TRUE(Journaled("pet.tick"));
     EXPECT_TRUE(Journaled("dispatch"));
 }

@@ -26,7 +26,10 @@ struct KeyCode
     int virtualKey;
 };
 
-constexpr std::array<KeyCode, 5> kKeys{{
+constexpr int kVkEscape = 0x1B;
+
+constexpr std::array<KeyCode, 6> kKeys{{
+    {Qt::Key_Escape, kVkEscape},
     {Qt::Key_Left, VK_LEFT},
     {Qt::Key_Up, VK_UP},
     {Qt::Key_Right, VK_RIGHT},

@@ -16,4 +16,6 @@ public:
     virtual void Resize(int width, int height) = 0;
     /// Keeps the window above all others (or not), without moving, sizing or activating it.
     virtual void SetTopmost(bool topmost) = 0;
+    /// Maps the window again or takes it off the desktop (do-not-disturb), without moving or sizing it.
+    virtual void SetShown(bool) {}
 };

@@ -127,8 +127,18 @@ bool CPetUserGuide::IsRunning()
 void CPetUserGuide::UpdateTasks()
 {
     ApplyQueued();
-    if (running_)
-        tasks_.Update();
+    if (!running_)
+        return;
+    tasks_.Update();
+    // Only Finish ends a task as done. One whose steps ran out without it (an unknown last step, a message
+    // with nothing after it) would hold the guide for good, swallowing menu commands and every later task: it
+    // ends as abandoned instead.
+    if (running_ && tasks_.GetTaskList().empty())
+    {
+        bus_.Post(Msg::ConsoleLine, "%s%s",
+                  ("guide task \"" + title_ + "\" ran out of steps without finishing: abandoned").c_str(), "light red");
+        Abort();
+    }
 }
 
 void CPetUserGuide::BeginTask(const std::string& title, const std::string& luaChunk)

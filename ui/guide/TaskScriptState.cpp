@@ -1,9 +1,10 @@
 #include "ui/guide/TaskScriptState.h"
 
+#include "ui/guide/TaskPatternMatcher.h"
+
 #include <lua.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,8 +21,8 @@ using Budget = TaskScriptState::Budget;
 constexpr int kHookStep = 100;
 // Headroom for reading the table after a text that ran out of memory.
 constexpr std::size_t kReadHeadroom = 1024u * 1024u;
-// The worst case of one pattern search, in matcher steps (each a few nanoseconds): about a tenth of a second.
-constexpr double kMaxMatchCost = 5e7;
+// What one pattern call may cost, in matcher steps (each a few nanoseconds): well under a tenth of a second.
+constexpr long kMaxMatchSteps = 10000000;
 
 Budget* BudgetOf(lua_State* L)
 {
@@ -71,6 +72,8 @@ void CheckTime(lua_State* L)
         Exhausted(L, "time");
 }
 
+const TaskPatternMatcher::Limits kPatternLimits = {kMaxMatchSteps, CheckTime};
+
 void CountHook(lua_State* L, lua_Debug*)
 {
     Budget* budget = BudgetOf(L);
@@ -84,96 +87,10 @@ void CountHook(lua_State* L, lua_Debug*)
 
 enum GuardKind
 {
-    kAfterCall = 0,       ///< only the time check after the call
-    kPattern = 1,         ///< match, gsub: subject 1, pattern 2
-    kFind = 2,            ///< find: as kPattern, plain search when argument 4 is true
-    kPatternIterator = 3, ///< gmatch: as kPattern, and the iterator it returns is guarded too
-    kRepeat = 4,          ///< rep
-    kSetMetatable = 5,    ///< setmetatable: no finalizers
+    kAfterCall = 0,    ///< only the time check after the call
+    kRepeat = 1,       ///< rep
+    kSetMetatable = 2, ///< setmetatable: no finalizers
 };
-
-// Length of one single-character class at p (an escape, a set or one character); 0 when the pattern ends
-// inside it (the matcher itself reports that).
-std::size_t ClassLength(const char* p, const char* end)
-{
-    if (*p == '%')
-        return p + 1 < end ? 2 : 0;
-    if (*p != '[')
-        return 1;
-    const char* q = p + 1;
-    if (q < end && *q == '^')
-        ++q;
-    // The first character of a set is taken as it is, even a ']'.
-    do
-    {
-        if (q >= end)
-            return 0;
-        if (*q++ == '%')
-            ++q;
-    } while (q < end && *q != ']');
-    return q < end ? static_cast<std::size_t>(q + 1 - p) : 0;
-}
-
-// The number of places where the matcher may try every length of the subject and go on with the rest of the
-// pattern: quantifiers with something after them, balances and back-references. The matcher's worst case
-// grows with the subject's length to this power, once more for the start positions.
-int BacktrackingPlaces(const char* p, std::size_t length)
-{
-    const char* end = p + length;
-    if (p < end && *p == '^')
-        ++p;
-    int places = 0;
-    int pendingQuantifiers = 0; // quantifiers not yet known to have something after them
-    while (p < end)
-    {
-        if (*p == '(' || *p == ')')
-        {
-            ++p;
-            continue;
-        }
-        if (*p == '$' && p + 1 == end)
-            break;
-        places += pendingQuantifiers;
-        pendingQuantifiers = 0;
-        if (*p == '%' && p + 1 < end && (p[1] == 'b' || (p[1] >= '0' && p[1] <= '9')))
-        {
-            ++places;
-            p += p[1] == 'b' ? 4 : 2;
-            continue;
-        }
-        if (*p == '%' && p + 1 < end && p[1] == 'f')
-        {
-            p += 2;
-            const std::size_t set = p < end ? ClassLength(p, end) : 0;
-            if (set == 0)
-                break;
-            p += set;
-            continue;
-        }
-        const std::size_t cls = ClassLength(p, end);
-        if (cls == 0)
-            break;
-        p += cls;
-        if (p < end && std::strchr("*+-?", *p) != nullptr)
-        {
-            ++pendingQuantifiers;
-            ++p;
-        }
-    }
-    return places;
-}
-
-void CheckPatternCost(lua_State* L, bool plain)
-{
-    std::size_t subject = 0;
-    std::size_t pattern = 0;
-    luaL_checklstring(L, 1, &subject);
-    const char* p = luaL_checklstring(L, 2, &pattern);
-    const int places = plain ? 0 : BacktrackingPlaces(p, pattern);
-    const double cost = std::pow(static_cast<double>(subject) + 1.0, places + 1) * (static_cast<double>(pattern) + 1.0);
-    if (cost > kMaxMatchCost)
-        luaL_error(L, "pattern too costly for a subject of %d bytes", static_cast<int>(subject));
-}
 
 int Guarded(lua_State* L);
 
@@ -187,11 +104,7 @@ void PushGuarded(lua_State* L, int functionIndex, GuardKind kind)
 int Guarded(lua_State* L)
 {
     const auto kind = static_cast<GuardKind>(lua_tointeger(L, lua_upvalueindex(2)));
-    if (kind == kPattern || kind == kPatternIterator)
-        CheckPatternCost(L, false);
-    else if (kind == kFind)
-        CheckPatternCost(L, lua_toboolean(L, 4) != 0);
-    else if (kind == kSetMetatable)
+    if (kind == kSetMetatable)
     {
         // Lua runs finalizers with the hooks off, so the limits could not stop one that loops.
         if (lua_type(L, 2) == LUA_TTABLE)
@@ -222,11 +135,6 @@ int Guarded(lua_State* L)
     lua_insert(L, 1);
     lua_call(L, args, LUA_MULTRET);
     CheckTime(L);
-    if (kind == kPatternIterator && lua_gettop(L) >= 1 && lua_type(L, 1) == LUA_TFUNCTION)
-    {
-        PushGuarded(L, 1, kAfterCall);
-        lua_replace(L, 1);
-    }
     return lua_gettop(L);
 }
 
@@ -239,9 +147,8 @@ GuardKind KindOf(const char* library, const char* name)
         GuardKind kind;
     };
     static const Special specials[] = {
-        {LUA_STRLIBNAME, "find", kFind},    {LUA_STRLIBNAME, "match", kPattern},
-        {LUA_STRLIBNAME, "gsub", kPattern}, {LUA_STRLIBNAME, "gmatch", kPatternIterator},
-        {LUA_STRLIBNAME, "rep", kRepeat},   {"_G", "setmetatable", kSetMetatable},
+        {LUA_STRLIBNAME, "rep", kRepeat},
+        {"_G", "setmetatable", kSetMetatable},
     };
     for (const Special& s : specials)
         if (std::strcmp(s.library, library) == 0 && std::strcmp(s.name, name) == 0)
@@ -326,6 +233,11 @@ int OpenSandbox(lua_State* L)
     GuardTable(L, "_G");
     lua_pop(L, 1);
     OpenLibrary(L, LUA_STRLIBNAME, luaopen_string);
+    // The library's own matcher cannot be interrupted; these count their steps (strings' methods included:
+    // the strings' metatable looks them up in this table).
+    lua_getglobal(L, LUA_STRLIBNAME);
+    TaskPatternMatcher::Install(L, &kPatternLimits);
+    lua_pop(L, 1);
     OpenLibrary(L, LUA_TABLIBNAME, luaopen_table);
     OpenLibrary(L, LUA_MATHLIBNAME, luaopen_math);
     OpenClock(L);

@@ -11,10 +11,10 @@ struct lua_State;
 /// libraries, and of os only date, time, clock and difftime; no io, package, require or debug.
 ///
 /// A run is bounded in instructions, in memory and in processor time (that of its thread, so a busy machine
-/// does not cut a task short). The library functions are C code that the
-/// instruction count never interrupts, so each one is checked against the time limit when it returns, and
-/// those whose single call could run for minutes (pattern matching that backtracks over a long subject,
-/// repeating an empty string) are refused beforehand when their worst case is beyond what a task needs.
+/// does not cut a task short). The library functions are C code that the instruction count never interrupts,
+/// so each one is checked against the time limit when it returns; pattern matching, which could backtrack
+/// over a long subject for minutes in one call, runs in a matcher of our own that counts its steps and looks
+/// at the time limit as it goes (TaskPatternMatcher), and repeating an empty string is answered at once.
 /// Finalizers (__gc) are refused: Lua runs them with the hooks off.
 class TaskScriptState
 {

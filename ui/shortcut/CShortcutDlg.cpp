@@ -44,6 +44,10 @@ void CShortcutDlg::ShowNearPet(HWND pet, bool show)
     }
     if (!ShowUnderPet())
         return;
+    // The bar comes up over whatever stood there, and the pet over the bar's top edge that it overlaps.
+    BringToTop();
+    if (context_.raisePet)
+        context_.raisePet();
     check_.start(kCheckMs, this);
 }
 

@@ -28,6 +28,8 @@ public:
         std::function<void(HWND, unsigned)> postCommand;
         /// The cursor on the desktop; the toolkit's cursor when empty.
         std::function<QPoint()> cursor;
+        /// Puts the pet window at the top of the topmost windows, without moving, sizing or activating it.
+        std::function<void()> raisePet;
     };
 
     /// One button of the bar.
@@ -44,8 +46,8 @@ public:
     explicit CShortcutDlg(Context context);
     ~CShortcutDlg() override;
 
-    /// Messages 15 (show) and 16 (hide): remembers the pet window; shown, it stands under the pet and the
-    /// hide check starts again; hidden unless the cursor is on the bar.
+    /// Messages 15 (show) and 16 (hide): remembers the pet window; shown, it stands under the pet, the bar and
+    /// then the pet window go to the top, and the hide check starts again; hidden unless the cursor is on the bar.
     void ShowNearPet(HWND pet, bool show);
     /// On: flashes the button of that name. Off: stops the button named last. The name is kept either way.
     void SetButtonFlash(const std::string& name, bool on);

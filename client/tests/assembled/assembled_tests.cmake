@@ -65,3 +65,13 @@ hl_add_gtest(assembled_windows_tests
     OWN_DISPLAY
     PREFIX "assembled.")
 add_dependencies(assembled_windows_tests Hearthling Plugin_QuorParticle hl_content Renewhand)
+# The guide and the keys on the pet, played with the pointer and the keyboard on a desktop of its own.
+hl_add_gtest(assembled_guide_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/HearthlingGuideTest.cpp
+    LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_SEAMS_XTST Qt6::Gui
+    LABELS assembled
+    OWN_DISPLAY
+    PREFIX "assembled.")
+add_dependencies(assembled_guide_tests Hearthling Plugin_QuorParticle hl_content)
+target_compile_definitions(assembled_guide_tests PRIVATE
+    HL_FIRST_STEPS_TASK="${CMAKE_SOURCE_DIR}/platform/tetherline/standin/tasks/first-steps.lua")

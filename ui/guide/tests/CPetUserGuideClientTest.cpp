@@ -289,8 +289,9 @@ TEST_F(CPetUserGuideClientTest, FlashingMenuItemIsTheAwaitedCommand)
     {
         if (!before.empty())
         {
-            // Whatever the last click opened is put away first.
-            Shell("xdotool key Escape");
+            // Whatever the last click opened is put away first, by a click beside it (Esc on the pet would ask
+            // about leaving the running task).
+            ClickAt(2, 2);
             PetServerStandin::WaitFor([&] { return VisibleWindows().size() <= before.size(); }, 5000);
         }
         menu = {};

@@ -76,7 +76,9 @@ TEST_P(CPetUserGuideWaitStepTest, WaitsForItsMessageAndLeavesItToItsHandler)
     Frame();
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_TRUE(bus.HasMessage(GetParam().message));
-    EXPECT_TRUE(guide.IsRunning()); // no Finish: the guide keeps running until stopped
+    // Its steps ran out without Finish: the task ended as abandoned.
+    EXPECT_FALSE(guide.IsRunning());
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"13", "", "Feed"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,21 +113,22 @@ TEST_P(CPetUserGuideFlashStepTest, OnlyTheAwaitedInputEndsTheStepOnTheNextFrame)
 {
     const FilterCase& c = GetParam();
     EXPECT_EQ(guide.FilterInput(c.wrongInput, 0, 0), CPetUserGuide::kNotRunning);
-    Begin(std::string("\"") + c.step + "\"");
+    // A message to be closed follows, so the task still runs after the step.
+    Begin(std::string("\"") + c.step + "\", 'WaitMessageDlg()'");
     guide.SetMenuCommandId(c.menuCommandId);
     Frame();
     Frame(); // flashing once, not again every frame
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), c.flashCall), 1);
     EXPECT_EQ(guide.FilterInput(c.wrongInput, 0, 0), CPetUserGuide::kOtherInput);
     Frame();
-    EXPECT_EQ(StepsLeft(), 1u);
+    EXPECT_EQ(StepsLeft(), 2u);
     if (c.awaitedInput == 0)
         return;
     EXPECT_EQ(guide.FilterInput(c.awaitedInput, 0, 0), CPetUserGuide::kAwaitedInput);
     EXPECT_EQ(guide.GetAwaitMode(), CPetUserGuide::kAwaitNothing);
-    EXPECT_EQ(StepsLeft(), 1u);
+    EXPECT_EQ(StepsLeft(), 2u);
     Frame();
-    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(StepsLeft(), 1u);
     EXPECT_TRUE(guide.GetFlashName().empty());
     // Still running: further input is swallowed.
     EXPECT_EQ(guide.FilterInput(c.awaitedInput, 0, 0), CPetUserGuide::kOtherInput);
@@ -142,14 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CPetUserGuideTest, UrlEndedCompletesAFlashStepWithoutAClickAndBeforeATaskStarts)
 {
     guide.SetUrlEnded(true);
-    Begin("\"PetURLEnd()\", \"FlashMainMenu('喂食')\"");
+    Begin("\"PetURLEnd()\", \"FlashMainMenu('喂食')\", 'WaitMessageDlg()'");
     Frame();
-    EXPECT_EQ(StepsLeft(), 1u);
+    EXPECT_EQ(StepsLeft(), 2u);
     Frame();
     Frame();
     guide.QueueUrlEnded(); // server message: the page's action is done
     Frame();
-    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(StepsLeft(), 1u);
     EXPECT_FALSE(windows.Saw("Highlight::off")); // the highlight stays until the guide stops
     guide.Stop();
     EXPECT_TRUE(windows.Saw("Highlight::off"));
@@ -286,6 +289,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values("task = 3", "task = { 'Start()' ", "error('no task')",
                       "task = {} for i = 1, 100000 do task[i] = 'Unknown()' end",
                       "task = { string.find(string.rep('a', 2000), string.rep('a-', 4) .. 'b') }"));
+
+// Tasks whose steps run out without Finish: the last step is unknown, or shows a message and nothing follows.
+class CPetUserGuideUnfinishedTaskTest : public CPetUserGuideTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(CPetUserGuideUnfinishedTaskTest, EndsAsAbandonedOnceItsStepsRunOutAndTheNextTaskRuns)
+{
+    guide.SetUserId(7);
+    Begin(GetParam());
+    for (int frame = 0; frame < 10 && guide.IsRunning(); ++frame)
+        Frame();
+    EXPECT_FALSE(guide.IsRunning());
+    EXPECT_EQ(Posted(Msg::SendTypedText), (ParamList{"13", "7", "Feed"}));
+    EXPECT_EQ(guide.FilterInput(2019, 0, 0), CPetUserGuide::kNotRunning) << "menu commands work again";
+    guide.BeginTask("Next", "task = { \"Finish('<p>ok</p>')\" }");
+    Frame();
+    std::vector<ParamList> reports;
+    ParamList report;
+    for (int i = 0; i < bus.QueueLength(); ++i)
+        if (bus.GetMessageAt(i, report) == Msg::SendTypedText)
+            reports.push_back(report);
+    EXPECT_EQ(reports, (std::vector<ParamList>{{"13", "7", "Feed"}, {"12", "7", "Next"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CPetUserGuideUnfinishedTaskTest,
+                         ::testing::Values("'NoSuchStep()'", "\"ShowMessage('<p>hi</p>')\"",
+                                           "'ShowRectangle2D()', 'HideRectangle2D()'"));
 
 TEST_F(CPetUserGuideTest, AFloodOfTasksBetweenTwoFramesKeepsOnlyAFewWaiting)
 {

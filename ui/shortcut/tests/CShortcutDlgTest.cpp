@@ -37,6 +37,11 @@ protected:
         context.sizePreset = [this] { return preset; };
         context.cursor = [this] { return cursor; };
         context.desktop = [] { return kDesktop; };
+        context.raisePet = [this]
+        {
+            EXPECT_TRUE(bar->isVisible()) << "the pet goes on top after the bar";
+            ++petRaised;
+        };
         bar = std::make_unique<CShortcutDlg>(std::move(context));
     }
 
@@ -48,6 +53,7 @@ protected:
     QPoint cursor{5, 5};
     std::vector<int> filtered;
     std::vector<unsigned> posted;
+    int petRaised = 0;
     std::unique_ptr<CShortcutDlg> bar;
 };
 
@@ -134,10 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CShortcutDlgTest, ShowingAgainWhileShownDoesNotMoveIt)
 {
     bar->ShowNearPet(kPet, true);
+    EXPECT_EQ(petRaised, 1) << "coming up, the bar puts the pet window on top";
     const QPoint first = bar->pos();
     pet.translate(100, 0);
     bar->ShowNearPet(kPet, true);
     EXPECT_EQ(bar->pos(), first);
+    EXPECT_EQ(petRaised, 1);
     EXPECT_TRUE(bar->IsCheckRunning());
 }
 
