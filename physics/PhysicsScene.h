@@ -145,6 +145,8 @@ public:
     void SetFrontWallCollision(bool on);
     void SetFloor(double d);
     void KeepPetInPlayArea();
+    /// While a ball or disk is out, the pet is kept whole inside the camera's view.
+    void KeepPetInView();
     /// One step of the world for the rope: dt x 10, then the rope nodes' scene nodes follow.
     void StepRawScene(float dt);
     /// One step of the world; the bodies' nodes follow.
