@@ -327,6 +327,7 @@ void PhysicsScene::KeepPetInPlayArea()
             justCreated_ = false;
             petNode_->translate(-5, 0, 0);
         }
+        KeepPetInView();
         return;
     }
     if (pastFront)

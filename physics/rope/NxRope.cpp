@@ -397,6 +397,23 @@ void NxRope::SetGlobalPosition(float x, float y, float z)
         MoveSelectedTo(Real3(x, y, z));
 }
 
+bool NxRope::PassesNear(const Real3& origin, const Real3& direction, float reach) const
+{
+    for (const PxActor* actor : nodeActors_)
+    {
+        // The link's middle, half a link above its origin in its own frame: near enough either way.
+        const Real3 p = actor->getGlobalPosition();
+        const Real3 d(p.x - origin.x, p.y - origin.y, p.z - origin.z);
+        const float along = d.x * direction.x + d.y * direction.y + d.z * direction.z;
+        if (along <= 0.0f)
+            continue; // behind the camera
+        const Real3 off(d.x - direction.x * along, d.y - direction.y * along, d.z - direction.z * along);
+        if (off.x * off.x + off.y * off.y + off.z * off.z <= reach * reach)
+            return true;
+    }
+    return false;
+}
+
 bool NxRope::OwnsActor(const char* name)
 {
     return name && std::strstr(name, kOwnedPrefix) != nullptr;

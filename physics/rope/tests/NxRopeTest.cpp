@@ -285,6 +285,24 @@ TEST_F(NxRopeTest, AFlungRopeLandsAwayFromThePetInsideThePlayArea)
     }
 }
 
+TEST_F(NxRopeTest, APressBesideAThinLinkStillFindsTheRope)
+{
+    // A ray along -x (as the camera looks) at the height of link 5, passing it at several distances.
+    const Real3 link = NodeAt(5);
+    struct Case
+    {
+        float sideways;
+        float reach;
+        bool near;
+    };
+    for (const Case c : {Case{0.0f, 0.15f, true}, Case{0.1f, 0.15f, true}, Case{0.3f, 0.15f, false},
+                         Case{0.1f, 0.05f, false}})
+        EXPECT_EQ(c.near, rope->PassesNear(Real3(5.0f, link.y, link.z + c.sideways), Real3(-1.0f, 0.0f, 0.0f), c.reach))
+            << c.sideways << " beside, within " << c.reach;
+    // The rope behind the camera is never near.
+    EXPECT_FALSE(rope->PassesNear(Real3(-5.0f, link.y, link.z), Real3(-1.0f, 0.0f, 0.0f), 0.15f));
+}
+
 TEST_F(NxRopeTest, ARopeLeftLyingFollowsTheNodeCarriedAway)
 {
     // The rope lies on the floor until it has come to rest, as it does while the pet runs to it.
