@@ -136,6 +136,16 @@ Frame Look(const QImage& shot, const ToyRow& row)
     return f;
 }
 
+/// Console lines with no text: a colour switched on and at once off again.
+int EmptyConsoleLines(const std::string& log)
+{
+    int count = 0;
+    for (std::size_t at = log.find("m\x1b[0m"); at != std::string::npos; at = log.find("m\x1b[0m", at + 1))
+        if (at >= 4 && log.compare(at - 4, 2, "\x1b[") == 0)
+            ++count;
+    return count;
+}
+
 /// The pet window: the mapped window titled as the pet's with the largest area (the pet's window is the
 /// largest the client shows while no dialog is open).
 std::optional<QRect> LargestPetWindow(Display* display)
@@ -275,6 +285,19 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
                        << row.minPixels;
     Check(x.Grab(*window), "waiting");
 
+    if (row.play == Play::Fetch)
+    {
+        // A double click on the waiting toy shows the console and starts the game again, and writes no empty
+        // line to the console.
+        const std::string log = client.Log();
+        x.MoveTo(window->topLeft() + waiting.toyPoint);
+        x.Click(window->topLeft() + waiting.toyPoint);
+        x.Click(window->topLeft() + waiting.toyPoint);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(EmptyConsoleLines(log), EmptyConsoleLines(client.Log())) << client.Log().substr(log.size());
+        waiting = Look(x.Grab(*window), row);
+        ASSERT_GE(waiting.toyPixels, row.minPixels) << "the toy went away after a double click";
+    }
     if (row.play != Play::Watch)
     {
         // Taken where it shows, held still a moment (the fling is measured from there), flung up and away.
