@@ -145,7 +145,8 @@ public:
     void SetFrontWallCollision(bool on);
     void SetFloor(double d);
     void KeepPetInPlayArea();
-    /// While a toy body is out, the pet chasing it is kept whole between the camera's view's sides.
+    /// While a toy body other than a ball or disk is out, the pet chasing it is kept whole between the camera's
+    /// view's sides.
     void KeepPetInView();
     /// One step of the world for the rope: dt x 10, then the rope nodes' scene nodes follow.
     void StepRawScene(float dt);

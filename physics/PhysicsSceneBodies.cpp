@@ -349,7 +349,8 @@ void PhysicsScene::KeepPetInPlayArea()
         petNode_->translate(0, 0, -(factor * 0.12f));
     if (firstCorner([](const Ogre::Vector3& c) { return c.z < -3.5f; }))
         petNode_->translate(0, 0, factor * 0.12f);
-    KeepPetInView();
+    // A ball or disk is not kept in view itself: a pet held inside the view could not reach one that came to
+    // rest beside it, so its chase keeps the play area's rule alone.
 }
 
 void PhysicsScene::KeepPetInView()

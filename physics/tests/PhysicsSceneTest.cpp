@@ -351,14 +351,16 @@ class PhysicsSceneViewTest : public PhysicsSceneFixture, public testing::WithPar
 {
 };
 
-// A pet chasing a ball near the camera is kept between the sides of the view: what the window shows of it is
+// A pet chasing a toy near the camera is kept between the sides of the view: what the window shows of it is
 // never cut by the window's left or right edge.
 TEST_P(PhysicsSceneViewTest, KeepsThePetBetweenTheViewsSides)
 {
     if (!HasContent())
         GTEST_SKIP() << "needs the sample husky for the pet's bounds";
     const ViewCase& c = GetParam();
-    MakeToy("ball");
+    MakeToy("cube");
+    sceneManager->getRootSceneNode()->_update(true, false);
+    physics->KeepPetInPlayArea(); // the step back a new body gives the pet once, out of the way
     petNode->setPosition(c.at);
     for (int frame = 0; frame < 60; ++frame)
     {
