@@ -84,9 +84,9 @@ void CToyWindowsLink::ShowConsoleAt(int x, int y)
     Console().ShowAt(x, y);
 }
 
-void CToyWindowsLink::SetConsoleToy(const std::string& className)
+void CToyWindowsLink::SetConsoleToy(const std::string& className, const std::string& toyName)
 {
-    Console().ExplainToy(className);
+    Console().ExplainToy(className, toyName);
 }
 
 void CToyWindowsLink::ShowConsole()

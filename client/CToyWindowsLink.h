@@ -26,7 +26,7 @@ public:
     int ConsoleWidth() const override;
     int ConsoleHeight() const override;
     void ShowConsoleAt(int x, int y) override;
-    void SetConsoleToy(const std::string& className) override;
+    void SetConsoleToy(const std::string& className, const std::string& toyName) override;
     /// The console where it stands, in front: a double click on the toy body asks for it.
     void ShowConsole();
     void HideConsole() override;

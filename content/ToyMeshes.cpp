@@ -73,14 +73,15 @@ void ToyMeshes::BuildBall(Ogre::Mesh& mesh)
 void ToyMeshes::BuildDisk(Ogre::Mesh& mesh)
 {
     GeometryBuilder g;
-    const std::vector<Vector2> profile = {{0.01f, -0.06f}, {0.9f, -0.06f}, {1.0f, -0.02f},
-                                          {1.0f, 0.03f},   {0.92f, 0.06f}, {0.01f, 0.06f}};
+    constexpr float r = kDiskRadius / kHuskySceneScale;
+    const std::vector<Vector2> profile = {{0.01f * r, -0.06f * r}, {0.9f * r, -0.06f * r}, {r, -0.02f * r},
+                                          {r, 0.03f * r},          {0.92f * r, 0.06f * r}, {0.01f * r, 0.06f * r}};
     const auto range = g.AddLathe(profile, 32, Vector3::ZERO);
     Paint(g, range,
           [](const Vector3& p)
           {
-              const float r = std::sqrt(p.x * p.x + p.z * p.z);
-              return r > 0.85f ? ColourValue(0.95f, 0.95f, 0.95f) : ColourValue(0.1f, 0.7f, 0.35f);
+              const float d = std::sqrt(p.x * p.x + p.z * p.z);
+              return d > 0.85f * r ? ColourValue(0.95f, 0.95f, 0.95f) : ColourValue(0.1f, 0.7f, 0.35f);
           });
     g.Finish(mesh, "flydisk", "toy_body");
 }

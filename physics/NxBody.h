@@ -56,6 +56,16 @@ public:
         (void)name;
         return false;
     }
+    /// True when a press whose ray runs from `origin` along the unit `direction` comes within `reach` of a thin
+    /// body (the rope's links are a few pixels wide and sway: a press beside what the window shows still
+    /// takes them).
+    virtual bool PassesNear(const Real3& origin, const Real3& direction, float reach) const
+    {
+        (void)origin;
+        (void)direction;
+        (void)reach;
+        return false;
+    }
 
     int GetKind() const { return kind; }
     void SetKind(int value) { kind = value; }

@@ -22,6 +22,8 @@ constexpr UINT kFirstKey = 0x100;
 constexpr UINT kLastKey = 0x109;
 constexpr UINT kFirstMouse = 0x200;
 constexpr UINT kLastMouse = 0x20E;
+/// How far from a thin body's links a press still takes it (the rope's links are 0.08 thick).
+constexpr float kThinBodyReach = 0.15f;
 
 std::string ParentName(const Ogre::MovableObject* object)
 {
@@ -188,7 +190,12 @@ void NxOgreFrameListener::OnLeftDown(HWND, LPARAM lParam)
         if (candidate == target)
             break;
     }
-    if (candidate != target)
+    // A thin body is also taken by a press just beside it: the frame the user saw may be a step behind.
+    const Ogre::Ray ray = rayQuery_->getRay();
+    if (candidate != target &&
+        !currentBody_->PassesNear(Real3(ray.getOrigin().x, ray.getOrigin().y, ray.getOrigin().z),
+                                  Real3(ray.getDirection().x, ray.getDirection().y, ray.getDirection().z),
+                                  kThinBodyReach))
         return;
     grabbed_ = true;
     physics_.SetFrontWallCollision(false);

@@ -145,6 +145,9 @@ public:
     void SetFrontWallCollision(bool on);
     void SetFloor(double d);
     void KeepPetInPlayArea();
+    /// While a toy body other than a ball or disk is out, the pet chasing it is kept whole between the camera's
+    /// view's sides.
+    void KeepPetInView();
     /// One step of the world for the rope: dt x 10, then the rope nodes' scene nodes follow.
     void StepRawScene(float dt);
     /// One step of the world; the bodies' nodes follow.

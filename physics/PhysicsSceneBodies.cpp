@@ -19,6 +19,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,8 @@ namespace
 {
 constexpr const char* kDraggedToys[] = {"CToy", "CBalloon", "CRope", "CVase"};
 constexpr std::uint32_t kPlayAreaLineMs = 1000;
+/// How far in from the view's sides the pet is kept, per unit of depth (about 3 % of the window each side).
+constexpr float kViewMargin = 0.03f;
 } // namespace
 
 PxActor* PhysicsScene::BodyActor() const
@@ -324,6 +327,7 @@ void PhysicsScene::KeepPetInPlayArea()
             justCreated_ = false;
             petNode_->translate(-5, 0, 0);
         }
+        KeepPetInView();
         return;
     }
     if (pastFront)
@@ -345,6 +349,43 @@ void PhysicsScene::KeepPetInPlayArea()
         petNode_->translate(0, 0, -(factor * 0.12f));
     if (firstCorner([](const Ogre::Vector3& c) { return c.z < -3.5f; }))
         petNode_->translate(0, 0, factor * 0.12f);
+    // A ball or disk is not kept in view itself: a pet held inside the view could not reach one that came to
+    // rest beside it, so its chase keeps the play area's rule alone.
+}
+
+void PhysicsScene::KeepPetInView()
+{
+    // The play area's walls widen away from the camera, so near it a chasing pet would run past the window's
+    // side and be cut by it: the pet's box is kept between the view's left and right sides, a little in from
+    // each (the front wall and the push back from x > 0 keep it from the camera).
+    if (!camera_ || !petNode_)
+        return;
+    const Ogre::AxisAlignedBox& box = petNode_->_getWorldAABB();
+    if (!box.isFinite() || box.isNull())
+        return;
+    const Ogre::Vector3 eye = camera_->getDerivedPosition();
+    const Ogre::Vector3 look = camera_->getDerivedDirection();
+    const Ogre::FrustumPlane sides[] = {Ogre::FRUSTUM_PLANE_LEFT, Ogre::FRUSTUM_PLANE_RIGHT};
+    Ogre::Vector3 shift = Ogre::Vector3::ZERO;
+    for (const Ogre::FrustumPlane side : sides)
+    {
+        const Ogre::Plane& plane = camera_->getFrustumPlane(side); // its normal points into the view
+        const Ogre::Vector3 across(plane.normal.x, 0.0f, plane.normal.z);
+        const float reach = across.squaredLength();
+        if (reach < 1e-4f)
+            continue;
+        float deficit = 0.0f;
+        for (const Ogre::Vector3& corner : box.getAllCorners())
+        {
+            const float depth = std::max(0.0f, (corner - eye).dotProduct(look));
+            deficit = std::max(deficit, kViewMargin * depth - plane.getDistance(corner));
+        }
+        // Moving along the plane's level normal by t changes every corner's distance by t x reach.
+        if (deficit > 0.0f)
+            shift += across * (deficit / reach);
+    }
+    if (shift != Ogre::Vector3::ZERO)
+        petNode_->translate(shift);
 }
 
 void PhysicsScene::AdvanceWorld(float dt)

@@ -319,7 +319,9 @@ void CAvatarAction::Click(const ParamList& p)
     BodyPartPicker& picker = picker_ ? *picker_ : BodyPartPicker::Instance();
     std::string part;
     picker.PickPart(part, static_cast<float>(std::atoi(p[0].c_str())), static_cast<float>(std::atoi(p[1].c_str())));
-    Post(Msg::ConsoleLine, part, "light yellow");
+    // The console names the part clicked; a click beside the pet (on a toy) has none to name.
+    if (!part.empty())
+        Post(Msg::ConsoleLine, part, "light yellow");
     if (part.empty() || part == "neck")
         return;
     // The three tail segments share one reaction.

@@ -141,12 +141,13 @@ TEST_F(CAvatarActionTest, AClickOnAPartCallsItsScriptEvent)
     EXPECT_EQ(lines.back(), (ParamList{"tail3", "light yellow"}));
 }
 
-TEST_F(CAvatarActionTest, AClickOnNothingCallsNoScript)
+TEST_F(CAvatarActionTest, AClickOnNothingCallsNoScriptAndWritesNoEmptyLine)
 {
+    const std::size_t before = Queued(Msg::ConsoleLine).size();
     Send(Msg::BodyClick, {"2", "2"});
     Send(Msg::BodyClick, {"2"});
     EXPECT_TRUE(scripts.calls.empty());
-    EXPECT_EQ(Queued(Msg::ConsoleLine).back(), (ParamList{"", "light yellow"}));
+    EXPECT_EQ(Queued(Msg::ConsoleLine).size(), before);
 }
 
 TEST_F(CAvatarActionTest, MessagesWaitUntilThePetIsAttached)

@@ -6,8 +6,9 @@
 --   Gravity              the scene's gravity
 --   StaticFriction, DynamicFriction, Restitution   the surface of every body
 --   BallMass             read and kept, but every body is made with a mass of 5 whatever it says
---   BallScale            the scale of the body's node (the ball is modelled at its size in the pet's mouth, in
---                        the husky's model space, whose scale in the scene is 1.8; the others at unit size)
+--   BallScale            the scale of the body's node (the ball and the disk are modelled at their size in the
+--                        pet's mouth, in the husky's model space, whose scale in the scene is 1.8; the others at
+--                        unit size)
 --   BallZRotate          x, y, z of the orientation a reset gives the body (its w is BallScale)
 --   BallForce            the strength of a push
 --   BallResetPos         where the body waits before a throw; a held body moves on the plane x = its x
@@ -46,7 +47,7 @@ flydisk = {
     DynamicFriction = 0.3,
     Restitution = 0.2,
     BallMass = 2,
-    BallScale = 0.2,
+    BallScale = 1.8,
     BallZRotate = { 0, 0, 0 },
     BallForce = 120,
     BallResetPos = { 0.6, -0.3, -0.9 },

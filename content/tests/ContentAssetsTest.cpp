@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -193,4 +194,18 @@ TEST_F(ContentAssetsTest, TheRopeMarkerIsModelledAtTheSizeItIsShown)
     const Ogre::Vector3 size = marker->getBounds().getSize();
     EXPECT_NEAR(size.x, 0.12f, 0.01f);
     EXPECT_NEAR(size.y, 0.12f, 0.01f);
+}
+
+TEST_F(ContentAssetsTest, TheToysThePetCarriesAreSmallBesideItInItsMouth)
+{
+    // A carried toy's mesh hangs on the mouth bone in the pet's model space: it must be modelled at the size it
+    // has there, a small thing beside the pet, not at the size of the whole pet or more.
+    const Ogre::Vector3 pet = content->Load("dog_hsq.mesh")->getBounds().getSize();
+    const float petWidth = std::max(pet.x, pet.z);
+    for (const char* toy : {"ball.mesh", "flydisk.mesh"})
+    {
+        const Ogre::Vector3 size = content->Load(toy)->getBounds().getSize();
+        EXPECT_LT(std::max(size.x, size.z), petWidth / 3) << toy << " beside a pet " << petWidth << " long";
+        EXPECT_GT(std::max(size.x, size.z), petWidth / 20) << toy << " is too small to see";
+    }
 }

@@ -7,6 +7,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
+#include <algorithm>
 #include <cmath>
 
 PxActor::PxActor(PxScene& scene, const PxActorDesc& desc)
@@ -65,6 +66,27 @@ PxActor::PxActor(PxScene& scene, const PxActorDesc& desc)
 }
 
 PxActor::~PxActor() = default;
+
+Real3 PxActor::getMassSpaceInertiaTensor() const
+{
+    if (!dynamic_)
+        return Real3(0.0f, 0.0f, 0.0f);
+    if (readBodyFlag(NX_BF_KINEMATIC))
+        return PhysicsMapping::FromBullet(kinematicSaved_.inertia);
+    const btVector3 inverse = body_->getInvInertiaDiagLocal();
+    auto invert = [](btScalar v) { return v > 0 ? 1 / v : btScalar(0); };
+    return Real3(invert(inverse.x()), invert(inverse.y()), invert(inverse.z()));
+}
+
+void PxActor::setLinearDamping(float damping)
+{
+    body_->setDamping(std::max(0.0f, damping), body_->getAngularDamping());
+}
+
+void PxActor::setAngularDamping(float damping)
+{
+    body_->setDamping(body_->getLinearDamping(), std::max(0.0f, damping));
+}
 
 float PxActor::getMass() const
 {

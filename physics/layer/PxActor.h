@@ -52,6 +52,12 @@ public:
     bool isDynamic() const { return dynamic_; }
     /// The mass the body has when dynamic (also while it is kinematic).
     float getMass() const;
+    /// The body's rotational inertia about its principal axes when dynamic (also while it is kinematic);
+    /// zero for a static actor.
+    Real3 getMassSpaceInertiaTensor() const;
+    /// The share of its speed a moving body loses each second (drag); 0 for none.
+    void setLinearDamping(float damping);
+    void setAngularDamping(float damping);
 
     void setGlobalPosition(const Real3& position);
     Real3 getGlobalPosition() const;

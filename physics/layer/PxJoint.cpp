@@ -8,11 +8,32 @@
 #include <BulletDynamics/ConstraintSolver/btPoint2PointConstraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include <algorithm>
+
 namespace
 {
 btVector3 Local(const PxActor& actor, const btVector3& world)
 {
     return actor.bullet().getWorldTransform().inverse() * world;
+}
+
+float LargestComponent(const Real3& v)
+{
+    return std::max({v.x, v.y, v.z});
+}
+
+/// The rotational inertia the joint's springs act on: the lighter of the two dynamic bodies' (a static or
+/// massless body takes none of the spring).
+float SprungInertia(const PxJointDesc& desc)
+{
+    float inertia = 0.0f;
+    for (const PxActor* actor : {desc.actor0, desc.actor1})
+    {
+        const float own = actor ? LargestComponent(actor->getMassSpaceInertiaTensor()) : 0.0f;
+        if (own > 0.0f && (inertia == 0.0f || own < inertia))
+            inertia = own;
+    }
+    return inertia;
 }
 
 // Bullet's generic 6-DoF spring joint with the three linear axes locked is a ball joint whose three
@@ -36,11 +57,15 @@ std::unique_ptr<btTypedConstraint> LimitedJoint(const PxJointDesc& desc)
     joint->setLinearUpperLimit(btVector3(0, 0, 0));
     joint->setAngularLowerLimit(btVector3(-desc.swingLimit, desc.twistLow, -desc.swingLimit));
     joint->setAngularUpperLimit(btVector3(desc.swingLimit, desc.twistHigh, desc.swingLimit));
+    // The springs pull per unit of the bodies' rotational inertia (an angular acceleration per radian away
+    // from rest, and per radian a second): light links such as the rope's hang and swing under their weight
+    // instead of standing stiff on end, and the spring stays far below what the fixed step can carry.
+    const float inertia = SprungInertia(desc);
     for (int i = 3; i < 6; ++i)
     {
-        joint->enableSpring(i, desc.spring > 0);
-        joint->setStiffness(i, desc.spring);
-        joint->setDamping(i, desc.damper);
+        joint->enableSpring(i, desc.spring > 0 && inertia > 0.0f);
+        joint->setStiffness(i, desc.spring * inertia);
+        joint->setDamping(i, desc.damper * inertia);
         joint->setEquilibriumPoint(i, 0);
     }
     return joint;

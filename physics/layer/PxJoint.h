@@ -16,7 +16,8 @@ struct PxJointDesc
     Real3 globalAnchor;
     /// A limited, sprung ball joint (the rope's): the twist about globalAxis stays within
     /// [twistLow, twistHigh], the swing away from the axis within swingLimit about each crossing axis, and
-    /// springs of the stiffness and damper pull both back to 0. Needs actor1.
+    /// springs of the stiffness and damper pull both back to 0, per unit of the lighter dynamic body's rotational
+    /// inertia. Needs actor1.
     bool limited = false;
     Real3 globalAxis{0.0f, 1.0f, 0.0f};
     float twistLow = 0.0f;

@@ -28,6 +28,8 @@ constexpr const char* kMarkerMesh = "baseball.mesh";
 constexpr const char* kBaseMesh = "football.mesh";
 constexpr const char* kOwnedPrefix = "ropenode_";
 const Ogre::Vector3 kNodeScale(0.041f, 0.1f, 0.041f);
+const Real4 kTurnedOver(0.0f, 0.0f, 0.0f, 1.0f); // half a turn about z
+constexpr float kNodeDrag = 0.6f; // share of its speed a link loses each second
 
 Real3 Add(const Real3& a, const Real3& b)
 {
@@ -106,7 +108,11 @@ PxActor* NxRope::CreateNodeActor(const Real3& position, float height, float radi
     // A density of 0 makes a static node.
     desc.dynamic = density != 0.0f;
     desc.mass = desc.dynamic ? density * CapsuleVolume(radius, height) : 0.0f;
-    return scene->createActor(desc);
+    PxActor* actor = scene->createActor(desc);
+    // The air slows the light links: a rope let go swings out and comes to rest hanging instead of writhing.
+    actor->setLinearDamping(kNodeDrag);
+    actor->setAngularDamping(kNodeDrag);
+    return actor;
 }
 
 PxJoint* NxRope::CreateJoint(PxActor* a, PxActor* b, const Real3& anchor, const Real3& axis)
@@ -234,6 +240,11 @@ void NxRope::Place(int index, const Real3& position)
     if (index < 0 || index >= GetNodeCount())
         return;
     nodeActors_[index]->setGlobalPosition(position);
+    // The rope is built upward from node 0, and its joints bend only so far: held by that end as it was built,
+    // the rope would stand on end above the hold and struggle against its limits. Turned over, the held end
+    // lets the rope hang straight down from it.
+    if (index == 0)
+        nodeActors_[0]->setGlobalOrientationQuat(kTurnedOver);
     // Nodes that came to rest sleep, and a held node moved by hand does not wake what hangs from it: left
     // asleep, the rope would stay lying where it fell while its held end went along with the pet.
     for (PxActor* actor : nodeActors_)
@@ -384,6 +395,23 @@ void NxRope::SetGlobalPosition(float x, float y, float z)
 {
     if (markerNode_ && HasSelection())
         MoveSelectedTo(Real3(x, y, z));
+}
+
+bool NxRope::PassesNear(const Real3& origin, const Real3& direction, float reach) const
+{
+    for (const PxActor* actor : nodeActors_)
+    {
+        // The link's middle, half a link above its origin in its own frame: near enough either way.
+        const Real3 p = actor->getGlobalPosition();
+        const Real3 d(p.x - origin.x, p.y - origin.y, p.z - origin.z);
+        const float along = d.x * direction.x + d.y * direction.y + d.z * direction.z;
+        if (along <= 0.0f)
+            continue; // behind the camera
+        const Real3 off(d.x - direction.x * along, d.y - direction.y * along, d.z - direction.z * along);
+        if (off.x * off.x + off.y * off.y + off.z * off.z <= reach * reach)
+            return true;
+    }
+    return false;
 }
 
 bool NxRope::OwnsActor(const char* name)

@@ -46,6 +46,7 @@ public:
     void SetGlobalPosition(float x, float y, float z) override;
     /// A click on any rope node ("ropenode_<i>") is a click on the rope.
     bool OwnsActor(const char* name) override;
+    bool PassesNear(const Real3& origin, const Real3& direction, float reach) const override;
 
     void SetSceneManager(Ogre::SceneManager* manager) { sceneManager_ = manager; }
     void SelectNode(int index);

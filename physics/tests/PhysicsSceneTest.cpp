@@ -7,9 +7,11 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 
+#include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreMesh.h>
 
+#include <cmath>
 #include <ostream>
 
 namespace physicstest
@@ -331,5 +333,56 @@ TEST_F(PhysicsSceneTest, ThePlayAreaLineIsWrittenOnceASecondWhileABallPlays)
     EXPECT_GE(lines, 2);
     EXPECT_LE(lines, 3);
 }
+} // namespace
+} // namespace physicstest
+
+namespace physicstest
+{
+namespace
+{
+struct ViewCase
+{
+    const char* name;
+    Ogre::Vector3 at; ///< where the chase took the pet
+    bool moves;       ///< whether the pet had to be moved sideways
+};
+
+class PhysicsSceneViewTest : public PhysicsSceneFixture, public testing::WithParamInterface<ViewCase>
+{
+};
+
+// A pet chasing a toy near the camera is kept between the sides of the view: what the window shows of it is
+// never cut by the window's left or right edge.
+TEST_P(PhysicsSceneViewTest, KeepsThePetBetweenTheViewsSides)
+{
+    if (!HasContent())
+        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+    const ViewCase& c = GetParam();
+    MakeToy("cube");
+    sceneManager->getRootSceneNode()->_update(true, false);
+    physics->KeepPetInPlayArea(); // the step back a new body gives the pet once, out of the way
+    petNode->setPosition(c.at);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        sceneManager->getRootSceneNode()->_update(true, false);
+        physics->KeepPetInPlayArea();
+    }
+    sceneManager->getRootSceneNode()->_update(true, false);
+    // Sideways: the push back from x > 0 moves a pet at home a little away from the camera, nothing else.
+    EXPECT_EQ(c.moves, std::fabs(petNode->getPosition().z - c.at.z) > 1e-3f) << petNode->getPosition();
+    const Ogre::Matrix4 toScreen = camera->getProjectionMatrix() * camera->getViewMatrix();
+    for (const Ogre::Vector3& corner : petNode->_getWorldAABB().getAllCorners())
+    {
+        const Ogre::Vector3 ndc = toScreen * corner; // divided by w
+        EXPECT_LT(std::fabs(ndc.x), 0.99f) << "a corner of the pet at " << ndc.x << " across the view";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chases, PhysicsSceneViewTest,
+                         testing::Values(ViewCase{"AtHome", {0.0f, -0.9f, 0.6f}, false},
+                                         ViewCase{"FarAway", {-8.0f, -0.9f, 1.5f}, false},
+                                         ViewCase{"NearAtTheLeftWall", {-0.5f, -0.9f, 3.3f}, true},
+                                         ViewCase{"NearAtTheRightWall", {-0.5f, -0.9f, -3.3f}, true}),
+                         [](const testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
 } // namespace
 } // namespace physicstest

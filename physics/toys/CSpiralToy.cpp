@@ -8,6 +8,7 @@
 #include <OgreSceneNode.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -18,6 +19,7 @@ constexpr float kPushScale = -100.0f;
 constexpr float kBounceScale = 20.0f;
 constexpr float kWallSpin = 2000.0f;
 constexpr float kHitSpin = 200.0f;
+constexpr float kReportStep = 1.0f; // seconds of wind between two console lines
 } // namespace
 
 CSpiralToy::CSpiralToy(CToySystem& owner_) : CFetchToy(owner_) {}
@@ -30,6 +32,7 @@ bool CSpiralToy::Init(const std::string& toyName)
     windLock_ = 0.0f;
     BlendPet("c_Stand", 0.3f);
     wind_ = 0.0f;
+    reportedWind_ = 0.0f;
     // The top winds, spins and rests through its own animations: a body without them cannot be played.
     if (!animation_.Start(CToyAnimation::FirstEntity(ToyNode), "Idle", {"Idle", "Set", "Play"}))
     {
@@ -90,10 +93,20 @@ void CSpiralToy::Spin(float dt)
                 world.PushBody(v * wind_);
         }
         if (wind_ > 0.0f)
-            wind_ -= dt;
+            wind_ = std::max(0.0f, wind_ - dt); // run down, never below nothing
         else
             animation_.Blend("Idle", kBlendTime, true, true);
     }
+    ReportWind();
+}
+
+void CSpiralToy::ReportWind()
+{
+    // A line a second of wind, and one when it has run out: not one a frame.
+    const bool ranOut = wind_ <= 0.0f && reportedWind_ > 0.0f;
+    if (!ranOut && std::fabs(wind_ - reportedWind_) < kReportStep)
+        return;
+    reportedWind_ = wind_;
     owner.Bus().Post(Msg::ConsoleLine, "%f%s", wind_, "light yellow");
 }
 

@@ -33,7 +33,10 @@ protected:
     void ReachToy() override;
 
 private:
+    void ReportWind();
+
     float wind_ = 0.0f;
+    float reportedWind_ = 0.0f; ///< the wind the console was last told
     bool winding_ = false;
     float windLock_ = 0.0f;
     CToyAnimation animation_;

@@ -156,7 +156,7 @@ void CToySystem::StartToy(const std::string& type, const std::string& name, int 
     {
         const int top = windows_->TaskbarTop();
         const int bottom = top != 0 ? top : windows_->ScreenHeight();
-        windows_->SetConsoleToy(toy->GetClassName());
+        windows_->SetConsoleToy(toy->GetClassName(), toyName);
         windows_->ShowConsoleAt(windows_->ScreenWidth() - windows_->ConsoleWidth() - kConsoleRightGap,
                                 bottom - windows_->ConsoleHeight() - kConsoleBottomGap);
     }

@@ -22,8 +22,13 @@ public:
         (void)y;
     }
     virtual void HideConsole() {}
-    /// Which toy the console explains next: the class name of the toy that starts.
-    virtual void SetConsoleToy(const std::string& className) { (void)className; }
+    /// Which toy the console explains next: the class and the name of the toy that starts (the fetch game's
+    /// class plays the ball, the disk and the cube).
+    virtual void SetConsoleToy(const std::string& className, const std::string& toyName)
+    {
+        (void)className;
+        (void)toyName;
+    }
     /// Shows the cover for that many seconds at (x, y), topmost.
     virtual void ShowCover(float seconds, int x, int y)
     {

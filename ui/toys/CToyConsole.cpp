@@ -26,12 +26,13 @@ void CToyConsole::OnCommand(int id, int code)
     hide();
 }
 
-void CToyConsole::ExplainToy(const std::string& className)
+void CToyConsole::ExplainToy(const std::string& className, const std::string& toyName)
 {
-    if (className == explained_)
+    if (className == explained_ && toyName == explainedName_)
         return;
     explained_ = className;
-    picture_ =
-        ToyArtwork::ConsolePicture(CDialogImages::Instance().Background(ToyArtwork::kConsoleBackground), className);
+    explainedName_ = toyName;
+    picture_ = ToyArtwork::ConsolePicture(CDialogImages::Instance().Background(ToyArtwork::kConsoleBackground),
+                                          className, toyName);
     update();
 }

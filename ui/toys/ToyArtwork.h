@@ -23,16 +23,32 @@ constexpr int kCoverDustSpread = 80;
 constexpr int kCoverPuffRadius = 32;
 constexpr int kCoverPuffs = 9;
 
-/// What the console says for a toy class: a title and four steps.
+/// The small drawing of the toy on the console's card.
+enum class ToyPicture
+{
+    Ball,
+    Disk,
+    Cube,
+    Rope,
+    Top,
+    Bubble,
+    Vase,
+    DragonFly
+};
+
+/// What the console says for a toy: a title, four steps and the toy's picture.
 struct ConsoleTexts
 {
     const char* title;
     const char* steps[4];
+    ToyPicture picture;
 };
-/// The texts for the toy class; the ball's for the fetch game and any class without texts of its own.
-const ConsoleTexts& TextsFor(const std::string& className);
-/// The paper of the shared background (or plain paper without one) with the toy's title and four steps.
-QPixmap ConsolePicture(const QPixmap* background, const std::string& className = "CToy");
+/// The texts for the toy of that class and name: the fetch game's class ("CToy") plays the ball, the flying disk
+/// ("flydisk") and the cube by their names; the ball's texts for any toy without texts of its own.
+const ConsoleTexts& TextsFor(const std::string& className, const std::string& toyName = std::string());
+/// The paper of the shared background (or plain paper without one) with the toy's title, four steps and picture.
+QPixmap ConsolePicture(const QPixmap* background, const std::string& className = "CToy",
+                       const std::string& toyName = std::string());
 /// The paper with the pad's cross drawn under the direction buttons.
 QPixmap PadPicture(const QPixmap* background);
 /// The cover's frames: a cloud of dust at the pet's feet that puffs up and clears, on a transparent ground.

@@ -173,49 +173,53 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
         return client.WaitForCount("rope carry: frame", now + count, kWaitMs);
     };
 
-    // The user takes the rope by its held end and throws it away from the pet with a quick pull. The rope
-    // swings while it hangs, so a press that misses it is tried again.
-    for (int attempt = 0; attempt < 6 && client.CountInLog("rope carry: chasing") == 0; ++attempt)
-    {
-        // A press that missed the rope dragged the pet window: it is looked for again.
-        wide = x.WaitForWindow(kWideSize, kWaitMs);
-        ASSERT_TRUE(wide) << client.Log();
-        ASSERT_TRUE(frames(2));
-        // A cloud of particles (slower to clear on a loaded machine) may hide the rope for a while; a rope that
-        // stays too small to take has already flown off.
-        QImage before;
-        Pixels hanging;
-        if (!uitest::ClientXDriver::WaitFor([&] { return (hanging = GreenPixels(before = x.Grab(*wide))).count > 20; },
-                                            10000))
-            break;
-        const QPoint grip = Middle(before, hanging);
-        QPoint at = wide->topLeft() + grip;
-        x.MoveTo(at);
-        ASSERT_TRUE(frames(1));
-        ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x(), grip.y())); }));
-        ASSERT_TRUE(frames(2));
-        // A taken rope hangs at the pointer after a first small step; one that was missed stays.
-        at += QPoint(-12, -6);
-        x.MoveTo(at);
-        const bool taken = uitest::ClientXDriver::WaitFor(
-            [&] { return (GreenPixels(x.Grab(*wide)).top - (at - wide->topLeft())).manhattanLength() < 30; }, 3000);
-        // The pull: a quick flick, the button let go before the next frame. The throw's speed is the way the
-        // pointer went since the client last took its place, sampled every half second of frames: all of the
-        // flick is in it, wherever that sampling falls.
-        if (taken)
+    // The user takes the rope where it hangs and throws it away from the pet with a quick pull: the first press
+    // takes it.
+    wide = x.WaitForWindow(kWideSize, kWaitMs);
+    ASSERT_TRUE(wide) << client.Log();
+    ASSERT_TRUE(frames(2));
+    // The user aims at the rope once it hangs still, as it does soon after the game starts.
+    QImage before;
+    Pixels hanging;
+    QRect lastBox;
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
+        [&]
         {
-            at += QPoint(-40, -20);
-            x.MoveTo(at);
-        }
-        const QPoint last = at - wide->topLeft();
-        ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONUP, 0, MAKELPARAM(last.x(), last.y())); }));
-        if (taken)
-            client.WaitForLog("rope carry: chasing", 5000);
-        save(x.Grab(*wide), "rope-thrown-" + QString::number(attempt));
-    }
-    // Some presses are not taken as a throw on a loaded display; without a throw there is nothing to see.
-    if (!client.WaitForLog("rope carry: chasing", kWaitMs))
-        GTEST_SKIP() << "the rope could not be thrown through the pointer";
+            hanging = GreenPixels(before = x.Grab(*wide));
+            const bool still = hanging.count > 20 && (hanging.box.topLeft() - lastBox.topLeft()).manhattanLength() <= 2 &&
+                               (hanging.box.bottomRight() - lastBox.bottomRight()).manhattanLength() <= 2;
+            lastBox = hanging.box;
+            return still;
+        },
+        20000))
+        << "the rope does not hang still";
+    const QPoint grip = Middle(before, hanging);
+    QPoint at = wide->topLeft() + grip;
+    x.MoveTo(at);
+    ASSERT_TRUE(frames(1));
+    ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x(), grip.y())); }));
+    ASSERT_TRUE(frames(2));
+    // A taken rope hangs at the pointer after a first small step.
+    at += QPoint(-12, -6);
+    x.MoveTo(at);
+    const bool taken = uitest::ClientXDriver::WaitFor(
+        [&] { return (GreenPixels(x.Grab(*wide)).top - (at - wide->topLeft())).manhattanLength() < 30; }, 3000);
+    EXPECT_TRUE(taken) << "the first press on the rope did not take it";
+    // The pull: a quick flick, the button let go before the next frame. The throw's speed is the way the
+    // pointer went since the client last took its place, sampled every half second of frames: all of the
+    // flick is in it, wherever that sampling falls.
+    at += QPoint(-40, -20);
+    x.MoveTo(at);
+    const QPoint last = at - wide->topLeft();
+    ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONUP, 0, MAKELPARAM(last.x(), last.y())); }));
+    ASSERT_TRUE(client.WaitForLog("rope carry: chasing", 5000)) << "the fling did not throw the rope\n" << client.Log();
+    // The fling moved the rope away from where it hung.
+    QImage flown;
+    const QRect hungBox = hanging.box.adjusted(-10, -10, 10, 10);
+    EXPECT_TRUE(uitest::ClientXDriver::WaitFor(
+        [&] { return GreenPixels((flown = x.Grab(*wide)).copy(hungBox)).count < hanging.count / 4; }, 5000))
+        << "the rope stays where it hung";
+    save(flown, "rope-thrown");
 
     // Where the rope lies when the pet takes it.
     ASSERT_TRUE(client.WaitForLog("rope carry: picking up", 60000)) << client.Log();

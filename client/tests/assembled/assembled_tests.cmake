@@ -19,6 +19,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingDragonflyViewTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingSoakTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyLooksTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyTableTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingBathTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingShopTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeBalloonTest.cpp
@@ -47,6 +48,8 @@ hl_gtest_timeout(assembled_client_tests "DoNotMakeTheClientGrow" 900)
 hl_gtest_timeout(assembled_client_tests "HearthlingSoakTest" 900)
 # The ball game times its throw by the wall clock: beside another client on two cores its pet may not fetch in time.
 hl_gtest_processors(assembled_client_tests "HearthlingBallGameTest" 2)
+# The toy table flings its toys by the wall clock too.
+hl_gtest_processors(assembled_client_tests "HearthlingToyTableTest" 2)
 # The joins between the client's parts, each test on an X display of its own with a desktop (and a tray host
 # where it needs one), so its clicks and pointer moves reach only its own client.
 pkg_check_modules(HL_SEAMS_XTST REQUIRED IMPORTED_TARGET xtst)

@@ -9,7 +9,9 @@
 #include <OgreMaterialManager.h>
 #include <OgreSubEntity.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <ostream>
 #include <set>
 
@@ -51,6 +53,12 @@ protected:
         return out;
     }
     Real3 NodeAt(int i) const { return rope->GetNodeActors()[static_cast<std::size_t>(i)]->getGlobalPosition(); }
+    /// The rope game's world: its table's gravity and floor.
+    void RopeWorld()
+    {
+        physics->GetNxOgreScene()->setGravity(Real3(0.0f, -9.8f, 0.0f));
+        physics->SetFloor(-0.9);
+    }
 
     std::size_t actorsBefore = 0;
     NxRope* rope = nullptr;
@@ -222,6 +230,77 @@ TEST_F(NxRopeTest, HeldAtNodeZeroTheNodesHangAboutTheirSpacingApart)
     // The shown nodes follow their actors.
     const Real3 last = NodeAt(14);
     EXPECT_LT((rope->GetNodeSceneNodes()[14]->getPosition() - Ogre::Vector3(last.x, last.y, last.z)).length(), 1e-4f);
+}
+
+TEST_F(NxRopeTest, HeldAtNodeZeroTheRopeHangsDownAndComesToRest)
+{
+    // What the user sees of a rope waiting to be taken: it hangs below its held end and soon keeps still, so a
+    // press on what the window shows finds it there; a rope standing on end and writhing cannot be taken.
+    RopeWorld();
+    physics->ResetCurrentBody();
+    for (int frame = 0; frame < 90; ++frame) // three seconds at 30 frames a second
+        Frame(1.0f / 30.0f);
+    std::vector<Real3> before;
+    for (int i = 0; i < NxRope::kNodeCount; ++i)
+        before.push_back(NodeAt(i));
+    Frame(1.0f / 30.0f);
+    float moved = 0.0f;
+    for (int i = 0; i < NxRope::kNodeCount; ++i)
+    {
+        const Real3 a = before[static_cast<std::size_t>(i)], b = NodeAt(i);
+        moved = std::max(moved, std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)));
+    }
+    EXPECT_LT(moved, 0.01f) << "a node still moves by that much a frame";
+    // Its middle hangs straight below the held end (its far end may reach the floor).
+    const Real3 middle = NodeAt(NxRope::kNodeCount / 2);
+    EXPECT_LT(middle.y, kHold.y - 0.7f) << "the middle stands at " << middle.y << " by a hold point at " << kHold.y;
+    EXPECT_LT(std::hypot(middle.x - kHold.x, middle.z - kHold.z), 0.3f) << "the rope does not hang down";
+    EXPECT_LT(NodeAt(NxRope::kNodeCount - 1).y, kHold.y - 1.2f);
+}
+
+TEST_F(NxRopeTest, AFlungRopeLandsAwayFromThePetInsideThePlayArea)
+{
+    // Taken by its held end and flung up and away, as a quick pull of the pointer does: the rope flies off,
+    // lands on the floor further from the camera and stays inside the play area, where the pet can fetch it.
+    RopeWorld();
+    physics->ResetCurrentBody();
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(1.0f / 30.0f);
+    physics->Throw(Real3(0.0f, 0.0f, 0.0f), Real3(-3.4f, 2.1f, 0.4f));
+    float highest = kHold.y;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        Frame(1.0f / 30.0f);
+        highest = std::max(highest, NodeAt(0).y);
+    }
+    EXPECT_GT(highest, kHold.y + 0.05f) << "the rope was not flung up";
+    for (int i = 0; i < NxRope::kNodeCount; ++i)
+    {
+        const Real3 p = NodeAt(i);
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "node " << i;
+        EXPECT_LT(p.x, kHold.x - 1.0f) << "node " << i << " did not fly away from the camera";
+        EXPECT_GT(p.x, -20.0f) << "node " << i << " went through the far wall";
+        EXPECT_LT(std::fabs(p.z), 2.0f - 0.65f * p.x) << "node " << i << " went through a side wall";
+        EXPECT_GT(p.y, -1.2f) << "node " << i << " fell through the floor";
+    }
+}
+
+TEST_F(NxRopeTest, APressBesideAThinLinkStillFindsTheRope)
+{
+    // A ray along -x (as the camera looks) at the height of link 5, passing it at several distances.
+    const Real3 link = NodeAt(5);
+    struct Case
+    {
+        float sideways;
+        float reach;
+        bool near;
+    };
+    for (const Case c : {Case{0.0f, 0.15f, true}, Case{0.1f, 0.15f, true}, Case{0.3f, 0.15f, false},
+                         Case{0.1f, 0.05f, false}})
+        EXPECT_EQ(c.near, rope->PassesNear(Real3(5.0f, link.y, link.z + c.sideways), Real3(-1.0f, 0.0f, 0.0f), c.reach))
+            << c.sideways << " beside, within " << c.reach;
+    // The rope behind the camera is never near.
+    EXPECT_FALSE(rope->PassesNear(Real3(-5.0f, link.y, link.z), Real3(-1.0f, 0.0f, 0.0f), 0.15f));
 }
 
 TEST_F(NxRopeTest, ARopeLeftLyingFollowsTheNodeCarriedAway)

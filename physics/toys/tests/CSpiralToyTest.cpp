@@ -127,6 +127,29 @@ INSTANTIATE_TEST_SUITE_P(Spins, CSpiralToySpinTest,
                                          SpinCase{"AtTheFarWall", {-19.5f, -1.0f, 0}, 2.0f, {{2000, 0, 0}}, true}),
                          [](const testing::TestParamInfo<SpinCase>& info) { return info.param.name; });
 
+TEST_F(CSpiralToyTest, TellsTheConsoleItsWindOnceASecondNotEveryFrame)
+{
+    Start();
+    WindFrame(1.5f, {Msg::LeftButtonDown});
+    WindFrame(1.5f, {Msg::LeftButtonUp});
+    world->thrown = true;
+    world->body->setPosition(-5.0f, -1.0f, 0.0f);
+    std::vector<float> told;
+    for (int frame = 0; frame < 30 * 4; ++frame) // four seconds at 30 frames a second
+    {
+        top->Spin(1.0f / 30);
+        for (const auto& [id, params] : Drain())
+            if (id == Msg::ConsoleLine && !params.empty())
+                told.push_back(std::stof(params.front()));
+    }
+    EXPECT_FLOAT_EQ(0.0f, top->GetWind());
+    EXPECT_LE(told.size(), 4u) << testing::PrintToString(told);
+    ASSERT_FALSE(told.empty());
+    EXPECT_FLOAT_EQ(0.0f, told.back()) << "the console hears that the top ran down";
+    for (float wind : told)
+        EXPECT_GE(wind, 0.0f);
+}
+
 TEST_F(CSpiralToyTest, RestsWhenItsWindRunsOut)
 {
     Start();

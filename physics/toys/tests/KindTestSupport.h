@@ -55,9 +55,14 @@ public:
     void ShowConsoleAt(int, int) override { log.push_back("console"); }
     void HideConsole() override { log.push_back("console hidden"); }
     void ShowCover(float, int, int) override { log.push_back("cover"); }
-    void SetConsoleToy(const std::string& className) override { consoleToy = className; }
+    void SetConsoleToy(const std::string& className, const std::string& toyName) override
+    {
+        consoleToy = className;
+        consoleToyName = toyName;
+    }
     std::vector<std::string> log;
     std::string consoleToy;
+    std::string consoleToyName;
 };
 
 /// The registry over the fake world with a fake pad and screen, the kinds created.

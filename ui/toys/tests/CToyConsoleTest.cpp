@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 class CToyConsoleTest : public uitest::ApplicationTest
@@ -70,14 +73,62 @@ TEST_F(CToyConsoleTest, ExplainsTheToyThatPlays)
     EXPECT_NE(ball, console.grab().toImage());
     console.ExplainToy("CToy");
     EXPECT_EQ(ball, console.grab().toImage());
+    console.ExplainToy("CToy", "flydisk"); // the fetch game's disk has a card of its own
+    EXPECT_EQ("flydisk", console.ExplainedToyName());
+    EXPECT_NE(ball, console.grab().toImage());
 }
 
 TEST(ToyArtworkTest, EveryToyButTheFetchGameHasItsOwnTitle)
 {
     const std::string ball = ToyArtwork::TextsFor("CToy").title;
     EXPECT_EQ("和狗狗玩球", ball);
+    EXPECT_EQ(ball, ToyArtwork::TextsFor("CToy", "ball").title);
     for (const char* kind : {"CRope", "CSpiralToy", "CBalloon", "CVase", "CDragonFly"})
         EXPECT_NE(ball, ToyArtwork::TextsFor(kind).title) << kind;
     EXPECT_EQ(ball, ToyArtwork::TextsFor("CSomethingNew").title);
+    EXPECT_EQ(ball, ToyArtwork::TextsFor("CToy", "somethingNew").title);
 }
+
+struct ExplainedToy
+{
+    const char* className;
+    const char* toyName;
+    const char* titleWord; ///< the toy's own word in the card's title
+};
+
+const std::vector<ExplainedToy>& ToyArtworkCardTestCases()
+{
+    static const std::vector<ExplainedToy> cases = {
+        {"CToy", "ball", "球"},       {"CToy", "flydisk", "飞盘"},    {"CToy", "cube", "积木"},
+        {"CRope", "rope", "绳子"},    {"CSpiralToy", "spiralToy", "陀螺"}, {"CBalloon", "bubble", "泡泡"},
+        {"CVase", "vase", "花瓶"},    {"CDragonFly", "dragonFly", "竹蜻蜓"},
+    };
+    return cases;
+}
+
+class ToyArtworkCardTest : public testing::TestWithParam<ExplainedToy>
+{
+};
+
+// Each toy's card names that toy and shows its own picture: no two toys share a title or a drawing.
+TEST_P(ToyArtworkCardTest, NamesAndShowsTheToyThatPlays)
+{
+    const ExplainedToy& toy = GetParam();
+    const QString title = QString::fromUtf8(ToyArtwork::TextsFor(toy.className, toy.toyName).title);
+    EXPECT_TRUE(title.contains(QString::fromUtf8(toy.titleWord))) << title.toStdString();
+    const QImage card = ToyArtwork::ConsolePicture(nullptr, toy.className, toy.toyName).toImage();
+    // The picture's corner of the card: the toy at the end of its arc.
+    const QRect picture(96, 124, 34, 30);
+    for (const ExplainedToy& other : ToyArtworkCardTestCases())
+    {
+        if (std::string(other.className) == toy.className && std::string(other.toyName) == toy.toyName)
+            continue;
+        EXPECT_NE(title, QString::fromUtf8(ToyArtwork::TextsFor(other.className, other.toyName).title))
+            << other.toyName;
+        const QImage otherCard = ToyArtwork::ConsolePicture(nullptr, other.className, other.toyName).toImage();
+        EXPECT_NE(card.copy(picture), otherCard.copy(picture)) << toy.toyName << " is drawn as " << other.toyName;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Toys, ToyArtworkCardTest, testing::ValuesIn(ToyArtworkCardTestCases()));
 } // namespace

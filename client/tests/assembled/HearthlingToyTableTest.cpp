@@ -1,0 +1,411 @@
+// Every toy in the assembled client, one row each, looked at through the pet window's own pixels while it plays:
+// the toy shows in its own colours, toys and their particles never cover more than a bounded share of the window,
+// the pet is never cut by the window's edge, and a toy the pet carries home in its mouth stays small beside it.
+// With HL_TOY_PICTURES set to a folder, each row also leaves a picture of its game there (toys-<name>.png).
+#include "testsupport/AssembledClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "testsupport/ClientXDriver.h"
+#include "testsupport/X11WindowTitle.h"
+
+namespace
+{
+constexpr int kWaitMs = 30000;
+constexpr int kExitWaitMs = 40000;
+/// A fetch to the far wall and home again on a loaded machine.
+constexpr int kFetchMs = 90000;
+/// How long a toy that needs no throw is watched.
+constexpr int kWatchMs = 8000;
+const QSize kToyWindow(650, 350);
+
+/// A colour's hue window (degrees, wrapping past 360) with the least saturation and value it shows with.
+struct Hue
+{
+    int from;
+    int to;
+    double saturation;
+    double value;
+};
+
+/// How a row's toy is played.
+enum class Play
+{
+    Watch,   ///< started and watched (driven by its pad, or playing by itself)
+    Throw,   ///< taken with the pointer and flung away
+    Fetch,   ///< flung away, fetched and carried home in the pet's mouth
+    RopeToss ///< the rope: the first press must take it, the fling must move it away
+};
+
+struct ToyRow
+{
+    const char* name;   ///< the toy's name in the scripts and in the picture's file name
+    const char* url;    ///< the command that starts it
+    Hue colours[2];     ///< the toy's own colours (the second unused when its from is -1)
+    int minPixels;      ///< at least this many of them show while it plays
+    Play play;
+    bool widensWindow;  ///< the pet window is 650 x 350 while it plays
+    const char* otherWork; ///< not null: mended on another branch; the row waits for it
+};
+
+std::ostream& operator<<(std::ostream& os, const ToyRow& row)
+{
+    return os << row.name;
+}
+
+bool Matches(const Hue& hue, QRgb pixel)
+{
+    if (hue.from < 0)
+        return false;
+    const QColor c = QColor::fromRgb(pixel);
+    const int h = c.hsvHue();
+    if (h < 0)
+        return false;
+    const bool inside = hue.from <= hue.to ? (h >= hue.from && h <= hue.to) : (h >= hue.from || h <= hue.to);
+    return inside && c.hsvSaturationF() >= hue.saturation && c.valueF() >= hue.value;
+}
+
+bool Background(QRgb p)
+{
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) < 24;
+}
+
+/// What one frame of the pet window shows.
+struct Frame
+{
+    int toyPixels = 0;
+    QRect toyBox;
+    int shownPixels = 0; ///< everything that is not the empty desktop
+    QRect otherBox;      ///< what is shown and is not the toy: the pet (and any particles)
+    int edgePixels = 0;  ///< pixels of the pet (not of the toy) on the window's outermost rows and columns
+    QPoint toyPoint;     ///< a toy pixel near the middle of the toy
+};
+
+Frame Look(const QImage& shot, const ToyRow& row)
+{
+    Frame f;
+    long sx = 0, sy = 0;
+    const int w = shot.width(), h = shot.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const QRgb p = shot.pixel(x, y);
+            if (Background(p))
+                continue;
+            ++f.shownPixels;
+            if (Matches(row.colours[0], p) || Matches(row.colours[1], p))
+            {
+                ++f.toyPixels;
+                f.toyBox |= QRect(x, y, 1, 1);
+                sx += x, sy += y;
+                continue;
+            }
+            f.otherBox |= QRect(x, y, 1, 1);
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                ++f.edgePixels;
+        }
+    if (f.toyPixels == 0)
+        return f;
+    // The toy pixel nearest the toy's centre: a press there lands on the toy even when it is thin or bent.
+    const QPoint centre(static_cast<int>(sx / f.toyPixels), static_cast<int>(sy / f.toyPixels));
+    int best = -1;
+    for (int y = f.toyBox.top(); y <= f.toyBox.bottom(); ++y)
+        for (int x = f.toyBox.left(); x <= f.toyBox.right(); ++x)
+        {
+            const QRgb p = shot.pixel(x, y);
+            if (!Matches(row.colours[0], p) && !Matches(row.colours[1], p))
+                continue;
+            const int d = (QPoint(x, y) - centre).manhattanLength();
+            if (best < 0 || d < best)
+                best = d, f.toyPoint = QPoint(x, y);
+        }
+    return f;
+}
+
+/// Console lines with no text: a colour switched on and at once off again.
+int EmptyConsoleLines(const std::string& log)
+{
+    int count = 0;
+    for (std::size_t at = log.find("m\x1b[0m"); at != std::string::npos; at = log.find("m\x1b[0m", at + 1))
+        if (at >= 4 && log.compare(at - 4, 2, "\x1b[") == 0)
+            ++count;
+    return count;
+}
+
+/// The pet window: the mapped window titled as the pet's with the largest area (the pet's window is the
+/// largest the client shows while no dialog is open).
+std::optional<QRect> LargestPetWindow(Display* display)
+{
+    std::optional<QRect> best;
+    std::function<void(Window)> visit = [&](Window window)
+    {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable &&
+            X11WindowTitle(display, window) == "翻滚仔" && (!best || a.width * a.height > best->width() * best->height()))
+        {
+            int x = 0, y = 0;
+            Window child;
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            best = QRect(x, y, a.width, a.height);
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count; ++i)
+                visit(children[i]);
+        if (children)
+            XFree(children);
+    };
+    XSync(display, False);
+    visit(DefaultRootWindow(display));
+    return best;
+}
+
+// Marks what the test waits for: each toy's start, its first frame on the way home, its end.
+const char* kProbe = R"(
+local function mark(text) print('TOYTABLE ' .. text) io.stdout:flush() end
+for _, n in ipairs({'ball', 'flydisk', 'cube', 'car', 'helicopter', 'spiralToy', 'vase', 'rope', 'Balloon'}) do
+    local start = _G[n .. '_start']
+    _G[n .. '_start'] = function(t) if start then start(t) end mark('started ' .. n) end
+    local persuit = _G[n .. '_persuitAction']
+    _G[n .. '_persuitAction'] = function(t)
+        if persuit then persuit(t) end
+        if not chased then chased = true mark('chasing ' .. n) end
+    end
+    local back = _G[n .. '_comeBack']
+    if back then
+        _G[n .. '_comeBack'] = function(t)
+            back(t)
+            if not cameBack then cameBack = true mark('coming back ' .. n) end
+        end
+    end
+end
+local preFly = event_preFly
+function event_preFly(dog) preFly(dog) mark('started dragonFly') end
+)";
+
+class HearthlingToyTableTest : public testing::TestWithParam<ToyRow>
+{
+protected:
+    /// Checks one frame of the game; keeps the best picture of the toy for the docs.
+    void Check(const QImage& shot, const char* moment)
+    {
+        const ToyRow& row = GetParam();
+        const Frame f = Look(shot, row);
+        ++frames;
+        const int area = shot.width() * shot.height();
+        mostToy = std::max(mostToy, f.toyPixels);
+        if (f.toyPixels > bestToyPixels && f.toyPixels < area / 5)
+        {
+            bestToyPixels = f.toyPixels;
+            picture = shot;
+        }
+        // Toys and their particles fill no more than a bounded share of the window in any frame: the pet takes
+        // about a tenth of it, a toy a little more, a cloud of dust or foam no more than a quarter more.
+        EXPECT_LE(f.toyPixels * 10, area) << moment << ": the toy covers " << f.toyPixels << " of " << area;
+        EXPECT_LE(f.shownPixels * 100, area * 45)
+            << moment << ": the pet, its toy and their particles cover " << f.shownPixels << " of " << area;
+        // The pet is drawn whole: nothing of it on the window's outermost pixels (a few may be a flung toy's
+        // pale parts flying past the edge; a pet cut by the edge shows tens).
+        EXPECT_LE(f.edgePixels, 8) << moment << ": " << f.edgePixels << " pixels of the pet on the window's edge, "
+                                   << "its box " << f.otherBox.x() << "," << f.otherBox.y() << " "
+                                   << f.otherBox.width() << "x" << f.otherBox.height();
+    }
+
+    void SavePicture() const
+    {
+        const char* folder = std::getenv("HL_TOY_PICTURES");
+        if (folder && !picture.isNull())
+            picture.save(QString::fromUtf8(folder) + "/toys-" + GetParam().name + ".png");
+    }
+
+    int frames = 0;
+    int mostToy = 0;
+    int bestToyPixels = 0;
+    QImage picture;
+};
+
+TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
+{
+    const ToyRow& row = GetParam();
+    if (row.otherWork)
+        GTEST_SKIP() << row.otherWork;
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    client.AddScript("zz_toy_table_probe.lua", kProbe);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+
+    // The toy's colours are its own: the pet alone shows hardly any of them.
+    std::optional<QRect> window;
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (window = LargestPetWindow(display)).has_value(); },
+                                               kWaitMs));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(Look(x.Grab(*window), row).toyPixels * 4, row.minPixels) << "the pet itself shows the toy's colours";
+    const QSize petSize = window->size();
+
+    ASSERT_TRUE(client.PostUrl(row.url));
+    ASSERT_TRUE(client.WaitForLog(std::string("TOYTABLE started ") + row.name, kWaitMs)) << client.Log();
+    const QSize size = row.widensWindow ? kToyWindow : petSize;
+    window = x.WaitForWindow(size, kWaitMs);
+    ASSERT_TRUE(window) << "no pet window of " << size.width() << "x" << size.height() << "\n" << client.Log();
+
+    // The toy shows before anything is done with it, once the cover that opens the game has gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Frame waiting;
+    const bool shown = uitest::ClientXDriver::WaitFor(
+        [&]
+        {
+            if (const auto w = x.FindWindow(size))
+                window = w;
+            waiting = Look(x.Grab(*window), row);
+            return waiting.toyPixels >= row.minPixels;
+        },
+        kWaitMs);
+    ASSERT_TRUE(shown) << "the " << row.name << " shows " << waiting.toyPixels << " pixels of its colours, fewer than "
+                       << row.minPixels;
+    Check(x.Grab(*window), "waiting");
+
+    if (std::string(row.name) == "ball")
+    {
+        // A double click on the waiting ball shows the console and starts the game again, and writes no empty
+        // line to the console.
+        const std::string log = client.Log();
+        x.MoveTo(window->topLeft() + waiting.toyPoint);
+        x.Click(window->topLeft() + waiting.toyPoint);
+        x.Click(window->topLeft() + waiting.toyPoint);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(EmptyConsoleLines(log), EmptyConsoleLines(client.Log())) << client.Log().substr(log.size());
+        waiting = Look(x.Grab(*window), row);
+        ASSERT_GE(waiting.toyPixels, row.minPixels) << "the toy went away after a double click";
+    }
+    if (row.play != Play::Watch)
+    {
+        // Taken where it shows, held still a moment (the fling is measured from there), flung up and away.
+        const QPoint at = window->topLeft() + waiting.toyPoint;
+        x.MoveTo(at);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        x.Press(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const QPoint fling(-40, -120);
+        for (int step = 1; step <= 4; ++step)
+        {
+            x.MoveTo(at + fling * step / 4);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        x.Press(false);
+        ASSERT_TRUE(client.WaitForLog(std::string("TOYTABLE chasing ") + row.name, 10000))
+            << "the first press did not take the " << row.name << "\n"
+            << client.Log();
+    }
+
+    const bool fetched = row.play == Play::Fetch || row.play == Play::RopeToss;
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(fetched ? kFetchMs : kWatchMs);
+    const std::string home = std::string("TOYTABLE coming back ") + row.name;
+    int carriedFrames = 0;
+    double widest = 0.0;
+    while (std::chrono::steady_clock::now() < until && !HasFailure())
+    {
+        const auto shownWindow = x.FindWindow(size);
+        if (!shownWindow)
+            break; // the game ended and the window went back to the pet's size
+        const QImage shot = x.Grab(*shownWindow);
+        const bool comingBack = client.CountInLog(home) > 0;
+        Check(shot, comingBack ? "on the way home" : "playing");
+        if (comingBack && row.play == Play::Fetch)
+        {
+            // On the way home the toy hangs in the pet's mouth: a small thing beside the pet, not wider than
+            // half its length (a toy carried at the wrong scale is wider than the whole pet).
+            const Frame f = Look(shot, row);
+            // The pet's length: the larger side of its box, whichever way it runs.
+            const int pet = std::max(f.otherBox.width(), f.otherBox.height());
+            if (f.toyPixels > 0 && pet > 0)
+            {
+                ++carriedFrames;
+                widest = std::max(widest, static_cast<double>(f.toyBox.width()) / pet);
+                if (carriedFrames == 5)
+                    picture = shot;
+            }
+            if (carriedFrames >= 20)
+                break;
+        }
+        if (comingBack && row.play == Play::RopeToss && client.CountInLog("rope: game over") == 0)
+        {
+            if (++carriedFrames == 5)
+                picture = shot;
+            if (carriedFrames >= 20)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    EXPECT_GE(mostToy, row.minPixels) << "the " << row.name << " was not seen while it played";
+    if (fetched)
+        EXPECT_GT(carriedFrames, 0) << "the pet did not bring the " << row.name << " home\n" << client.Log();
+    if (row.play == Play::Fetch)
+        EXPECT_LE(widest, 0.5) << "the carried " << row.name << " is " << widest << " times as wide as the pet";
+    SavePicture();
+
+    EXPECT_EQ(0, client.CountInLog("toy refused"));
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+    XCloseDisplay(display);
+}
+
+constexpr Hue kNone{-1, -1, 0, 0};
+constexpr const char* kDiskChase = "the pet chasing a far-flung disk can still run past the window's bottom edge: "
+                                   "keeping it in view must also keep the disk within its reach";
+
+INSTANTIATE_TEST_SUITE_P(
+    Toys, HearthlingToyTableTest,
+    testing::Values(
+        // Red and yellow bands round the ball.
+        ToyRow{"ball", "tumblekin://doaction/id=23&toy=toy&script=ball", {{340, 20, 0.55, 0.35}, {45, 62, 0.55, 0.45}},
+               30, Play::Fetch, true, nullptr},
+        // The disk's green face (its white rim is the husky's colour too), seen nearly edge on as it waits.
+        ToyRow{"flydisk", "tumblekin://doaction/id=23&toy=toy&script=flydisk", {{120, 165, 0.5, 0.3}, kNone}, 12,
+               Play::Fetch, true, kDiskChase},
+        // An orange top and purple sides.
+        ToyRow{"cube", "tumblekin://doaction/id=23&toy=toy&script=cube", {{22, 42, 0.6, 0.45}, {255, 295, 0.35, 0.3}},
+               40, Play::Throw, true, nullptr},
+        ToyRow{"car", "tumblekin://doaction/id=23&toy=car&script=car", {{345, 12, 0.65, 0.3}, kNone}, 30, Play::Watch,
+               true, nullptr},
+        ToyRow{"helicopter", "tumblekin://doaction/id=23&toy=helicopter&script=helicopter",
+               {{110, 150, 0.45, 0.25}, kNone}, 30, Play::Watch, true, nullptr},
+        // Orange and yellow sectors.
+        ToyRow{"spiralToy", "tumblekin://doaction/id=23&toy=spiralToy&script=spiralToy",
+               {{5, 58, 0.6, 0.45}, kNone}, 30, Play::Watch, true, nullptr},
+        ToyRow{"vase", "tumblekin://doaction/id=23&toy=vase&script=vase", {{205, 240, 0.5, 0.25}, kNone}, 30,
+               Play::Throw, true, nullptr},
+        // Red links (the other links are cream, as the husky's light fur).
+        ToyRow{"rope", "tumblekin://doaction/id=23&toy=rope&script=rope", {{350, 15, 0.6, 0.45}, kNone}, 20,
+               Play::RopeToss, true, nullptr},
+        ToyRow{"Balloon", "tumblekin://doaction/id=23&toy=Balloon&script=Balloon", {{180, 215, 0.2, 0.25}, kNone}, 40,
+               Play::Watch, true, nullptr},
+        ToyRow{"dragonFly", "tumblekin://doaction/id=23&toy=dragonFly", {{160, 190, 0.5, 0.25}, kNone}, 20,
+               Play::Watch, false, nullptr}),
+    [](const testing::TestParamInfo<ToyRow>& info) { return std::string(info.param.name); });
+} // namespace
