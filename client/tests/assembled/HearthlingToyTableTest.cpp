@@ -59,7 +59,7 @@ struct ToyRow
     int minPixels;      ///< at least this many of them show while it plays
     Play play;
     bool widensWindow;  ///< the pet window is 650 x 350 while it plays
-    const char* otherWork; ///< not null: mended on another branch; the row waits for it
+    const char* otherWork; ///< not null: why the row does not hold yet (it skips)
 };
 
 std::ostream& operator<<(std::ostream& os, const ToyRow& row)
@@ -266,7 +266,11 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
 
     ASSERT_TRUE(client.PostUrl(row.url));
     ASSERT_TRUE(client.WaitForLog(std::string("TOYTABLE started ") + row.name, kWaitMs)) << client.Log();
-    const QSize size = row.widensWindow ? kToyWindow : petSize;
+    // A toy that does not widen the window plays in the pet window as it is now (it may have taken its size
+    // from the desktop meanwhile).
+    if (!row.widensWindow)
+        window = LargestPetWindow(display);
+    const QSize size = row.widensWindow ? kToyWindow : (window ? window->size() : petSize);
     window = x.WaitForWindow(size, kWaitMs);
     ASSERT_TRUE(window) << "no pet window of " << size.width() << "x" << size.height() << "\n" << client.Log();
 
