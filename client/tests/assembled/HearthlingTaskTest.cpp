@@ -203,7 +203,9 @@ TEST_F(HearthlingTaskTest, SessionEndWhileALoginErrorBoxWaitsEndsTheClient)
     ASSERT_TRUE(client->Start());
     ASSERT_TRUE(client->WaitForWindow()) << client->Log();
     ASSERT_TRUE(client->ShowConsole());
-    ASSERT_TRUE(PetServerStandin::WaitFor(ModalWindowShown, 30000))
+    // On a busy machine the first answer may not come in time; the automatic login then tries again (3 s, then
+    // doubling) until the refusal arrives and is told.
+    ASSERT_TRUE(PetServerStandin::WaitFor(ModalWindowShown, 90000))
         << testing::PrintToString(AssembledClient::WindowTitles()) << client->Log();
     client->Signal(SIGTERM);
     const AssembledClient::Exit exit = client->WaitForExit(5000);
