@@ -106,7 +106,7 @@ const std::vector<ExplainedToy>& ToyArtworkCardTestCases()
     return cases;
 }
 
-class ToyArtworkCardTest : public testing::TestWithParam<ExplainedToy>
+class ToyArtworkCardTest : public uitest::ApplicationTest, public testing::WithParamInterface<ExplainedToy>
 {
 };
 
