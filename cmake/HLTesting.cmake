@@ -65,8 +65,11 @@ endfunction()
 # hl_gtest_property(<name> <regex> <property> <value>): sets <property> on the discovered tests of <name> whose
 # names match <regex>. The tests exist only once discovered, so the setting runs from a file CTest includes then.
 function(hl_gtest_property name regex property value)
+    # One file per setting: a target may carry several settings of one property for different tests.
     string(TOLOWER ${property} suffix)
-    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_${suffix}.cmake)
+    string(MD5 key "${regex}")
+    string(SUBSTRING ${key} 0 8 key)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_${suffix}_${key}.cmake)
     file(WRITE ${script} "if(DEFINED ${name}_TESTS)\n"
         "  foreach(test IN LISTS ${name}_TESTS)\n"
         "    if(test MATCHES \"${regex}\")\n"

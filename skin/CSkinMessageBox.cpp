@@ -28,6 +28,8 @@ void CSkinMessageBox::Prepare(const std::string& text, const std::string& captio
 {
     text_ = QString::fromStdString(text);
     caption_ = QString::fromStdString(caption);
+    // Drawn on the title band, and named by it too, as a window manager and a task list see the box.
+    setWindowTitle(caption_);
     QWidget* first = Control(kFirst);
     QWidget* second = Control(kSecond);
     auto* firstButton = static_cast<QAbstractButton*>(first);
