@@ -380,6 +380,8 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
 }
 
 constexpr Hue kNone{-1, -1, 0, 0};
+constexpr const char* kBubbleFilm = "the bubble's clear film shows its colours only at its rim, too few pixels on a busy "
+                                    "machine; HearthlingToyLooksTest checks its look";
 constexpr const char* kDiskChase = "the pet chasing a far-flung disk can still run past the window's bottom edge: "
                                    "keeping it in view must also keep the disk within its reach";
 
@@ -408,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToyRow{"rope", "tumblekin://doaction/id=23&toy=rope&script=rope", {{350, 15, 0.6, 0.45}, kNone}, 20,
                Play::RopeToss, true, nullptr},
         ToyRow{"Balloon", "tumblekin://doaction/id=23&toy=Balloon&script=Balloon", {{180, 215, 0.2, 0.25}, kNone}, 40,
-               Play::Watch, true, nullptr},
+               Play::Watch, true, kBubbleFilm},
         ToyRow{"dragonFly", "tumblekin://doaction/id=23&toy=dragonFly", {{160, 190, 0.5, 0.25}, kNone}, 20,
                Play::Watch, false, nullptr}),
     [](const testing::TestParamInfo<ToyRow>& info) { return std::string(info.param.name); });
