@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWindow>
 
@@ -235,25 +236,40 @@ void CSkinDialog::mousePressEvent(QMouseEvent* event)
     placing_ = false;
     if (event->button() != Qt::LeftButton)
         return QDialog::mousePressEvent(event);
-    // A press on the picture drags the window: the window manager's own move where there is one.
-    QWindow* window = windowHandle();
-    if (window && window->startSystemMove())
-        return;
-    dragging_ = true;
+    // A press on the picture drags the window, once the pointer moves with the button held. Asking the window
+    // manager for its move on the press itself would lose a quick click's release: the manager, still to take the
+    // pointer, would then carry the window along with the pointer until the next click.
+    pressed_ = true;
     dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    pressAt_ = event->globalPosition().toPoint();
 }
 
 void CSkinDialog::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - dragOffset_);
+    if (!(event->buttons() & Qt::LeftButton))
+    {
+        pressed_ = dragging_ = false;
+        return QDialog::mouseMoveEvent(event);
+    }
+    const QPoint at = event->globalPosition().toPoint();
+    if (pressed_ && (at - pressAt_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
+    {
+        pressed_ = false;
+        // The window manager's own move where there is one.
+        QWindow* window = windowHandle();
+        if (window && window->startSystemMove())
+            return;
+        dragging_ = true;
+    }
+    if (dragging_)
+        move(at - dragOffset_);
     else
         QDialog::mouseMoveEvent(event);
 }
 
 void CSkinDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-    dragging_ = false;
+    pressed_ = dragging_ = false;
     QDialog::mouseReleaseEvent(event);
 }
 

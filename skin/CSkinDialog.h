@@ -94,6 +94,8 @@ private:
     bool keepOnScreen_ = false;
     /// The window manager may still be placing the window just shown.
     bool placing_ = false;
+    bool pressed_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
+    QPoint pressAt_;
 };

@@ -125,6 +125,29 @@ TEST_F(CSkinDialogTest, APressOnThePictureDragsTheWindow)
     EXPECT_EQ(dialog.pos(), start + QPoint(40, 30));
 }
 
+// A click on the picture is no drag: the window stays where it is when the pointer then moves away, as it stays
+// under a press that only trembles.
+TEST_F(CSkinDialogTest, AClickOrATremblingPressOnThePictureLeavesTheWindowWhereItIs)
+{
+    dialog.move(100, 100);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint start = dialog.pos();
+    const auto moveTo = [&](QPoint at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), dialog.mapToGlobal(QPointF(at)), Qt::NoButton, buttons,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &move);
+    };
+    QTest::mouseClick(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(150, 80));
+    moveTo(QPoint(250, 150), Qt::NoButton);
+    EXPECT_EQ(dialog.pos(), start);
+    QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(150, 80));
+    moveTo(QPoint(151, 81), Qt::LeftButton);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(151, 81));
+    EXPECT_EQ(dialog.pos(), start);
+}
+
 TEST_F(CSkinDialogTest, ADialogToAnswerStaysAboveThePetAndInsideTheWorkArea)
 {
     dialog.MakeAnswerDialog();

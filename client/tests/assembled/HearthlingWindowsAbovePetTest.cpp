@@ -191,25 +191,27 @@ protected:
     }
 
     /// A point on the pet's body in screen pixels (the middle of its opaque pixels): a click there reaches the
-    /// pet window, whose clear pixels let the mouse through.
-    QPoint OnThePet(Window pet)
+    /// pet window, whose clear pixels let the mouse through. Pixels under `covered` (a window above the pet, in
+    /// screen pixels) are left out: the user clicks the part of the pet they see.
+    QPoint OnThePet(Window pet, const QRect& covered = QRect())
     {
         const QImage frame = windows_.Grab(pet);
+        const QRect rect = desk_.Rect(pet);
         long long sx = 0, sy = 0, n = 0;
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x)
-                if (qAlpha(frame.pixel(x, y)) == 255)
+                if (qAlpha(frame.pixel(x, y)) == 255 && !covered.contains(rect.topLeft() + QPoint(x, y)))
                 {
                     sx += x;
                     sy += y;
                     ++n;
                 }
-        const QRect rect = desk_.Rect(pet);
         if (n == 0)
             return rect.center();
         QPoint at(static_cast<int>(sx / n), static_cast<int>(sy / n));
-        // The middle may fall between the legs: the nearest opaque pixel above it.
-        while (at.y() > 0 && qAlpha(frame.pixel(at)) != 255)
+        // The middle may fall between the legs (or under the covering window): the nearest seen opaque pixel
+        // above it.
+        while (at.y() > 0 && (qAlpha(frame.pixel(at)) != 255 || covered.contains(rect.topLeft() + at)))
             at.ry() -= 1;
         return rect.topLeft() + at;
     }
@@ -463,9 +465,15 @@ TEST_F(HearthlingLoginCommandTest, TheLoginCommandGivesTheDialogTheKeyboardAgain
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     x_.Click(desk_.Rect(*login).topLeft() + QPoint(20, 120));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    x_.Click(OnThePet(pet));
+    // The dialog may stand over part of the pet: the user clicks the part they see.
+    const QPoint onPet = OnThePet(pet, desk_.Rect(*login));
+    x_.Click(onPet);
+    const QRect petRect = desk_.Rect(pet), loginRect = desk_.Rect(*login);
     ASSERT_TRUE(WaitFor([&] { return desk_.Active() == pet; }, 5000))
-        << "the click did not give the pet the keyboard; active window " << desk_.Active();
+        << "the click at " << onPet.x() << "," << onPet.y() << " did not give the pet the keyboard; active window "
+        << desk_.Active() << " (pet " << pet << " at " << petRect.x() << "," << petRect.y() << " " << petRect.width()
+        << "x" << petRect.height() << ", login " << *login << " at " << loginRect.x() << "," << loginRect.y() << ")\n"
+        << client.Log();
 
     ASSERT_TRUE(client.Post(WM_COMMAND, MenuCmd::Login));
     EXPECT_TRUE(WaitFor([&] { return desk_.Active() == *login; }, 5000))
