@@ -23,8 +23,9 @@ public:
     /// What the client passes as PASSWORD (and the server keeps): the login digest of the account.
     const std::string& Digest() const { return account_.digest; }
 
-    /// Waits until a client logged in and registered for pushes.
-    bool WaitForLogin(int timeoutMs = 30000) const;
+    /// Waits until a client logged in and registered for pushes. On a busy machine the client's first automatic
+    /// login may go unanswered; it tries again after 3, 6, 12 and 24 s, so the wait covers those tries.
+    bool WaitForLogin(int timeoutMs = 90000) const;
 
 private:
     StandinCertificate certificate_;
