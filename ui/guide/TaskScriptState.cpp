@@ -21,8 +21,9 @@ using Budget = TaskScriptState::Budget;
 constexpr int kHookStep = 100;
 // Headroom for reading the table after a text that ran out of memory.
 constexpr std::size_t kReadHeadroom = 1024u * 1024u;
-// What one pattern call may cost, in matcher steps (each a few nanoseconds): well under a tenth of a second.
-constexpr long kMaxMatchSteps = 10000000;
+// What one pattern call may cost, in matcher steps (each a few nanoseconds): a few hundredths of a second, so
+// that a costly pattern holds a frame no longer than a busy machine does anyway.
+constexpr long kMaxMatchSteps = 2000000;
 
 Budget* BudgetOf(lua_State* L)
 {

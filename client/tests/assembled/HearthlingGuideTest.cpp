@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -527,6 +528,7 @@ TEST_F(HearthlingGuideTest, CostlyPatternsInATaskAreAnsweredWhileTheFramesGoOn)
     const int answers = probe.Answers();
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return probe.Answers() > answers + 3; }, kWaitMs));
     probe.Stop();
+    std::cout << "longest frame gap " << probe.LongestMs() << " ms" << std::endl;
     EXPECT_LT(probe.LongestMs(), 500) << "a frame was held for " << probe.LongestMs() << " ms";
     EXPECT_TRUE(client_->WaitForLog("pattern too costly", 1)) << client_->Log();
     EndClient();
