@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "local s = string.rep('a', 4000000) task = { s:find(s:sub(2000000) .. 'b', 1, true) }",
                     "pattern too costly"},
         HostileCase{"cheap searches in a loop",
-                    "local s = string.rep('a', 1000000) for i = 1, 1e9 do s:find('b', 1, true) end", "time limit"},
+                    "local s = string.rep('a', 200000) for i = 1, 1e9 do s:find('b', 1, true) end", "time limit"},
         HostileCase{"library calls in a loop",
                     "local t = {} for i = 1, 200000 do t[i] = i end "
                     "for i = 1, 1e9 do table.sort(t) end",
