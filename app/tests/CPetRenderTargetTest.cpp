@@ -10,6 +10,7 @@
 #include <OGRE/OgreManualObject.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMesh.h>
+#include <OGRE/OgreParticle.h>
 #include <OGRE/OgreParticleSystem.h>
 #include <OGRE/OgrePass.h>
 #include <OGRE/OgreRoot.h>
@@ -244,6 +245,60 @@ TEST_F(CPetRenderTargetMotionTest, LiveParticlesAndManualObjectsAreDrawnEveryFra
     for (int i = 0; i < 3; ++i)
         app->GetRoot()->renderOneFrame();
     EXPECT_EQ(target.DrawnFrames(), drawn + 3);
+}
+
+// What went non-finite never reaches the engine's bounds update, which would end the program: a node at no
+// number is set back to its parent, a bone at no number to its rest pose, a live particle at no number is
+// ended; the rest of the scene is drawn on.
+TEST_F(CPetRenderTargetMotionTest, NodesAndObjectsThatAreNotNumbersAreMendedBeforeTheFrame)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->setup());
+    Ogre::SceneManager* scene = app->GetSceneManager();
+    app->GetRoot()->renderOneFrame();
+    const float nan = std::nanf("");
+
+    Ogre::SceneNode* lost = scene->getRootSceneNode()->createChildSceneNode("LostNode");
+    Ogre::ManualObject* onLost = scene->createManualObject("OnLostNode");
+    onLost->begin("BaseWhiteNoLighting");
+    onLost->position(0.f, 0.f, 0.f);
+    onLost->position(0.f, 0.5f, 0.f);
+    onLost->position(0.f, 0.f, 0.5f);
+    onLost->end();
+    lost->attachObject(onLost);
+    lost->translate(Ogre::Vector3(nan, 0.f, 0.f)); // a place set outright is checked, a move is not
+
+    // A toy carried on a bone that went to no number (a turn of the head worked out from nothing).
+    Ogre::Entity& dog = *app->GetDogEntity();
+    Ogre::Bone* bone = dog.getSkeleton()->getRootBones().front();
+    Ogre::ManualObject* carried = scene->createManualObject("CarriedToy");
+    carried->begin("BaseWhiteNoLighting");
+    carried->position(0.f, 0.f, 0.f);
+    carried->position(0.f, 0.1f, 0.f);
+    carried->position(0.f, 0.f, 0.1f);
+    carried->end();
+    dog.attachObjectToBone(bone->getName(), carried);
+    bone->setManuallyControlled(true);
+    bone->translate(Ogre::Vector3(0.f, nan, 0.f));
+
+    Ogre::ParticleSystem* particles = scene->createParticleSystem("LostParticles", 4);
+    scene->getRootSceneNode()->createChildSceneNode()->attachObject(particles);
+    app->GetRoot()->renderOneFrame(); // the system makes its pool in its first frame
+    Ogre::Particle* particle = particles->createParticle();
+    ASSERT_NE(particle, nullptr);
+    particle->mPosition = Ogre::Vector3(nan, 0.f, 0.f);
+    particle->mTimeToLive = particle->mTotalTimeToLive = 60.f;
+
+    const long drawn = app->GetPetTarget()->DrawnFrames();
+    for (int i = 0; i < 3; ++i)
+        app->GetRoot()->renderOneFrame();
+    EXPECT_EQ(lost->getPosition(), Ogre::Vector3::ZERO);
+    EXPECT_TRUE(onLost->isAttached()) << "an object on a mended node stays";
+    EXPECT_TRUE(std::isfinite(bone->getPosition().y)) << "the bone stays at no number";
+    EXPECT_TRUE(carried->isAttached()) << "the carried toy was dropped";
+    EXPECT_TRUE(particles->isAttached());
+    EXPECT_EQ(particles->getNumParticles(), 0u) << "the particle at no number lives on";
+    EXPECT_GT(app->GetPetTarget()->DrawnFrames(), drawn);
 }
 
 // Frames drawn while the window was hidden reach it once it shows again, though nothing moves by then.

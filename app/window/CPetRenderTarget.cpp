@@ -222,18 +222,23 @@ void CPetRenderTarget::LeaveOutInvisibleObjects(const std::vector<Ogre::MovableO
 void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
     MakeEngineContextCurrent();
+    Ogre::SceneNode* root = camera_->getSceneManager()->getRootSceneNode();
+    // Particles, texture animations and node animations advance in every frame, drawn or not, once a frame
+    // however often asked. Advanced here between two mends: the particles' own places before, their bounds and
+    // what the frame listeners moved after.
+    guard_.Mend(root);
+    Ogre::ControllerManager::getSingleton().updateAllControllers();
+    guard_.Mend(root);
     // One walk of the scene a frame serves the leaving out, the look and the bounds.
-    const std::vector<Ogre::MovableObject*> sceneObjects =
-        AttachedObjects(camera_->getSceneManager()->getRootSceneNode());
+    const std::vector<Ogre::MovableObject*> sceneObjects = AttachedObjects(root);
     LeaveOutInvisibleObjects(sceneObjects);
     skipped_ = false;
     if (skipStill_ && !drawProjected_)
     {
-        // Particles, texture animations and node animations advance in every frame, drawn or not: the drawing
-        // of the scene does it once a frame, so a skipped frame must do it here, and the look must see it.
-        Ogre::ControllerManager::getSingleton().updateAllControllers();
+        // The drawing of the scene applies the node animations once a frame, so a skipped frame must do it
+        // here, and the look must see it.
         camera_->getSceneManager()->_applySceneAnimations();
-        camera_->getSceneManager()->getRootSceneNode()->_update(true, false);
+        root->_update(true, false);
         SceneLook look = TakeLook(sceneObjects);
         if (!forceDraw_ && look.judged && lastDrawnLook_.judged && SameLook(look, lastDrawnLook_))
         {

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/window/SceneNonFiniteGuard.h"
+
 #include <OGRE/OgreMatrix4.h>
 #include <OGRE/OgreRenderTargetListener.h>
 #include <OGRE/OgreTexture.h>
@@ -191,5 +193,6 @@ private:
     bool viewportOff_ = false;
     long drawn_ = 0;
     long skippedCount_ = 0;
+    SceneNonFiniteGuard guard_;
     SceneLook lastDrawnLook_;
 };

@@ -1,0 +1,131 @@
+#include "app/window/SceneNonFiniteGuard.h"
+
+#include <OGRE/OgreAxisAlignedBox.h>
+#include <OGRE/OgreBone.h>
+#include <OGRE/OgreEntity.h>
+#include <OGRE/OgreLogManager.h>
+#include <OGRE/OgreMovableObject.h>
+#include <OGRE/OgreParticle.h>
+#include <OGRE/OgreParticleSystem.h>
+#include <OGRE/OgreParticleSystemManager.h>
+#include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSkeletonInstance.h>
+#include <OGRE/OgreTagPoint.h>
+
+#include <cmath>
+
+namespace
+{
+bool Finite(const Ogre::Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(const Ogre::Quaternion& q)
+{
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+/// Whether the object's own bounds would poison its node's: a finite box with a corner that is not a number.
+bool BoundsBroken(const Ogre::MovableObject& object)
+{
+    const Ogre::AxisAlignedBox& box = object.getBoundingBox();
+    return box.isFinite() && !(Finite(box.getMinimum()) && Finite(box.getMaximum()));
+}
+
+/// Ends the system's particles that stand at no number (they go at its next update); how many there were.
+int EndLostParticles(Ogre::ParticleSystem& system)
+{
+    int lost = 0;
+    for (size_t i = 0; i < system.getNumParticles(); ++i)
+    {
+        Ogre::Particle* particle = system.getParticle(i);
+        if (Finite(particle->mPosition) && Finite(particle->mDirection))
+            continue;
+        particle->mPosition = Ogre::Vector3::ZERO;
+        particle->mDirection = Ogre::Vector3::ZERO;
+        particle->mTimeToLive = 0.f;
+        ++lost;
+    }
+    return lost;
+}
+bool NodeFinite(const Ogre::Node& node)
+{
+    return Finite(node.getPosition()) && Finite(node.getOrientation()) && Finite(node.getScale());
+}
+
+/// Sets the entity's bones at no number back to their rest pose, and the points that hold what it carries
+/// (a toy in the mouth) back onto their bones; what was mended, one line each.
+void MendSkeleton(Ogre::Entity& entity, std::vector<std::string>& mended)
+{
+    if (!entity.hasSkeleton())
+        return;
+    Ogre::SkeletonInstance* skeleton = entity.getSkeleton();
+    for (unsigned short i = 0; i < skeleton->getNumBones(); ++i)
+    {
+        Ogre::Bone* bone = skeleton->getBone(i);
+        if (NodeFinite(*bone))
+            continue;
+        bone->reset();
+        mended.push_back("bone '" + bone->getName() + "' of '" + entity.getName() +
+                         "' was not at a number; set back to its rest pose");
+    }
+    for (Ogre::MovableObject* carried : entity.getAttachedObjects())
+    {
+        Ogre::Node* hold = carried->getParentNode();
+        if (!hold || NodeFinite(*hold))
+            continue;
+        hold->setPosition(Ogre::Vector3::ZERO);
+        hold->setOrientation(Ogre::Quaternion::IDENTITY);
+        hold->setScale(Ogre::Vector3::UNIT_SCALE);
+        mended.push_back("the hold of '" + carried->getName() + "' on '" + entity.getName() +
+                         "' was not at a number; set back onto its bone");
+    }
+}
+} // namespace
+
+std::vector<std::string> SceneNonFiniteGuard::Mend(Ogre::SceneNode* root)
+{
+    std::vector<std::string> mended;
+    if (!root)
+        return mended;
+    std::vector<Ogre::SceneNode*> nodes{root};
+    while (!nodes.empty())
+    {
+        Ogre::SceneNode* node = nodes.back();
+        nodes.pop_back();
+        if (!NodeFinite(*node))
+        {
+            node->setPosition(Ogre::Vector3::ZERO);
+            node->setOrientation(Ogre::Quaternion::IDENTITY);
+            node->setScale(Ogre::Vector3::UNIT_SCALE);
+            mended.push_back("scene node '" + node->getName() + "' was not at a number; set back to its parent");
+        }
+        // Taken off while walking the node's list would skip its neighbour: gather first.
+        std::vector<Ogre::MovableObject*> broken;
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
+        {
+            if (object->getMovableType() == Ogre::ParticleSystemFactory::FACTORY_TYPE_NAME)
+                if (EndLostParticles(*static_cast<Ogre::ParticleSystem*>(object)) > 0)
+                    mended.push_back("particle system '" + object->getName() +
+                                     "' had particles at no number; they are ended");
+            if (object->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
+                MendSkeleton(*static_cast<Ogre::Entity*>(object), mended);
+            if (BoundsBroken(*object))
+                broken.push_back(object);
+        }
+        for (Ogre::MovableObject* object : broken)
+        {
+            node->detachObject(object);
+            mended.push_back("object '" + object->getName() + "' (" + object->getMovableType() +
+                             ") has bounds that are not numbers; taken off node '" + node->getName() + "'");
+        }
+        for (Ogre::Node* child : node->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+    }
+    for (const std::string& line : mended)
+        if (logged_.insert(line).second)
+            if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
+                log->logMessage("SceneNonFiniteGuard: " + line, Ogre::LML_CRITICAL);
+    return mended;
+}
