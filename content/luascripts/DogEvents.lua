@@ -207,28 +207,28 @@ local function walkAlong(dog, direction, seconds)
     })
 end
 
-local function facingLeft(dog)
-    local direction = dog:GetDogDirection()
-    return math.abs(direction.y) > 90
-end
+-- The way the pet walks on a window top: the walk looks out for the left end once the pet is set down and
+-- after the right end, for the right end after the left one, so the pet goes that way in between; walking
+-- the way it happens to face could take it past an end the walk is not looking out for, off the window.
+local windowTopDirection = -1
 
 function event_AttachToWindowTop(dog)
+    windowTopDirection = -1
     play(dog, PRIORITY_IDLE, { once("tct_Stand_Shake_Tail"), entry("c_Sit", 2) })
 end
 
 function event_WindowRight(dog)
-    walkAlong(dog, -1, 3)
+    windowTopDirection = -1
+    walkAlong(dog, windowTopDirection, 3)
 end
 
 function event_WindowLeft(dog)
-    walkAlong(dog, 1, 3)
+    windowTopDirection = 1
+    walkAlong(dog, windowTopDirection, 3)
 end
 
 function event_WindowEveryTime(dog)
-    dog = dogOf(dog)
-    if dog ~= nil then
-        walkAlong(dog, facingLeft(dog) and -1 or 1, 2)
-    end
+    walkAlong(dog, windowTopDirection, 2)
 end
 
 function event_WindowLongTime(dog)

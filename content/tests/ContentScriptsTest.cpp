@@ -274,3 +274,59 @@ TEST_F(ContentScriptsTest, EventsBeforeTheDogIsKnownAndStatusCallsDoNoHarm)
     for (const char* global : {"bone", "item", "paritcle", "toy"})
         EXPECT_EQ(lua.Run(std::string("assert(type(") + global + ") == 'table')"), "") << global;
 }
+
+namespace
+{
+struct WindowTopCase
+{
+    const char* name;
+    const char* events; // script events in the order the walk sends them, after the pet was set down
+    int way;            // -1 left, +1 right: where the last of them walks the pet window
+};
+
+class ContentScriptsWindowTopTest : public ::testing::TestWithParam<WindowTopCase>
+{
+protected:
+    LoadedContent content;
+    ScriptSandbox lua;
+};
+
+// The walk on a window top looks out for the left end after a set-down or the right end, and for the right end
+// after the left one: between the ends the pet walks that way, facing it, whichever way it faced before.
+TEST_P(ContentScriptsWindowTopTest, ThePetWalksTowardTheEndTheWalkLooksOutFor)
+{
+    const WindowTopCase& c = GetParam();
+    ASSERT_EQ(lua.Run(std::string("DogBegin(standInDog) played = {} event_AttachToWindowTop(standInDog) ") + c.events +
+                      R"(
+        dx, yaw = 0, nil
+        for _, e in ipairs(played[#played].events) do
+            if e.screen then dx = dx + e.screen.dest.x end
+            if e.dogRotate then yaw = e.dogRotate.dest.y end
+        end)"),
+              "");
+    lua_State* L = lua.L();
+    lua_getglobal(L, "dx");
+    lua_getglobal(L, "yaw");
+    const double dx = lua_tonumber(L, -2);
+    ASSERT_TRUE(lua_isnumber(L, -1)) << "the pet does not turn the way it walks";
+    const double yaw = lua_tonumber(L, -1);
+    lua_pop(L, 2);
+    EXPECT_EQ(c.way, dx < 0 ? -1 : dx > 0 ? 1 : 0) << dx;
+    EXPECT_EQ(c.way < 0 ? 180.0 : 0.0, yaw);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, ContentScriptsWindowTopTest,
+    ::testing::Values(WindowTopCase{"AfterTheSetDown", "event_WindowEveryTime(nil)", -1},
+                      WindowTopCase{"AtTheLeftEnd", "event_WindowLeft(nil)", 1},
+                      WindowTopCase{"OnFromTheLeftEnd", "event_WindowLeft(nil) event_WindowEveryTime(nil)", 1},
+                      WindowTopCase{"AfterALongRest",
+                                    "event_WindowLeft(nil) event_WindowLongTime(nil) event_WindowEveryTime(nil)", 1},
+                      WindowTopCase{"AtTheRightEnd", "event_WindowLeft(nil) event_WindowRight(nil)", -1},
+                      WindowTopCase{"OnFromTheRightEnd",
+                                    "event_WindowLeft(nil) event_WindowRight(nil) event_WindowEveryTime(nil)", -1},
+                      WindowTopCase{"SetDownAgain",
+                                    "event_WindowLeft(nil) event_AttachToWindowTop(nil) event_WindowEveryTime(nil)",
+                                    -1}),
+    [](const ::testing::TestParamInfo<WindowTopCase>& info) { return std::string(info.param.name); });
+} // namespace
