@@ -5,6 +5,8 @@
 // later leaves the pet standing where it was.
 #include "HearthlingWebSupport.h"
 
+#include <regex>
+
 // Last: the X headers define names (None, Bool, Status) the others use.
 #include "testsupport/ClientXDriver.h"
 
@@ -29,6 +31,8 @@ constexpr int kFeetBelow = 26;
 constexpr int kWalkedBy = 30;
 constexpr int kTurnedBy = 30;
 constexpr int kWalkMs = 40000;
+// The pet's width on the screen seen from the side (some 135 pixels; from the front some 60).
+constexpr int kSideWidth = 120;
 // Samples of the pet after the window moved and after it closed, 100 ms apart.
 constexpr int kStillSamples = 25;
 
@@ -164,6 +168,8 @@ struct PetSample
     PetLook look;
     /// The lowest row of the window that shows the pet's opaque body (its feet), -1 when none does.
     int lowestRow = -1;
+    /// From the leftmost to the rightmost column that shows the pet's opaque body.
+    int width = 0;
 };
 
 class HearthlingWindowTopWalkTest : public testing::Test
@@ -181,13 +187,16 @@ protected:
         s.at = windows_.RootPosition(pet);
         const QImage frame = windows_.Grab(pet);
         s.look = LookAtPet(frame);
-        for (int y = frame.height() - 1; y >= 0 && s.lowestRow < 0; --y)
+        int left = frame.width(), right = -1;
+        for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x)
                 if (qAlpha(frame.pixel(x, y)) == 255)
                 {
                     s.lowestRow = y;
-                    break;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
                 }
+        s.width = std::max(0, right - left + 1);
         return s;
     }
 
@@ -300,10 +309,15 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
     // The walk: toward the near end first, and back along the top from there; the feet stay on the top.
     int least = setDownX;
     int turnedBy = 0;
+    int lastX = setDownX;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWalkMs);
     while (turnedBy < kTurnedBy && std::chrono::steady_clock::now() < until)
     {
         const PetSample s = Check(pet, top, standingY, "walking");
+        // Walking, the pet is seen from the side, facing the way it goes (from the front it is half as wide).
+        if (s.at.x() != lastX)
+            EXPECT_GE(s.width, kSideWidth) << "the pet walks at " << s.at.x() << " not seen from the side";
+        lastX = s.at.x();
         least = std::min(least, s.at.x());
         turnedBy = s.at.x() - least;
         EXPECT_GE(s.at.x() + kLeftFootX, top.left()) << "the left foot went past the window's left end";
@@ -316,7 +330,12 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
               << std::endl;
     EXPECT_GE(setDownX - least, kWalkedBy) << "the pet did not walk toward the near end\n" << client.Log();
     EXPECT_GE(turnedBy, kTurnedBy) << "the pet did not turn at the end and walk back\n" << client.Log();
+    // It reached the left end once, facing left (180 degrees about its upright axis).
     EXPECT_EQ(1, client.CountInLog("WALKTOP event_WindowLeft")) << client.Log();
+    std::smatch facing;
+    const std::string log = client.Log();
+    ASSERT_TRUE(std::regex_search(log, facing, std::regex("WALKTOP event_WindowLeft (\\S+) (\\S+) (\\S+)"))) << log;
+    EXPECT_NEAR(180.0, std::abs(std::stod(facing[2])), 1.0) << "the pet walked to the left end facing " << facing[2];
 
     // The walk keeps to the edges it was set down on: the pet does not follow the window when it is moved,
     // nor fall when it is closed; it stands where it was until it is carried again.
