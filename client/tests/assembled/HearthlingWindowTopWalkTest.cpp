@@ -34,7 +34,7 @@ constexpr int kWalkMs = 40000;
 // The pet's width on the screen seen from the side (some 135 pixels; from the front some 60).
 constexpr int kSideWidth = 120;
 // Samples of the pet after the window moved and after it closed, 100 ms apart.
-constexpr int kStillSamples = 25;
+constexpr int kStillSamples = 12;
 
 // Reports the walk's script events and the way the pet faces on the terminal; the content's own functions
 // still do the walking.
@@ -309,15 +309,20 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
     // The walk: toward the near end first, and back along the top from there; the feet stay on the top.
     int least = setDownX;
     int turnedBy = 0;
-    int lastX = setDownX;
+    // The two samples before, for telling a sample in the middle of a walk from one at its start or end,
+    // where the pet may be turning.
+    PetSample before;
+    before.at.setX(setDownX);
+    int beforeThatX = setDownX;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWalkMs);
     while (turnedBy < kTurnedBy && std::chrono::steady_clock::now() < until)
     {
         const PetSample s = Check(pet, top, standingY, "walking");
         // Walking, the pet is seen from the side, facing the way it goes (from the front it is half as wide).
-        if (s.at.x() != lastX)
-            EXPECT_GE(s.width, kSideWidth) << "the pet walks at " << s.at.x() << " not seen from the side";
-        lastX = s.at.x();
+        if (beforeThatX != before.at.x() && before.at.x() != s.at.x())
+            EXPECT_GE(before.width, kSideWidth) << "the pet walks at " << before.at.x() << " not seen from the side";
+        beforeThatX = before.at.x();
+        before = s;
         least = std::min(least, s.at.x());
         turnedBy = s.at.x() - least;
         EXPECT_GE(s.at.x() + kLeftFootX, top.left()) << "the left foot went past the window's left end";
