@@ -246,7 +246,7 @@ protected:
     }
 
     /// The pet window at one moment, checked against what holds through the whole walk: the window stands
-    /// where the set-down put it, over the window top (its feet between the ends), and shows the pet.
+    /// at the height the set-down gave it, its feet on the edge, and it shows the pet.
     PetSample Check(Window pet, const QRect& top, int standingY, const char* when)
     {
         const PetSample s = Sample(pet);
