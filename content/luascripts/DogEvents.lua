@@ -197,38 +197,59 @@ function event_LeaveBorder(dog)
     play(dog, PRIORITY_REACTION, { once("tct_Stand_Shake_Tail"), entry("c_Stand", 1) })
 end
 
+-- The turn about the upright axis, in degrees between -180 and 180, that makes the dog face `yaw`.
+local function turnToward(dog, yaw)
+    local turn = (yaw - dog:GetDogDirection().y) % 360
+    if turn > 180 then
+        turn = turn - 360
+    end
+    return turn
+end
+
+-- A stand that turns the dog to face `yaw`. The player turns a dog at a "speed" for the stand's length, which
+-- for a single cycle is a tenth of a second; a turn to a "dest" would stop half way, as the player gives it a
+-- cycle more than the stand lasts.
+local TURN_SECONDS = 0.1
+local function standTurning(dog, yaw)
+    return entry("c_Stand", { times = 1 }, { dogRotate = { speed = turnToward(dog, yaw) / TURN_SECONDS } })
+end
+
 -- Walking along the top of a window: face the way to go and walk the window along.
 local function walkAlong(dog, direction, seconds)
+    dog = dogOf(dog)
+    if dog == nil then
+        return
+    end
     local yaw = direction < 0 and 180 or 0
     play(dog, PRIORITY_IDLE, {
-        entry("c_Stand", 0.5, { dogRotate = { dest = Vector3(0, yaw, 0) } }),
+        standTurning(dog, yaw),
         entry("c_Stand_Walk", seconds, { screen = { dest = Vector2(direction * 60 * seconds, 0), duration = seconds } }),
         entry("c_Stand", 1),
     })
 end
 
-local function facingLeft(dog)
-    local direction = dog:GetDogDirection()
-    return math.abs(direction.y) > 90
-end
+-- The way the pet walks on a window top: the walk looks out for the left end once the pet is set down and
+-- after the right end, for the right end after the left one, so the pet goes that way in between; walking
+-- the way it happens to face could take it past an end the walk is not looking out for, off the window.
+local windowTopDirection = -1
 
 function event_AttachToWindowTop(dog)
+    windowTopDirection = -1
     play(dog, PRIORITY_IDLE, { once("tct_Stand_Shake_Tail"), entry("c_Sit", 2) })
 end
 
 function event_WindowRight(dog)
-    walkAlong(dog, -1, 3)
+    windowTopDirection = -1
+    walkAlong(dog, windowTopDirection, 3)
 end
 
 function event_WindowLeft(dog)
-    walkAlong(dog, 1, 3)
+    windowTopDirection = 1
+    walkAlong(dog, windowTopDirection, 3)
 end
 
 function event_WindowEveryTime(dog)
-    dog = dogOf(dog)
-    if dog ~= nil then
-        walkAlong(dog, facingLeft(dog) and -1 or 1, 2)
-    end
+    walkAlong(dog, windowTopDirection, 2)
 end
 
 function event_WindowLongTime(dog)

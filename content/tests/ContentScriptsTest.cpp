@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -274,3 +275,69 @@ TEST_F(ContentScriptsTest, EventsBeforeTheDogIsKnownAndStatusCallsDoNoHarm)
     for (const char* global : {"bone", "item", "paritcle", "toy"})
         EXPECT_EQ(lua.Run(std::string("assert(type(") + global + ") == 'table')"), "") << global;
 }
+
+namespace
+{
+struct WindowTopCase
+{
+    const char* name;
+    const char* events; // script events in the order the walk sends them, after the pet was set down
+    double facing;      // the way the dog faces before them (degrees about its upright axis)
+    int way;            // -1 left, +1 right: where the last of them walks the pet window
+};
+
+class ContentScriptsWindowTopTest : public ::testing::TestWithParam<WindowTopCase>
+{
+protected:
+    LoadedContent content;
+    ScriptSandbox lua;
+};
+
+// The walk on a window top looks out for the left end after a set-down or the right end, and for the right end
+// after the left one: between the ends the pet walks that way, whichever way it faced before, and turns first
+// to face it (180 degrees left, 0 right). The player turns a single-cycle stand at its "speed" for a tenth of
+// a second.
+TEST_P(ContentScriptsWindowTopTest, ThePetTurnsAndWalksTowardTheEndTheWalkLooksOutFor)
+{
+    const WindowTopCase& c = GetParam();
+    ASSERT_EQ(
+        lua.Run("DogBegin(standInDog) played = {} event_AttachToWindowTop(standInDog) standInDog.GetDogDirection = "
+                "function() return Vector3(0, " +
+                std::to_string(c.facing) + ", 0) end " + c.events + R"(
+        dx, turn = 0, nil
+        for _, e in ipairs(played[#played].events) do
+            if e.screen then dx = dx + e.screen.dest.x end
+            if e.dogRotate then
+                assert(e.state.times == 1 and e.state.duration == nil, "the turn is no single-cycle stand")
+                turn = e.dogRotate.speed * 0.1
+            end
+        end)"),
+        "");
+    lua_State* L = lua.L();
+    lua_getglobal(L, "dx");
+    lua_getglobal(L, "turn");
+    const double dx = lua_tonumber(L, -2);
+    ASSERT_TRUE(lua_isnumber(L, -1)) << "the pet does not turn before it walks";
+    const double turn = lua_tonumber(L, -1);
+    lua_pop(L, 2);
+    EXPECT_EQ(c.way, dx < 0 ? -1 : dx > 0 ? 1 : 0) << dx;
+    EXPECT_LE(std::abs(turn), 180.0) << "the long way round";
+    EXPECT_NEAR(0.0, std::remainder(c.facing + turn - (c.way < 0 ? 180.0 : 0.0), 360.0), 1e-6)
+        << "faces " << c.facing + turn;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, ContentScriptsWindowTopTest,
+    ::testing::Values(
+        WindowTopCase{"AfterTheSetDown", "event_WindowEveryTime(nil)", 0, -1},
+        WindowTopCase{"AtTheLeftEnd", "event_WindowLeft(nil)", 180, 1},
+        WindowTopCase{"OnFromTheLeftEnd", "event_WindowLeft(nil) event_WindowEveryTime(nil)", -90, 1},
+        WindowTopCase{"AfterALongRest", "event_WindowLeft(nil) event_WindowLongTime(nil) event_WindowEveryTime(nil)",
+                      45, 1},
+        WindowTopCase{"AtTheRightEnd", "event_WindowLeft(nil) event_WindowRight(nil)", 0, -1},
+        WindowTopCase{"OnFromTheRightEnd", "event_WindowLeft(nil) event_WindowRight(nil) event_WindowEveryTime(nil)",
+                      -135, -1},
+        WindowTopCase{"SetDownAgain", "event_WindowLeft(nil) event_AttachToWindowTop(nil) event_WindowEveryTime(nil)",
+                      180, -1}),
+    [](const ::testing::TestParamInfo<WindowTopCase>& info) { return std::string(info.param.name); });
+} // namespace

@@ -78,3 +78,11 @@ hl_add_gtest(assembled_guide_tests
 add_dependencies(assembled_guide_tests Hearthling Plugin_QuorParticle hl_content)
 target_compile_definitions(assembled_guide_tests PRIVATE
     HL_FIRST_STEPS_TASK="${CMAKE_SOURCE_DIR}/platform/tetherline/standin/tasks/first-steps.lua")
+# The pet set down on another window's top and walking along it, on a desktop of its own.
+hl_add_gtest(assembled_walk_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/HearthlingWindowTopWalkTest.cpp
+    LIBS hl_assembled_harness PkgConfig::X11 PkgConfig::HL_SEAMS_XTST Qt6::Gui
+    LABELS assembled
+    OWN_DISPLAY
+    PREFIX "assembled.")
+add_dependencies(assembled_walk_tests Hearthling Plugin_QuorParticle hl_content)
