@@ -99,6 +99,9 @@ std::vector<std::string> SceneNonFiniteGuard::Mend(Ogre::SceneNode* root)
             node->setPosition(Ogre::Vector3::ZERO);
             node->setOrientation(Ogre::Quaternion::IDENTITY);
             node->setScale(Ogre::Vector3::UNIT_SCALE);
+            // Its place in the world is needed before the frame's own update: emitters on it give their
+            // particles that place when the particles advance.
+            node->_update(true, true);
             mended.push_back("scene node '" + node->getName() + "' was not at a number; set back to its parent");
         }
         // Taken off while walking the node's list would skip its neighbour: gather first.

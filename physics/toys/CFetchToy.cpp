@@ -7,6 +7,8 @@
 
 #include <OgreSceneNode.h>
 
+#include <cmath>
+
 namespace
 {
 constexpr float kArrived = 0.3f;
@@ -149,7 +151,9 @@ void CFetchToy::CalculateTurningAngle(const Ogre::Vector3& goal, float elapsed)
     TurnElapsed = elapsed;
     const Ogre::Vector3 pet = GetDogPosition();
     const Ogre::Vector3 v = Ogre::Vector3(goal.x, pet.y, goal.z) - pet;
-    if (v.isZeroLength())
+    // A goal at no number (a toy whose simulation blew up) gives no turn: a turn by no number would take the pet
+    // itself out of the scene.
+    if (v.isZeroLength() || v.isNaN())
     {
         TurnAngle = 0.0f;
         return;
@@ -203,7 +207,7 @@ void CFetchToy::Advance(float dt)
 void CFetchToy::MoveForward(float distance)
 {
     Direction.normalise();
-    if (!DogNode || Direction.isZeroLength())
+    if (!DogNode || Direction.isZeroLength() || Direction.isNaN() || !std::isfinite(distance))
         return;
     DogNode->setDirection(Direction, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
     DogNode->translate(Direction * distance);

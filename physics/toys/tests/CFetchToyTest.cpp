@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +170,27 @@ TEST_F(CFetchToyTest, SpeedAndArrivalThresholds)
     EXPECT_TRUE(toy->ComeBackStep(0.1f));
     pet->setPosition(toy->StartPos + Ogre::Vector3(0.31f, 0.0f, 0.0f));
     EXPECT_FALSE(toy->ComeBackStep(0.1f));
+}
+
+// A toy whose simulation went to no number is never chased: the pet stays where it is, whole.
+TEST_F(CFetchToyTest, AToyAtNoNumberNeitherTurnsNorMovesThePet)
+{
+    Start(0);
+    toy->TurnSpeed = 0.0f; // a turn walks the pet on a little: only the chase may move it here
+    const Ogre::Vector3 before = pet->getPosition();
+    const Ogre::Quaternion facing = pet->getOrientation();
+    world->body->translate(Ogre::Vector3(std::nanf(""), 0.0f, 0.0f)); // a place set outright is checked, a move not
+    toy->CalculateTurningAngle(world->body->getPosition());
+    EXPECT_EQ(0, toy->GetTurnDir());
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        toy->Turning(0.2f);
+        toy->PursuitStep(0.1f);
+    }
+    EXPECT_FALSE(pet->getPosition().isNaN());
+    EXPECT_FALSE(pet->getOrientation().isNaN());
+    EXPECT_EQ(pet->getOrientation(), facing);
+    EXPECT_TRUE(pet->getPosition().positionEquals(before, 1.0f)) << "the pet ran off to " << pet->getPosition() << " from " << before;
 }
 
 TEST_F(CFetchToyTest, MouthMessagesUseTheMouthBone)
