@@ -2,6 +2,8 @@
 
 #include <luabind/luabind.hpp>
 
+#include <cmath>
+
 namespace
 {
 luabind::object Field(const luabind::object& table, const char* key)
@@ -33,7 +35,11 @@ bool SequenceEntry::GetNumber(const luabind::object& table, const char* key, flo
     const luabind::object value = Field(table, key);
     if (!value.is_valid() || luabind::type(value) != LUA_TNUMBER)
         return false;
-    out = luabind::object_cast<float>(value);
+    // A script's sum may come to no number (0/0, math.huge - math.huge): it is no number to act on.
+    const float number = luabind::object_cast<float>(value);
+    if (!std::isfinite(number))
+        return false;
+    out = number;
     return true;
 }
 
@@ -52,7 +58,7 @@ bool SequenceEntry::GetVector3(const luabind::object& table, const char* key, Og
     if (!value.is_valid() || luabind::type(value) != LUA_TUSERDATA)
         return false;
     const boost::optional<Ogre::Vector3> vector = luabind::object_cast_nothrow<Ogre::Vector3>(value);
-    if (!vector)
+    if (!vector || !std::isfinite(vector->x) || !std::isfinite(vector->y) || !std::isfinite(vector->z))
         return false;
     out = *vector;
     return true;
@@ -64,7 +70,7 @@ bool SequenceEntry::GetVector2(const luabind::object& table, const char* key, Og
     if (!value.is_valid() || luabind::type(value) != LUA_TUSERDATA)
         return false;
     const boost::optional<Ogre::Vector2> vector = luabind::object_cast_nothrow<Ogre::Vector2>(value);
-    if (!vector)
+    if (!vector || !std::isfinite(vector->x) || !std::isfinite(vector->y))
         return false;
     out = *vector;
     return true;

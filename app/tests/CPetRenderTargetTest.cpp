@@ -249,7 +249,7 @@ TEST_F(CPetRenderTargetMotionTest, LiveParticlesAndManualObjectsAreDrawnEveryFra
 
 // What went non-finite never reaches the engine's bounds update, which would end the program: a node at no
 // number is set back to its parent, a bone at no number to its rest pose, a live particle at no number is
-// ended; the rest of the scene is drawn on.
+// ended, an object whose placed bounds overflow is taken off its node; the rest of the scene is drawn on.
 TEST_F(CPetRenderTargetMotionTest, NodesAndObjectsThatAreNotNumbersAreMendedBeforeTheFrame)
 {
     auto app = MakeApp();
@@ -267,6 +267,17 @@ TEST_F(CPetRenderTargetMotionTest, NodesAndObjectsThatAreNotNumbersAreMendedBefo
     onLost->end();
     lost->attachObject(onLost);
     lost->translate(Ogre::Vector3(nan, 0.f, 0.f)); // a place set outright is checked, a move is not
+
+    // Bounds that overflow when placed: a size no sum of the engine's can hold.
+    Ogre::ManualObject* overflowing = scene->createManualObject("Overflowing");
+    overflowing->begin("BaseWhiteNoLighting");
+    overflowing->position(0.f, 0.f, 0.f);
+    overflowing->position(0.f, 1e20f, 0.f);
+    overflowing->position(0.f, 0.f, 1e20f);
+    overflowing->end();
+    Ogre::SceneNode* vast = scene->getRootSceneNode()->createChildSceneNode("VastNode");
+    vast->setScale(1e30f, 0.f, 1e30f);
+    vast->attachObject(overflowing);
 
     // A toy carried on a bone that went to no number (a turn of the head worked out from nothing).
     Ogre::Entity& dog = *app->GetDogEntity();
@@ -296,6 +307,7 @@ TEST_F(CPetRenderTargetMotionTest, NodesAndObjectsThatAreNotNumbersAreMendedBefo
     EXPECT_TRUE(onLost->isAttached()) << "an object on a mended node stays";
     EXPECT_TRUE(std::isfinite(bone->getPosition().y)) << "the bone stays at no number";
     EXPECT_TRUE(carried->isAttached()) << "the carried toy was dropped";
+    EXPECT_FALSE(overflowing->isAttached());
     EXPECT_TRUE(particles->isAttached());
     EXPECT_EQ(particles->getNumParticles(), 0u) << "the particle at no number lives on";
     EXPECT_GT(app->GetPetTarget()->DrawnFrames(), drawn);

@@ -26,11 +26,32 @@ bool Finite(const Ogre::Quaternion& q)
     return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
 
-/// Whether the object's own bounds would poison its node's: a finite box with a corner that is not a number.
-bool BoundsBroken(const Ogre::MovableObject& object)
+/// Whether the object's bounds, placed in the world as the engine places them, come to numbers: bounds at no
+/// number, a node above it at no number, or bounds so large that the placing overflows would each end the
+/// engine's bounds update.
+bool WorldBoundsSound(Ogre::MovableObject& object)
 {
     const Ogre::AxisAlignedBox& box = object.getBoundingBox();
-    return box.isFinite() && !(Finite(box.getMinimum()) && Finite(box.getMaximum()));
+    if (!box.isFinite())
+        return true; // empty or endless bounds are placed without sums
+    const Ogre::Vector3 centre = box.getCenter();
+    const Ogre::Vector3 half = box.getHalfSize();
+    if (!Finite(centre) || !Finite(half))
+        return false;
+    const Ogre::Affine3& m = object._getParentNodeFullTransform();
+    for (int row = 0; row < 3; ++row)
+    {
+        float placedCentre = m[row][3];
+        float placedHalf = 0.0f;
+        for (int col = 0; col < 3; ++col)
+        {
+            placedCentre += m[row][col] * centre[col];
+            placedHalf += std::fabs(m[row][col]) * half[col];
+        }
+        if (!std::isfinite(placedCentre) || !std::isfinite(placedHalf))
+            return false;
+    }
+    return true;
 }
 
 /// Ends the system's particles that stand at no number (they go at its next update); how many there were.
@@ -114,14 +135,14 @@ std::vector<std::string> SceneNonFiniteGuard::Mend(Ogre::SceneNode* root)
                                      "' had particles at no number; they are ended");
             if (object->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
                 MendSkeleton(*static_cast<Ogre::Entity*>(object), mended);
-            if (BoundsBroken(*object))
+            if (!WorldBoundsSound(*object))
                 broken.push_back(object);
         }
         for (Ogre::MovableObject* object : broken)
         {
             node->detachObject(object);
             mended.push_back("object '" + object->getName() + "' (" + object->getMovableType() +
-                             ") has bounds that are not numbers; taken off node '" + node->getName() + "'");
+                             ") has bounds that come to no number; taken off node '" + node->getName() + "'");
         }
         for (Ogre::Node* child : node->getChildren())
             nodes.push_back(static_cast<Ogre::SceneNode*>(child));

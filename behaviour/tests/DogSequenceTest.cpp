@@ -211,6 +211,11 @@ TEST_F(DogSequenceTest, RotationBySpeedAndByDestination)
         // A turn of at most 0.1 s is made at once.
         {"{ state = { name = 'c_Stand_Run' }, dogRotate = { dest = Vector3(0, 90, 0) } }", "c_Stand_Run", 0.01f, 1,
          90.0f},
+        // A script's sum that came to no number turns nothing (a turn by it would take the pet out of the scene).
+        {"{ state = { name = 'c_Stand_Walk', duration = 1 }, dogRotate = { speed = 0/0 } }", "c_Stand_Walk", 0.1f, 10,
+         0.0f},
+        {"{ state = { name = 'c_Stand_Walk', duration = 1 }, dogRotate = { dest = Vector3(0, 0/0, 0) } }",
+         "c_Stand_Walk", 0.1f, 10, 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -222,6 +227,7 @@ TEST_F(DogSequenceTest, RotationBySpeedAndByDestination)
         ASSERT_TRUE(TickUntilState(c.state));
         Tick(c.tick, c.ticks);
         EXPECT_NEAR(c.heading, heading(), 1.0f);
+        EXPECT_FALSE(world.dogNode->getOrientation().isNaN());
     }
 }
 
