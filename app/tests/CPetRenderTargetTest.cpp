@@ -249,7 +249,8 @@ TEST_F(CPetRenderTargetMotionTest, LiveParticlesAndManualObjectsAreDrawnEveryFra
 
 // What went non-finite never reaches the engine's bounds update, which would end the program: a node at no
 // number is set back to its parent, a bone at no number to its rest pose, a live particle at no number is
-// ended, an object whose placed bounds overflow is taken off its node; the rest of the scene is drawn on.
+// ended, the bounds of particles on a node shrunk to nothing wait, an object whose placed bounds overflow is
+// taken off its node; the rest of the scene is drawn on.
 TEST_F(CPetRenderTargetMotionTest, NodesAndObjectsThatAreNotNumbersAreMendedBeforeTheFrame)
 {
     auto app = MakeApp();
@@ -300,6 +301,16 @@ TEST_F(CPetRenderTargetMotionTest, NodesAndObjectsThatAreNotNumbersAreMendedBefo
     particle->mPosition = Ogre::Vector3(nan, 0.f, 0.f);
     particle->mTimeToLive = particle->mTotalTimeToLive = 60.f;
 
+    // Particles in the world on a node shrunk to nothing (an effect that grows in from a size of 0).
+    Ogre::ParticleSystem* shrunk = scene->createParticleSystem("ShrunkParticles", 4);
+    Ogre::SceneNode* nothing = scene->getRootSceneNode()->createChildSceneNode("ShrunkNode");
+    nothing->attachObject(shrunk);
+    app->GetRoot()->renderOneFrame();
+    Ogre::Particle* grain = shrunk->createParticle();
+    ASSERT_NE(grain, nullptr);
+    grain->mTimeToLive = grain->mTotalTimeToLive = 60.f;
+    nothing->setScale(0.f, 0.f, 0.f);
+
     const long drawn = app->GetPetTarget()->DrawnFrames();
     for (int i = 0; i < 3; ++i)
         app->GetRoot()->renderOneFrame();
@@ -310,7 +321,11 @@ TEST_F(CPetRenderTargetMotionTest, NodesAndObjectsThatAreNotNumbersAreMendedBefo
     EXPECT_FALSE(overflowing->isAttached());
     EXPECT_TRUE(particles->isAttached());
     EXPECT_EQ(particles->getNumParticles(), 0u) << "the particle at no number lives on";
+    EXPECT_EQ(shrunk->getNumParticles(), 1u);
     EXPECT_GT(app->GetPetTarget()->DrawnFrames(), drawn);
+    nothing->setScale(1.f, 1.f, 1.f); // grown again, its bounds follow its particles once more
+    app->GetRoot()->renderOneFrame();
+    EXPECT_FALSE(shrunk->getBoundingBox().isNull());
 }
 
 // Frames drawn while the window was hidden reach it once it shows again, though nothing moves by then.

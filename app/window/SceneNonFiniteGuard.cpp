@@ -103,6 +103,17 @@ void MendSkeleton(Ogre::Entity& entity, std::vector<std::string>& mended)
                          "' was not at a number; set back onto its bone");
     }
 }
+/// Whether the node's place in the world can be undone: a node shrunk to nothing (a scale of 0, a turn of no
+/// length) cannot, and a particle system on it would take its particles' bounds back through that undoing.
+bool Invertible(const Ogre::Affine3& m)
+{
+    const Ogre::Affine3 inverse = m.inverse();
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (!std::isfinite(inverse[row][col]))
+                return false;
+    return true;
+}
 } // namespace
 
 std::vector<std::string> SceneNonFiniteGuard::Mend(Ogre::SceneNode* root)
@@ -130,9 +141,7 @@ std::vector<std::string> SceneNonFiniteGuard::Mend(Ogre::SceneNode* root)
         for (Ogre::MovableObject* object : node->getAttachedObjects())
         {
             if (object->getMovableType() == Ogre::ParticleSystemFactory::FACTORY_TYPE_NAME)
-                if (EndLostParticles(*static_cast<Ogre::ParticleSystem*>(object)) > 0)
-                    mended.push_back("particle system '" + object->getName() +
-                                     "' had particles at no number; they are ended");
+                MendParticles(*static_cast<Ogre::ParticleSystem*>(object), mended);
             if (object->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
                 MendSkeleton(*static_cast<Ogre::Entity*>(object), mended);
             if (!WorldBoundsSound(*object))
@@ -152,4 +161,24 @@ std::vector<std::string> SceneNonFiniteGuard::Mend(Ogre::SceneNode* root)
             if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
                 log->logMessage("SceneNonFiniteGuard: " + line, Ogre::LML_CRITICAL);
     return mended;
+}
+
+void SceneNonFiniteGuard::MendParticles(Ogre::ParticleSystem& system, std::vector<std::string>& mended)
+{
+    if (EndLostParticles(system) > 0)
+        mended.push_back("particle system '" + system.getName() + "' had particles at no number; they are ended");
+    // Particles in the world have their bounds taken back to their node's space: on a node shrunk to nothing
+    // that comes to no number, so the bounds wait (as they were) until the node has a size again.
+    const bool stuck =
+        !system.getKeepParticlesInLocalSpace() && !Invertible(system._getParentNodeFullTransform());
+    if (stuck && waiting_.insert(&system).second)
+    {
+        system.setBoundsAutoUpdated(false);
+        mended.push_back("particle system '" + system.getName() +
+                         "' stands on a node shrunk to nothing; its bounds wait");
+    }
+    else if (!stuck && waiting_.erase(&system) > 0)
+    {
+        system.setBoundsAutoUpdated(true);
+    }
 }
