@@ -9,10 +9,12 @@
 // client every command a page's own frame opens with the addresses behind it, and the client decides. Enter and
 // Escape pressed on a page go back to the client's window of that page ("key"): they are its dialog's. The host
 // ends with its client, however the client goes: its channel closes and the kernel ends the host when its parent
-// dies. Each page's renderer is held to a memory bound.
+// dies. Each page's renderer is held to a memory bound and a share of the processor, and the host with the
+// engine's processes runs below the client's priority.
 #include "ui/browser/HostLineReader.h"
 #include "ui/browser/IBrowserPane.h"
 #include "ui/browser/host/PageMemoryWatch.h"
+#include "ui/browser/host/PageProcessorWatch.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -25,6 +27,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,8 @@ namespace
 constexpr std::size_t kMaxLineBytes = 16u << 20;
 // The engine's messages quote pages; one message is cut here rather than refused whole by the client.
 constexpr qsizetype kMaxEngineText = 4096;
+// How much lower than the client's the priority of the host and the engine's processes is.
+constexpr int kNicer = 10;
 QLocalSocket* channel = nullptr;
 
 void Send(const QJsonObject& message)
@@ -212,6 +217,7 @@ private:
                                        {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
                              });
             new PageMemoryWatch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
+            new PageProcessorWatch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
         }
         page.holder->show();
         pages_.emplace(id, std::move(page));
@@ -246,6 +252,11 @@ int main(int argc, char** argv)
     const long client = ClientPid(argc, argv);
     if (client > 0 && ::getppid() != client)
         return 1;
+    // Pages come second to the pet: whatever a page does, the client's frames get the processor first. Set
+    // before any thread or engine process is started, all of them inherit it.
+    errno = 0;
+    if (::nice(kNicer) == -1 && errno != 0)
+        std::fprintf(stderr, "the web host keeps its priority: %s\n", std::strerror(errno));
     int fd = -1;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--socket-fd") == 0)
