@@ -1,11 +1,13 @@
 #include "ui/browser/ProcessorShare.h"
 
+#include <algorithm>
+
 bool ProcessorShare::Add(long pid, double now, double busy)
 {
     std::deque<Sample>& samples = samples_[pid];
-    if (!samples.empty() && (busy < samples.back().busy || now < samples.back().now))
+    if (!samples.empty() && now < samples.back().now)
         samples.clear();
-    samples.push_back({now, busy});
+    samples.push_back({now, samples.empty() ? busy : std::max(busy, samples.back().busy)});
     // The oldest sample kept is the newest one at least a span old: the share is taken over a whole span.
     while (samples.size() > 2 && samples[1].now <= now - span_)
         samples.pop_front();

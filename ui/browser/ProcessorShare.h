@@ -11,8 +11,8 @@ public:
     ProcessorShare(double share, double spanSeconds) : share_(share), span_(spanSeconds) {}
 
     /// Takes a sample of pid: at `now` seconds (a steady clock) it has had `busy` seconds of processor time in
-    /// all. True when it kept more than the share over the last span. A count that goes back (the pid now
-    /// names another process) starts the process's history anew.
+    /// all. True when it kept more than the share over the last span. A count below the last one (a thread
+    /// that ended took its waiting time along) counts as no time at all.
     bool Add(long pid, double now, double busy);
     /// The share pid kept over its last span; -1 before it has been watched for a whole span.
     double Share(long pid) const;

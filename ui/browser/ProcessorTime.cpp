@@ -2,34 +2,47 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <string>
 #include <unistd.h>
 
 namespace
 {
-/// Run and run-queue time in nanoseconds, from the scheduler's own account; false where the kernel keeps none.
-bool ScheduledSeconds(long pid, double& seconds)
+/// The time the process's living threads have waited, ready to run, for a processor, from the scheduler's own
+/// account (0 where the kernel keeps none).
+double WaitedSeconds(long pid)
 {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%ld/schedstat", pid);
-    FILE* file = std::fopen(path, "r");
-    if (!file)
-        return false;
-    unsigned long long ran = 0, waited = 0;
-    const bool read = std::fscanf(file, "%llu %llu", &ran, &waited) == 2;
-    std::fclose(file);
-    if (read)
-        seconds = static_cast<double>(ran + waited) / 1e9;
-    return read;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = ::opendir(tasks.c_str());
+    if (!folder)
+        return 0;
+    unsigned long long waited = 0;
+    while (const dirent* entry = ::readdir(folder))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string path = tasks + "/" + entry->d_name + "/schedstat";
+        if (FILE* file = std::fopen(path.c_str(), "r"))
+        {
+            unsigned long long ran = 0, wait = 0;
+            if (std::fscanf(file, "%llu %llu", &ran, &wait) == 2)
+                waited += wait;
+            std::fclose(file);
+        }
+    }
+    ::closedir(folder);
+    return static_cast<double>(waited) / 1e9;
 }
+} // namespace
 
-/// User and system time from /proc/<pid>/stat: the time it ran, without the time it waited.
-bool RanSeconds(long pid, double& seconds)
+double ProcessorTime::RanSeconds(long pid)
 {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-    FILE* file = std::fopen(path, "r");
+    if (pid <= 0)
+        return -1;
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
-        return false;
+        return -1;
     char text[1024];
     const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
     std::fclose(file);
@@ -37,19 +50,13 @@ bool RanSeconds(long pid, double& seconds)
     // The command name may hold spaces and parentheses: the fields are counted from after its last ')'.
     const char* rest = std::strrchr(text, ')');
     unsigned long long user = 0, system = 0;
-    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
-        return false;
-    seconds = static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-    return true;
+    if (!rest || std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
-} // namespace
 
 double ProcessorTime::WantedSeconds(long pid)
 {
-    if (pid <= 0)
-        return -1;
-    double seconds = 0;
-    if (ScheduledSeconds(pid, seconds) || RanSeconds(pid, seconds))
-        return seconds;
-    return -1;
+    const double ran = RanSeconds(pid);
+    return ran < 0 ? -1 : ran + WaitedSeconds(pid);
 }

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
@@ -36,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" IBrowserPane* hl_create_browser_pane(QWidget* parent, const BrowserPaneConfig* config);
@@ -49,6 +51,7 @@ constexpr std::size_t kMaxLineBytes = 16u << 20;
 constexpr qsizetype kMaxEngineText = 4096;
 // How much lower than the client's the priority of the host and the engine's processes is.
 constexpr int kNicer = 10;
+constexpr int kPriorityCheckMs = 1000;
 QLocalSocket* channel = nullptr;
 
 void Send(const QJsonObject& message)
@@ -234,6 +237,21 @@ private:
     std::map<int, HostedPage> pages_;
 };
 
+/// Holds every process of the host's group (the engine's processes join it) at the host's priority: some of
+/// them set a priority of their own (as root they may raise it). Only a host that leads its group, as the
+/// client starts it, touches the group.
+void HoldGroupPriority(QTimer& timer)
+{
+    if (::getpgrp() != ::getpid())
+        return;
+    errno = 0;
+    const int niceness = ::getpriority(PRIO_PROCESS, 0);
+    if (niceness == -1 && errno != 0)
+        return;
+    QObject::connect(&timer, &QTimer::timeout, &timer, [niceness] { ::setpriority(PRIO_PGRP, 0, niceness); });
+    timer.start(kPriorityCheckMs);
+}
+
 /// The client's pid from the command line, 0 when not given.
 long ClientPid(int argc, char** argv)
 {
@@ -286,6 +304,8 @@ int main(int argc, char** argv)
     channel = &socket;
     DialogKeys dialogKeys;
     app.installEventFilter(&dialogKeys);
+    QTimer priority;
+    HoldGroupPriority(priority);
     WebHost host;
     HostLineReader lines(kMaxLineBytes);
     QObject::connect(&socket, &QLocalSocket::readyRead, &socket,

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -103,28 +105,47 @@ TEST(ProcessorShareRenderersTest, EachRendererIsJudgedOnItsOwnSamples)
     EXPECT_DOUBLE_EQ(watch.Share(100), -1);
 }
 
-TEST(ProcessorShareRenderersTest, APidThatNamesANewProcessStartsAfresh)
+TEST(ProcessorShareRenderersTest, ACountThatGoesBackCountsAsNoTime)
 {
+    // A spinner whose count drops by a second (a thread of it ended) keeps its history: it is judged at the
+    // end of its first span, as one that never dropped.
     ProcessorShare watch(kShare, kSpan);
-    for (int now = 0; now <= 8; ++now)
+    for (int now = 0; now <= 5; ++now)
         EXPECT_FALSE(watch.Add(300, now, now));
-    // The count went back: another process has the pid now. It spins from here and is judged from here.
-    for (int now = 9; now < 19; ++now)
-        EXPECT_FALSE(watch.Add(300, now, now - 9)) << "at " << now;
-    EXPECT_TRUE(watch.Add(300, 19, 10));
+    EXPECT_FALSE(watch.Add(300, 6, 4));
+    for (int now = 7; now < 10; ++now)
+        EXPECT_FALSE(watch.Add(300, now, now - 1)) << "at " << now;
+    EXPECT_TRUE(watch.Add(300, 10, 9));
+    EXPECT_NEAR(watch.Share(300), 0.9, 1e-9);
 }
 
-TEST(ProcessorTimeTest, CountsTheTimeAProcessRanAndNothingForAnUnknownOne)
+TEST(ProcessorTimeTest, CountsTheTimeEveryThreadOfAProcessRanAndNothingForAnUnknownOne)
 {
-    const double before = ProcessorTime::WantedSeconds(::getpid());
-    ASSERT_GE(before, 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    volatile unsigned spin = 0;
-    while (std::chrono::steady_clock::now() < end)
-        spin = spin + 1;
-    // It wanted the processor all along, whether it ran or waited for it.
-    EXPECT_GE(ProcessorTime::WantedSeconds(::getpid()) - before, 0.25);
-    EXPECT_DOUBLE_EQ(ProcessorTime::WantedSeconds(0), -1);
-    EXPECT_DOUBLE_EQ(ProcessorTime::WantedSeconds(-5), -1);
+    const double ranBefore = ProcessorTime::RanSeconds(::getpid());
+    const double wantedBefore = ProcessorTime::WantedSeconds(::getpid());
+    ASSERT_GE(ranBefore, 0);
+    ASSERT_GE(wantedBefore, ranBefore);
+    // A thread other than the first spins for half a second: its time is the process's. It wanted the
+    // processor all along, whether it ran or waited for it; on a busy machine it ran for less.
+    std::atomic<bool> stop{false};
+    std::thread spinner(
+        [&stop]
+        {
+            volatile unsigned spin = 0;
+            while (!stop)
+                spin = spin + 1;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double wanted = ProcessorTime::WantedSeconds(::getpid()) - wantedBefore;
+    const double ran = ProcessorTime::RanSeconds(::getpid()) - ranBefore;
+    stop = true;
+    spinner.join();
+    EXPECT_GE(wanted, 0.45);
+    EXPECT_GT(ran, 0);
+    for (const long pid : {0L, -5L})
+    {
+        EXPECT_DOUBLE_EQ(ProcessorTime::RanSeconds(pid), -1);
+        EXPECT_DOUBLE_EQ(ProcessorTime::WantedSeconds(pid), -1);
+    }
 }
 } // namespace
