@@ -2,7 +2,7 @@
 // menu all the same, and once the last web window closed the host and the engine's processes end and the
 // client's memory is back near where it was before the first page. The next page starts a new host. The host
 // goes with a client that is killed, a host that stops answering is replaced, a page that takes memory or keeps
-// the processor busy is ended at its bound while the host runs below the client's priority, and Enter and
+// the processor busy is ended at its bound while the engine runs below the client's priority, and Enter and
 // Escape pressed on a page reach the page's window.
 #include "HearthlingWebSupport.h"
 
@@ -438,21 +438,24 @@ TEST_P(HearthlingWebHostProcessorTest, APageThatKeepsTheProcessorBusyIsEndedAtIt
     const std::optional<Window> menu = shown("/busy/", kBusyPage);
     ASSERT_TRUE(menu.has_value());
     const auto busySeen = std::chrono::steady_clock::now();
-    // The host and the engine's processes below it run below the client's priority: the host holds any that
+    // The engine's processes run below the client's priority, the host at the client's: the host holds any that
     // set their own back within a second.
+    const pid_t host = WebHost(client.Pid());
+    EXPECT_GT(host, 0);
+    EXPECT_EQ(Niceness(host), Niceness(client.Pid()));
     std::string unheld;
     EXPECT_TRUE(WaitFor(
         [&]
         {
             unheld.clear();
             for (const pid_t p : Descendants(client.Pid()))
-                if (Alive(p) && Niceness(p) != Niceness(client.Pid()) + 10)
+                if (p != host && Alive(p) && Niceness(p) != Niceness(client.Pid()) + 10)
                     unheld += " " + std::to_string(p) + " (" + WebProcessKind(p) + ", nice " +
                               std::to_string(Niceness(p)) + ")";
             return unheld.empty();
         },
         5000))
-        << "web processes above the host's priority:" << unheld;
+        << "web processes above the engine's priority:" << unheld;
     ExpectPetFrames(pet, before, "a busy page");
     EXPECT_TRUE(PetMoves(pet, before)) << "the pet stands still beside a busy page";
     // Within the longer bound, for a page that at its low priority got less than it wanted on a busy machine.

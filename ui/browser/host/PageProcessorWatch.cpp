@@ -4,8 +4,11 @@
 
 #include <QWebEnginePage>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <map>
+#include <unistd.h>
 
 namespace
 {
@@ -17,8 +20,7 @@ const PageProcessorWatch::Bound PageProcessorWatch::kBounds[2] = {
     {"wanted", &ProcessorTime::WantedSeconds, 0.8, 30},
 };
 
-PageProcessorWatch::PageProcessorWatch(QWebEnginePage* page, std::function<void(const std::string&)> log)
-    : QObject(page), page_(page), log_(std::move(log))
+PageProcessorWatch::PageProcessorWatch() : splits_(std::size(kBounds))
 {
     for (const Bound& bound : kBounds)
         shares_.emplace_back(bound.share, bound.spanSeconds);
@@ -27,34 +29,53 @@ PageProcessorWatch::PageProcessorWatch(QWebEnginePage* page, std::function<void(
     timer_.start(kSampleMs);
 }
 
+void PageProcessorWatch::Watch(QWebEnginePage* page, std::function<void(const std::string&)> log)
+{
+    pages_.push_back({page, std::move(log)});
+}
+
 void PageProcessorWatch::Check()
 {
-    if (!page_)
-        return;
-    const qint64 pid = page_->renderProcessPid();
-    if (pid != pid_)
-    {
-        for (ProcessorShare& share : shares_)
-            share.Forget(pid_);
-        pid_ = pid;
-    }
-    if (pid <= 0)
-        return;
+    pages_.erase(std::remove_if(pages_.begin(), pages_.end(), [](const Page& page) { return !page.page; }),
+                 pages_.end());
+    std::map<long, const Page*> byRenderer;
+    for (const Page& page : pages_)
+        if (const qint64 pid = page.page->renderProcessPid(); pid > 0)
+            byRenderer.emplace(static_cast<long>(pid), &page);
+    // A renderer gone (or no longer a page's) is forgotten: a new one, even under its pid, starts afresh.
+    for (const long pid : renderers_)
+        if (!byRenderer.count(pid))
+            for (ProcessorShare& share : shares_)
+                share.Forget(pid);
+    renderers_.clear();
+    for (const auto& [pid, page] : byRenderer)
+        renderers_.insert(pid);
+
     const double now = static_cast<double>(clock_.elapsed()) / 1000.0;
-    for (std::size_t i = 0; i < shares_.size(); ++i)
+    for (std::size_t i = 0; i < std::size(kBounds); ++i)
     {
-        const Bound& bound = kBounds[i];
-        const double seconds = bound.read(pid);
-        if (seconds < 0 || !shares_[i].Add(pid, now, seconds))
-            continue;
-        if (log_)
-            log_("the page " + page_->url().toDisplayString().toStdString() + " " + bound.verb + " " +
-                 std::to_string(std::lround(shares_[i].Share(pid) * 100)) + " % of a processor for " +
+        std::map<long, double> times;
+        for (const long pid : renderers_)
+            if (const double seconds = kBounds[i].read(pid); seconds >= 0)
+                times[pid] = seconds;
+        const double host = kBounds[i].read(::getpid());
+        for (const auto& [pid, cost] : splits_[i].Add(std::max(0.0, host), times))
+            if (shares_[i].Add(pid, now, cost))
+            {
+                End(*byRenderer[pid], pid, kBounds[i], shares_[i].Share(pid));
+                return;
+            }
+    }
+}
+
+void PageProcessorWatch::End(const Page& page, long pid, const Bound& bound, double share)
+{
+    if (page.log)
+        page.log("the page " + page.page->url().toDisplayString().toStdString() + " " + bound.verb + " " +
+                 std::to_string(std::lround(share * 100)) + " % of a processor for " +
                  std::to_string(bound.spanSeconds) + " s, more than the " +
                  std::to_string(std::lround(bound.share * 100)) + " % a page may have: it is ended");
-        for (ProcessorShare& share : shares_)
-            share.Forget(pid);
-        ::kill(static_cast<pid_t>(pid), SIGKILL);
-        return;
-    }
+    for (ProcessorShare& share : shares_)
+        share.Forget(pid);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/browser/HostTimeSplit.h"
 #include "ui/browser/ProcessorShare.h"
 
 #include <QElapsedTimer>
@@ -7,17 +8,19 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 class QWebEnginePage;
 
-/// Holds one page's renderer process to a share of the processor: a renderer that uses more than 80 % of a
-/// processor for 10 s on end (a script that spins, a page that navigates without pause) is ended, which brings
-/// the local error page (see CBrowserPane), as a page over its memory bound is. On a busy machine, where at
-/// its low priority it gets less than it would take, a renderer that wants more than 80 % of a processor (it
-/// runs or waits to run) for 30 s on end is ended as well. A page's own start-up work, a few seconds, is never
-/// enough for either.
+/// Holds the host's pages to a share of the processor. A page's cost is its renderer's time and its part of the
+/// host's own (the host loads what a page asks for: see HostTimeSplit). A page that used more than 80 % of a
+/// processor for 10 s on end (a script that spins, a page that navigates without pause) has its renderer
+/// ended, which brings the local error page (see CBrowserPane), as a page over its memory bound does. On a busy
+/// machine, where at its low priority a page gets less than it would take, one that wanted more than 80 % of a
+/// processor (running or waiting to run) for 30 s on end is ended as well. A page's own start-up work, a few
+/// seconds, is never enough for either.
 class PageProcessorWatch : public QObject
 {
 public:
@@ -31,15 +34,24 @@ public:
     };
     static const Bound kBounds[2];
 
-    PageProcessorWatch(QWebEnginePage* page, std::function<void(const std::string&)> log);
+    PageProcessorWatch();
+    /// Watches page from now on, until it goes; log takes what is said about it.
+    void Watch(QWebEnginePage* page, std::function<void(const std::string&)> log);
 
 private:
-    void Check();
+    struct Page
+    {
+        QPointer<QWebEnginePage> page;
+        std::function<void(const std::string&)> log;
+    };
 
-    QPointer<QWebEnginePage> page_;
-    std::function<void(const std::string&)> log_;
+    void Check();
+    void End(const Page& page, long pid, const Bound& bound, double share);
+
+    std::vector<Page> pages_;
     QTimer timer_;
     QElapsedTimer clock_;
+    std::vector<HostTimeSplit> splits_;  // one a bound
     std::vector<ProcessorShare> shares_; // one a bound
-    qint64 pid_ = 0;                     // the renderer watched; another one starts afresh
+    std::set<long> renderers_;           // the renderers of the last round
 };

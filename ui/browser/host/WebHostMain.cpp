@@ -9,10 +9,11 @@
 // client every command a page's own frame opens with the addresses behind it, and the client decides. Enter and
 // Escape pressed on a page go back to the client's window of that page ("key"): they are its dialog's. The host
 // ends with its client, however the client goes: its channel closes and the kernel ends the host when its parent
-// dies. Each page's renderer is held to a memory bound and a share of the processor, and the host with the
-// engine's processes runs below the client's priority.
+// dies. Each page's renderer is held to a memory bound and a share of the processor, and the engine's processes
+// run below the client's priority.
 #include "ui/browser/HostLineReader.h"
 #include "ui/browser/IBrowserPane.h"
+#include "ui/browser/host/EnginePriority.h"
 #include "ui/browser/host/PageMemoryWatch.h"
 #include "ui/browser/host/PageProcessorWatch.h"
 
@@ -22,13 +23,11 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLocalSocket>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +36,6 @@
 #include <map>
 #include <memory>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" IBrowserPane* hl_create_browser_pane(QWidget* parent, const BrowserPaneConfig* config);
@@ -49,9 +47,6 @@ namespace
 constexpr std::size_t kMaxLineBytes = 16u << 20;
 // The engine's messages quote pages; one message is cut here rather than refused whole by the client.
 constexpr qsizetype kMaxEngineText = 4096;
-// How much lower than the client's the priority of the host and the engine's processes is.
-constexpr int kNicer = 10;
-constexpr int kPriorityCheckMs = 1000;
 QLocalSocket* channel = nullptr;
 
 void Send(const QJsonObject& message)
@@ -220,7 +215,7 @@ private:
                                        {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
                              });
             new PageMemoryWatch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
-            new PageProcessorWatch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
+            processorWatch_.Watch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
         }
         page.holder->show();
         pages_.emplace(id, std::move(page));
@@ -235,22 +230,8 @@ private:
     }
 
     std::map<int, HostedPage> pages_;
+    PageProcessorWatch processorWatch_;
 };
-
-/// Holds every process of the host's group (the engine's processes join it) at the host's priority: some of
-/// them set a priority of their own (as root they may raise it). Only a host that leads its group, as the
-/// client starts it, touches the group.
-void HoldGroupPriority(QTimer& timer)
-{
-    if (::getpgrp() != ::getpid())
-        return;
-    errno = 0;
-    const int niceness = ::getpriority(PRIO_PROCESS, 0);
-    if (niceness == -1 && errno != 0)
-        return;
-    QObject::connect(&timer, &QTimer::timeout, &timer, [niceness] { ::setpriority(PRIO_PGRP, 0, niceness); });
-    timer.start(kPriorityCheckMs);
-}
 
 /// The client's pid from the command line, 0 when not given.
 long ClientPid(int argc, char** argv)
@@ -270,11 +251,6 @@ int main(int argc, char** argv)
     const long client = ClientPid(argc, argv);
     if (client > 0 && ::getppid() != client)
         return 1;
-    // Pages come second to the pet: whatever a page does, the client's frames get the processor first. Set
-    // before any thread or engine process is started, all of them inherit it.
-    errno = 0;
-    if (::nice(kNicer) == -1 && errno != 0)
-        std::fprintf(stderr, "the web host keeps its priority: %s\n", std::strerror(errno));
     int fd = -1;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--socket-fd") == 0)
@@ -304,8 +280,7 @@ int main(int argc, char** argv)
     channel = &socket;
     DialogKeys dialogKeys;
     app.installEventFilter(&dialogKeys);
-    QTimer priority;
-    HoldGroupPriority(priority);
+    EnginePriority enginePriority;
     WebHost host;
     HostLineReader lines(kMaxLineBytes);
     QObject::connect(&socket, &QLocalSocket::readyRead, &socket,
