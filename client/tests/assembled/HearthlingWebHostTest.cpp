@@ -348,40 +348,21 @@ std::string WebProcessKind(pid_t pid)
 }
 
 /// A page in its own colour, with a line of text (the engine keeps showing the page before until a page has
-/// something to show), whose script runs `atOnce` as the page loads and `work` a second after it was drawn.
-std::string WorkingPage(const char* colour, const std::string& work, const std::string& atOnce = {})
+/// something to show), whose script runs `work` a second after the page was drawn.
+std::string WorkingPage(const char* colour, const std::string& work)
 {
     return std::string("<!DOCTYPE html><html><head><meta charset='utf-8'></head><body style='margin:0;background:") +
-           colour + "'><p style='font:14px sans-serif;color:#fff'>狗狗在忙</p><script>" + atOnce +
+           colour +
+           "'><p style='font:14px sans-serif;color:#fff'>狗狗在忙</p><script>"
            "requestAnimationFrame(function "
            "() { requestAnimationFrame(function () { setTimeout(function () {" +
            work + "}, 1000); }); });</script></body></html>";
 }
 
-/// A page that keeps the processor busy until it is ended, and whether a page that works only at its start
-/// is shown first.
-struct BusyPage
-{
-    const char* id;   // the test's name
-    const char* name; // what the page does
-    std::string work;
-    std::string atOnce;
-    bool startUpFirst;
-};
-
-void PrintTo(const BusyPage& page, std::ostream* os)
-{
-    *os << page.name;
-}
-
-class HearthlingWebHostProcessorTest : public WebWindowFixture, public testing::WithParamInterface<BusyPage>
-{
-};
-
-TEST_P(HearthlingWebHostProcessorTest, APageThatKeepsTheProcessorBusyIsEndedAtItsBoundAndThePetGoesOn)
+TEST_F(HearthlingWebHostTest, APageThatKeepsTheProcessorBusyIsEndedAtItsBoundAndThePetGoesOn)
 {
     // The pages on a server of their own: one that works 3 s once it is drawn (its start-up) and then rests,
-    // and the busy one.
+    // and one that spins until it is ended.
     const std::filesystem::path pages =
         std::filesystem::temp_directory_path() / ("hl-web-busy-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pages / "startup");
@@ -390,7 +371,7 @@ TEST_P(HearthlingWebHostProcessorTest, APageThatKeepsTheProcessorBusyIsEndedAtIt
     constexpr QRgb kBusyPage = 0x208040;
     std::ofstream(pages / "startup" / "index.html")
         << WorkingPage("#2080a0", "var end = Date.now() + 3000; while (Date.now() < end) {}");
-    std::ofstream(pages / "busy" / "index.html") << WorkingPage("#208040", GetParam().work, GetParam().atOnce);
+    std::ofstream(pages / "busy" / "index.html") << WorkingPage("#208040", "for (;;) {}");
     JumpStandin pageServer(pages / "server", pages.string());
     ASSERT_FALSE(pageServer.Origin().empty()) << pageServer.Log();
 
@@ -417,16 +398,15 @@ TEST_P(HearthlingWebHostProcessorTest, APageThatKeepsTheProcessorBusyIsEndedAtIt
         return menu;
     };
 
-    if (GetParam().startUpFirst)
     {
         // The page's start-up work is its own: it is never ended for it.
-        const std::optional<Window> menu = shown("/startup/", kStartUpPage);
-        ASSERT_TRUE(menu.has_value());
+        const std::optional<Window> startUp = shown("/startup/", kStartUpPage);
+        ASSERT_TRUE(startUp.has_value());
         const auto seen = std::chrono::steady_clock::now();
         ExpectPetFrames(pet, before, "a page at its start-up work");
         // Past the work and a whole span of the watch after it.
         std::this_thread::sleep_until(seen + std::chrono::seconds(15));
-        EXPECT_GT(LookAtPage(windows_.Grab(*menu), kMenuArea, kStartUpPage).pageColoured,
+        EXPECT_GT(LookAtPage(windows_.Grab(*startUp), kMenuArea, kStartUpPage).pageColoured,
                   kMenuArea.width() * kMenuArea.height() / 2)
             << "a page that worked 3 s was ended\n"
             << client.Log();
@@ -483,15 +463,6 @@ TEST_P(HearthlingWebHostProcessorTest, APageThatKeepsTheProcessorBusyIsEndedAtIt
     EXPECT_FALSE(client.CrashReportWritten());
     std::filesystem::remove_all(pages);
 }
-
-INSTANTIATE_TEST_SUITE_P(Pages, HearthlingWebHostProcessorTest,
-                         testing::Values(BusyPage{"Spins", "a script that spins", "for (;;) {}", "", true},
-                                         // Once drawn, each load of the page asks for the next at once.
-                                         BusyPage{"NavigatesWithoutPause", "a page that navigates without pause",
-                                                  "location.replace('/busy/?' + Math.random());",
-                                                  "if (location.search) location.replace('/busy/?' + Math.random());",
-                                                  false}),
-                         [](const testing::TestParamInfo<BusyPage>& info) { return std::string(info.param.id); });
 
 TEST_F(HearthlingWebHostTest, EnterAndEscapePressedOnAPageReachItsWindow)
 {

@@ -1,6 +1,7 @@
 #include "ui/browser/host/PageProcessorWatch.h"
 
 #include "ui/browser/ProcessorTime.h"
+#include "ui/browser/host/ProcessTree.h"
 
 #include <QWebEnginePage>
 
@@ -51,6 +52,10 @@ void PageProcessorWatch::Check()
     for (const auto& [pid, page] : byRenderer)
         renderers_.insert(pid);
 
+    std::vector<pid_t> helpers;
+    for (const pid_t pid : ProcessTree::Below(::getpid()))
+        if (!renderers_.count(pid))
+            helpers.push_back(pid);
     const double now = static_cast<double>(clock_.elapsed()) / 1000.0;
     for (std::size_t i = 0; i < std::size(kBounds); ++i)
     {
@@ -58,8 +63,11 @@ void PageProcessorWatch::Check()
         for (const long pid : renderers_)
             if (const double seconds = kBounds[i].read(pid); seconds >= 0)
                 times[pid] = seconds;
-        const double host = kBounds[i].read(::getpid());
-        for (const auto& [pid, cost] : splits_[i].Add(std::max(0.0, host), times))
+        // The host's time is its own and its helpers' (the engine's processes that are no page's renderer).
+        double host = std::max(0.0, kBounds[i].read(::getpid()));
+        for (const pid_t helper : helpers)
+            host += std::max(0.0, kBounds[i].read(helper));
+        for (const auto& [pid, cost] : splits_[i].Add(host, times))
             if (shares_[i].Add(pid, now, cost))
             {
                 End(*byRenderer[pid], pid, kBounds[i], shares_[i].Share(pid));
