@@ -15,13 +15,12 @@
 class QWebEnginePage;
 
 /// Holds the host's pages to a share of the processor. A page's cost is its renderer's time and its part of the
-/// host's (the host and its helpers, the engine's processes that are no page's renderer, load what a page asks
-/// for: see HostTimeSplit). A page that used more than 80 % of a
-/// processor for 10 s on end (a script that spins, a page that navigates without pause) has its renderer
-/// ended, which brings the local error page (see CBrowserPane), as a page over its memory bound does. On a busy
-/// machine, where at its low priority a page gets less than it would take, one that wanted more than 80 % of a
-/// processor (running or waiting to run) for 30 s on end is ended as well. A page's own start-up work, a few
-/// seconds, is never enough for either.
+/// host's (the host and its helpers, the engine's processes that are no page's renderer, load and draw what a
+/// page asks for: see HostTimeSplit). A page that used more than 80 % of a processor for 10 s on end (a script
+/// that spins, a page that navigates without pause) has its renderer ended, which brings the local error page
+/// (see CBrowserPane), as a page over its memory bound does. On a busy machine, where at its low priority a page
+/// gets less than it would take, one that wanted more than 80 % of a processor (running or waiting to run) for
+/// 30 s on end is ended as well. A page's own start-up work, a few seconds, is never enough for either.
 class PageProcessorWatch : public QObject
 {
 public:
