@@ -1,8 +1,9 @@
 // The web engine runs in a program of its own: the client never loads it, the menu's page shows inside the
 // menu all the same, and once the last web window closed the host and the engine's processes end and the
 // client's memory is back near where it was before the first page. The next page starts a new host. The host
-// goes with a client that is killed, a host that stops answering is replaced, a page that takes memory is ended
-// at its bound, and Enter and Escape pressed on a page reach the page's window.
+// goes with a client that is killed, a host that stops answering is replaced, a page that takes memory or keeps
+// the processor busy is ended at its bound while the engine runs below the client's priority, and Enter and
+// Escape pressed on a page reach the page's window.
 #include "HearthlingWebSupport.h"
 
 #include <csignal>
@@ -311,6 +312,150 @@ TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoes
     ExpectPetFrames(pet, before, "a page ended for its memory");
     EXPECT_TRUE(PetMoves(pet, before)) << "the pet stands still after the page was ended";
     EXPECT_LT(RssKiB(client.Pid()), rssBefore + 40 * 1024) << "the client grew with the page";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+    std::filesystem::remove_all(pages);
+}
+
+/// The nice value of a process, from field 19 of its stat line.
+int Niceness(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    std::istringstream rest(close == std::string::npos ? std::string() : text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 19 && rest >> field; ++i)
+        if (i == 19)
+            return std::atoi(field.c_str());
+    return 0;
+}
+
+/// The program of a process and its kind among the engine's processes ("--type=renderer").
+std::string WebProcessKind(pid_t pid)
+{
+    std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string kind;
+    std::getline(command, kind, '\0');
+    for (std::string argument; std::getline(command, argument, '\0');)
+        if (argument.rfind("--type=", 0) == 0)
+            kind += " " + argument;
+    return kind;
+}
+
+/// A page in its own colour, with a line of text (the engine keeps showing the page before until a page has
+/// something to show), whose script runs `work` a second after the page was drawn.
+std::string WorkingPage(const char* colour, const std::string& work)
+{
+    return std::string("<!DOCTYPE html><html><head><meta charset='utf-8'></head><body style='margin:0;background:") +
+           colour +
+           "'><p style='font:14px sans-serif;color:#fff'>狗狗在忙</p><script>"
+           "requestAnimationFrame(function "
+           "() { requestAnimationFrame(function () { setTimeout(function () {" +
+           work + "}, 1000); }); });</script></body></html>";
+}
+
+TEST_F(HearthlingWebHostTest, APageThatKeepsTheProcessorBusyIsEndedAtItsBoundAndThePetGoesOn)
+{
+    // The pages on a server of their own: one that works 3 s once it is drawn (its start-up) and then rests,
+    // and one that spins until it is ended.
+    const std::filesystem::path pages =
+        std::filesystem::temp_directory_path() / ("hl-web-busy-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pages / "startup");
+    std::filesystem::create_directories(pages / "busy");
+    constexpr QRgb kStartUpPage = 0x2080a0;
+    constexpr QRgb kBusyPage = 0x208040;
+    std::ofstream(pages / "startup" / "index.html")
+        << WorkingPage("#2080a0", "var end = Date.now() + 3000; while (Date.now() < end) {}");
+    std::ofstream(pages / "busy" / "index.html") << WorkingPage("#208040", "for (;;) {}");
+    JumpStandin pageServer(pages / "server", pages.string());
+    ASSERT_FALSE(pageServer.Origin().empty()) << pageServer.Log();
+
+    AssembledClient client(Options());
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    PetLook before;
+    const Window pet = PetWindow(client, before);
+    ASSERT_NE(pet, 0u);
+    const auto shown = [&](const std::string& path, QRgb colour)
+    {
+        EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + pageServer.Origin() + path));
+        std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+        EXPECT_TRUE(menu.has_value()) << client.Log();
+        if (menu &&
+            !WaitFor([&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, colour).pageColoured > 0; }, kPageWaitMs))
+        {
+            ADD_FAILURE() << "the page " << path << " never showed\n" << client.Log();
+            menu.reset();
+        }
+        return menu;
+    };
+
+    {
+        // The page's start-up work is its own: it is never ended for it.
+        const std::optional<Window> startUp = shown("/startup/", kStartUpPage);
+        ASSERT_TRUE(startUp.has_value());
+        const auto seen = std::chrono::steady_clock::now();
+        ExpectPetFrames(pet, before, "a page at its start-up work");
+        // Past the work and a whole span of the watch after it.
+        std::this_thread::sleep_until(seen + std::chrono::seconds(15));
+        EXPECT_GT(LookAtPage(windows_.Grab(*startUp), kMenuArea, kStartUpPage).pageColoured,
+                  kMenuArea.width() * kMenuArea.height() / 2)
+            << "a page that worked 3 s was ended\n"
+            << client.Log();
+        EXPECT_EQ(client.Log().find("of a processor"), std::string::npos) << client.Log();
+    }
+
+    // The busy page is ended once it has kept the processor for the watch's span: the menu shows the error page
+    // instead, and the pet's frames go on meanwhile.
+    const std::optional<Window> menu = shown("/busy/", kBusyPage);
+    ASSERT_TRUE(menu.has_value());
+    const auto busySeen = std::chrono::steady_clock::now();
+    // The engine's processes run below the client's priority, the host at the client's: the host holds any that
+    // set their own back within a second.
+    const pid_t host = WebHost(client.Pid());
+    EXPECT_GT(host, 0);
+    EXPECT_EQ(Niceness(host), Niceness(client.Pid()));
+    std::string unheld;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            unheld.clear();
+            for (const pid_t p : Descendants(client.Pid()))
+                if (p != host && Alive(p) && Niceness(p) != Niceness(client.Pid()) + 10)
+                    unheld += " " + std::to_string(p) + " (" + WebProcessKind(p) + ", nice " +
+                              std::to_string(Niceness(p)) + ")";
+            return unheld.empty();
+        },
+        5000))
+        << "web processes above the engine's priority:" << unheld;
+    ExpectPetFrames(pet, before, "a busy page");
+    EXPECT_TRUE(PetMoves(pet, before)) << "the pet stands still beside a busy page";
+    // Within the longer bound, for a page that at its low priority got less than it wanted on a busy machine.
+    const bool ended = WaitFor(
+        [&]
+        {
+            return LookAtPage(windows_.Grab(*menu), kMenuArea, kMenuPage).pageColoured >
+                   kMenuArea.width() * kMenuArea.height() / 4;
+        },
+        90000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - busySeen).count();
+    EXPECT_TRUE(ended) << "the busy page was not ended\n" << client.Log();
+    EXPECT_TRUE(client.WaitForLog("% a page may have: it is ended", 5000)) << client.Log();
+    std::cout << "the busy page was ended " << seconds << " s after it showed" << std::endl;
+    // It was busy for most of the span before it was ended.
+    EXPECT_GT(seconds, 7.0) << "the page was ended before it had kept the processor for the span";
+    EXPECT_EQ(LookAtPage(windows_.Grab(*menu), kMenuArea, kBusyPage).pageColoured, 0) << "the page still shows";
+
+    ExpectPetFrames(pet, before, "a page ended for its processor time");
+    EXPECT_TRUE(PetMoves(pet, before)) << "the pet stands still after the page was ended";
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);

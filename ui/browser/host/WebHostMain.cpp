@@ -9,10 +9,13 @@
 // client every command a page's own frame opens with the addresses behind it, and the client decides. Enter and
 // Escape pressed on a page go back to the client's window of that page ("key"): they are its dialog's. The host
 // ends with its client, however the client goes: its channel closes and the kernel ends the host when its parent
-// dies. Each page's renderer is held to a memory bound.
+// dies. Each page's renderer is held to a memory bound and a share of the processor, and the engine's processes
+// run below the client's priority.
 #include "ui/browser/HostLineReader.h"
 #include "ui/browser/IBrowserPane.h"
+#include "ui/browser/host/EnginePriority.h"
 #include "ui/browser/host/PageMemoryWatch.h"
+#include "ui/browser/host/PageProcessorWatch.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -212,6 +215,7 @@ private:
                                        {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
                              });
             new PageMemoryWatch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
+            processorWatch_.Watch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
         }
         page.holder->show();
         pages_.emplace(id, std::move(page));
@@ -226,6 +230,7 @@ private:
     }
 
     std::map<int, HostedPage> pages_;
+    PageProcessorWatch processorWatch_;
 };
 
 /// The client's pid from the command line, 0 when not given.
@@ -275,6 +280,7 @@ int main(int argc, char** argv)
     channel = &socket;
     DialogKeys dialogKeys;
     app.installEventFilter(&dialogKeys);
+    EnginePriority enginePriority;
     WebHost host;
     HostLineReader lines(kMaxLineBytes);
     QObject::connect(&socket, &QLocalSocket::readyRead, &socket,

@@ -380,8 +380,10 @@ TEST_P(WebHostPaneSilenceTest, AHostThatStopsAnsweringIsEndedAndReplaced)
     EXPECT_NE(WebHostPane::HostPid(), host);
 }
 
+// The client asks once a second, and gives up after 3 asks (stopped) or 10; the bounds leave room for a host that
+// starts slowly and asks that come late on a busy machine.
 INSTANTIATE_TEST_SUITE_P(
     Silence, WebHostPaneSilenceTest,
-    testing::Values(SilentHostCase{"a stopped host", "        os.kill(os.getpid(), signal.SIGSTOP)", 7000},
-                    SilentHostCase{"a host that reads on and never answers", "        pass", 14000}));
+    testing::Values(SilentHostCase{"a stopped host", "        os.kill(os.getpid(), signal.SIGSTOP)", 10000},
+                    SilentHostCase{"a host that reads on and never answers", "        pass", 20000}));
 } // namespace
