@@ -64,8 +64,16 @@ tray_icon() { # the client's icon docked in the tray: its only small window
 icon_docked() { [ -n "$(tray_icon)" ]; }
 wait_for 30 icon_docked || fail "no icon in the tray"
 
-before=$(client_windows)
-new_window() { client_windows | grep -vxF "$before" | tail -1; }
+# The menus are popups, which the window manager does not frame (override-redirect). The client's other
+# windows do not count: the shortcut bar comes up under the pet as soon as the cursor moves over it, and on a
+# loaded machine it can show after the click, beside the menu.
+popup_windows() {
+    for w in $(client_windows); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: *yes' && echo "$w"
+    done
+}
+before=$(popup_windows)
+new_window() { popup_windows | grep -vxF "$before" | tail -1; }
 menu_shown() { [ -n "$(new_window)" ]; }
 menu_gone() { [ -z "$(new_window)" ]; }
 
@@ -106,7 +114,7 @@ wait_for 10 menu_gone
 # The tray icon: its menu from a right click, then the last item (exit) by keyboard.
 icon=$(tray_icon | tail -1)
 [ -n "$icon" ] || fail "no icon in the tray"
-before=$(client_windows)
+before=$(popup_windows)
 xdotool mousemove --window "$icon" 11 11 click 3
 wait_for 10 menu_shown || fail "no tray menu"
 [ -n "$shots" ] && import -window root "$shots/tray-client-menu.png"
