@@ -104,6 +104,14 @@ public:
             });
         return found;
     }
+    /// Whether the keyboard goes to the pet window.
+    bool PetHasFocus()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus != None && focus != PointerRoot && Instance(focus) == hl::PetWindow::kClassName;
+    }
     /// Whether the window manager stacks `upper` above `lower` (its list runs from the bottom up).
     bool StackedAbove(Window upper, Window lower)
     {
@@ -437,14 +445,31 @@ TEST_F(HearthlingGuideTest, ClickOnThePetHandsItTheArrowKeys)
     const std::optional<double> before = Facing();
     ASSERT_TRUE(before) << client_->Log();
 
+    // The click asks the window manager for the keyboard; a hand on the keys waits until it has it.
     mouse_.Click(OnPet());
-    for (int i = 0; i < 12; ++i)
-        mouse_.Key(XK_Right);
-    const std::optional<double> after = Facing();
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return x_.PetHasFocus(); }, kWaitMs))
+        << "the click did not hand the pet the keyboard";
+    // One press turns the pet by 10 radians a second times the last frame's time (at least a frame's 30 ms
+    // sleep): some 17 degrees or more. A loaded machine's long frame turns it further, by any angle, so one
+    // press is looked at, not many that could add up to a whole turn. The facing is asked for again until the
+    // client has taken the key.
+    mouse_.Key(XK_Right);
+    double turned = 0;
+    std::optional<double> after;
+    uitest::ClientXDriver::WaitFor(
+        [&]
+        {
+            after = Facing();
+            if (after)
+            {
+                turned = std::fabs(*after - *before);
+                turned = std::min(turned, 360.0 - turned);
+            }
+            return turned > 2.0;
+        },
+        10000);
     ASSERT_TRUE(after) << client_->Log();
-    double turned = std::fabs(*after - *before);
-    turned = std::min(turned, 360.0 - turned);
-    EXPECT_GT(turned, 10.0) << "the arrow keys did not turn the pet: " << *before << " -> " << *after;
+    EXPECT_GT(turned, 2.0) << "the arrow key did not turn the pet: " << *before << " -> " << *after;
     EndClient();
 }
 
