@@ -552,8 +552,14 @@ TEST_F(HearthlingGuideTest, CostlyPatternsInATaskAreAnsweredWhileTheFramesGoOn)
     const int answers = probe.Answers();
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return probe.Answers() > answers + 3; }, kWaitMs));
     probe.Stop();
-    EXPECT_LT(probe.LongestMs(), 500) << "a frame was held for " << probe.LongestMs() << " ms";
-    EXPECT_TRUE(client_->WaitForLog("pattern too costly", 1)) << client_->Log();
+    // Each match was cut short by its step budget (a small part of a second of the processor), not by the
+    // task's time limit (half a second of it) and not left to run its course (many seconds). Those are told
+    // apart by the reason given, which does not depend on how busy the machine is; the frames' gap, measured
+    // on the wall clock, only has to rule out a frame held for seconds: with four clients on two cores a
+    // frame around a bounded match already took half a second.
+    EXPECT_GE(client_->CountInLog("pattern too costly"), 2) << client_->Log();
+    EXPECT_EQ(client_->CountInLog("exceeds its time limit"), 0) << client_->Log();
+    EXPECT_LT(probe.LongestMs(), 2000) << "a frame was held for " << probe.LongestMs() << " ms";
     EndClient();
 }
 } // namespace
