@@ -18,8 +18,8 @@ class CMessageSystem;
 class CNetImpl;
 class CPetUserGuide;
 class CPetWidgetManager;
-class CSystemSetting;
 class CPetWindow;
+class CSystemSetting;
 
 /// The client's menus: the pet's right-click menu, the tray icon with its menu, and the menu commands,
 /// joined to the network client, the settings, the frame listener and the pet window's message queue.
