@@ -3,6 +3,7 @@
 #include "app/frame/HLFrameListener.h"
 #include "app/net/CNetImpl.h"
 #include "app/settings/CSystemSetting.h"
+#include "app/window/CPetWindow.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
 #include "care/ParticleEffectManager.h"
@@ -73,7 +74,8 @@ void CClientMenus::ShowPetMenu(int x, int y, int menuId)
     std::unique_ptr<QMenu> menu = menus_.Build(menuId, Checks());
     if (!menu)
         return;
-    const int command = menus_.Exec(*menu, petWindow_.mapToGlobal(QPoint(x, y)));
+    // The point is the click's: the menu opens where the user clicked, even when the pet walked on since.
+    const int command = menus_.Exec(*menu, petWindow_.InputToScreen(QPoint(x, y)));
     if (command != 0)
         post_(WM_COMMAND, static_cast<WPARAM>(command), 0);
 }

@@ -18,8 +18,8 @@ class CMessageSystem;
 class CNetImpl;
 class CPetUserGuide;
 class CPetWidgetManager;
+class CPetWindow;
 class CSystemSetting;
-class QWidget;
 
 /// The client's menus: the pet's right-click menu, the tray icon with its menu, and the menu commands,
 /// joined to the network client, the settings, the frame listener and the pet window's message queue.
@@ -44,7 +44,7 @@ public:
         CPetUserGuide& guide;
         /// The status card the tray icon shows.
         CClientPetBars& bars;
-        QWidget& petWindow;
+        CPetWindow& petWindow;
     };
 
     /// `post` queues a message for the pet window's procedure.
@@ -102,7 +102,7 @@ private:
     CPetWidgetManager& widgets_;
     CClientDialogs& dialogs_;
     CPetUserGuide& guide_;
-    QWidget& petWindow_;
+    CPetWindow& petWindow_;
     PostToWindow post_;
     CPetMenus menus_;
     CMenuCommandDispatcher dispatcher_;

@@ -209,4 +209,22 @@ TEST(CPetWindowTest, InputGoesToTheHandlerAndCloseIsLeftToIt)
     EXPECT_EQ(received[0].lParam, MAKELPARAM(12, 34));
     EXPECT_EQ(received[1].message, WM_CLOSE);
 }
+
+TEST(CPetWindowTest, AClientPointOfTheInputIsOnTheScreenWhereTheWindowStoodThen)
+{
+    Toolkit();
+    CPetWindow window(QString::fromUtf8("翻滚仔"), 240, 180);
+    window.move(40, 60);
+    window.show();
+    // Before any mouse message the window's place now is all there is.
+    EXPECT_EQ(window.InputToScreen(QPoint(12, 34)), window.mapToGlobal(QPoint(12, 34)));
+
+    // The click came about with the window at 500,300; the pet has walked on since.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(12, 34), QPointF(512, 334), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    window.move(90, 70);
+    EXPECT_EQ(window.InputToScreen(QPoint(12, 34)), QPoint(512, 334));
+    EXPECT_EQ(window.InputToScreen(QPoint(0, 0)), QPoint(500, 300));
+}
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/window/CPetWindowX11.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -170,10 +171,31 @@ void CPetWindow::ApplyShape(const QRegion& region)
     }
 }
 
+QPoint CPetWindow::InputToScreen(const QPoint& client) const
+{
+    return inputOrigin_ ? *inputOrigin_ + client : mapToGlobal(client);
+}
+
 bool CPetWindow::event(QEvent* event)
 {
     if (auto message = CPetInputTranslator::Translate(*event))
     {
+        switch (event->type())
+        {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        {
+            // Both positions come from the same event of the X server: their difference is the window's
+            // place then, whatever moves of the window were asked for since.
+            const auto* mouse = static_cast<const QMouseEvent*>(event);
+            inputOrigin_ = (mouse->globalPosition() - mouse->position()).toPoint();
+            break;
+        }
+        default:
+            break;
+        }
         // The window procedure decides about closing; the toolkit never closes the pet by itself.
         if (event->type() == QEvent::Close)
             event->ignore();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 /// The pet's window on the desktop: frameless, per-pixel transparent, always on top and without a taskbar
 /// entry. It paints the frames the engine renders off screen and hands its input on as window messages.
@@ -32,6 +33,11 @@ public:
 
     /// The window procedure that takes this window's messages.
     void SetMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
+
+    /// The screen point of a point of the window's client area, with the window where it stood when the last
+    /// mouse message came about. The pet walks: a click read after a frame has moved the window still means
+    /// the place on the screen that was clicked (the right-click menu opens there).
+    QPoint InputToScreen(const QPoint& client) const;
 
     /// Shows a whole rendered frame (premultiplied ARGB): copies what changed into the window's frame.
     void Present(const QImage& frame);
@@ -80,6 +86,8 @@ private:
     void PutRegion(const QRegion& region);
 
     MessageHandler handler_;
+    /// Where the window's client area stood on the screen at the last mouse message, as the X server saw it.
+    std::optional<QPoint> inputOrigin_;
     QImage frame_;
     QRect box_;
     QRegion opaque_;

@@ -105,6 +105,14 @@ public:
             });
         return found;
     }
+    /// Whether the keyboard goes to the pet window.
+    bool PetHasFocus()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus != None && focus != PointerRoot && Instance(focus) == hl::PetWindow::kClassName;
+    }
     /// Whether the window manager stacks `upper` above `lower` (its list runs from the bottom up).
     bool StackedAbove(Window upper, Window lower)
     {
@@ -438,14 +446,31 @@ TEST_F(HearthlingGuideTest, ClickOnThePetHandsItTheArrowKeys)
     const std::optional<double> before = Facing();
     ASSERT_TRUE(before) << client_->Log();
 
+    // The click asks the window manager for the keyboard; a hand on the keys waits until it has it.
     mouse_.Click(OnPet());
-    for (int i = 0; i < 12; ++i)
-        mouse_.Key(XK_Right);
-    const std::optional<double> after = Facing();
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return x_.PetHasFocus(); }, kWaitMs))
+        << "the click did not hand the pet the keyboard";
+    // One press turns the pet by 10 radians a second times the last frame's time (at least a frame's 30 ms
+    // sleep): some 17 degrees or more. A loaded machine's long frame turns it further, by any angle, so one
+    // press is looked at, not many that could add up to a whole turn. The facing is asked for again until the
+    // client has taken the key.
+    mouse_.Key(XK_Right);
+    double turned = 0;
+    std::optional<double> after;
+    uitest::ClientXDriver::WaitFor(
+        [&]
+        {
+            after = Facing();
+            if (after)
+            {
+                turned = std::fabs(*after - *before);
+                turned = std::min(turned, 360.0 - turned);
+            }
+            return turned > 2.0;
+        },
+        10000);
     ASSERT_TRUE(after) << client_->Log();
-    double turned = std::fabs(*after - *before);
-    turned = std::min(turned, 360.0 - turned);
-    EXPECT_GT(turned, 10.0) << "the arrow keys did not turn the pet: " << *before << " -> " << *after;
+    EXPECT_GT(turned, 2.0) << "the arrow key did not turn the pet: " << *before << " -> " << *after;
     EndClient();
 }
 
@@ -529,8 +554,14 @@ TEST_F(HearthlingGuideTest, CostlyPatternsInATaskAreAnsweredWhileTheFramesGoOn)
     EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return probe.Answers() > answers + 3; }, kWaitMs));
     probe.Stop();
     std::cout << "longest frame gap " << probe.LongestMs() << " ms" << std::endl;
-    EXPECT_LT(probe.LongestMs(), 500) << "a frame was held for " << probe.LongestMs() << " ms";
-    EXPECT_TRUE(client_->WaitForLog("pattern too costly", 1)) << client_->Log();
+    // Each match was cut short by its step budget (a small part of a second of the processor), not by the
+    // task's time limit (half a second of it) and not left to run its course (many seconds). Those are told
+    // apart by the reason given, which does not depend on how busy the machine is; the frames' gap, measured
+    // on the wall clock, only has to rule out a frame held for seconds: with four clients on two cores a
+    // frame around a bounded match already took half a second.
+    EXPECT_GE(client_->CountInLog("pattern too costly"), 2) << client_->Log();
+    EXPECT_EQ(client_->CountInLog("exceeds its time limit"), 0) << client_->Log();
+    EXPECT_LT(probe.LongestMs(), 2000) << "a frame was held for " << probe.LongestMs() << " ms";
     EndClient();
 }
 } // namespace

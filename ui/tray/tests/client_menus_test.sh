@@ -64,32 +64,47 @@ tray_icon() { # the client's icon docked in the tray: its only small window
 icon_docked() { [ -n "$(tray_icon)" ]; }
 wait_for 30 icon_docked || fail "no icon in the tray"
 
-before=$(client_windows)
-new_window() { client_windows | grep -vxF "$before" | tail -1; }
+# The menus are popups, which the window manager does not frame (override-redirect). The client's other
+# windows do not count: the shortcut bar comes up under the pet as soon as the cursor moves over it, and on a
+# loaded machine it can show after the click, beside the menu.
+popup_windows() {
+    for w in $(client_windows); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: *yes' && echo "$w"
+    done
+}
+before=$(popup_windows)
+new_window() { popup_windows | grep -vxF "$before" | tail -1; }
 menu_shown() { [ -n "$(new_window)" ]; }
 menu_gone() { [ -z "$(new_window)" ]; }
 
 # Right click on the pet. It moves, so a point on its body is looked up just before each try.
 menu=""
-for attempt in 1 2 3 4 5; do
+for attempt in 1 2 3 4 5 6 7 8; do
+    # The client's other windows (the shortcut bar comes up under the pet as the cursor moves over it) are
+    # not the pet's body: they are painted over with the desktop's colour before the body is looked for.
+    covers=()
+    for w in $(client_windows); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$WIDTH" -gt 48 ] && covers+=(-draw "rectangle $X,$Y $((X + WIDTH)),$((Y + HEIGHT))")
+    done
     eval "$(xdotool getwindowgeometry --shell "$pet")"
     import -window root "$work/screen.png"
     bg=$(convert "$work/screen.png" -format "%[pixel:p{0,0}]" info:)
-    read -r px py < <(convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fuzz 8% \
-        -fill black -opaque "$bg" -fill white +opaque black -morphology Erode Disk:5 txt:- |
+    read -r px py < <(convert "$work/screen.png" -fill "$bg" "${covers[@]}" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" \
+        +repage -fuzz 8% -fill black -opaque "$bg" -fill white +opaque black -morphology Erode Disk:5 txt:- |
         awk -F"[,: ]+" '/#FFFFFF/ { n++; sx += $1; sy += $2; x[n] = $1; y[n] = $2 }
             END { if (n) { cx = sx / n; cy = sy / n; for (i = 1; i <= n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2;
                   if (best == "" || d < best) { best = d; b = i } } print x[b], y[b] } }')
     [ -n "${px:-}" ] || { sleep 0.2; continue; }
     cx=$((X + px)); cy=$((Y + py))
     xdotool mousemove "$cx" "$cy" click 3
-    wait_for 5 menu_shown
+    wait_for 10 menu_shown
     menu=$(new_window)
     [ -n "$menu" ] && break
     xdotool key Escape # the desktop's menu: the pet had moved away
     sleep 0.2
 done
-[ -n "$menu" ] || { tail -20 "$work/client.log"; fail "no pet menu after 5 tries"; }
+[ -n "$menu" ] || { tail -20 "$work/client.log"; fail "no pet menu after 8 tries"; }
 echo "pet menu after $attempt tries, clicked at $cx,$cy"
 # The menu is mapped before the toolkit has given it its final size and place: on a loaded machine its
 # first geometry can be read before that.
@@ -106,7 +121,7 @@ wait_for 10 menu_gone
 # The tray icon: its menu from a right click, then the last item (exit) by keyboard.
 icon=$(tray_icon | tail -1)
 [ -n "$icon" ] || fail "no icon in the tray"
-before=$(client_windows)
+before=$(popup_windows)
 xdotool mousemove --window "$icon" 11 11 click 3
 wait_for 10 menu_shown || fail "no tray menu"
 [ -n "$shots" ] && import -window root "$shots/tray-client-menu.png"
