@@ -258,8 +258,9 @@ LRESULT CSystemTray::OnTrayNotification(WPARAM iconId, LPARAM mouseMessage)
         status(false);
         break;
     case WM_MOUSEHOVER:
-        if (loggedIn)
-            status(true);
+        // Logged out there is no card: one still up (its leave lost, or the account gone meanwhile) goes, and
+        // the tooltip with it comes back.
+        status(loggedIn);
         break;
     default:
         break;

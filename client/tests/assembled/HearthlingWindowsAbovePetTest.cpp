@@ -549,15 +549,18 @@ TEST_F(HearthlingLoggedInElsewhereTest, TheTrayTellsTheLoginElsewhere)
 
     x_.MoveTo(iconRect.center());
     std::optional<Window> tip;
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            x_.MoveTo(iconRect.center() + QPoint(1, 0));
-            x_.MoveTo(iconRect.center());
-            return (tip = desk_.Tooltip(client.Pid())).has_value();
-        },
-        15000))
-        << "resting on the icon shows no tooltip";
+    // A tooltip comes after the pointer rests: each try moves onto the icon anew and then rests a while, which on
+    // a busy machine may be seconds.
+    for (int attempt = 0; attempt < 5 && !tip; ++attempt)
+    {
+        x_.MoveTo(iconRect.center() + QPoint(1, 0));
+        x_.MoveTo(iconRect.center());
+        WaitFor([&] { return (tip = desk_.Tooltip(client.Pid())).has_value(); }, 4000);
+    }
+    EXPECT_TRUE(tip.has_value()) << "resting on the icon shows no tooltip; the icon at " << iconRect.x() << ","
+                                 << iconRect.y() << ", now at " << desk_.Rect(*icon).x() << ","
+                                 << desk_.Rect(*icon).y() << "\n"
+                                 << client.Log();
     if (tip)
         EXPECT_GT(desk_.Rect(*tip).width(), 140) << "the tooltip is too short for the login-elsewhere line";
     EXPECT_FALSE(windows_.Find([](Window, const XWindowAttributes& a) { return a.width == 142 && a.height == 233; }))

@@ -68,6 +68,9 @@ hl_add_gtest(assembled_windows_tests
     OWN_DISPLAY
     PREFIX "assembled.")
 add_dependencies(assembled_windows_tests Hearthling Plugin_QuorParticle hl_content Renewhand)
+# The tray's tooltip comes after the pointer rests on the icon: with other clients drawing on the same two
+# processors it can fail to come at all, so the test has both to itself.
+hl_gtest_processors(assembled_windows_tests "HearthlingLoggedInElsewhereTest" 2)
 # The guide and the keys on the pet, played with the pointer and the keyboard on a desktop of its own.
 hl_add_gtest(assembled_guide_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/HearthlingGuideTest.cpp
