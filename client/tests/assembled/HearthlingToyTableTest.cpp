@@ -382,8 +382,6 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
 constexpr Hue kNone{-1, -1, 0, 0};
 constexpr const char* kBubbleFilm = "the bubble's clear film shows its colours only at its rim, too few pixels on a busy "
                                     "machine; HearthlingToyLooksTest checks its look";
-constexpr const char* kDiskChase = "the pet chasing a far-flung disk can still run past the window's bottom edge: "
-                                   "keeping it in view must also keep the disk within its reach";
 
 INSTANTIATE_TEST_SUITE_P(
     Toys, HearthlingToyTableTest,
@@ -393,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                30, Play::Fetch, true, nullptr},
         // The disk's green face (its white rim is the husky's colour too), seen nearly edge on as it waits.
         ToyRow{"flydisk", "tumblekin://doaction/id=23&toy=toy&script=flydisk", {{120, 165, 0.5, 0.3}, kNone}, 12,
-               Play::Fetch, true, kDiskChase},
+               Play::Fetch, true, nullptr},
         // An orange top and purple sides.
         ToyRow{"cube", "tumblekin://doaction/id=23&toy=toy&script=cube", {{22, 42, 0.6, 0.45}, {255, 295, 0.35, 0.3}},
                40, Play::Throw, true, nullptr},
