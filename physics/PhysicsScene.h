@@ -146,8 +146,8 @@ public:
     void SetFrontWallCollision(bool on);
     void SetFloor(double d);
     void KeepPetInPlayArea();
-    /// While a toy body other than the soap bubble is out, the pet chasing it is kept whole inside the camera's
-    /// view, a little in from each of its sides.
+    /// While a toy body is out, the pet chasing it is kept whole inside the camera's view, a little in from each
+    /// of its sides.
     void KeepPetInView();
     /// One step of the world for the rope: dt x 10, then the rope nodes' scene nodes follow.
     void StepRawScene(float dt);

@@ -332,9 +332,7 @@ void PhysicsScene::KeepPetInPlayArea()
             justCreated_ = false;
             petNode_->translate(-5, 0, 0);
         }
-        // The soap bubble drifts where the pet must reach it to blow, so its chase is not held in the view.
-        if (!currentBody_ || currentBody_->GetKind() != kBodyCloth)
-            KeepPetInView();
+        KeepPetInView();
         return;
     }
     if (pastFront)
