@@ -34,6 +34,8 @@ constexpr int kFetchMs = 90000;
 /// How long a toy that needs no throw is watched.
 constexpr int kWatchMs = 8000;
 const QSize kToyWindow(650, 350);
+/// The cloud of dust that covers the pet window as a game starts.
+const QSize kToyCover(650, 320);
 
 /// A colour's hue window (degrees, wrapping past 360) with the least saturation and value it shows with.
 struct Hue
@@ -319,8 +321,15 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         x.Click(window->topLeft() + waiting.toyPoint);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(EmptyConsoleLines(log), EmptyConsoleLines(client.Log())) << client.Log().substr(log.size());
-        waiting = Look(x.Grab(*window), row);
-        ASSERT_GE(waiting.toyPixels, row.minPixels) << "the toy went away after a double click";
+        // It waits where it was put back (a frame grabbed while the pet passes in front of it may show less).
+        const bool back = uitest::ClientXDriver::WaitFor(
+            [&]
+            {
+                waiting = Look(x.Grab(*window), row);
+                return waiting.toyPixels >= row.minPixels;
+            },
+            10000);
+        ASSERT_TRUE(back) << "the toy went away after a double click: " << waiting.toyPixels << " pixels of it";
     }
     if (row.play == Play::Blow)
     {
@@ -336,6 +345,26 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     }
     else if (row.play != Play::Watch)
     {
+        // A press while the toy cover that opens the game is still up is the cover's; on a busy machine it may
+        // stay a while past its second.
+        EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kToyCover).has_value(); }, 10000))
+            << "the toy cover stays up";
+        // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up).
+        QRect lastBox;
+        Frame still;
+        const bool settled = uitest::ClientXDriver::WaitFor(
+            [&]
+            {
+                still = Look(x.Grab(*window), row);
+                const bool same = still.toyPixels >= row.minPixels &&
+                                  (still.toyBox.topLeft() - lastBox.topLeft()).manhattanLength() <= 2 &&
+                                  (still.toyBox.bottomRight() - lastBox.bottomRight()).manhattanLength() <= 2;
+                lastBox = still.toyBox;
+                return same;
+            },
+            20000);
+        ASSERT_TRUE(settled) << "the " << row.name << " does not come to rest to be taken";
+        waiting = still;
         // Taken where it shows, held still a moment (the fling is measured from there), flung up and away.
         const QPoint at = window->topLeft() + waiting.toyPoint;
         x.MoveTo(at);
