@@ -4,6 +4,7 @@
 #include "physics/PhysicsLinks.h"
 #include "physics/layer/PxMath.h"
 
+#include <OgreAxisAlignedBox.h>
 #include <OgreVector.h>
 
 #include <memory>
@@ -145,8 +146,8 @@ public:
     void SetFrontWallCollision(bool on);
     void SetFloor(double d);
     void KeepPetInPlayArea();
-    /// While a toy body other than a ball or disk is out, the pet chasing it is kept whole between the camera's
-    /// view's sides.
+    /// While a toy body is out, the pet chasing it is kept whole inside the camera's view, a little in from each
+    /// of its sides.
     void KeepPetInView();
     /// One step of the world for the rope: dt x 10, then the rope nodes' scene nodes follow.
     void StepRawScene(float dt);
@@ -174,6 +175,8 @@ private:
     void ReportRepairs();
     NxLuaData& Parameters() const;
     Ogre::Entity* PetEntity() const;
+    /// The pet as it is drawn now, in the world: its bones with the coat round them.
+    Ogre::AxisAlignedBox PetBox() const;
 
     PhysicsLinks links_;
     std::unique_ptr<IPhysicsWindow> petWindow_;

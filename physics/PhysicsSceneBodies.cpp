@@ -13,11 +13,14 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 
+#include <OgreBone.h>
 #include <OgreCamera.h>
+#include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreRay.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSkeletonInstance.h>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +33,8 @@ constexpr const char* kDraggedToys[] = {"CToy", "CBalloon", "CRope", "CVase"};
 constexpr std::uint32_t kPlayAreaLineMs = 1000;
 /// How far in from the view's sides the pet is kept, per unit of depth (about 3 % of the window each side).
 constexpr float kViewMargin = 0.03f;
+/// How far the husky's coat reaches out from its bones, in the model's units (about 0.07; a little more).
+constexpr float kCoat = 0.12f;
 } // namespace
 
 PxActor* PhysicsScene::BodyActor() const
@@ -327,61 +332,93 @@ void PhysicsScene::KeepPetInPlayArea()
             justCreated_ = false;
             petNode_->translate(-5, 0, 0);
         }
-        // The soap bubble drifts where the pet must reach it to blow, so its chase is not held in the view.
-        if (!currentBody_ || currentBody_->GetKind() != kBodyCloth)
-            KeepPetInView();
+        KeepPetInView();
         return;
     }
     if (pastFront)
         petNode_->translate(-0.01f, 0, 0);
     const float x = petNode_->getPosition().x;
-    if (x < -10)
-        return;
-    const float factor = 1 - std::fabs(x - 3) / 15;
-    const std::uint32_t now = hl::Services::current().clock->nowMs();
-    if (!playAreaLineWritten_ || now - lastPlayAreaLineMs_ >= kPlayAreaLineMs)
+    if (x >= -10)
     {
-        char text[64];
-        std::snprintf(text, sizeof text, "prep:%f %f", factor, x);
-        Console(text, "light green");
-        lastPlayAreaLineMs_ = now;
-        playAreaLineWritten_ = true;
+        const float factor = 1 - std::fabs(x - 3) / 15;
+        const std::uint32_t now = hl::Services::current().clock->nowMs();
+        if (!playAreaLineWritten_ || now - lastPlayAreaLineMs_ >= kPlayAreaLineMs)
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "prep:%f %f", factor, x);
+            Console(text, "light green");
+            lastPlayAreaLineMs_ = now;
+            playAreaLineWritten_ = true;
+        }
+        if (firstCorner([](const Ogre::Vector3& c) { return c.z > 3.5f; }))
+            petNode_->translate(0, 0, -(factor * 0.12f));
+        if (firstCorner([](const Ogre::Vector3& c) { return c.z < -3.5f; }))
+            petNode_->translate(0, 0, factor * 0.12f);
     }
-    if (firstCorner([](const Ogre::Vector3& c) { return c.z > 3.5f; }))
-        petNode_->translate(0, 0, -(factor * 0.12f));
-    if (firstCorner([](const Ogre::Vector3& c) { return c.z < -3.5f; }))
-        petNode_->translate(0, 0, factor * 0.12f);
-    // A ball or disk is not kept in view itself: a pet held inside the view could not reach one that came to
-    // rest beside it, so its chase keeps the play area's rule alone.
+    // The step back of 0.01 a frame cannot hold a pet that turns toward the camera at a run, so the chase is
+    // also held inside the view. Held by what is drawn of the pet, it still reaches a ball or disk anywhere
+    // between the play area's walls, and its place at home.
+    KeepPetInView();
+}
+
+namespace
+{
+/// The view's four sides, each with its normal pointing into the view.
+constexpr Ogre::FrustumPlane kViewSides[] = {Ogre::FRUSTUM_PLANE_LEFT, Ogre::FRUSTUM_PLANE_RIGHT,
+                                             Ogre::FRUSTUM_PLANE_TOP, Ogre::FRUSTUM_PLANE_BOTTOM};
+
+/// How far the corner lacks of lying inside the side, a margin in from it that grows with the depth.
+float Deficit(const Ogre::Plane& side, const Ogre::Vector3& corner, const Ogre::Vector3& eye, const Ogre::Vector3& look)
+{
+    const float depth = std::max(0.0f, (corner - eye).dotProduct(look));
+    return kViewMargin * depth - side.getDistance(corner);
+}
+} // namespace
+
+Ogre::AxisAlignedBox PhysicsScene::PetBox() const
+{
+    // The pet as it is drawn: its bones where the animation has them, with the coat round them. The mesh's own
+    // bounds are generous enough for every animation and reach far past the pet standing or running.
+    if (!petNode_)
+        return Ogre::AxisAlignedBox();
+    Ogre::Entity* entity = PetEntity();
+    Ogre::SkeletonInstance* skeleton = entity ? entity->getSkeleton() : nullptr;
+    if (!skeleton || skeleton->getNumBones() == 0)
+        return petNode_->_getWorldAABB();
+    const Ogre::Matrix4& toWorld = petNode_->_getFullTransform();
+    Ogre::AxisAlignedBox box;
+    for (Ogre::Bone* bone : skeleton->getBones())
+        box.merge(toWorld * bone->_getDerivedPosition());
+    const Ogre::Vector3 scale = petNode_->_getDerivedScale();
+    const float coat = kCoat * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    box.setExtents(box.getMinimum() - coat, box.getMaximum() + coat);
+    return box;
 }
 
 void PhysicsScene::KeepPetInView()
 {
-    // The play area's walls widen away from the camera, so near it a chasing pet would run past the window's
-    // side and be cut by it: the pet's box is kept between the view's left and right sides, a little in from
-    // each (the front wall and the push back from x > 0 keep it from the camera).
+    // Thrown toys fly away from the camera, but a chasing pet turns at a run and the play area's walls widen
+    // away from the camera: near it the pet would run past the window's edges and be cut by them. The pet's
+    // box is kept inside the view's four sides, a little in from each; moving it along a side's level normal
+    // takes it sideways from the left and right sides and away from the camera from the top and bottom.
     if (!camera_ || !petNode_)
         return;
-    const Ogre::AxisAlignedBox& box = petNode_->_getWorldAABB();
+    const Ogre::AxisAlignedBox box = PetBox();
     if (!box.isFinite() || box.isNull())
         return;
     const Ogre::Vector3 eye = camera_->getDerivedPosition();
     const Ogre::Vector3 look = camera_->getDerivedDirection();
-    const Ogre::FrustumPlane sides[] = {Ogre::FRUSTUM_PLANE_LEFT, Ogre::FRUSTUM_PLANE_RIGHT};
     Ogre::Vector3 shift = Ogre::Vector3::ZERO;
-    for (const Ogre::FrustumPlane side : sides)
+    for (const Ogre::FrustumPlane side : kViewSides)
     {
-        const Ogre::Plane& plane = camera_->getFrustumPlane(side); // its normal points into the view
+        const Ogre::Plane& plane = camera_->getFrustumPlane(side);
         const Ogre::Vector3 across(plane.normal.x, 0.0f, plane.normal.z);
         const float reach = across.squaredLength();
         if (reach < 1e-4f)
             continue;
         float deficit = 0.0f;
         for (const Ogre::Vector3& corner : box.getAllCorners())
-        {
-            const float depth = std::max(0.0f, (corner - eye).dotProduct(look));
-            deficit = std::max(deficit, kViewMargin * depth - plane.getDistance(corner));
-        }
+            deficit = std::max(deficit, Deficit(plane, corner, eye, look));
         // Moving along the plane's level normal by t changes every corner's distance by t x reach.
         if (deficit > 0.0f)
             shift += across * (deficit / reach);

@@ -203,8 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlayAreaCase{"BallPetPastTheFrontStepsBack", "ball", {0.5f, -0.9f, 0.0f}, {0.49f, -0.9f, 0.0f}},
         PlayAreaCase{"BallPetInsideStays", "ball", {-4.0f, -0.9f, 0.0f}, {-4.0f, -0.9f, 0.0f}},
         PlayAreaCase{"BallPetAtTheLeftWallComesIn", "ball", {-3.0f, -0.9f, 5.0f}, {-3.0f, -0.9f, 5.0f - 0.12f * 0.6f}},
+        // (The husky's head points to -z: a little less far out, so that the view's side does not hold it too.)
         PlayAreaCase{
-            "BallPetAtTheRightWallComesIn", "ball", {-3.0f, -0.9f, -5.0f}, {-3.0f, -0.9f, -5.0f + 0.12f * 0.6f}},
+            "BallPetAtTheRightWallComesIn", "ball", {-3.0f, -0.9f, -4.5f}, {-3.0f, -0.9f, -4.5f + 0.12f * 0.6f}},
         PlayAreaCase{"BallPetFarBackIsLeft", "ball", {-11.0f, -0.9f, 5.0f}, {-11.0f, -0.9f, 5.0f}},
         PlayAreaCase{"CubePetPastTheFrontMakesWay", "cube", {0.5f, -0.9f, 0.0f}, {-4.5f, -0.9f, 0.0f}}),
     [](const testing::TestParamInfo<PlayAreaCase>& info) { return std::string(info.param.label); });

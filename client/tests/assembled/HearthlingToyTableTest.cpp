@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
 #include "testsupport/ClientXDriver.h"
@@ -32,6 +34,8 @@ constexpr int kFetchMs = 90000;
 /// How long a toy that needs no throw is watched.
 constexpr int kWatchMs = 8000;
 const QSize kToyWindow(650, 350);
+/// The cloud of dust that covers the pet window as a game starts.
+const QSize kToyCover(650, 320);
 
 /// A colour's hue window (degrees, wrapping past 360) with the least saturation and value it shows with.
 struct Hue
@@ -45,10 +49,11 @@ struct Hue
 /// How a row's toy is played.
 enum class Play
 {
-    Watch,   ///< started and watched (driven by its pad, or playing by itself)
-    Throw,   ///< taken with the pointer and flung away
-    Fetch,   ///< flung away, fetched and carried home in the pet's mouth
-    RopeToss ///< the rope: the first press must take it, the fling must move it away
+    Watch,    ///< started and watched (driven by its pad, or playing by itself)
+    Throw,    ///< taken with the pointer and flung away
+    Fetch,    ///< flung away, fetched and carried home in the pet's mouth
+    RopeToss, ///< the rope: the first press must take it, the fling must move it away
+    Blow      ///< the soap bubble: a double click sets it going, the pet blows it until it rises
 };
 
 struct ToyRow
@@ -88,6 +93,7 @@ bool Background(QRgb p)
 struct Frame
 {
     int toyPixels = 0;
+    std::vector<QPoint> toyAt; ///< where the toy's pixels are
     QRect toyBox;
     int shownPixels = 0; ///< everything that is not the empty desktop
     QRect otherBox;      ///< what is shown and is not the toy: the pet (and any particles)
@@ -110,6 +116,7 @@ Frame Look(const QImage& shot, const ToyRow& row)
             if (Matches(row.colours[0], p) || Matches(row.colours[1], p))
             {
                 ++f.toyPixels;
+                f.toyAt.emplace_back(x, y);
                 f.toyBox |= QRect(x, y, 1, 1);
                 sx += x, sy += y;
                 continue;
@@ -209,6 +216,8 @@ protected:
         ++frames;
         const int area = shot.width() * shot.height();
         mostToy = std::max(mostToy, f.toyPixels);
+        for (const QPoint& at : f.toyAt)
+            toySeenAt.insert(at.y() * shot.width() + at.x());
         if (f.toyPixels > bestToyPixels && f.toyPixels < area / 5)
         {
             bestToyPixels = f.toyPixels;
@@ -226,6 +235,14 @@ protected:
                                    << f.otherBox.width() << "x" << f.otherBox.height();
     }
 
+    /// Whether the toy was seen: in one frame, or (the soap bubble, whose clear film shows its colours only at
+    /// its rim, here and there as it turns and drifts behind the pet's legs) over all frames of its game.
+    bool Seen(const ToyRow& row) const
+    {
+        const int seen = row.play == Play::Blow ? static_cast<int>(toySeenAt.size()) : mostToy;
+        return seen >= row.minPixels;
+    }
+
     void SavePicture() const
     {
         const char* folder = std::getenv("HL_TOY_PICTURES");
@@ -235,6 +252,7 @@ protected:
 
     int frames = 0;
     int mostToy = 0;
+    std::set<int> toySeenAt; ///< every pixel the toy showed on in some frame
     int bestToyPixels = 0;
     QImage picture;
 };
@@ -274,7 +292,9 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     window = x.WaitForWindow(size, kWaitMs);
     ASSERT_TRUE(window) << "no pet window of " << size.width() << "x" << size.height() << "\n" << client.Log();
 
-    // The toy shows before anything is done with it, once the cover that opens the game has gone.
+    // The toy shows before anything is done with it, once the cover that opens the game has gone. The soap
+    // bubble is clear but for its rim and is first blown at the pet's belly, where the pet's body behind it may
+    // hide most of its colours, so it is looked for in every frame once it is set going (below).
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Frame waiting;
     const bool shown = uitest::ClientXDriver::WaitFor(
@@ -285,9 +305,10 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
             waiting = Look(x.Grab(*window), row);
             return waiting.toyPixels >= row.minPixels;
         },
-        kWaitMs);
-    ASSERT_TRUE(shown) << "the " << row.name << " shows " << waiting.toyPixels << " pixels of its colours, fewer than "
-                       << row.minPixels;
+        row.play == Play::Blow ? 2000 : kWaitMs);
+    if (row.play != Play::Blow)
+        ASSERT_TRUE(shown) << "the " << row.name << " shows " << waiting.toyPixels
+                           << " pixels of its colours, fewer than " << row.minPixels;
     Check(x.Grab(*window), "waiting");
 
     if (std::string(row.name) == "ball")
@@ -300,11 +321,50 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         x.Click(window->topLeft() + waiting.toyPoint);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(EmptyConsoleLines(log), EmptyConsoleLines(client.Log())) << client.Log().substr(log.size());
-        waiting = Look(x.Grab(*window), row);
-        ASSERT_GE(waiting.toyPixels, row.minPixels) << "the toy went away after a double click";
+        // It waits where it was put back (a frame grabbed while the pet passes in front of it may show less).
+        const bool back = uitest::ClientXDriver::WaitFor(
+            [&]
+            {
+                waiting = Look(x.Grab(*window), row);
+                return waiting.toyPixels >= row.minPixels;
+            },
+            10000);
+        ASSERT_TRUE(back) << "the toy went away after a double click: " << waiting.toyPixels << " pixels of it";
     }
-    if (row.play != Play::Watch)
+    if (row.play == Play::Blow)
     {
+        // A double click sets the bubble going: the pet runs to it and blows it until it rises.
+        const QPoint at = window->topLeft() +
+                          (waiting.toyPixels > 0 ? waiting.toyPoint : QPoint(window->width() / 2, window->height() / 2));
+        x.MoveTo(at);
+        x.Click(at);
+        x.Click(at);
+        ASSERT_TRUE(client.WaitForLog(std::string("TOYTABLE chasing ") + row.name, 10000))
+            << "a double click did not set the " << row.name << " going\n"
+            << client.Log();
+    }
+    else if (row.play != Play::Watch)
+    {
+        // A press while the toy cover that opens the game is still up is the cover's; on a busy machine it may
+        // stay a while past its second.
+        EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kToyCover).has_value(); }, 10000))
+            << "the toy cover stays up";
+        // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up).
+        QRect lastBox;
+        Frame still;
+        const bool settled = uitest::ClientXDriver::WaitFor(
+            [&]
+            {
+                still = Look(x.Grab(*window), row);
+                const bool same = still.toyPixels >= row.minPixels &&
+                                  (still.toyBox.topLeft() - lastBox.topLeft()).manhattanLength() <= 2 &&
+                                  (still.toyBox.bottomRight() - lastBox.bottomRight()).manhattanLength() <= 2;
+                lastBox = still.toyBox;
+                return same;
+            },
+            20000);
+        ASSERT_TRUE(settled) << "the " << row.name << " does not come to rest to be taken";
+        waiting = still;
         // Taken where it shows, held still a moment (the fling is measured from there), flung up and away.
         const QPoint at = window->topLeft() + waiting.toyPoint;
         x.MoveTo(at);
@@ -324,10 +384,11 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     }
 
     const bool fetched = row.play == Play::Fetch || row.play == Play::RopeToss;
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(fetched ? kFetchMs : kWatchMs);
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(fetched || row.play == Play::Blow ? kFetchMs : kWatchMs);
     const std::string home = std::string("TOYTABLE coming back ") + row.name;
     int carriedFrames = 0;
+    int seenFrames = 0; // frames watched since the bubble was seen
     double widest = 0.0;
     while (std::chrono::steady_clock::now() < until && !HasFailure())
     {
@@ -354,6 +415,8 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
             if (carriedFrames >= 20)
                 break;
         }
+        if (row.play == Play::Blow && Seen(row) && ++seenFrames >= 20)
+            break; // seen, and the pet watched blowing it a while after
         if (comingBack && row.play == Play::RopeToss && client.CountInLog("rope: game over") == 0)
         {
             if (++carriedFrames == 5)
@@ -363,7 +426,8 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }
-    EXPECT_GE(mostToy, row.minPixels) << "the " << row.name << " was not seen while it played";
+    EXPECT_TRUE(Seen(row)) << "the " << row.name << " was not seen while it played: " << mostToy
+                           << " pixels of its colours at most in a frame, on " << toySeenAt.size() << " in all";
     if (fetched)
         EXPECT_GT(carriedFrames, 0) << "the pet did not bring the " << row.name << " home\n" << client.Log();
     if (row.play == Play::Fetch)
@@ -380,10 +444,6 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
 }
 
 constexpr Hue kNone{-1, -1, 0, 0};
-constexpr const char* kBubbleFilm = "the bubble's clear film shows its colours only at its rim, too few pixels on a busy "
-                                    "machine; HearthlingToyLooksTest checks its look";
-constexpr const char* kDiskChase = "the pet chasing a far-flung disk can still run past the window's bottom edge: "
-                                   "keeping it in view must also keep the disk within its reach";
 
 INSTANTIATE_TEST_SUITE_P(
     Toys, HearthlingToyTableTest,
@@ -393,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                30, Play::Fetch, true, nullptr},
         // The disk's green face (its white rim is the husky's colour too), seen nearly edge on as it waits.
         ToyRow{"flydisk", "tumblekin://doaction/id=23&toy=toy&script=flydisk", {{120, 165, 0.5, 0.3}, kNone}, 12,
-               Play::Fetch, true, kDiskChase},
+               Play::Fetch, true, nullptr},
         // An orange top and purple sides.
         ToyRow{"cube", "tumblekin://doaction/id=23&toy=toy&script=cube", {{22, 42, 0.6, 0.45}, {255, 295, 0.35, 0.3}},
                40, Play::Throw, true, nullptr},
@@ -409,8 +469,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Red links (the other links are cream, as the husky's light fur).
         ToyRow{"rope", "tumblekin://doaction/id=23&toy=rope&script=rope", {{350, 15, 0.6, 0.45}, kNone}, 20,
                Play::RopeToss, true, nullptr},
-        ToyRow{"Balloon", "tumblekin://doaction/id=23&toy=Balloon&script=Balloon", {{180, 215, 0.2, 0.25}, kNone}, 40,
-               Play::Watch, true, kBubbleFilm},
+        // The film's cyan at its rim (the husky's eyes are a deeper blue, its coat a blue grey).
+        ToyRow{"Balloon", "tumblekin://doaction/id=23&toy=Balloon&script=Balloon", {{170, 195, 0.15, 0.2}, kNone}, 40,
+               Play::Blow, true, nullptr},
         ToyRow{"dragonFly", "tumblekin://doaction/id=23&toy=dragonFly", {{160, 190, 0.5, 0.25}, kNone}, 20,
                Play::Watch, false, nullptr}),
     [](const testing::TestParamInfo<ToyRow>& info) { return std::string(info.param.name); });
