@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int kCheckMs = 1000;
+constexpr int kPriorityCheckMs = 1000;
 } // namespace
 
 EnginePriority::EnginePriority()
@@ -18,7 +18,7 @@ EnginePriority::EnginePriority()
     const int own = ::getpriority(PRIO_PROCESS, 0);
     niceness_ = std::min(19, (own == -1 && errno != 0 ? 0 : own) + kLower);
     connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
-    timer_.start(kCheckMs);
+    timer_.start(kPriorityCheckMs);
 }
 
 void EnginePriority::Check()
