@@ -179,11 +179,18 @@ bool CFetchToy::Turn(float dt, bool keep)
     TurnElapsed += dt;
     if (DogNode)
     {
+        // The figures may come from a script: a turn or step by no number would take the pet out of the scene.
         if (TurningTotalTime > 0.0f)
-            DogNode->yaw(TurnAngle * (dt / TurningTotalTime));
+        {
+            const Ogre::Radian turn = TurnAngle * (dt / TurningTotalTime);
+            if (std::isfinite(turn.valueRadians()))
+                DogNode->yaw(turn);
+        }
         if (keep)
             OnceTurningTime = 1.0f;
-        DogNode->translate(Facing() * (TurnSpeed * dt * OnceTurningTime));
+        const float step = TurnSpeed * dt * OnceTurningTime;
+        if (std::isfinite(step))
+            DogNode->translate(Facing() * step);
     }
     if (!keep)
     {

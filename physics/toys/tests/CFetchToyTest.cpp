@@ -187,9 +187,15 @@ TEST_F(CFetchToyTest, AToyAtNoNumberNeitherTurnsNorMovesThePet)
         toy->Turning(0.2f);
         toy->PursuitStep(0.1f);
     }
+    // Nor does a script's turn by a time or speed that is no number.
+    toy->CalculateTurningAngle(pet->getPosition() + Ogre::Vector3(-2.0f, 0.0f, 0.0f));
+    toy->Turning(std::nanf(""));
+    toy->TurnSpeed = std::nanf("");
+    toy->Turning(0.1f);
+    toy->TurnSpeed = 0.0f;
     EXPECT_FALSE(pet->getPosition().isNaN());
     EXPECT_FALSE(pet->getOrientation().isNaN());
-    EXPECT_EQ(pet->getOrientation(), facing);
+    EXPECT_TRUE(pet->getOrientation().equals(facing, Ogre::Degree(30))) << "turned by more than the last step";
     EXPECT_TRUE(pet->getPosition().positionEquals(before, 1.0f)) << "the pet ran off to " << pet->getPosition() << " from " << before;
 }
 
