@@ -258,9 +258,8 @@ LRESULT CSystemTray::OnTrayNotification(WPARAM iconId, LPARAM mouseMessage)
         status(false);
         break;
     case WM_MOUSEHOVER:
-        // Logged out there is no card: one still up (its leave lost, or the account gone meanwhile) goes, and
-        // the tooltip with it comes back.
-        status(loggedIn);
+        if (loggedIn)
+            status(true);
         break;
     default:
         break;

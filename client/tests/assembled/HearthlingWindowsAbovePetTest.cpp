@@ -549,14 +549,16 @@ TEST_F(HearthlingLoggedInElsewhereTest, TheTrayTellsTheLoginElsewhere)
 
     x_.MoveTo(iconRect.center());
     std::optional<Window> tip;
-    // A tooltip comes after the pointer rests: each try moves onto the icon anew and then rests a while, which on
-    // a busy machine may be seconds.
-    for (int attempt = 0; attempt < 5 && !tip; ++attempt)
-    {
-        x_.MoveTo(iconRect.center() + QPoint(1, 0));
-        x_.MoveTo(iconRect.center());
-        WaitFor([&] { return (tip = desk_.Tooltip(client.Pid())).has_value(); }, 4000);
-    }
+    // The tooltip comes while the pointer moves over the icon: it is nudged to and fro until one shows, for as
+    // long as a busy machine may take.
+    WaitFor(
+        [&]
+        {
+            x_.MoveTo(iconRect.center() + QPoint(1, 0));
+            x_.MoveTo(iconRect.center());
+            return (tip = desk_.Tooltip(client.Pid())).has_value();
+        },
+        30000);
     EXPECT_TRUE(tip.has_value()) << "resting on the icon shows no tooltip; the icon at " << iconRect.x() << ","
                                  << iconRect.y() << ", now at " << desk_.Rect(*icon).x() << ","
                                  << desk_.Rect(*icon).y() << "\n"

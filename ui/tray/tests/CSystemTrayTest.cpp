@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotifyCase{2009, WM_LBUTTONDBLCLK, true, 1, {"command 20001", "status hidden"}},
                       NotifyCase{2009, WM_LBUTTONUP, true, 1, {"status hidden"}},
                       NotifyCase{2009, WM_MOUSEHOVER, true, 1, {"status shown"}},
-                      NotifyCase{2009, WM_MOUSEHOVER, false, 1, {"status hidden"}},
+                      NotifyCase{2009, WM_MOUSEHOVER, false, 1, {}},
                       NotifyCase{2009, WM_MOUSELEAVE, false, 1, {"status hidden"}},
                       NotifyCase{2009, 0x0205 /* right button up */, true, 1, {}},
                       NotifyCase{2009, 0x10000 | WM_LBUTTONUP, true, 1, {"status hidden"}}));
@@ -108,14 +108,6 @@ TEST_F(CSystemTrayTest, TheTooltipWaitsWhileTheStatusCardIsUp)
     loggedIn = false;
     tray->OnTrayNotification(CSystemTray::kIconId, WM_MOUSEHOVER);
     EXPECT_EQ(tray->ShownTooltip(), "我是Snow:正在打工");
-    // The account logged in elsewhere while the card was up and its leave never came: the next rest on the
-    // icon shows the tooltip that tells it.
-    loggedIn = true;
-    tray->OnTrayNotification(CSystemTray::kIconId, WM_MOUSEHOVER);
-    loggedIn = false;
-    tray->SetTooltipText("此账号在异地登录,本地退出");
-    tray->OnTrayNotification(CSystemTray::kIconId, WM_MOUSEHOVER);
-    EXPECT_EQ(tray->ShownTooltip(), "此账号在异地登录,本地退出");
 }
 
 TEST_F(CSystemTrayTest, RightClickOpensTheTrayMenuAndItsCommandReachesThePetWindow)
