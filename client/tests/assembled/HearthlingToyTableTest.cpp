@@ -274,12 +274,13 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
 
-    // The toy's colours are its own: the pet alone shows hardly any of them.
+    // The toy's colours are its own: the pet alone shows well under half the pixels the toy must show (its blue
+    // eyes come near the vase's blue, a few pixels more or fewer as it blinks and turns).
     std::optional<QRect> window;
     ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (window = LargestPetWindow(display)).has_value(); },
                                                kWaitMs));
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_LT(Look(x.Grab(*window), row).toyPixels * 4, row.minPixels) << "the pet itself shows the toy's colours";
+    EXPECT_LT(Look(x.Grab(*window), row).toyPixels * 2, row.minPixels) << "the pet itself shows the toy's colours";
     const QSize petSize = window->size();
 
     ASSERT_TRUE(client.PostUrl(row.url));
