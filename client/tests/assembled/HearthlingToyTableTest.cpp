@@ -98,13 +98,52 @@ struct Frame
     int shownPixels = 0; ///< everything that is not the empty desktop
     QRect otherBox;      ///< what is shown and is not the toy: the pet (and any particles)
     int edgePixels = 0;  ///< pixels of the pet (not of the toy) on the window's outermost rows and columns
-    QPoint toyPoint;     ///< a toy pixel near the middle of the toy
+    QPoint toyPoint;     ///< a pixel of the toy's largest cluster near that cluster's middle
+    QRect mainBox;       ///< the box of the toy's largest cluster (the pet's blue eyes are apart from a vase)
 };
+
+/// The largest cluster of the toy's pixels: pixels no further than a dozen apart belong together, so a striped
+/// toy is one cluster and the pet's eyes, a hand's breadth away, another.
+std::vector<QPoint> LargestCluster(const std::vector<QPoint>& points, int w, int h)
+{
+    constexpr int kGap = 12;
+    std::vector<int> at(static_cast<std::size_t>(w) * h, -1);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        at[static_cast<std::size_t>(points[i].y()) * w + points[i].x()] = static_cast<int>(i);
+    std::vector<bool> taken(points.size(), false);
+    std::vector<QPoint> best;
+    for (std::size_t first = 0; first < points.size(); ++first)
+    {
+        if (taken[first])
+            continue;
+        std::vector<QPoint> cluster;
+        std::vector<std::size_t> open{first};
+        taken[first] = true;
+        while (!open.empty())
+        {
+            const QPoint p = points[open.back()];
+            open.pop_back();
+            cluster.push_back(p);
+            for (int y = std::max(0, p.y() - kGap); y <= std::min(h - 1, p.y() + kGap); ++y)
+                for (int x = std::max(0, p.x() - kGap); x <= std::min(w - 1, p.x() + kGap); ++x)
+                {
+                    const int i = at[static_cast<std::size_t>(y) * w + x];
+                    if (i >= 0 && !taken[static_cast<std::size_t>(i)])
+                    {
+                        taken[static_cast<std::size_t>(i)] = true;
+                        open.push_back(static_cast<std::size_t>(i));
+                    }
+                }
+        }
+        if (cluster.size() > best.size())
+            best.swap(cluster);
+    }
+    return best;
+}
 
 Frame Look(const QImage& shot, const ToyRow& row)
 {
     Frame f;
-    long sx = 0, sy = 0;
     const int w = shot.width(), h = shot.height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -118,7 +157,6 @@ Frame Look(const QImage& shot, const ToyRow& row)
                 ++f.toyPixels;
                 f.toyAt.emplace_back(x, y);
                 f.toyBox |= QRect(x, y, 1, 1);
-                sx += x, sy += y;
                 continue;
             }
             f.otherBox |= QRect(x, y, 1, 1);
@@ -127,19 +165,24 @@ Frame Look(const QImage& shot, const ToyRow& row)
         }
     if (f.toyPixels == 0)
         return f;
-    // The toy pixel nearest the toy's centre: a press there lands on the toy even when it is thin or bent.
-    const QPoint centre(static_cast<int>(sx / f.toyPixels), static_cast<int>(sy / f.toyPixels));
+    // The pixel of the toy's largest cluster nearest that cluster's centre: a press there lands on the toy even
+    // when it is thin or bent, and not on the pet's eyes when they share the toy's colour.
+    const std::vector<QPoint> main = LargestCluster(f.toyAt, w, h);
+    long mx = 0, my = 0;
+    for (const QPoint& p : main)
+    {
+        mx += p.x(), my += p.y();
+        f.mainBox |= QRect(p, QSize(1, 1));
+    }
+    const auto n = static_cast<long>(main.size());
+    const QPoint centre(static_cast<int>(mx / n), static_cast<int>(my / n));
     int best = -1;
-    for (int y = f.toyBox.top(); y <= f.toyBox.bottom(); ++y)
-        for (int x = f.toyBox.left(); x <= f.toyBox.right(); ++x)
-        {
-            const QRgb p = shot.pixel(x, y);
-            if (!Matches(row.colours[0], p) && !Matches(row.colours[1], p))
-                continue;
-            const int d = (QPoint(x, y) - centre).manhattanLength();
-            if (best < 0 || d < best)
-                best = d, f.toyPoint = QPoint(x, y);
-        }
+    for (const QPoint& p : main)
+    {
+        const int d = (p - centre).manhattanLength();
+        if (best < 0 || d < best)
+            best = d, f.toyPoint = p;
+    }
     return f;
 }
 
@@ -350,24 +393,29 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         // stay a while past its second.
         EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kToyCover).has_value(); }, 10000))
             << "the toy cover stays up";
-        // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up).
-        QRect lastBox;
+        // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up): the
+        // same place over a second, for a busy machine may show one frame to several grabs.
+        QRect restBox;
+        auto restSince = std::chrono::steady_clock::now();
         Frame still;
         const bool settled = uitest::ClientXDriver::WaitFor(
             [&]
             {
                 still = Look(x.Grab(*window), row);
+                const auto now = std::chrono::steady_clock::now();
                 const bool same = still.toyPixels >= row.minPixels &&
-                                  (still.toyBox.topLeft() - lastBox.topLeft()).manhattanLength() <= 2 &&
-                                  (still.toyBox.bottomRight() - lastBox.bottomRight()).manhattanLength() <= 2;
-                lastBox = still.toyBox;
-                return same;
+                                  (still.mainBox.topLeft() - restBox.topLeft()).manhattanLength() <= 2 &&
+                                  (still.mainBox.bottomRight() - restBox.bottomRight()).manhattanLength() <= 2;
+                if (!same)
+                    restBox = still.mainBox, restSince = now;
+                return same && now - restSince >= std::chrono::milliseconds(1000);
             },
-            20000);
+            30000);
         ASSERT_TRUE(settled) << "the " << row.name << " does not come to rest to be taken";
         waiting = still;
         // Taken where it shows, held still a moment (the fling is measured from there), flung up and away.
         const QPoint at = window->topLeft() + waiting.toyPoint;
+        const std::string before = client.Log();
         x.MoveTo(at);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         x.Press(true);
@@ -379,9 +427,15 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         x.Press(false);
-        ASSERT_TRUE(client.WaitForLog(std::string("TOYTABLE chasing ") + row.name, 10000))
-            << "the first press did not take the " << row.name << "\n"
-            << client.Log();
+        const bool taken = client.WaitForLog(std::string("TOYTABLE chasing ") + row.name, 10000);
+        if (!taken && std::getenv("HL_TOY_PICTURES"))
+            x.Grab(*window).save(QString::fromUtf8(std::getenv("HL_TOY_PICTURES")) + "/missed-" + row.name + ".png");
+        ASSERT_TRUE(taken) << "the first press did not take the " << row.name << ": pressed at "
+                           << waiting.toyPoint.x() << "," << waiting.toyPoint.y() << " of the window, the toy's box "
+                           << waiting.mainBox.x() << "," << waiting.mainBox.y() << " " << waiting.mainBox.width()
+                           << "x" << waiting.mainBox.height() << ", " << waiting.toyPixels
+                           << " pixels of its colours; the console after the press:\n"
+                           << client.Log().substr(std::min(before.size(), client.Log().size()));
     }
 
     const bool fetched = row.play == Play::Fetch || row.play == Play::RopeToss;
