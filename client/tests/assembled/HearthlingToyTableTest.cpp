@@ -393,9 +393,10 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         // stay a while past its second.
         EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kToyCover).has_value(); }, 10000))
             << "the toy cover stays up";
-        // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up): the
-        // same place over a second, for a busy machine may show one frame to several grabs.
-        QRect restBox;
+        // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up): its
+        // middle in the same place over a second, for a busy machine may show one frame to several looks. A ball
+        // turning where it lies shows its bands in other places: a quarter of the toy's size is the same place.
+        QPoint restAt(-1000, -1000);
         auto restSince = std::chrono::steady_clock::now();
         Frame still;
         const bool settled = uitest::ClientXDriver::WaitFor(
@@ -403,11 +404,12 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
             {
                 still = Look(x.Grab(*window), row);
                 const auto now = std::chrono::steady_clock::now();
+                const QPoint centre = still.mainBox.center();
+                const int near = std::max(3, std::min(still.mainBox.width(), still.mainBox.height()) / 4);
                 const bool same = still.toyPixels >= row.minPixels &&
-                                  (still.mainBox.topLeft() - restBox.topLeft()).manhattanLength() <= 2 &&
-                                  (still.mainBox.bottomRight() - restBox.bottomRight()).manhattanLength() <= 2;
+                                  std::abs(centre.x() - restAt.x()) <= near && std::abs(centre.y() - restAt.y()) <= near;
                 if (!same)
-                    restBox = still.mainBox, restSince = now;
+                    restAt = centre, restSince = now;
                 return same && now - restSince >= std::chrono::milliseconds(1000);
             },
             30000);

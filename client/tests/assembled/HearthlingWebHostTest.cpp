@@ -246,7 +246,8 @@ TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageSta
 
 TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoesOn)
 {
-    // A page that takes 16 MiB more every 50 ms and keeps it, on a server of its own.
+    // A page that takes 16 MiB more every 200 ms and keeps it, on a server of its own. It takes little of the
+    // processor meanwhile: a page that wants a processor for long is ended for that first on a busy machine.
     const std::filesystem::path pages =
         std::filesystem::temp_directory_path() / ("hl-web-hog-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pages / "hog");
@@ -254,7 +255,7 @@ TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoes
     std::ofstream(pages / "hog" / "index.html")
         << "<!DOCTYPE html><html><body style='margin:0;background:#602080'><script>"
            "var kept = []; setInterval(function () { var a = new Uint8Array(16 << 20); a.fill(7); kept.push(a); },"
-           " 50);</script></body></html>";
+           " 200);</script></body></html>";
     JumpStandin hogServer(pages / "server", pages.string());
     ASSERT_FALSE(hogServer.Origin().empty()) << hogServer.Log();
 
