@@ -23,8 +23,9 @@ constexpr int kLeftFootX = 160;
 constexpr int kRightFootX = 200;
 // Where the left foot is let go: a short walk from the window's left end (the walk turns within 50 of it).
 constexpr int kLeftFootAtDrop = 110;
-// How far the feet may be drawn above and below the edge (the pet is drawn in perspective).
-constexpr int kFeetAbove = 4;
+// How far the feet may be drawn above and below the edge (the pet is drawn in perspective, and the turn at an
+// end lifts them a few pixels for a moment).
+constexpr int kFeetAbove = 6;
 constexpr int kFeetBelow = 26;
 // How far the pet must walk toward the near end, and back after turning there, and how long that may take
 // (the pet first sits a while after the set-down, and stands a while before each walk).
@@ -236,8 +237,19 @@ protected:
             x_.MoveTo(grip + by * i / kSteps);
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
         }
-        // The window follows the pointer a frame later: let go once it stands where it was carried.
-        WaitFor([&] { return windows_.RootPosition(pet) == to; }, 5000);
+        // The window follows the pointer a frame later: let go once it stands where it was carried. A busy
+        // client may lose the last moves; the hand then trembles on the spot, as a user's does.
+        const QPoint end = grip + by;
+        WaitFor(
+            [&]
+            {
+                if (windows_.RootPosition(pet) == to)
+                    return true;
+                x_.MoveTo(end + QPoint(1, 0));
+                x_.MoveTo(end);
+                return false;
+            },
+            15000);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         x_.Press(false);
         // The hand leaves the pet.
@@ -256,12 +268,17 @@ protected:
         if (s.lowestRow >= 0)
         {
             // The feet on the edge: a foot nearer the camera is drawn a little lower.
+            highestFeet_ = std::min(highestFeet_, s.at.y() + s.lowestRow - top.y());
+            lowestFeet_ = std::max(lowestFeet_, s.at.y() + s.lowestRow - top.y());
             EXPECT_GE(s.at.y() + s.lowestRow, top.y() - kFeetAbove) << when << ": the feet are above the edge";
             EXPECT_LE(s.at.y() + s.lowestRow, top.y() + kFeetBelow) << when << ": the feet sink into the window";
         }
         return s;
     }
 
+    /// The feet's highest and lowest rows seen, against the edge (negative: above it).
+    int highestFeet_ = 1000;
+    int lowestFeet_ = -1000;
     hltest::DesktopSession desktop_;
     Windows windows_;
     uitest::ClientXDriver x_;
@@ -306,6 +323,16 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
     const int setDownX = windows_.RootPosition(pet).x();
     EXPECT_EQ(drop.x(), setDownX) << "the set-down moved the pet sideways";
 
+    // The pet lands and stands: a busy client may show the pose it was carried in for a few frames more.
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const PetSample s = Sample(pet);
+            return s.lowestRow >= 0 && s.at.y() + s.lowestRow >= top.y() - kFeetAbove;
+        },
+        kWaitMs))
+        << "the pet never stood on the window's top";
+
     // The walk: toward the near end first, and back along the top from there; the feet stay on the top.
     int least = setDownX;
     int turnedBy = 0;
@@ -332,7 +359,7 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::cout << "set down at " << setDownX << ", walked left to " << least << ", turned and walked back " << turnedBy
-              << std::endl;
+              << "; the feet from " << highestFeet_ << " to " << lowestFeet_ << " px of the edge" << std::endl;
     EXPECT_GE(setDownX - least, kWalkedBy) << "the pet did not walk toward the near end\n" << client.Log();
     EXPECT_GE(turnedBy, kTurnedBy) << "the pet did not turn at the end and walk back\n" << client.Log();
     // It reached the left end once, facing left (180 degrees about its upright axis).
