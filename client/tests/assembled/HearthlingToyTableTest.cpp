@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -97,6 +98,7 @@ struct Frame
     QRect toyBox;
     int shownPixels = 0; ///< everything that is not the empty desktop
     QRect otherBox;      ///< what is shown and is not the toy: the pet (and any particles)
+    QRect brightOtherBox; ///< the same without dark pixels (the pet's shadow)
     int edgePixels = 0;  ///< pixels of the pet (not of the toy) on the window's outermost rows and columns
     QPoint toyPoint;     ///< a pixel of the toy's largest cluster near that cluster's middle
     QRect mainBox;       ///< the box of the toy's largest cluster (the pet's blue eyes are apart from a vase)
@@ -160,6 +162,8 @@ Frame Look(const QImage& shot, const ToyRow& row)
                 continue;
             }
             f.otherBox |= QRect(x, y, 1, 1);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) >= 64)
+                f.brightOtherBox |= QRect(x, y, 1, 1);
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
                 ++f.edgePixels;
         }
@@ -223,6 +227,34 @@ std::optional<QRect> LargestPetWindow(Display* display)
     XSync(display, False);
     visit(DefaultRootWindow(display));
     return best;
+}
+
+/// The first viewable window of this size, whatever its title (the cover that opens a game has none).
+std::optional<QRect> WindowOfSize(Display* display, QSize size)
+{
+    std::optional<QRect> found;
+    std::function<void(Window)> visit = [&](Window window)
+    {
+        XWindowAttributes a;
+        if (!found && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable &&
+            a.width == size.width() && a.height == size.height())
+        {
+            int x = 0, y = 0;
+            Window child;
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            found = QRect(x, y, a.width, a.height);
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!found && XQueryTree(display, window, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count; ++i)
+                visit(children[i]);
+        if (children)
+            XFree(children);
+    };
+    XSync(display, False);
+    visit(DefaultRootWindow(display));
+    return found;
 }
 
 // Marks what the test waits for: each toy's start, its first frame on the way home, its end.
@@ -327,7 +359,33 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     const QSize petSize = window->size();
 
     ASSERT_TRUE(client.PostUrl(row.url));
-    ASSERT_TRUE(client.WaitForLog(std::string("TOYTABLE started ") + row.name, kWaitMs)) << client.Log();
+    // The cloud of dust that opens the game stays round the pet's feet, inside the cover window that shows it:
+    // it neither fills the cover nor is cut by its edges.
+    const auto posted = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> started;
+    int coverFrames = 0;
+    while (std::chrono::steady_clock::now() - posted < std::chrono::milliseconds(kWaitMs))
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!started && client.CountInLog(std::string("TOYTABLE started ") + row.name) > 0)
+            started = now;
+        const std::optional<QRect> cover = WindowOfSize(display, kToyCover);
+        if (cover)
+        {
+            const Frame f = Look(x.Grab(*cover), row);
+            ++coverFrames;
+            const int area = cover->width() * cover->height();
+            EXPECT_LE(f.shownPixels * 100, area * 45) << "the dust covers " << f.shownPixels << " of " << area;
+            EXPECT_LE(f.edgePixels, 8) << "the dust is cut by the cover's edges: " << f.edgePixels << " pixels";
+            if (HasFailure())
+                break;
+        }
+        else if (started && (coverFrames > 0 || now - *started > std::chrono::milliseconds(3000)))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::cout << "the cover was seen in " << coverFrames << " looks" << std::endl;
+    ASSERT_TRUE(started.has_value()) << client.Log();
     // A toy that does not widen the window plays in the pet window as it is now (it may have taken its size
     // from the desktop meanwhile).
     if (!row.widensWindow)
@@ -336,10 +394,10 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     window = x.WaitForWindow(size, kWaitMs);
     ASSERT_TRUE(window) << "no pet window of " << size.width() << "x" << size.height() << "\n" << client.Log();
 
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // The toy shows before anything is done with it, once the cover that opens the game has gone. The soap
     // bubble is clear but for its rim and is first blown at the pet's belly, where the pet's body behind it may
     // hide most of its colours, so it is looked for in every frame once it is set going (below).
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Frame waiting;
     const bool shown = uitest::ClientXDriver::WaitFor(
         [&]
@@ -391,7 +449,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     {
         // A press while the toy cover that opens the game is still up is the cover's; on a busy machine it may
         // stay a while past its second.
-        EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kToyCover).has_value(); }, 10000))
+        EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !WindowOfSize(display, kToyCover).has_value(); }, 10000))
             << "the toy cover stays up";
         // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up): its
         // middle in the same place over a second, for a busy machine may show one frame to several looks. A ball
@@ -457,11 +515,11 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         Check(shot, comingBack ? "on the way home" : "playing");
         if (comingBack && row.play == Play::Fetch)
         {
-            // On the way home the toy hangs in the pet's mouth: a small thing beside the pet, not wider than
-            // half its length (a toy carried at the wrong scale is wider than the whole pet).
+            // On the way home the toy hangs in the pet's mouth: a small thing beside the pet, narrower than the
+            // pet is high (a toy carried at the wrong scale is wider than the whole pet). The pet's height, from
+            // its ears to its feet, whichever way it runs: its length would take in a pale toy's white parts.
             const Frame f = Look(shot, row);
-            // The pet's length: the larger side of its box, whichever way it runs.
-            const int pet = std::max(f.otherBox.width(), f.otherBox.height());
+            const int pet = f.brightOtherBox.height();
             if (f.toyPixels > 0 && pet > 0)
             {
                 ++carriedFrames;
@@ -488,7 +546,10 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     if (fetched)
         EXPECT_GT(carriedFrames, 0) << "the pet did not bring the " << row.name << " home\n" << client.Log();
     if (row.play == Play::Fetch)
-        EXPECT_LE(widest, 0.5) << "the carried " << row.name << " is " << widest << " times as wide as the pet";
+        std::cout << "the carried " << row.name << " is at most " << widest << " of the pet's height wide, in "
+                  << carriedFrames << " frames" << std::endl;
+    if (row.play == Play::Fetch)
+        EXPECT_LE(widest, 0.75) << "the carried " << row.name << " is " << widest << " times as wide as the pet is high";
     SavePicture();
 
     EXPECT_EQ(0, client.CountInLog("toy refused"));
