@@ -53,6 +53,29 @@ bool WaitFor(const std::function<bool()>& done, int ms)
     return done();
 }
 
+/// Whether the keyboard goes to a window whose middle is inside `rect` on the screen (the dialog or a field of
+/// it): the window manager hands the focus over a moment after the click, and keys typed before go elsewhere.
+bool FocusInside(const QRect& rect)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    bool inside = false;
+    XWindowAttributes a;
+    if (focus != None && focus != PointerRoot && XGetWindowAttributes(display, focus, &a))
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(display, focus, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        inside = rect.contains(QPoint(x + a.width / 2, y + a.height / 2));
+    }
+    XCloseDisplay(display);
+    return inside;
+}
+
 } // namespace
 
 /// The assembled client on an X desktop with a window manager and a compositor, online against the
@@ -155,8 +178,9 @@ TEST_F(HearthlingDesktopTest, OnlineStartShowsTheLoginDialogAndTheExitDialogKeep
         desktop.Screenshot().save(QString("%1/dialogs-client-login.png").arg(shots));
     }
 
-    // Typed in and sent with Enter, in the dialog itself.
+    // Typed in and sent with Enter, in the dialog itself, once it has the keyboard.
     x.Click(login->topLeft() + QPoint(81 + 70, 117 + 12));
+    ASSERT_TRUE(WaitFor([&] { return FocusInside(*login); }, 10000)) << "the click gave the dialog no keyboard";
     x.Type("husky");
     x.Click(login->topLeft() + QPoint(81 + 70, 148 + 12));
     x.Type("secret");
