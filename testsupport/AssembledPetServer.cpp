@@ -2,6 +2,8 @@
 
 #include "platform/MD5.h"
 
+#include <iostream>
+
 namespace
 {
 std::string Md5Hex(const std::string& text)
@@ -34,5 +36,10 @@ AssembledPetServer::~AssembledPetServer()
 
 bool AssembledPetServer::WaitForLogin(int timeoutMs) const
 {
-    return PetServerStandin::WaitFor([this] { return server_->Logins() > 0 && server_->Registered() > 0; }, timeoutMs);
+    if (PetServerStandin::WaitFor([this] { return server_->Logins() > 0 && server_->Registered() > 0; }, timeoutMs))
+        return true;
+    // What the server saw tells a client that never came from one that logged in and did not register.
+    std::cerr << "the pet server stand-in waited " << timeoutMs << " ms for a login: " << server_->Logins()
+              << " logins, " << server_->Registered() << " registrations" << std::endl;
+    return false;
 }
