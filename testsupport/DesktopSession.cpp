@@ -38,12 +38,49 @@ DesktopSession::DesktopSession()
     {
         windowManager_ = Spawn("openbox", "--sm-disable");
         WaitFor([this] { return WindowManagerRuns(); }, 5000);
+        if (WindowManagerRuns())
+            WaitUntilManaging();
     }
     if (!CompositorRuns())
     {
         compositor_ = Spawn("xcompmgr", "-n");
         WaitFor([this] { return CompositorRuns(); }, 5000);
     }
+}
+
+void DesktopSession::WaitUntilManaging()
+{
+    // The manager names itself before it has finished starting, and on a busy machine a window mapped in that
+    // time was never shown. A window of our own, framed and shown by it, says it has started.
+    const Window root = DefaultRootWindow(display_);
+    const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 8, 8, 0, 0, 0);
+    XMapWindow(display_, probe);
+    XSync(display_, False);
+    QElapsedTimer asked;
+    asked.start();
+    WaitFor(
+        [&]
+        {
+            XWindowAttributes attributes;
+            Window parent = 0, *children = nullptr, top = 0;
+            unsigned count = 0;
+            if (XQueryTree(display_, probe, &top, &parent, &children, &count) && children)
+                XFree(children);
+            if (XGetWindowAttributes(display_, probe, &attributes) && attributes.map_state == IsViewable &&
+                parent != root)
+                return true;
+            if (asked.elapsed() > 2000)
+            {
+                // Asked while the manager was starting: ask again.
+                XMapWindow(display_, probe);
+                XSync(display_, False);
+                asked.restart();
+            }
+            return false;
+        },
+        30000);
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
 }
 
 DesktopSession::~DesktopSession()

@@ -24,6 +24,8 @@ public:
 private:
     bool WindowManagerRuns() const;
     bool CompositorRuns() const;
+    /// Waits (bounded) until the window manager frames and shows a window of ours.
+    void WaitUntilManaging();
     pid_t Spawn(const char* program, const char* option);
 
     _XDisplay* display_ = nullptr;
