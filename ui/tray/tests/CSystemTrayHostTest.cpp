@@ -154,16 +154,24 @@ TEST_F(CSystemTrayHostTest, CursorRestingOnTheIconSendsOneHoverNoticeAndLeavingI
     ASSERT_EQ(tray.Create("翻滚仔", 2092, false), 1);
     ASSERT_TRUE(WaitFor([&] { return !tray.IconRect().isEmpty(); }, 10000));
     EXPECT_TRUE(tray.WatchingHover()) << "the cursor is watched while the icon is shown";
-    const QRect icon = tray.IconRect();
+    QRect icon = tray.IconRect();
 
-    // The real pointer comes to rest on the icon: one hover notice, however long it rests.
-    RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
-    ASSERT_TRUE(WaitFor([&] { return !notices.empty(); }, 5000)) << "no hover notice";
+    // The real pointer comes to rest on the icon: one hover notice, however long it rests. On a busy machine the
+    // tray host may still be laying its icons out: the pointer goes to where the icon is now.
+    const bool hovered = WaitFor(
+        [&]
+        {
+            icon = tray.IconRect();
+            RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
+            return WaitFor([&] { return !notices.empty(); }, 1000);
+        },
+        15000);
+    ASSERT_TRUE(hovered) << "no hover notice";
     WaitFor([] { return false; }, 3 * CSystemTray::kHoverPollMs);
     EXPECT_EQ(notices, (std::vector<LPARAM>{WM_MOUSEHOVER}));
 
     RunTool("xdotool", {"mousemove", QString::number(icon.x() - 200), QString::number(icon.y() - 200)});
-    ASSERT_TRUE(WaitFor([&] { return notices.size() == 2; }, 5000)) << "no leave notice";
+    ASSERT_TRUE(WaitFor([&] { return notices.size() == 2; }, 15000)) << "no leave notice";
     EXPECT_EQ(notices.back(), WM_MOUSELEAVE);
 }
 
