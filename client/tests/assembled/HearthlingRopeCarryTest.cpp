@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -178,20 +179,26 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     wide = x.WaitForWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide) << client.Log();
     ASSERT_TRUE(frames(2));
-    // The user aims at the rope once it hangs still, as it does soon after the game starts.
+    // The user aims at the rope once it hangs still, as it does soon after the game starts: its middle in the
+    // same place for a second (two looks alike may be one frame, or a swing's two ends).
     QImage before;
     Pixels hanging;
-    QRect lastBox;
+    QPoint restAt(-1000, -1000);
+    auto restSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
         [&]
         {
             hanging = GreenPixels(before = x.Grab(*wide));
-            const bool still = hanging.count > 20 && (hanging.box.topLeft() - lastBox.topLeft()).manhattanLength() <= 2 &&
-                               (hanging.box.bottomRight() - lastBox.bottomRight()).manhattanLength() <= 2;
-            lastBox = hanging.box;
-            return still;
+            const auto now = std::chrono::steady_clock::now();
+            const QPoint centre = hanging.box.center();
+            const int near = std::max(3, std::min(hanging.box.width(), hanging.box.height()) / 4);
+            const bool same = hanging.count > 20 && std::abs(centre.x() - restAt.x()) <= near &&
+                              std::abs(centre.y() - restAt.y()) <= near;
+            if (!same)
+                restAt = centre, restSince = now;
+            return same && now - restSince >= std::chrono::milliseconds(1000);
         },
-        20000))
+        30000))
         << "the rope does not hang still";
     const QPoint grip = Middle(before, hanging);
     QPoint at = wide->topLeft() + grip;
