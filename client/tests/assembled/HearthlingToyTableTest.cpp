@@ -200,32 +200,48 @@ int EmptyConsoleLines(const std::string& log)
     return count;
 }
 
+/// Every viewable window under the root, with its rectangle on the screen, until `visit` says it has found
+/// what it looks for.
+void ForEachViewable(Display* display, const std::function<bool(Window, const QRect&)>& visit)
+{
+    std::function<bool(Window)> walk = [&](Window window)
+    {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable)
+        {
+            int x = 0, y = 0;
+            Window child;
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            if (visit(window, QRect(x, y, a.width, a.height)))
+                return true;
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        bool done = false;
+        if (XQueryTree(display, window, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count && !done; ++i)
+                done = walk(children[i]);
+        if (children)
+            XFree(children);
+        return done;
+    };
+    XSync(display, False);
+    walk(DefaultRootWindow(display));
+}
+
 /// The pet window: the mapped window titled as the pet's with the largest area (the pet's window is the
 /// largest the client shows while no dialog is open).
 std::optional<QRect> LargestPetWindow(Display* display)
 {
     std::optional<QRect> best;
-    std::function<void(Window)> visit = [&](Window window)
-    {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable &&
-            X11WindowTitle(display, window) == "翻滚仔" && (!best || a.width * a.height > best->width() * best->height()))
-        {
-            int x = 0, y = 0;
-            Window child;
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-            best = QRect(x, y, a.width, a.height);
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count; ++i)
-                visit(children[i]);
-        if (children)
-            XFree(children);
-    };
-    XSync(display, False);
-    visit(DefaultRootWindow(display));
+    ForEachViewable(display,
+                    [&](Window window, const QRect& rect)
+                    {
+                        if (X11WindowTitle(display, window) == "翻滚仔" &&
+                            (!best || rect.width() * rect.height() > best->width() * best->height()))
+                            best = rect;
+                        return false;
+                    });
     return best;
 }
 
@@ -233,27 +249,13 @@ std::optional<QRect> LargestPetWindow(Display* display)
 std::optional<QRect> WindowOfSize(Display* display, QSize size)
 {
     std::optional<QRect> found;
-    std::function<void(Window)> visit = [&](Window window)
-    {
-        XWindowAttributes a;
-        if (!found && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable &&
-            a.width == size.width() && a.height == size.height())
-        {
-            int x = 0, y = 0;
-            Window child;
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-            found = QRect(x, y, a.width, a.height);
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!found && XQueryTree(display, window, &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count; ++i)
-                visit(children[i]);
-        if (children)
-            XFree(children);
-    };
-    XSync(display, False);
-    visit(DefaultRootWindow(display));
+    ForEachViewable(display,
+                    [&](Window, const QRect& rect)
+                    {
+                        if (rect.size() == size)
+                            found = rect;
+                        return found.has_value();
+                    });
     return found;
 }
 
