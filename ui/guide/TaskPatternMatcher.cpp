@@ -22,6 +22,10 @@ constexpr char kEscape = '%';
 constexpr const char* kSpecials = "^$*+?.([%-";
 // How many steps pass between two looks at the task's clock.
 constexpr long kTimeCheckSteps = 1 << 14;
+// What a call may cost grows with its subject by this many steps a byte: a pattern that looks at each place a
+// few times (a search, a one-character gsub, a capture of words) fits whatever the subject's size, while one
+// that backtracks over the rest of the subject from each place costs the subject's length a byte and is refused.
+constexpr long kStepsPerSubjectByte = 16;
 
 struct MatchState
 {
@@ -31,6 +35,7 @@ struct MatchState
     lua_State* L;
     const Limits* limits;
     long steps;
+    long maxSteps;
     int depth;
     int level;
     struct
@@ -48,7 +53,7 @@ unsigned char Byte(char c)
 void Step(MatchState* ms, long count = 1)
 {
     ms->steps += count;
-    if (ms->steps > ms->limits->maxSteps)
+    if (ms->steps > ms->maxSteps)
         luaL_error(ms->L, "pattern too costly for a subject of %d bytes", static_cast<int>(ms->srcEnd - ms->srcInit));
     if ((ms->steps & (kTimeCheckSteps - 1)) < count && ms->limits->checkTime)
         ms->limits->checkTime(ms->L);
@@ -60,6 +65,7 @@ void InitState(MatchState* ms, lua_State* L, const Limits* limits, const char* s
     ms->L = L;
     ms->limits = limits;
     ms->steps = 0;
+    ms->maxSteps = limits->maxSteps + kStepsPerSubjectByte * static_cast<long>(ls);
     ms->depth = kMaxDepth;
     ms->level = 0;
     ms->srcInit = s;
@@ -455,12 +461,12 @@ int FindAux(lua_State* L, bool find)
     }
     if (find && (lua_toboolean(L, 4) || NoSpecials(p, lp)))
     {
-        // A plain search compares the needle at every place in the worst case.
-        const double cost = (static_cast<double>(ls) + 1.0) * (static_cast<double>(lp) + 1.0);
-        if (cost > static_cast<double>(limits->maxSteps))
-            luaL_error(L, "pattern too costly for a subject of %d bytes", static_cast<int>(ls));
+        // A plain search takes time in proportion to the subject and the needle together (the C library's
+        // search does not backtrack), so it needs no budget: the task's clock is looked at after it.
         const char* found =
             lp == 0 ? s + init - 1 : static_cast<const char*>(memmem(s + init - 1, ls - init + 1, p, lp));
+        if (limits->checkTime)
+            limits->checkTime(L);
         if (found)
         {
             lua_pushinteger(L, found - s + 1);

@@ -172,9 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "local s = string.rep('a', 3000) s:gsub('a*a*b', '') "
                     "for m in s:gmatch('(a*)(a*)b') do end task = {}",
                     "pattern too costly"},
-        HostileCase{"plain search of a long needle",
-                    "local s = string.rep('a', 4000000) task = { s:find(s:sub(2000000) .. 'b', 1, true) }",
-                    "pattern too costly"},
         HostileCase{"cheap searches in a loop",
                     "local s = string.rep('a', 200000) for i = 1, 1e9 do s:find('b', 1, true) end", "time limit"},
         HostileCase{"library calls in a loop",

@@ -82,7 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         "(function() local n = 0 for _ in ('abc'):gmatch('') do n = n + 1 end return n end)()",
         "('x'):rep(3):find('x', -2)", "string.find('a', '[a')", "string.find('a', 'a%')", "string.gsub('a', 'a', '%2')",
         "string.find('a', '%f')", "string.match('a', '(a')", "string.match('a', 'a)')", "string.gsub('abc', 'b', 1.5)",
-        "string.gsub('abc', 'b', function() return {} end)"));
+        "string.gsub('abc', 'b', function() return {} end)",
+        // Searches that pass over a long subject once are answered however long it is.
+        "string.find(string.rep('a', 1000000) .. 'b', 'b', 1, true)",
+        "(function() local r, n = string.gsub(string.rep('a', 1000000) .. 'b', 'a', 'x') "
+        "return #r, n, r:sub(-3) end)()",
+        "string.find(string.rep('a', 1000000) .. 'b', '[b]')", "#string.match(string.rep('a', 1000000) .. 'b', '%a+b')",
+        "(function() local n = 0 for _ in string.rep('ab ', 300000):gmatch('%a+') do n = n + 1 end return n end)()"));
 
 struct CostlyCase
 {
@@ -136,5 +142,25 @@ TEST(TaskPatternMatcherTest, LongCheapSearchesStillWork)
         << error;
     ASSERT_TRUE(state.ReadStepTexts(texts, error)) << error;
     EXPECT_EQ(texts, (std::vector<std::string>{"400001", "end", "200000"}));
+}
+
+TEST(TaskPatternMatcherTest, APlainSearchOfALongNeedleIsAnsweredSoon)
+{
+    TaskScriptState state;
+    ASSERT_TRUE(state.Open());
+    std::string error;
+    std::vector<std::string> texts;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        state.RunString("local s = string.rep('a', 4000000) "
+                        "task = { tostring(s:find(s:sub(2000000) .. 'b', 1, true)), s:find(s:sub(2000000), 1, true) }",
+                        error))
+        << error;
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(state.ReadStepTexts(texts, error)) << error;
+    EXPECT_EQ(texts, (std::vector<std::string>{"nil", "1", "2000001"}));
+    // A search that compared the needle at every place would take hours.
+    EXPECT_LT(took, std::chrono::seconds(10))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 } // namespace
