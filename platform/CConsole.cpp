@@ -1,5 +1,8 @@
 #include "platform/CConsole.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <iostream>
 #include <loki/Singleton.h>
 
@@ -20,6 +23,11 @@ const NamedColour kColours[] = {
 };
 
 constexpr const char* kReset = "\x1b[0m";
+
+constexpr const char* kPasswordKey = "password=";
+// Where a value in an address ends: at the next parameter or the fragment, or where the address itself ends in
+// a line of text.
+constexpr const char* kValueEnds = "&# \t\r\n\"'<>)]";
 } // namespace
 
 CConsole::CConsole() : output_(&std::cout) {}
@@ -49,10 +57,25 @@ void CConsole::WriteLine(const std::string& text, const std::string& colour)
 {
     const std::string sequence = ColourSequence(colour);
     if (sequence.empty())
-        *output_ << text << '\n';
+        *output_ << Masked(text) << '\n';
     else
-        *output_ << sequence << text << kReset << '\n';
+        *output_ << sequence << Masked(text) << kReset << '\n';
     output_->flush();
+}
+
+std::string CConsole::Masked(std::string text)
+{
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::size_t keyLength = std::strlen(kPasswordKey);
+    for (std::size_t at = lower.find(kPasswordKey); at != std::string::npos; at = lower.find(kPasswordKey, at + 1))
+    {
+        const std::size_t start = at + keyLength;
+        const std::size_t end = std::min(text.find_first_of(kValueEnds, start), text.size());
+        text.replace(start, end - start, "***");
+        lower.replace(start, end - start, "***");
+    }
+    return text;
 }
 
 std::string CConsole::ColourSequence(const std::string& colour)
