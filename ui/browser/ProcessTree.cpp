@@ -1,4 +1,4 @@
-#include "ui/browser/host/ProcessTree.h"
+#include "ui/browser/ProcessTree.h"
 
 #include <cstdlib>
 #include <dirent.h>

@@ -1,8 +1,9 @@
 #include "ui/browser/ProcessorTime.h"
 
+#include "ui/browser/ProcessTree.h"
+
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <unistd.h>
 
@@ -12,16 +13,10 @@ namespace
 /// account (0 where the kernel keeps none).
 double WaitedSeconds(long pid)
 {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* folder = ::opendir(tasks.c_str());
-    if (!folder)
-        return 0;
     unsigned long long waited = 0;
-    while (const dirent* entry = ::readdir(folder))
+    for (const pid_t tid : ProcessTree::Threads(static_cast<pid_t>(pid)))
     {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string path = tasks + "/" + entry->d_name + "/schedstat";
+        const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/schedstat";
         if (FILE* file = std::fopen(path.c_str(), "r"))
         {
             unsigned long long ran = 0, wait = 0;
@@ -30,7 +25,6 @@ double WaitedSeconds(long pid)
             std::fclose(file);
         }
     }
-    ::closedir(folder);
     return static_cast<double>(waited) / 1e9;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "ui/browser/host/EnginePriority.h"
 
-#include "ui/browser/host/ProcessTree.h"
+#include "ui/browser/ProcessTree.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,8 +13,10 @@ public:
 
     EnginePriority();
 
-private:
+    /// One look over the processes below the host; the timer calls it every second.
     void Check();
+
+private:
 
     QTimer timer_;
     int niceness_; // the engine's processes' nice value

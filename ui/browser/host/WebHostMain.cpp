@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLocalSocket>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
@@ -215,7 +216,11 @@ private:
                                        {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
                              });
             new PageMemoryWatch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
-            processorWatch_.Watch(view->page(), [id](const std::string& text) { Log(id, text, "red"); });
+            QWebEnginePage* watched = view->page();
+            processorWatch_.Watch(
+                watched, [watched] { return static_cast<long>(watched->renderProcessPid()); },
+                [watched] { return watched->url().toDisplayString().toStdString(); },
+                [id](const std::string& text) { Log(id, text, "red"); });
         }
         page.holder->show();
         pages_.emplace(id, std::move(page));
