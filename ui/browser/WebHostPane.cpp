@@ -26,6 +26,7 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -139,6 +140,10 @@ public:
             socket_->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
     }
     long Pid() const { return process_ ? static_cast<long>(process_->processId()) : 0; }
+    /// The mark of a request sent now: the host has read it once it answered an ask sent after it.
+    long RequestMark() const { return asked_; }
+    /// Whether the host has shown that it read a request of that mark.
+    bool Read(long mark) const { return answered_ > mark; }
 
 private:
     explicit HostLink(QObject* parent) : QObject(parent)
@@ -160,6 +165,7 @@ private:
             Lost("it did not answer for " + std::to_string(unanswered_ - 1) + " s");
             return;
         }
+        ++asked_;
         Send({{QStringLiteral("op"), QStringLiteral("ping")}});
     }
 
@@ -225,6 +231,8 @@ private:
     QTimer grace_;
     QTimer ask_;
     int unanswered_ = 0;
+    long asked_ = 0;    // asks sent to this host
+    long answered_ = 0; // asks it answered, in the order they were sent
 };
 
 class HostPane : public IBrowserPane
@@ -274,30 +282,33 @@ public:
         return true;
     }
 
-    /// The host went: the page with it, and the area is drawn blank.
-    void HostLost()
+    /// Whether the page last asked for was never read by the host, and was not asked of a new host before
+    /// (a page that ends its host each time is not asked for again).
+    bool Unread() const { return !request_.isEmpty() && !requestRetried_ && !HostLink::Instance().Read(requestMark_); }
+    /// The host went: the page with it, and the area is drawn blank. With retry the page last asked for is
+    /// asked of a new host; true when it was.
+    bool HostLost(bool retry)
     {
         id_ = 0;
         widget_->update();
+        return retry && Request(request_, true);
     }
 
     QWidget* Widget() override { return widget_; }
     void Navigate(const QUrl& url) override
     {
         url_ = url;
-        if (Attach())
-            HostLink::Instance().Send({{QStringLiteral("op"), QStringLiteral("nav")},
-                                       {QStringLiteral("id"), id_},
-                                       {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
+        Request(
+            {{QStringLiteral("op"), QStringLiteral("nav")}, {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}},
+            false);
     }
     void SetHtml(const QString& html, const QUrl& baseUrl) override
     {
         url_ = baseUrl;
-        if (Attach())
-            HostLink::Instance().Send({{QStringLiteral("op"), QStringLiteral("html")},
-                                       {QStringLiteral("id"), id_},
-                                       {QStringLiteral("html"), html},
-                                       {QStringLiteral("base"), baseUrl.toString(QUrl::FullyEncoded)}});
+        Request({{QStringLiteral("op"), QStringLiteral("html")},
+                 {QStringLiteral("html"), html},
+                 {QStringLiteral("base"), baseUrl.toString(QUrl::FullyEncoded)}},
+                false);
     }
     QUrl CurrentUrl() const override { return url_; }
 
@@ -368,12 +379,31 @@ private:
         id_ = 0;
     }
 
+    /// Sends a page request (nav or html, without the pane's id) to the host, started when needed, and keeps it
+    /// until the host has read it. A new request may be asked of a new host once more; a retried one not.
+    bool Request(const QJsonObject& request, bool retry)
+    {
+        request_ = request;
+        requestRetried_ = retry;
+        if (!Attach())
+            return false;
+        HostLink& link = HostLink::Instance();
+        requestMark_ = link.RequestMark();
+        QJsonObject message = request;
+        message.insert(QStringLiteral("id"), id_);
+        link.Send(message);
+        return true;
+    }
+
     BrowserPaneConfig config_;
     CommandSender sender_;
     QWidget* widget_; // owned by the parent widget until the pane goes
     ResizeWatch* resizeWatch_ = nullptr;
     QUrl url_;
     int id_ = 0;
+    QJsonObject request_;         // the last page asked for
+    long requestMark_ = 0;        // the host had read it once it answered an ask after this mark
+    bool requestRetried_ = false; // it was asked of a new host already
 };
 
 bool HostLink::Ensure(std::string& error)
@@ -420,6 +450,8 @@ bool HostLink::Ensure(std::string& error)
     process_ = process;
     socket_ = socket;
     unanswered_ = 0;
+    asked_ = 0;
+    answered_ = 0;
     ask_.start();
     connect(socket, &QLocalSocket::readyRead, this, [this] { Received(); });
     connect(socket, &QLocalSocket::disconnected, this, [this] { Lost("its channel closed"); });
@@ -457,7 +489,10 @@ void HostLink::Dispatch(const QJsonObject& message)
 {
     const QString op = message.value(QStringLiteral("op")).toString();
     if (op == QLatin1String("pong"))
+    {
+        ++answered_;
         return;
+    }
     if (op == QLatin1String("engine"))
     {
         EngineLine(message.value(QStringLiteral("text")).toString().toStdString());
@@ -482,6 +517,10 @@ void HostLink::Lost(const std::string& why)
 {
     if (!process_)
         return;
+    std::vector<HostPane*> unread;
+    for (const auto& [id, pane] : panes_)
+        if (pane->Unread())
+            unread.push_back(pane);
     const std::map<int, HostPane*> panes = std::move(panes_);
     panes_.clear();
     grace_.stop();
@@ -490,12 +529,16 @@ void HostLink::Lost(const std::string& why)
     EndTree(process);
     if (process->state() == QProcess::NotRunning)
         process->deleteLater();
+    // A page asked for that the host never read is asked of a new host: the user's request is not lost with a
+    // host that could not take it. The others are closed.
     bool told = false;
     for (const auto& [id, pane] : panes)
     {
-        pane->HostLost();
+        const bool reopened = pane->HostLost(std::find(unread.begin(), unread.end(), pane) != unread.end());
         if (!told)
             pane->Log("the web host ended (" + why + "): its pages are closed", "red");
+        if (reopened)
+            pane->Log("the page asked for, which it never took, opens in a new web host", "yellow");
         told = true;
     }
     if (!told)

@@ -1,9 +1,9 @@
 // The web engine runs in a program of its own: the client never loads it, the menu's page shows inside the
 // menu all the same, and once the last web window closed the host and the engine's processes end and the
 // client's memory is back near where it was before the first page. The next page starts a new host. The host
-// goes with a client that is killed, a host that stops answering is replaced, a page that takes memory or keeps
-// the processor busy is ended at its bound while the engine runs below the client's priority, and Enter and
-// Escape pressed on a page reach the page's window.
+// goes with a client that is killed, a host that stops answering is replaced (and a page asked of it shown by the
+// host that replaces it), a page that takes memory or keeps the processor busy is ended at its bound while the
+// engine runs below the client's priority, and Enter and Escape pressed on a page reach the page's window.
 #include "HearthlingWebSupport.h"
 
 #include <csignal>
@@ -197,6 +197,15 @@ TEST_F(HearthlingWebHostTest, AKilledClientLeavesNoProcessOfItsWebHostBehind)
 TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageStartsANewOne)
 {
     ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
+    // The page asked for while a host is stopped, in a colour of its own on a server of its own.
+    const std::filesystem::path pages =
+        std::filesystem::temp_directory_path() / ("hl-web-asked-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pages / "asked");
+    constexpr QRgb kAskedPage = 0x3070b0;
+    std::ofstream(pages / "asked" / "index.html")
+        << "<!DOCTYPE html><html><body style='margin:0;background:#3070b0'>asked</body></html>";
+    JumpStandin askedServer(pages / "server", pages.string());
+    ASSERT_FALSE(askedServer.Origin().empty()) << askedServer.Log();
     AssembledClient client(Options());
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
@@ -238,10 +247,30 @@ TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageSta
     EXPECT_GT(next, 0);
     EXPECT_NE(next, host);
 
+    // A page asked for while the host is stopped is not lost with it: the host that replaces it shows the page,
+    // without another request.
+    ASSERT_GT(next, 0);
+    const std::vector<pid_t> nextTree = Descendants(client.Pid());
+    const int silentBefore = client.CountInLog("did not answer");
+    ::kill(next, SIGSTOP);
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + askedServer.Origin() + "/asked/"));
+    EXPECT_TRUE(WaitFor([&] { return client.CountInLog("did not answer") > silentBefore; }, 15000)) << client.Log();
+    EXPECT_TRUE(WaitFor([&] { return (left = Living(nextTree)).empty(); }, 10000))
+        << left.size() << " processes of the second stopped host still run";
+    EXPECT_TRUE(
+        WaitFor([&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, kAskedPage).pageColoured > 0; }, kPageWaitMs))
+        << "the page asked for while the host was stopped never showed\n"
+        << client.Log();
+    const pid_t third = WebHost(client.Pid());
+    EXPECT_GT(third, 0);
+    EXPECT_NE(third, next);
+    ExpectPetFrames(pet, before, "a page asked of a stopped web host");
+
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
+    std::filesystem::remove_all(pages);
 }
 
 TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoesOn)

@@ -336,7 +336,9 @@ TEST_F(WebHostPaneTest, KeysHandedBackByTheHostReachThePagesWindow)
 struct SilentHostCase
 {
     const char* name;
-    const char* onOpen; // what the host does once the page is open
+    const char* onPage; // what the host does once a page is asked of it
+    bool stopped;
+    int asks; // the asks it is given before it is ended
     int endedWithinMs;
 };
 
@@ -349,41 +351,123 @@ class WebHostPaneSilenceTest : public WebHostPaneTest, public testing::WithParam
 {
 };
 
-/// A host that stops answering is ended, its page with it, and the next page starts a new host.
-TEST_P(WebHostPaneSilenceTest, AHostThatStopsAnsweringIsEndedAndReplaced)
+/// A host of our own making that answers the client's asks until a page is asked of it, then runs `onPage` (with
+/// `silent` to set). Each host writes what it was asked into `<log>.<its pid>`: "pong", "silent ping" and
+/// "nav <address>".
+QString SilentHost(const QTemporaryDir& dir, const QString& log, const QString& onPage)
+{
+    const QString script = dir.filePath(QStringLiteral("silent.py"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QStringLiteral("#!/usr/bin/python3\n"
+                              "import json, os, signal, socket\n"
+                              "s = socket.socket(fileno=3)\n"
+                              "log = open('%1.' + str(os.getpid()), 'a', buffering=1)\n"
+                              "silent = False\n"
+                              "for line in s.makefile('r'):\n"
+                              "    m = json.loads(line)\n"
+                              "    if m['op'] == 'ping':\n"
+                              "        log.write('silent ping\\n' if silent else 'pong\\n')\n"
+                              "        if not silent:\n"
+                              "            s.sendall(b'{\"op\":\"pong\"}\\n')\n"
+                              "    if m['op'] == 'nav':\n"
+                              "        log.write('nav ' + m['url'] + '\\n')\n"
+                              "%2\n"
+                              "    if m['op'] == 'quit':\n"
+                              "        break\n")
+                   .arg(log, onPage)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+}
+
+/// What a silent host wrote, line by line.
+std::vector<std::string> HostLog(const QString& log, long pid)
+{
+    QFile file(log + QStringLiteral(".%1").arg(pid));
+    std::vector<std::string> lines;
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                lines.push_back(line.toStdString());
+    return lines;
+}
+
+/// A host that stops answering is ended after its number of asks. The page asked of it, which it never showed,
+/// is asked of a new host, once: the new host that goes silent in turn is ended with it, and the next page starts
+/// a new host again.
+TEST_P(WebHostPaneSilenceTest, AHostThatStopsAnsweringIsEndedAndThePageAskedOfItGoesToANewHostOnce)
 {
     QTemporaryDir dir;
-    const QString script = FakeHost(dir, QString::fromLatin1(GetParam().onOpen));
+    const QString log = dir.filePath(QStringLiteral("asked"));
+    const QString script = SilentHost(dir, log, QString::fromLatin1(GetParam().onPage));
     ASSERT_FALSE(script.isEmpty());
     qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", script.toLocal8Bit());
     Recorder recorder;
     ClientWindow client(recorder.Config(QStringLiteral("http://127.0.0.1:9")));
     ASSERT_NE(client.pane, nullptr);
     const long host = WebHostPane::HostPid();
+    // The page is asked for once the host has answered: the asks count from its last answer.
+    ASSERT_TRUE(WaitFor([&] { return !HostLog(log, host).empty(); }, 20000)) << "the host never answered";
+    const QString page = QStringLiteral("http://127.0.0.1:9/menu");
+    client.pane->Navigate(QUrl(page));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(WaitFor(
-        [&]
-        {
-            return std::any_of(recorder.logs.begin(), recorder.logs.end(),
-                               [](const std::string& line)
-                               { return line.find("did not answer") != std::string::npos; });
-        },
-        GetParam().endedWithinMs + 5000))
+    const auto silentLines = [&]
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : recorder.logs)
+            if (line.find("did not answer") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !silentLines().empty(); }, GetParam().endedWithinMs + 5000))
         << "the silent host was kept";
     EXPECT_LT(clock.elapsed(), GetParam().endedWithinMs);
+    // The client counts its asks: the line tells how many went unanswered, one a second.
+    EXPECT_NE(silentLines().front().find("did not answer for " + std::to_string(GetParam().asks) + " s"),
+              std::string::npos)
+        << silentLines().front();
     EXPECT_TRUE(WaitFor([&] { return !Running(host); }, 5000)) << "the silent host still runs";
-    EXPECT_EQ(WebHostPane::HostPid(), 0);
+    if (!GetParam().stopped)
+    {
+        const std::vector<std::string> asked = HostLog(log, host);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), "silent ping"), GetParam().asks)
+            << "asks the silent host was given";
+    }
 
-    client.pane->Navigate(QUrl(QStringLiteral("http://127.0.0.1:9/menu")));
+    // The page went to a new host, which goes silent as well: it is ended, and its page is not asked again.
+    const long second = WebHostPane::HostPid();
+    ASSERT_NE(second, 0) << "the page asked of the silent host was dropped";
+    EXPECT_NE(second, host);
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const std::vector<std::string> asked = HostLog(log, second);
+            return std::find(asked.begin(), asked.end(), "nav " + page.toStdString()) != asked.end();
+        },
+        20000))
+        << "the new host was not asked for the page";
+    ASSERT_TRUE(WaitFor([&] { return silentLines().size() >= 2; }, GetParam().endedWithinMs + 20000))
+        << "the second silent host was kept";
+    EXPECT_EQ(WebHostPane::HostPid(), 0) << "the page was asked of a third host";
+    EXPECT_EQ(std::count_if(recorder.logs.begin(), recorder.logs.end(),
+                            [](const std::string& line)
+                            { return line.find("opens in a new web host") != std::string::npos; }),
+              1);
+
+    client.pane->Navigate(QUrl(page));
     EXPECT_NE(WebHostPane::HostPid(), 0);
-    EXPECT_NE(WebHostPane::HostPid(), host);
+    EXPECT_NE(WebHostPane::HostPid(), second);
 }
 
-// The client asks once a second, and gives up after 3 asks (stopped) or 10; the bounds leave room for a host that
-// starts slowly and asks that come late on a busy machine.
-INSTANTIATE_TEST_SUITE_P(
-    Silence, WebHostPaneSilenceTest,
-    testing::Values(SilentHostCase{"a stopped host", "        os.kill(os.getpid(), signal.SIGSTOP)", 10000},
-                    SilentHostCase{"a host that reads on and never answers", "        pass", 20000}));
+// The client asks once a second, and gives up after 3 unanswered asks (stopped) or 10; the time bounds leave room
+// for asks that come late on a busy machine.
+INSTANTIATE_TEST_SUITE_P(Silence, WebHostPaneSilenceTest,
+                         testing::Values(SilentHostCase{"a stopped host",
+                                                        "        os.kill(os.getpid(), signal.SIGSTOP)", true, 3, 10000},
+                                         SilentHostCase{"a host that reads on and never answers",
+                                                        "        silent = True", false, 10, 20000}));
 } // namespace
