@@ -95,9 +95,15 @@ TEST(HearthlingOutsideDoorsTest, CountSignalFromTheFirstMomentAndAStormOfThemLea
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     const long before = FramesSoFar(client);
     ASSERT_GE(before, 0) << client.Log();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long after = FramesSoFar(client);
-    // The frame loop sleeps about 30 ms a frame: two seconds are some tens of frames even on a loaded machine.
+    // The frames go on: a dozen more come within a second alone, within some seconds on a machine busy with other
+    // work; stopped frames never come.
+    long after = before;
+    const auto framesDeadline = Clock::now() + std::chrono::seconds(30);
+    while (after - before <= 10 && Clock::now() < framesDeadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        after = FramesSoFar(client);
+    }
     EXPECT_GT(after - before, 10) << "the frames stopped\n" << client.Log().substr(0, 4000);
     ExpectCleanClose(client);
 }

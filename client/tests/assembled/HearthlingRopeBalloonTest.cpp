@@ -72,9 +72,16 @@ TEST(HearthlingRopeBalloonTest, RopeAndBubbleGamesPlayToTheirEndAndTheClientStay
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(0, std::system(("import -window root '" + std::string(shot) + "'").c_str()));
     }
-    // About 40 blows, each a walk to the bubble: alone some seconds, on a machine busy with other work a minute
-    // or more, the count going up all the while.
-    ASSERT_TRUE(client.WaitForLog("Balloon: game over", 150000)) << client.Log();
+    // About 40 blows, each a walk to the bubble: alone some seconds, on a machine busy with other work some
+    // minutes. The game is given as long as the blows keep coming; a minute without one is a stuck game.
+    for (int blows = client.CountInLog("SetTearable"); !client.WaitForLog("Balloon: game over", 0);
+         blows = client.CountInLog("SetTearable"))
+    {
+        const bool blown = client.WaitForCount("SetTearable", blows + 1, 60000);
+        ASSERT_TRUE(blown || client.WaitForLog("Balloon: game over", 0))
+            << "no blow for a minute after " << blows << "\n"
+            << client.Log();
+    }
     // From the tenth blow on each blow counts twice: about 43 blows pass the count of 75.
     EXPECT_GE(client.CountInLog("SetTearable"), 40);
 
