@@ -27,9 +27,9 @@ ScreenRect BesidePetPlacement::OnScreen(ScreenRect window, const ScreenRect& scr
 
 ScreenRect BesidePetPlacement::Place(const ScreenRect& pet, const ScreenRect& place, const ScreenRect& screen)
 {
+    if (pet.Width() <= 0 || pet.Height() <= 0 || Overlap(place, pet) == 0)
+        return place;
     const ScreenRect start = OnScreen(place, screen, false);
-    if (pet.Width() <= 0 || pet.Height() <= 0 || Overlap(start, pet) == 0)
-        return start;
     const int w = place.Width();
     const int h = place.Height();
     auto at = [&](int left, int top) { return ScreenRect{left, top, left + w, top + h}; };

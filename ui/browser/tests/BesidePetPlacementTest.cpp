@@ -70,6 +70,5 @@ INSTANTIATE_TEST_SUITE_P(
                   {100, 100, 1800, 1000},
                   {754, 397, 1165, 682},
                   {1509, 0, 1920, 285}},
-        PlaceCase{
-            "no pet drawn: its own place, kept on the screen", {}, {1800, 900, 2211, 1185}, {1509, 795, 1920, 1080}}));
+        PlaceCase{"no pet drawn: its own place, as it is", {}, {1800, 900, 2211, 1185}, {1800, 900, 2211, 1185}}));
 } // namespace
