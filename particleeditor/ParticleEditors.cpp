@@ -5,6 +5,8 @@
 #include "particleeditor/CDlgEditParticle.h"
 #include "particleeditor/CSCriptDialog.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <memory>
@@ -38,6 +40,39 @@ ModelessEditor<CSCriptDialog>& Second()
     static ModelessEditor<CSCriptDialog> editor;
     return editor;
 }
+
+std::function<QRect(const QRect&)>& Placement()
+{
+    static std::function<QRect(const QRect&)> placement;
+    return placement;
+}
+
+/// Puts a hidden editor where it opens: where it was (centred on the screen the first time), then where the
+/// placement puts it.
+void PlaceHidden(QWidget& editor)
+{
+    // Its size comes from its layout, which the first showing would apply only then.
+    if (!editor.testAttribute(Qt::WA_Resized))
+        editor.adjustSize();
+    QRect frame = editor.frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!editor.testAttribute(Qt::WA_Moved) && screen)
+        frame.moveCenter(screen->availableGeometry().center());
+    if (Placement())
+        frame = Placement()(frame);
+    editor.move(frame.topLeft());
+}
+
+/// Once the window manager has framed it, the frame counts: moved again when the frame covers the pet.
+void PlaceFramed(QWidget& editor)
+{
+    if (!Placement() || !editor.isVisible())
+        return;
+    const QRect frame = editor.frameGeometry();
+    const QRect placed = Placement()(frame);
+    if (placed.topLeft() != frame.topLeft())
+        editor.move(placed.topLeft());
+}
 } // namespace
 
 void ParticleEditors::Join()
@@ -57,12 +92,20 @@ CSCriptDialog* ParticleEditors::SecondEditor()
     return Second().Window();
 }
 
+void ParticleEditors::SetPlacement(std::function<QRect(const QRect&)> placement)
+{
+    Placement() = std::move(placement);
+}
+
 void ParticleEditors::ShowEditor()
 {
     // The editors may still wait for their turn after the pet's first frame: the command makes them first.
     CModelessDialogRegistry::Instance().CreatePending();
     if (CDlgEditParticle* editor = Editor())
     {
+        // What its test buttons make the pet do happens where the user sees it.
+        if (!editor->isVisible())
+            PlaceHidden(*editor);
         editor->showNormal();
         editor->raise();
         editor->activateWindow();
@@ -71,8 +114,10 @@ void ParticleEditors::ShowEditor()
         QTimer::singleShot(250, editor,
                            [editor]
                            {
-                               if (editor->isVisible())
-                                   editor->raise();
+                               if (!editor->isVisible())
+                                   return;
+                               PlaceFramed(*editor);
+                               editor->raise();
                            });
     }
 }

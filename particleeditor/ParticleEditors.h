@@ -1,4 +1,7 @@
 #pragma once
+#include <QRect>
+
+#include <functional>
 
 class CDlgEditParticle;
 class CSCriptDialog;
@@ -14,6 +17,9 @@ public:
     /// The editors while their windows exist; null before creation and after destruction.
     static CDlgEditParticle* Editor();
     static CSCriptDialog* SecondEditor();
-    /// Shows the editor normally, in front (the URL command).
+    /// Shows the editor normally, in front (the URL command). A hidden one opens where it was (the first time
+    /// centred on the screen), or where the placement puts it.
     static void ShowEditor();
+    /// Where the editor opens, given where it would (its frame, in screen pixels); none: centred.
+    static void SetPlacement(std::function<QRect(const QRect&)> placement);
 };

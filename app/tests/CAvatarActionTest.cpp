@@ -50,6 +50,11 @@ public:
         return mesh == "goupen.mesh" ? std::vector<std::string>{"model/goupen.mesh"} : std::vector<std::string>{};
     }
     void ClearWorn() override { log_.push_back("ClearWorn"); }
+    void SetWorn(const std::string& bone, const std::string& mesh) override
+    {
+        if (bone == "Bip02 Head")
+            worn = mesh;
+    }
     std::string worn;
     std::string itemMesh = "goupen.mesh";
 
@@ -262,10 +267,14 @@ TEST_F(CAvatarActionTest, RegistryItemsAndDetachAll)
     UseFakes();
     Send(Msg::PutItemOn, {"0", "9"});
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_goupen.mesh"));
+    EXPECT_EQ(items->worn, "");
     Send(Msg::PutItemOn, {"0", "7"});
     ASSERT_TRUE(scene->hasEntity("Bip02 Head_goupen.mesh"));
+    // The registry knows the tried-on item, so taking off what the slot wears finds it.
+    EXPECT_EQ(items->worn, "goupen.mesh");
     Send(Msg::TakeItemOff, {"0", "7"});
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_goupen.mesh"));
+    EXPECT_EQ(items->worn, "");
 
     Send(Msg::PutItemOn, {"0", "7"});
     Ogre::Entity* onBody = scene->createEntity("bodyItem", "goupen.mesh");

@@ -53,6 +53,9 @@ void CMainMenuAxDlg::Navigate(const QString& url, bool toFront)
 
 void CMainMenuAxDlg::BringToFront()
 {
+    // What its page asks the pet to do happens where the user sees it: the window opens beside the pet.
+    if (!isVisible() && placement_)
+        move(placement_(frameGeometry()).topLeft());
     showNormal();
     raise();
     activateWindow();

@@ -137,7 +137,9 @@ void CPetUserGuide::UpdateTasks()
     {
         bus_.Post(Msg::ConsoleLine, "%s%s",
                   ("guide task \"" + title_ + "\" ran out of steps without finishing: abandoned").c_str(), "light red");
-        Abort();
+        // Its last message, if that was its last step, stays for the user to read.
+        PostReport(kTaskAbandoned);
+        Stop();
     }
 }
 
@@ -159,6 +161,7 @@ void CPetUserGuide::BeginTask(const std::string& title, const std::string& luaCh
     }
     running_ = true;
     pageShown_ = false;
+    messageShown_ = false;
     title_ = title;
     const bool loaded = tasks_.LoadTaskScript(luaChunk);
     if (!tasks_.GetLastError().empty())
@@ -195,6 +198,10 @@ void CPetUserGuide::Abort()
 {
     PostReport(kTaskAbandoned);
     Stop();
+    // What the task said belongs to it: left open, it would still ask for a step that will never come.
+    if (messageShown_)
+        windows_.HideMessage();
+    messageShown_ = false;
 }
 
 void CPetUserGuide::PostReport(const char* code)
@@ -289,6 +296,7 @@ bool CPetUserGuide::ShowMessage(std::vector<Param>& params)
 {
     const std::string* html = FirstArgument(params);
     messageClosed_ = false;
+    messageShown_ = true;
     windows_.ShowHtmlMessage(html ? *html : std::string());
     return true;
 }

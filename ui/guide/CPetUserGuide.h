@@ -56,6 +56,7 @@ public:
     /// The command id of the highlighted context-menu item, recorded by the menu before each command.
     void SetMenuCommandId(int id) { menuCommandId_ = id; }
     void Stop();
+    /// The user gives the task up: reported abandoned, stopped, and the message it showed put away.
     void Abort();
     int FilterInput(int commandId, int x, int y);
 
@@ -108,6 +109,8 @@ private:
     std::string userIdText_;
     bool frameBuilt_ = false;
     bool startShown_ = false;
+    /// The running task has shown the message window.
+    bool messageShown_ = false;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;

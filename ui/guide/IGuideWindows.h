@@ -20,6 +20,8 @@ public:
 
     /// Loads the HTML into the shaped message window and shows it.
     virtual void ShowHtmlMessage(const std::string& html) = 0;
+    /// Puts the message window away without telling anyone it was read.
+    virtual void HideMessage() = 0;
     virtual void ShowMainMenu() = 0;
     virtual void HideShortcutBar() = 0;
     /// Flashes the shortcut-bar button of that name; ("", false) stops any flashing.

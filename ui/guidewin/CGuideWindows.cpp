@@ -67,6 +67,12 @@ void CGuideWindows::ShowHtmlMessage(const std::string& html)
     message->ShowAbovePet();
 }
 
+void CGuideWindows::HideMessage()
+{
+    if (CShapeMessageDlg* message = Message())
+        message->hide();
+}
+
 void CGuideWindows::ShowMainMenu()
 {
     if (links_.showMainMenu)

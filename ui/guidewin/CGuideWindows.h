@@ -39,6 +39,7 @@ public:
     void HideAsk() override;
     bool IsAskAnimating() override;
     void ShowHtmlMessage(const std::string& html) override;
+    void HideMessage() override;
     void ShowMainMenu() override;
     void HideShortcutBar() override;
     void SetShortcutFlash(const std::string& name, bool on) override;

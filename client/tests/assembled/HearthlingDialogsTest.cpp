@@ -1,6 +1,7 @@
 // The skinned dialogs on the assembled client, as the user sees them on a desktop with a window manager: the
 // about box and the settings above the always-on-top pet, the exit question inside the screen, and the login
-// dialog shown again after the account logged in elsewhere, whole (its controls drawn) and working.
+// dialog shown again after the account logged in elsewhere, whole (its controls drawn) and working, and never
+// mapped while a saved account logs in by itself at the start.
 #include "platform/PetWindowNames.h"
 #include "platform/tetherline/Tetherline.h"
 #include "testsupport/AssembledClient.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <csignal>
 #include <optional>
 #include <set>
 #include <string>
@@ -128,6 +130,71 @@ int Colours(const QImage& image)
     return static_cast<int>(seen.size());
 }
 
+/// The windows the X server was asked to show since the watch began, from the map and reparent events on the
+/// root: a window shown for a moment is seen, however short the moment.
+class MapWatch
+{
+public:
+    MapWatch() : display_(XOpenDisplay(nullptr))
+    {
+        if (!display_)
+            return;
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~MapWatch()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    /// Whether a window of the process of that size has been mapped (or framed by the window manager, which
+    /// frames a window when it is asked to map it).
+    bool Mapped(pid_t pid, QSize size)
+    {
+        XSync(display_, False);
+        while (XPending(display_) > 0)
+        {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == MapNotify)
+                seen_.push_back(event.xmap.window);
+            else if (event.type == ReparentNotify && event.xreparent.parent != DefaultRootWindow(display_))
+                seen_.push_back(event.xreparent.window);
+        }
+        for (Window window : seen_)
+        {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display_, window, &a) && QSize(a.width, a.height) == size && PidOf(window) == pid)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    pid_t PidOf(Window window)
+    {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = -1;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                               &type, &format, &count, &after, &data) == Success &&
+            data && count == 1)
+            pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    Display* display_;
+    std::vector<Window> seen_;
+};
+
 class HearthlingDialogsTest : public testing::Test
 {
 protected:
@@ -215,6 +282,46 @@ TEST_F(HearthlingDialogsTest, TheExitQuestionOpensInsideTheScreen)
     x.Click(settled->topLeft() + QPoint(73 + 31, 135 + 10)); // "确 定": the client closes
     const AssembledClient::Exit end = client.WaitForExit(40000);
     EXPECT_TRUE(end.Clean()) << end.Describe() << "\n" << client.Log();
+}
+
+// A start with a saved account that logs in by itself: the login dialog is never mapped, not even for a moment;
+// when the server refuses the account, the dialog comes up for the user.
+TEST_F(HearthlingDialogsTest, AStartWithASavedAccountMapsTheLoginDialogOnlyWhenTheLoginFails)
+{
+    for (const bool refused : {false, true})
+    {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        AssembledPetServer server;
+        if (refused)
+            server.Server().SetLoginRefusal(-2);
+        AssembledClient::Options options;
+        options.server = &server;
+        AssembledClient client(options);
+        if (!client.Usable())
+            GTEST_SKIP() << client.SkipReason();
+        MapWatch maps;
+        ASSERT_TRUE(client.Start());
+        ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+        ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
+        if (refused)
+        {
+            // On a busy machine the first answer may not come in time and the login is tried again.
+            EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return maps.Mapped(client.Pid(), kLoginSize); }, 90000))
+                << "the refused account left no login dialog\n"
+                << client.Log();
+            client.Signal(SIGTERM);
+            EXPECT_TRUE(client.WaitForExit(20000).ended) << client.Log();
+            continue;
+        }
+        ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+        ASSERT_TRUE(client.ShowConsole());
+        // The session's first pet record: the login's outcome has been taken.
+        ASSERT_TRUE(client.WaitForLog("HandlDogProtocal", 30000)) << client.Log();
+        EXPECT_FALSE(maps.Mapped(client.Pid(), kLoginSize)) << "the login dialog was mapped during the start";
+        ASSERT_TRUE(client.Close());
+        const AssembledClient::Exit exit = client.WaitForExit(40000);
+        EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    }
 }
 
 TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDialogAndLogsInAgain)

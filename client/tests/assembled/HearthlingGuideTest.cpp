@@ -1,8 +1,9 @@
 // The user guide and the keys on the pet, played as a user does it on the assembled client logged in to the
 // stand-in pet server, on a desktop of its own (openbox and a compositor): the first-steps task to its end
-// with the pointer, a click that hands the pet the keys (the arrows turn it, Esc asks about the task), the
-// shortcut bar under the pet, do-not-disturb taking everything of the pet off the desktop, a task that runs
-// out of steps, and patterns that would backtrack for seconds while the frames go on.
+// with the pointer, a click that hands the pet the keys (the arrows turn it, Esc gives up the task and its
+// message), the shortcut bar under the pet, do-not-disturb taking everything of the pet off the desktop, a task
+// that runs out of steps, and patterns that would backtrack for seconds while the frames go on.
+//
 // GoogleTest before Xlib, whose macros (None) would break it.
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <iostream>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -474,20 +475,22 @@ TEST_F(HearthlingGuideTest, ClickOnThePetHandsItTheArrowKeys)
     EndClient();
 }
 
-TEST_F(HearthlingGuideTest, EscapeAfterAClickOnThePetAsksAboutTheRunningTask)
+TEST_F(HearthlingGuideTest, EscapeAfterAClickOnThePetGivesUpTheTaskAndItsMessage)
 {
     BEGIN();
-    // A task that waits for a touch keeps the guide running.
-    server_->Server().PushMessages({GuideTask("Keys", "task = { 'PetTouchDog()' }")});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // A task that shows its message and waits for a double click keeps the guide running.
+    server_->Server().PushMessages(
+        {GuideTask("Keys", "task = { \"ShowMessage('<p>双击你的狗狗</p>')\", 'PetDoubleClick()' }")});
+    ASSERT_TRUE(x_.WaitFor(kGuideMessage)) << "no task message\n" << client_->Log();
     RestOnPet();
     mouse_.Click(OnPet());
     mouse_.Key(XK_Escape);
     const auto box = x_.WaitFor(kMessageBox, 10000);
     ASSERT_TRUE(box) << "Esc asked nothing\n" << client_->Log();
-    // Confirmed: the task is given up.
+    // Confirmed: the task is given up, and its message goes with it.
     mouse_.Click(box->rect.topLeft() + kBoxOk);
     EXPECT_TRUE(WaitReported("13", "Keys")) << client_->Log();
+    EXPECT_TRUE(x_.WaitGone(kGuideMessage)) << "the abandoned task's message stays";
     EndClient();
 }
 

@@ -34,7 +34,6 @@ end
 function DogBegin(dog) gDog = dog end
 )";
 
-
 /// The page's links to the client, in the page's order, with their "&amp;" read as "&".
 std::vector<std::string> ClientLinks(const std::filesystem::path& page)
 {
@@ -47,6 +46,20 @@ std::vector<std::string> ClientLinks(const std::filesystem::path& page)
     for (std::sregex_iterator it(html.begin(), html.end(), href), end; it != end; ++it)
         links.push_back(std::regex_replace((*it)[1].str(), std::regex("&amp;"), "&"));
     return links;
+}
+
+/// The page's link to the client whose text is `text`, with its "&amp;" read as "&"; empty when there is none.
+std::string ClientLinkNamed(const std::filesystem::path& page, const std::string& text)
+{
+    std::ifstream in(page);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string html = content.str();
+    const std::regex anchor("href=\"(tumblekin://[^\"]+)\"[^>]*>([^<]*)<");
+    for (std::sregex_iterator it(html.begin(), html.end(), anchor), end; it != end; ++it)
+        if ((*it)[2].str() == text)
+            return std::regex_replace((*it)[1].str(), std::regex("&amp;"), "&");
+    return {};
 }
 
 std::optional<std::filesystem::path> FindPage(const std::filesystem::path& root, const std::string& folder)
@@ -169,6 +182,53 @@ TEST(HearthlingShopTest, EveryLinkOfTheShopPageShowsWhatItDidAndTheHatSitsOnTheH
     const AssembledClient::Exit exit = client.WaitForExit(40000);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
+}
+
+// The hat tried on ("试戴帽子") comes off through the link that takes off what the head wears ("脱下头上的").
+TEST(HearthlingShopTest, TheHatTriedOnComesOffWithWhatTheHeadWears)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_still_pet.lua", kStillPet);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
+    PetWindowPixels pixels;
+    ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
+    const std::optional<Frame> settled = pixels.Settled(20000);
+    ASSERT_TRUE(settled.has_value());
+    const std::optional<std::filesystem::path> shop = FindPage(client.Root(), "10000");
+    ASSERT_TRUE(shop.has_value()) << "no shop page in the install root";
+    const std::string tryOn = ClientLinkNamed(*shop, "试戴帽子");
+    const std::string takeOff = ClientLinkNamed(*shop, "脱下头上的");
+    ASSERT_FALSE(tryOn.empty() || takeOff.empty()) << "the shop's two links";
+
+    int red = 0;
+    ASSERT_TRUE(client.PostUrl(tryOn));
+    uitest::ClientXDriver::WaitFor(
+        [&]
+        {
+            if (const std::optional<Frame> now = pixels.Grab())
+                red = RedOnTheHead(*now, *settled);
+            return red > 40;
+        },
+        10000);
+    ASSERT_GT(red, 40) << "no hat on the head";
+    ASSERT_TRUE(client.PostUrl(takeOff));
+    uitest::ClientXDriver::WaitFor(
+        [&]
+        {
+            if (const std::optional<Frame> now = pixels.Grab())
+                red = RedOnTheHead(*now, *settled);
+            return red < 10;
+        },
+        10000);
+    EXPECT_LT(red, 10) << "the hat stays on";
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 
 // The timed wear takes the hat off by itself when its time is up.

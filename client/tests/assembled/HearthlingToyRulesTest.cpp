@@ -1,12 +1,14 @@
-// The rules around a game, seen on the assembled client: do-not-disturb ends a dragonfly's flight, the toy
-// console stands above a panel at the bottom of the desktop, the soap bubble leaves the screen with its game,
-// and many games one after the other do not make the client grow.
+// The rules around a game, seen on the assembled client: do-not-disturb ends a dragonfly's flight, the
+// dragonfly's console stays closed after 不玩了, the toy console stands above a panel at the bottom of the
+// desktop, the soap bubble leaves the screen with its game, and many games one after the other do not make the
+// client grow.
 #include "app/menu/MenuCommandIds.h"
 #include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -109,6 +111,39 @@ TEST(HearthlingToyRulesTest, DoNotDisturbDuringADragonflyFlightEndsIt)
     ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=23&toy=toy&script=ball"));
     EXPECT_TRUE(client.WaitForLog("toy rules: ball started", kWaitMs)) << client.Log();
     ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=24"));
+    CloseCleanly(client);
+}
+
+// The dragonfly's events, marked in the log.
+const char* kDragonflyProbe = "local land = event_flyEnd\n"
+                              "function event_flyEnd(dog) land(dog) print('toy rules: dragonfly landed') end\n";
+
+TEST(HearthlingToyRulesTest, TheDragonflysConsoleStaysClosedAfterStopPlaying)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    client.AddScript("zz_toy_rules.lua", kDragonflyProbe);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=23&toy=dragonFly"));
+    const std::optional<QRect> console = x.WaitForWindow(kConsoleSize, kWaitMs);
+    ASSERT_TRUE(console) << "no toy console for the flight\n" << client.Log();
+    // "不玩了" (its button 62 by 21 at 137,108): the console goes, and the dragonfly lands.
+    x.Click(console->topLeft() + QPoint(137 + 31, 108 + 10));
+    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kConsoleSize); }, kWaitMs))
+        << "the console stays after 不玩了";
+    ASSERT_TRUE(client.WaitForLog("toy rules: dragonfly landed", kWaitMs)) << client.Log();
+    // Frames after the landing: the console does not come back.
+    const int frames = client.CountInLog("frames still");
+    for (int i = 0; i < 20; ++i)
+    {
+        client.Signal(SIGUSR1);
+        client.WaitForCount("frames still", frames + i + 1, 5000);
+        EXPECT_FALSE(x.FindWindow(kConsoleSize)) << "the console came back";
+    }
     CloseCleanly(client);
 }
 

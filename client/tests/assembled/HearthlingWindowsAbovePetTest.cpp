@@ -1,7 +1,8 @@
 // The windows a user opens beside the always-on-top pet, on a desktop with a window manager: each comes up
 // where the pet stands at its start, after a click on the pet has given the pet the keyboard focus, and the
 // pet window must not lie over it in the window manager's stacking order (a child window, Renewhand started
-// from the settings dialog, must not lie under its parent either).
+// from the settings dialog, must not lie under its parent either); the main menu, the shop and the particle
+// editor open where they leave the pet's pixels in view.
 #include "HearthlingWebSupport.h"
 
 #include "app/menu/MenuCommandIds.h"
@@ -71,6 +72,28 @@ public:
             if (windows[i] == window)
                 return static_cast<int>(i);
         return -1;
+    }
+
+    /// The window with the window manager's frame around it (_NET_FRAME_EXTENTS), in screen pixels.
+    QRect FrameRect(Window window)
+    {
+        const QRect inner = Rect(window);
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        QRect outer = inner;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            data && count == 4)
+        {
+            const auto* e = reinterpret_cast<const unsigned long*>(data);
+            outer.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
+                         static_cast<int>(e[3]));
+        }
+        if (data)
+            XFree(data);
+        return outer;
     }
 
     QRect Rect(Window window)
@@ -236,6 +259,11 @@ protected:
             EXPECT_TRUE(client.Post(kWmClose));
             return windows_.WaitForSize(kExitSize.width(), kExitSize.height(), kPageWaitMs);
         }
+        if (name == "main menu" || name == "shop")
+        {
+            EXPECT_TRUE(client.Post(WM_COMMAND, name == "shop" ? MenuCmd::Shop : MenuCmd::MainMenu));
+            return windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+        }
         if (name == "editor")
         {
             EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=edit"));
@@ -338,6 +366,92 @@ TEST_P(HearthlingWindowsAbovePetTest, OpensAboveThePetAtItsStart)
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
+
+// The pet stands still at its start place.
+const char* const kStillPet = R"(
+function LoadStateTransitOdds(odds)
+    odds:InsertState("c_Stand", 600)
+    odds:InsertTransition("c_Stand", "c_Stand", 1)
+end
+)";
+
+class HearthlingWindowsBesidePetTest : public WindowsFixture, public testing::WithParamInterface<WindowCase>
+{
+};
+
+// The windows whose buttons make the pet do something open where the pet stays in view: what their buttons do
+// is seen.
+TEST_P(HearthlingWindowsBesidePetTest, LeavesThePetInViewAtItsStart)
+{
+    const WindowCase& c = GetParam();
+    ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
+    std::unique_ptr<AssembledPetServer> server;
+    if (c.online)
+        server = std::make_unique<AssembledPetServer>();
+    AssembledClient client(Options(server.get()));
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_still_pet.lua", kStillPet);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    if (server)
+    {
+        // The menu's pages need the account: logged in, the client says so on its console.
+        ASSERT_TRUE(client.ShowConsole());
+        ASSERT_TRUE(server->WaitForLogin()) << client.Log();
+        ASSERT_TRUE(client.WaitForLog("登录成功", 30000)) << client.Log();
+    }
+    PetLook look;
+    const Window pet = PetWindow(client, look);
+    ASSERT_NE(pet, 0u);
+
+    std::optional<Window> parent;
+    const std::optional<Window> window = Open(client, c, nullptr, parent);
+    ASSERT_TRUE(window.has_value()) << c.name << " did not open\n" << client.Log();
+    // Where it settles once the window manager has framed it: the pet's opaque pixels under its frame.
+    const QRect petRect = desk_.Rect(pet);
+    int petPixels = 0;
+    int covered = -1;
+    QRect frame;
+    WaitFor(
+        [&]
+        {
+            frame = desk_.FrameRect(*window);
+            const QImage shot = windows_.Grab(pet);
+            petPixels = 0;
+            covered = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qAlpha(shot.pixel(x, y)) == 255)
+                    {
+                        ++petPixels;
+                        covered += frame.contains(petRect.topLeft() + QPoint(x, y)) ? 1 : 0;
+                    }
+            return !frame.isEmpty() && petPixels > 0 && covered == 0;
+        },
+        5000);
+    std::cout << c.name << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+              << "; the pet window at " << petRect.x() << "," << petRect.y() << ", " << covered << " of its "
+              << petPixels << " pixels covered" << std::endl;
+    ASSERT_GT(petPixels, 0);
+    EXPECT_EQ(covered, 0) << c.name << " covers the pet";
+    ExpectNotCovered(*window, pet, c.name, "the pet");
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HearthlingWindowsBesidePetTest,
+                         testing::Values(WindowCase{"main menu", true}, WindowCase{"shop", true},
+                                         WindowCase{"editor", false}),
+                         [](const testing::TestParamInfo<WindowCase>& info)
+                         {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return name;
+                         });
 
 /// A tray host (trayer) at the bottom right that reserves no room of the working area, ended with the test.
 class TrayHost
@@ -560,8 +674,8 @@ TEST_F(HearthlingLoggedInElsewhereTest, TheTrayTellsTheLoginElsewhere)
         },
         30000);
     EXPECT_TRUE(tip.has_value()) << "resting on the icon shows no tooltip; the icon at " << iconRect.x() << ","
-                                 << iconRect.y() << ", now at " << desk_.Rect(*icon).x() << ","
-                                 << desk_.Rect(*icon).y() << "\n"
+                                 << iconRect.y() << ", now at " << desk_.Rect(*icon).x() << "," << desk_.Rect(*icon).y()
+                                 << "\n"
                                  << client.Log();
     if (tip)
         EXPECT_GT(desk_.Rect(*tip).width(), 140) << "the tooltip is too short for the login-elsewhere line";

@@ -259,6 +259,42 @@ TEST_F(CPetUserGuideTest, AbortReportsAbandonedAndTheNextStartDoesNotShowTheBubb
     EXPECT_EQ(StepsLeft(), 0u);
 }
 
+// How a task ends, and whether the message it showed goes with it.
+struct EndCase
+{
+    const char* steps;
+    bool abortByUser; // else the steps run out
+    bool messageHidden;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.steps << (c.abortByUser ? " aborted" : " ran out");
+}
+
+class CPetUserGuideEndTest : public CPetUserGuideTest, public ::testing::WithParamInterface<EndCase>
+{
+};
+
+TEST_P(CPetUserGuideEndTest, AnAbandonedTaskTakesItsMessageWithIt)
+{
+    Begin(GetParam().steps);
+    for (int frame = 0; frame < 3 && guide.IsRunning(); ++frame)
+        Frame();
+    if (GetParam().abortByUser)
+        guide.Abort();
+    else
+        Frame();
+    EXPECT_FALSE(guide.IsRunning());
+    EXPECT_EQ(windows.Saw("HideMessage"), GetParam().messageHidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CPetUserGuideEndTest,
+                         ::testing::Values(EndCase{"\"ShowMessage('<p>hi</p>')\", 'PetDoubleClick()'", true, true},
+                                           EndCase{"'PetDoubleClick()'", true, false},
+                                           // Its last words, with nothing after them, stay to be read.
+                                           EndCase{"\"ShowMessage('<p>hi</p>')\"", false, false}));
+
 TEST_F(CPetUserGuideTest, StopBeforeAnyTaskTouchesNoFrame)
 {
     guide.Stop();

@@ -17,6 +17,7 @@ public:
     void HideAsk() override { Log("HideAsk"); }
     bool IsAskAnimating() override { return askAnimating; }
     void ShowHtmlMessage(const std::string& html) override { Log("Message:" + html); }
+    void HideMessage() override { Log("HideMessage"); }
     void ShowMainMenu() override { Log("ShowMainMenu"); }
     void HideShortcutBar() override { Log("HideShortcut"); }
     void SetShortcutFlash(const std::string& name, bool on) override { Log("Flash:" + name + (on ? ":on" : ":off")); }
