@@ -580,6 +580,15 @@ void CTemplatePage::ApplyAffectorValues(Ogre::ParticleSystem& system)
         return;
     Ogre::ParticleAffector& affector = *system.getAffector(static_cast<unsigned short>(currentAffector_));
     for (int i = 0; i < ParticleTypeTables::kAffectorRows; ++i)
-        if (!rowNames_[i].empty())
-            affector.setParameter(rowNames_[i], rowEdits_[i]->text().toStdString());
+    {
+        if (rowNames_[i].empty())
+            continue;
+        // Held like the template's own values, and shown as applied; words and names pass as typed.
+        const ParticleTypeTables::ValueRange* range = ParticleTypeTables::FindAffectorRange(rowNames_[i]);
+        const QString held = range ? TextForms::HeldNumbers(rowEdits_[i]->text(), range->low, range->high)
+                                   : rowEdits_[i]->text();
+        if (held != rowEdits_[i]->text())
+            rowEdits_[i]->setText(held);
+        affector.setParameter(rowNames_[i], held.toStdString());
+    }
 }

@@ -1,6 +1,12 @@
 #include "particleeditor/TextForms.h"
 
+#include <OGRE/OgreStringConverter.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -28,6 +34,20 @@ float ToFloat(const QString& text)
 {
     // LC_NUMERIC stays "C" in the client, so atof reads '.' as the decimal point.
     return static_cast<float>(std::atof(text.toUtf8().constData()));
+}
+
+QString HeldNumbers(const QString& typed, float low, float high)
+{
+    QStringList held;
+    bool changed = false;
+    for (const QString& word : typed.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+    {
+        const float value = ToFloat(word);
+        const float bounded = std::clamp(std::isnan(value) ? 0.f : value, low, high);
+        changed = changed || bounded != value;
+        held << QString::fromStdString(Ogre::StringConverter::toString(bounded));
+    }
+    return changed ? held.join(' ') : typed;
 }
 
 QString Flag(bool on)

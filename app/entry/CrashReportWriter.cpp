@@ -263,24 +263,7 @@ void WriteStackLine(CrashText& out, const std::uint32_t* words, int count)
 void WriteStack(CrashText& out, std::uintptr_t sp)
 {
     out.text("\r\n\r\nStack:\r\n");
-    const std::uintptr_t end = StackEnd(sp);
-    std::uint32_t words[4];
-    int count = 0;
-    for (std::uintptr_t at = sp; at + 4 <= end; at += 4)
-    {
-        if (count == 0)
-            out.text("0x").hex(at, 8).text(": ");
-        if (!ReadMemory(at, &words[count], 4))
-        {
-            out.text("Exception encountered during stack dump.\r\n");
-            return;
-        }
-        if (++count == 4)
-            WriteStackLine(out, words, count), count = 0;
-    }
-    if (count > 0)
-        WriteStackLine(out, words, count);
-    out.text("\r\n");
+    CrashReportWriter::WriteStackRange(out, sp, StackEnd(sp));
 }
 
 void WriteBacktrace(CrashText& out)
@@ -387,6 +370,30 @@ std::uint32_t CrashReportWriter::ExceptionCode(const CrashEvent& event)
         if (entry.signal == event.signal && (entry.detail == 0 || entry.detail == detail))
             return entry.code;
     return 0;
+}
+
+void CrashReportWriter::WriteStackRange(CrashText& out, std::uintptr_t from, std::uintptr_t end)
+{
+    std::uint32_t words[4];
+    int count = 0;
+    for (std::uintptr_t at = from; at + 4 <= end; at += 4)
+    {
+        if (count == 0)
+            out.text("0x").hex(at, 8).text(": ");
+        if (!ReadMemory(at, &words[count], 4))
+        {
+            // The words read before the fault stay in the report.
+            for (int i = 0; i < count; ++i)
+                out.hex(words[i], 8).character(' ');
+            out.text("Exception encountered during stack dump.\r\n");
+            return;
+        }
+        if (++count == 4)
+            WriteStackLine(out, words, count), count = 0;
+    }
+    if (count > 0)
+        WriteStackLine(out, words, count);
+    out.text("\r\n");
 }
 
 const char* CrashReportWriter::Describe(std::uint32_t code)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <ucontext.h>
 
+class CrashText;
+
 /// One failure to report: a fatal signal (with its context) or an exception that left the run.
 struct CrashEvent
 {
@@ -20,6 +22,11 @@ public:
     static std::uint32_t ExceptionCode(const CrashEvent& event);
     /// The description of an exception code; "an Unknown exception type" for codes not in the table.
     static const char* Describe(std::uint32_t code);
+
+    /// The stack lines of the words in [from, end): four words a line with their address, the words in hex
+    /// and as characters; a short last line padded to the full width. A word that cannot be read ends the
+    /// dump with a line saying so.
+    static void WriteStackRange(CrashText& out, std::uintptr_t from, std::uintptr_t end);
 
     /// Writes both files into the environment's folder. False when ERRORLOG.TXT could not be created
     /// (then no dump is written either).

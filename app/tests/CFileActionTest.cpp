@@ -3,7 +3,14 @@
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "platform/ProcessStarter.h"
 #include "platform/Services.h"
+#include "testsupport/OgreTestRoot.h"
+
+#include <OGRE/OgreMaterialManager.h>
+#include <OGRE/OgreParticleSystem.h>
+#include <OGRE/OgreParticleSystemManager.h>
+#include <OGRE/OgreResourceGroupManager.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace
 {
@@ -203,6 +211,48 @@ TEST_F(CFileActionTest, FailingParticleScriptStillAnswers)
     const auto out = Dispatch();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back().id, Msg::PlayEffect);
+}
+
+// What the client does without stand-ins: the engine parses the scripts that arrived, and a real Patchwarden is
+// started with the names it is to fetch.
+TEST_F(CFileActionTest, ArrivedScriptsReachTheEngineAndPatchwardenReallyStarts)
+{
+    std::ofstream(root_ + "/Content/rain.particle") << "particle_system files/Rain\n{\n\tquota\t42\n}\n";
+    std::ofstream(root_ + "/Content/hat.material") << "material files/Hat\n{\n\ttechnique\n\t{\n\t\tpass\n"
+                                                      "\t\t{\n\t\t}\n\t}\n}\n";
+    const std::string patchwarden = root_ + "/Patchwarden";
+    std::ofstream(patchwarden) << "#!/bin/sh\nprintf '%s|' \"$@\" > args.tmp && mv args.tmp args.txt\n";
+    fs::permissions(patchwarden, fs::perms::owner_all);
+
+    hltest::OgreTestRoot engine("hl-files.log");
+    Ogre::ParticleSystemManager::getSingleton()._initialise(); // the billboard renderer the templates default to
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(root_ + "/Content", "FileSystem");
+    hl::PosixProcessStarter starter;
+    hl::Services real = hl::Services::current();
+    real.processes = &starter;
+    hl::ScopedServices scoped(real);
+    CFileAction action; // the engine's own parsers
+    action.SetInstallRoot(root_);
+
+    bus_.Post(Msg::DownloadRequest, "%s%d%s", "rain.particle hat.material new.wav ", Msg::PlayEffect, "rain");
+    action.ProcessMessages(&bus_);
+    const std::string argsFile = root_ + "/args.txt";
+    for (int i = 0; i < 1000 && !fs::exists(argsFile); ++i)
+        ::usleep(10000);
+    std::ifstream in(argsFile);
+    std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(args, "-d|new.wav|");
+
+    EXPECT_EQ(Ogre::ParticleSystemManager::getSingleton().getTemplate("files/Rain"), nullptr);
+    bus_.Post(Msg::DownloadDone, "%s", "rain.particle hat.material new.wav ");
+    action.ProcessMessages(&bus_);
+    const Ogre::ParticleSystem* rain = Ogre::ParticleSystemManager::getSingleton().getTemplate("files/Rain");
+    ASSERT_NE(rain, nullptr);
+    EXPECT_EQ(rain->getParticleQuota(), 42u);
+    EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("files/Hat"));
+    ParamList params;
+    EXPECT_EQ(bus_.PopFront(params), Msg::PlayEffect);
+    EXPECT_EQ(params, (ParamList{"rain", kComplete}));
 }
 
 TEST_F(CFileActionTest, TakesItsRangeAndLeavesTheRest)

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -264,6 +267,55 @@ TEST_F(CSystemSettingFileTest, MissingFileSetsNoConfigFileAndTheSaveCreatesIt)
     noPath.configPath.clear();
     EXPECT_EQ(noPath.LoadConfigFile(""), CSystemSetting::kFailed);
     EXPECT_EQ(noPath.SaveConfigFile(dir + "/missing-folder/x.cfg"), CSystemSetting::kFailed);
+}
+
+// The login thread keeps the account and saves while the frame thread saves too: every save succeeds and the
+// file always holds one login's name with that login's password.
+TEST_F(CSystemSettingFileTest, ALoginSaveBesideTheFramesSaveLeavesOneWholeRecord)
+{
+    CSystemSetting s(dir);
+    s.savePassword = true;
+    ASSERT_EQ(s.SaveConfigFile(""), 0);
+    constexpr int kRounds = 200;
+    auto digest = [](int i)
+    {
+        char text[33];
+        std::snprintf(text, sizeof text, "%032x", i);
+        return std::string(text);
+    };
+    std::atomic<int> failedSaves{0};
+    std::thread login(
+        [&]
+        {
+            for (int i = 1; i <= kRounds; ++i)
+            {
+                std::lock_guard<std::recursive_mutex> lock(s.Mutex());
+                s.currentAccount.name = "user" + std::to_string(i);
+                s.currentAccount.password = digest(i);
+                failedSaves += s.SaveConfigFile("") != 0 ? 1 : 0;
+            }
+        });
+    int torn = 0;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        failedSaves += s.SaveConfigFile("") != 0 ? 1 : 0;
+        CSystemSetting back(dir);
+        if (back.LoadConfigFile("") != 0)
+        {
+            ++torn;
+            continue;
+        }
+        const std::string& name = back.currentAccount.name;
+        if (!name.empty() && back.currentAccount.password != digest(std::atoi(name.c_str() + 4)))
+            ++torn;
+    }
+    login.join();
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_EQ(torn, 0);
+    CSystemSetting last(dir);
+    ASSERT_EQ(last.LoadConfigFile(""), 0);
+    EXPECT_EQ(last.currentAccount.name, "user" + std::to_string(kRounds));
+    EXPECT_EQ(last.currentAccount.password, digest(kRounds));
 }
 
 TEST_F(CSystemSettingFileTest, PathThatIsNoRegularFileLeavesTheDefaultsAndFailedSavesSayWhy)

@@ -28,6 +28,12 @@ TEST(CSystemTest, ReadsFourPartsLikeAtoi)
     }
 }
 
+/// The JSON object begun in `start`, closed with blanks before its brace so that it is `size` bytes long.
+std::string Padded(const std::string& start, std::size_t size)
+{
+    return start + std::string(size - start.size() - 1, ' ') + "}";
+}
+
 class CSystemUpdateCheckTest : public ::testing::Test
 {
 protected:
@@ -61,6 +67,9 @@ TEST_F(CSystemUpdateCheckTest, ComparesTheServerVersionWithOurOwn)
         {R"({"other":"1.0.3.1"})", false, false},
         {"<html>not json</html>", false, false},
         {"", false, false},
+        // The answer is read up to 1024 bytes: one that ends there is whole, one byte more cuts its end off.
+        {Padded(R"({"forceToUpdate":"1.0.3.1")", 1024), true, true},
+        {Padded(R"({"forceToUpdate":"1.0.3.1")", 1025), false, false},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,7 @@
 #include "app/entry/CrashReport.h"
+#include "app/entry/CrashReportWriter.h"
 #include "app/entry/CrashSignals.h"
+#include "app/entry/CrashText.h"
 #include "platform/PetWindowNames.h"
 #include "testsupport/TempFolder.h"
 
@@ -10,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -79,6 +84,57 @@ void ThrowUncaught()
 void RunWithoutCatching(void (*body)()) noexcept
 {
     body();
+}
+
+/// The stack lines of a range of words, as the report writes them.
+std::string StackLines(std::uintptr_t from, std::uintptr_t end, const std::string& folder)
+{
+    const std::string path = folder + "/stack.txt";
+    CrashText out;
+    if (!out.create(path.c_str()))
+        return "cannot create " + path;
+    CrashReportWriter::WriteStackRange(out, from, end);
+    out.close();
+    return ReadText(path);
+}
+
+std::string Address(const void* at)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%08lx: ", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(at)));
+    return text;
+}
+
+TEST(CrashReportStackTest, TenWordsGiveTwoFullLinesAndOneOfTwoWordsPaddedWithEighteenBlanks)
+{
+    hltest::TempFolder temp{"hl-stack"};
+    // "ABCD" "EFGH" ... as words, lowest byte first; the last word holds bytes shown as dots.
+    alignas(4) std::uint32_t words[10];
+    std::memcpy(words, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345abcd", 36);
+    words[9] = 0x7F1F0A41;
+    const auto from = reinterpret_cast<std::uintptr_t>(words);
+    const std::string expected = Address(&words[0]) + "44434241 48474645 4c4b4a49 504f4e4d ABCDEFGHIJKLMNOP\r\n" +
+                                 Address(&words[4]) + "54535251 58575655 31305a59 35343332 QRSTUVWXYZ012345\r\n" +
+                                 Address(&words[8]) + "64636261 7f1f0a41 " + std::string(18, ' ') + "abcdA...\r\n\r\n";
+    EXPECT_EQ(StackLines(from, from + sizeof words, temp.Path()), expected);
+    // A range that does not hold a whole word has no line.
+    EXPECT_EQ(StackLines(from, from + 3, temp.Path()), "\r\n");
+}
+
+TEST(CrashReportStackTest, AFaultWhileReadingEndsTheDumpAfterTheWordsRead)
+{
+    hltest::TempFolder temp{"hl-stack"};
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* last = reinterpret_cast<std::uint32_t*>(static_cast<char*>(pages) + page) - 2;
+    last[0] = 0x11223344;
+    last[1] = 0x55667788;
+    const auto from = reinterpret_cast<std::uintptr_t>(last);
+    EXPECT_EQ(StackLines(from, from + 16, temp.Path()),
+              Address(last) + "11223344 55667788 Exception encountered during stack dump.\r\n");
+    ::munmap(pages, 2 * page);
 }
 
 /// A temporary install root with a recording Patchwarden and its own runtime folder; crashes run in a

@@ -6,7 +6,9 @@
 
 #include "platform/LaunchMarker.h"
 #include "platform/Mailslot.h"
+#include "platform/MessageBox.h"
 #include "platform/NamedMutex.h"
+#include "platform/ProcessStarter.h"
 #include "platform/Services.h"
 #include "platform/WindowMessage.h"
 
@@ -142,6 +144,38 @@ TEST_F(EntryPointTest, MissingPatchwardenShowsTheErrorAndEndsWithZero)
 {
     EXPECT_EQ(RunClient({}), 0);
     EXPECT_NE(::access((root + "/hearthling.cfg").c_str(), F_OK), 0);
+}
+
+TEST_F(EntryPointTest, APatchwardenThatCannotBeStartedIsToldInItsBox)
+{
+    hl::RecordingProcessStarter starter;
+    hl::RecordingMessageBox box;
+    hl::Services services = hl::Services::current();
+    services.processes = &starter;
+    services.messageBox = &box;
+    hl::ScopedServices scoped(services);
+    bool ran = false;
+    auto run = [&ran](const std::string&) { return ran = true, 7; };
+
+    for (const bool starts : {false, true})
+    {
+        starter.succeed = starts;
+        starter.calls.clear();
+        box.boxes.clear();
+        EXPECT_EQ(HearthlingMain(HL_HEARTHLING_BINARY, {"USER:x"}, run), 0);
+        EXPECT_FALSE(ran) << "the client runs only once Patchwarden has started it";
+        ASSERT_EQ(starter.calls.size(), 1u);
+        EXPECT_EQ(starter.calls[0].args, std::vector<std::string>{hl::kLaunchMarker});
+        if (starts)
+        {
+            EXPECT_TRUE(box.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(box.boxes.size(), 1u);
+        EXPECT_EQ(box.boxes[0].text, "无法启动自动更新程序.\n请联系管理员");
+        EXPECT_EQ(box.boxes[0].caption, "Error");
+        EXPECT_EQ(box.boxes[0].flags, static_cast<unsigned>(hl::MB_OK));
+    }
 }
 
 TEST_F(EntryPointTest, CrashHandlerCopiesTheDumpAndAsksForItsUpload)

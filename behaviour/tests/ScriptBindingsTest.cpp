@@ -175,3 +175,99 @@ TEST_F(ScriptBindingsTest, ToyScriptsReadWriteTheToyAndReport)
     EXPECT_EQ(28, messages[1].id);
     EXPECT_THAT(messages[1].params, ElementsAre("true", "green"));
 }
+
+// Every name the toy scripts use: each property is the field of its name, both ways, each method is there, and
+// the overloads of "Report" and "Trace" are told apart by their arguments.
+TEST_F(ScriptBindingsTest, TheToyClassGivesScriptsEveryNameOfItsList)
+{
+    CToy toy;
+    luabind::globals(host.GetLuaState())["toy"] = &toy;
+    DrainMessages();
+    const std::pair<const char*, float CToy::*> floats[] = {
+        {"PickUpTime", &CToy::PickUpTime},
+        {"Energy", &CToy::Energy},
+        {"Familarity", &CToy::Familarity},
+        {"DeltaTime", &CToy::DeltaTime},
+        {"PickUpRange", &CToy::PickUpRange},
+        {"PlayRange", &CToy::PlayRange},
+        {"LostRange", &CToy::LostRange},
+        {"HitRange", &CToy::HitRange},
+        {"PickGapTime", &CToy::PickGapTime},
+        {"NormalSpeed", &CToy::NormalSpeed},
+        {"FarSpeed", &CToy::FarSpeed},
+        {"NearRange", &CToy::NearRange},
+        {"StrengthY", &CToy::StrengthY},
+        {"StrengthX", &CToy::StrengthX},
+        {"TurningTotalTime", &CToy::TurningTotalTime},
+        {"TurnSpeed", &CToy::TurnSpeed},
+    };
+    const std::pair<const char*, Ogre::Vector3 CToy::*> vectors[] = {
+        {"Distance", &CToy::Distance}, {"Direction", &CToy::Direction}, {"TargetPos", &CToy::TargetPos},
+        {"StartPos", &CToy::StartPos}, {"ToyPos", &CToy::ToyPos},
+    };
+    float value = 0.25f;
+    for (const auto& [name, field] : floats)
+    {
+        SCOPED_TRACE(name);
+        toy.*field = value;
+        Run(std::string("assert(toy.") + name + " == " + std::to_string(value) + ")\ntoy." + name + " = " +
+            std::to_string(value + 100) + "\n");
+        EXPECT_FLOAT_EQ(value + 100, toy.*field);
+        value += 1.0f;
+    }
+    for (const auto& [name, field] : vectors)
+    {
+        SCOPED_TRACE(name);
+        toy.*field = Ogre::Vector3(value, 1, 2);
+        Run(std::string("assert(toy.") + name + ".x == " + std::to_string(value) + ")\ntoy." + name +
+            " = Vector3(3, 4, " + std::to_string(value) + ")\n");
+        EXPECT_EQ(Ogre::Vector3(3, 4, value), toy.*field);
+        value += 1.0f;
+    }
+    for (const char* method : {"PlayAnimation",
+                               "Report",
+                               "Trace",
+                               "GetDistanceLength",
+                               "GetProjectionDistanceLength",
+                               "MoveForward",
+                               "GetAnimationName",
+                               "UpdateDir",
+                               "GetDogPosition",
+                               "GetToyPosition",
+                               "CalculateTurningAngle",
+                               "TurningKeepTuringSpeed",
+                               "Turning",
+                               "GetTurnDir",
+                               "GetDirToyDotResult",
+                               "Release",
+                               "Get",
+                               "ResetOnceTurningTime",
+                               "GetMouseMoveFlag",
+                               "SetToyScale",
+                               "SetToyPos",
+                               "GetToyPos"})
+        Run(std::string("assert(type(toy.") + method + ") == 'function', '" + method + "')");
+
+    toy.Distance = Ogre::Vector3(3, 4, 0);
+    toy.Direction = Ogre::Vector3(0, 0, 2);
+    Run(R"(
+        assert(toy:GetDistanceLength() == 5)
+        assert(toy:GetProjectionDistanceLength() == 2)
+        toy:Report(1.5)
+        toy:Report("text")
+        toy:Trace(2.5, "light red")
+        toy:Trace("line", "light green")
+        toy:Trace(false, "light yellow"))");
+    const auto messages = DrainMessages();
+    ASSERT_EQ(5u, messages.size());
+    EXPECT_EQ(29, messages[0].id);
+    EXPECT_THAT(messages[0].params, ElementsAre("Report", "1.5"));
+    EXPECT_EQ(29, messages[1].id);
+    EXPECT_THAT(messages[1].params, ElementsAre("Report", "text"));
+    EXPECT_EQ(28, messages[2].id);
+    EXPECT_THAT(messages[2].params, ElementsAre("2.5", "light red"));
+    EXPECT_EQ(28, messages[3].id);
+    EXPECT_THAT(messages[3].params, ElementsAre("line", "light green"));
+    EXPECT_EQ(28, messages[4].id);
+    EXPECT_THAT(messages[4].params, ElementsAre("false", "light yellow"));
+}

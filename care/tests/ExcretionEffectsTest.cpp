@@ -1,6 +1,11 @@
 #include "care/tests/CareSceneFixture.h"
 #include "particlefx/QuorParticleEffect.h"
 
+#include <OGRE/OgreBone.h>
+#include <OGRE/OgreParticleEmitter.h>
+#include <OGRE/OgreSkeletonManager.h>
+#include <OGRE/OgreStringConverter.h>
+
 namespace caretest
 {
 using ExcretionEffectsTest = CareScene;
@@ -123,4 +128,57 @@ TEST_F(ExcretionEffectsTest, LegLiftLeftEarlyStillEndsTheAct)
     EXPECT_EQ((Links{"dourine", "quiturine"}), TakeLinks());
     EXPECT_EQ(kExcretionIdle, ex.GetState());
 }
+TEST_F(ExcretionEffectsTest, TheStreamIsAimedFromBelowTheSpineAlongThePetsTurn)
+{
+    // The husky's skeleton as the aim looks it up: only its spine bone matters.
+    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(
+        "dog_hsq.skeleton", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true);
+    skeleton->createBone("Bip01")->setPosition(0.f, 0.2f, 0.f);
+    Ogre::Bone* spine = skeleton->createBone("Bip02 Spine");
+    skeleton->getBone("Bip01")->addChild(spine);
+    spine->setPosition(0.1f, 0.6f, 0.5f);
+    skeleton->setBindingPose();
+    skeleton->load();
+    ExcretionEffects& ex = care->Excretion();
+    ex.CreateExcretionEffect(0);
+    Ogre::ParticleEmitter* emitter = Effect("Urination")->getEmitter(0);
+    ASSERT_NE(nullptr, emitter);
+    const Ogre::Vector3 untouched = Ogre::Vector3(0.f, 0.f, 1.f);
+
+    struct AimCase
+    {
+        const char* lift;
+        Ogre::Quaternion turn;
+        Ogre::Vector3 direction; // zero: emitter left as it was
+    };
+    const AimCase cases[] = {
+        {"tct_Stand_Smallshit0", Ogre::Quaternion::IDENTITY, Ogre::Vector3(1.f, 0.f, -1.f)},
+        {"tct_Stand_Smallshit0", Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3(0.6f, 0.8f, 0.f)),
+         Ogre::Vector3(0.6f, -0.8f, -1.f)},
+        {"tct_Stand_Smallshit0", Ogre::Quaternion(Ogre::Degree(60), Ogre::Vector3(0.f, -1.f, 0.f)),
+         Ogre::Vector3(0.f, -1.f, -1.f)},
+        {"tct_Stand_Smallshit1", Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3(0.6f, 0.8f, 0.f)),
+         Ogre::Vector3::ZERO},
+    };
+    for (const AimCase& c : cases)
+    {
+        SCOPED_TRACE(c.lift + std::string(" ") + Ogre::StringConverter::toString(c.direction));
+        emitter->setDirection(untouched);
+        Node("Urination_Node")->setPosition(Ogre::Vector3::ZERO);
+        Node("DogNode")->setOrientation(c.turn);
+        Animation(c.lift)->setEnabled(true);
+        Frames(2);
+        EXPECT_TRUE(Node("Urination_Node")
+                        ->getPosition()
+                        .positionEquals(Ogre::Vector3(0.1f, 0.2f + 0.6f - 0.33f, 0.5f - 0.39f), 1e-5f))
+            << Node("Urination_Node")->getPosition();
+        const Ogre::Vector3 expected = c.direction == Ogre::Vector3::ZERO ? untouched : c.direction.normalisedCopy();
+        EXPECT_TRUE(emitter->getDirection().positionEquals(expected, 1e-4f)) << emitter->getDirection();
+        Animation(c.lift)->setEnabled(false);
+        Frames(1);
+        ASSERT_EQ(kExcretionIdle, ex.GetState());
+        TakeLinks();
+    }
+}
+
 } // namespace caretest

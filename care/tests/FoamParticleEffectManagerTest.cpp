@@ -262,6 +262,52 @@ TEST_F(FoamParticleEffectManagerTest, AModifiedMoveAddsNothingAndTheNextFrameSto
     EXPECT_EQ(all[4], (ParamList{"AMsg_Interactive_PlaySound  stop"}));
 }
 
+/// A tool chosen, then a stroke with the button held: the sounds the bath asks for.
+struct WashSoundCase
+{
+    char tool;
+    std::vector<ParamList> onChoosing;
+    ParamList loop;
+};
+
+class FoamParticleEffectManagerWashSoundTest : public FoamParticleEffectManagerTest,
+                                               public testing::WithParamInterface<WashSoundCase>
+{
+};
+
+TEST_P(FoamParticleEffectManagerWashSoundTest, EachToolLoopsItsSoundOnceWhileTheButtonIsHeld)
+{
+    const WashSoundCase& c = GetParam();
+    StartBath();
+    Take(Msg::TimedSound);
+    bath->OnBathCommand(c.tool);
+    EXPECT_EQ(Take(Msg::TimedSound), c.onChoosing);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON);
+        RubAt({0.f, 0.4f, 0.f});
+        RubAt({0.f, 0.5f, 0.1f}); // the loop runs already: not started twice
+        EXPECT_TRUE(bath->IsWashSoundOn());
+        EXPECT_EQ(Take(Msg::TimedSound), std::vector<ParamList>{c.loop});
+        EXPECT_FALSE(Mouse(WM_LBUTTONUP, 0));
+        EXPECT_FALSE(bath->IsWashSoundOn());
+        std::vector<ParamList> stopped;
+        ParamList params;
+        while (int id = bus.PopFront(params))
+            if (id == Msg::SoundControl)
+                stopped.push_back(params);
+        EXPECT_EQ(stopped, (std::vector<ParamList>{{"Wash_water.wav", "3"}, {"Wash_bath.wav", "3"}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, FoamParticleEffectManagerWashSoundTest,
+                         testing::Values(WashSoundCase{'a', {}, {"Wash_bath.wav", "0", "200"}},
+                                         WashSoundCase{
+                                             'c', {{"Wash_power.wav", "0", "-1"}}, {"Wash_water.wav", "0", "200"}}),
+                         [](const testing::TestParamInfo<WashSoundCase>& info)
+                         { return info.param.tool == 'a' ? std::string("Soap") : std::string("Shower"); });
+
 TEST_F(FoamParticleEffectManagerTest, RubbingTheHeadCallsItsScriptButLathersNothing)
 {
     StartBath();

@@ -6,6 +6,7 @@
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
 
+#include <OGRE/OgreCamera.h>
 #include <OGRE/OgreParticleSystem.h>
 
 namespace caretest
@@ -222,6 +223,64 @@ TEST_F(ParticleEffectManagerTest, BathStartHandsOverToTheBathWidgetAndEndRestore
     while (bus.FindAndConsume(Msg::HideShortcutBar, params))
         ++hideBar;
     EXPECT_EQ(2, hideBar);
+}
+
+TEST_F(ParticleEffectManagerTest, ItsOwnMouseMovesTheShowerToWhereTheCursorMeetsThePet)
+{
+    widgets.AddWidget(std::make_unique<FakeBath>());
+    care->CreateBathEffects();
+    Ogre::SceneNode* shower = Node("Bath_Node");
+    ASSERT_NE(nullptr, shower);
+    // The point of the window that shows the middle of the front of the pet's bounds, as the camera projects it.
+    scene->getRootSceneNode()->_update(true, false);
+    const Ogre::Vector3 front(0.f, 0.3f, 0.5f);
+    Ogre::Camera* camera = scene->getCamera("PlayerCam");
+    camera->setNearClipDistance(0.1f); // as the client's camera: the cursor's ray starts in front of the pet
+    const Ogre::Vector3 projected = camera->getProjectionMatrix() * (camera->getViewMatrix() * front);
+    const float onPet[2] = {(projected.x + 1.f) / 2.f, (1.f - projected.y) / 2.f}, beside[2] = {0.05f, 0.05f};
+    const float* cursor = onPet;
+    cursorReading = [&cursor](HWND, float& x, float& y) { return x = cursor[0], y = cursor[1], true; };
+    struct MouseCase
+    {
+        UINT message;
+        WPARAM wParam;
+        const float* cursor;
+        bool moves;
+        bool handled;
+    };
+    const MouseCase cases[] = {
+        {WM_LBUTTONDOWN, MK_LBUTTON, onPet, true, true},
+        {WM_MOUSEMOVE, MK_LBUTTON, onPet, true, true},
+        {WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, onPet, false, false}, // exactly the left button only
+        {WM_MOUSEMOVE, 0, onPet, false, false},
+        {WM_LBUTTONDOWN, MK_LBUTTON, beside, false, true},
+        {WM_RBUTTONDOWN, MK_RBUTTON, onPet, false, false},
+    };
+    for (const MouseCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "message " << c.message << " wParam " << c.wParam);
+        shower->setPosition(Ogre::Vector3(9.f, 9.f, 9.f));
+        cursor = c.cursor;
+        EXPECT_EQ(c.handled, care->OnMouseMessage(0, c.message, c.wParam, 0));
+        const Ogre::Vector3 at = shower->getPosition();
+        if (!c.moves)
+        {
+            EXPECT_EQ(Ogre::Vector3(9.f, 9.f, 9.f), at);
+            continue;
+        }
+        EXPECT_TRUE(at.positionEquals(front, 0.02f)) << at;
+    }
+    // Without a cursor reading nothing moves.
+    cursorReading = nullptr;
+    shower->setPosition(Ogre::Vector3(9.f, 9.f, 9.f));
+    EXPECT_TRUE(care->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0));
+    EXPECT_EQ(Ogre::Vector3(9.f, 9.f, 9.f), shower->getPosition());
+
+    // Letting the button go ends the bath.
+    care->PlayEffect(kCareBath);
+    ASSERT_TRUE(care->IsBathing());
+    EXPECT_FALSE(care->OnMouseMessage(0, WM_LBUTTONUP, 0, 0));
+    EXPECT_FALSE(care->IsBathing());
 }
 
 TEST_F(ParticleEffectManagerTest, BathDialogFollowsThePosture)

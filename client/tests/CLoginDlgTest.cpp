@@ -399,6 +399,119 @@ TEST_F(CLoginDlgTest, ALocalFailureWithoutASessionIsToldAndNeverSavedAsASuccess)
     EXPECT_FALSE(std::filesystem::exists(settings->configPath));
 }
 
+namespace
+{
+/// The update check answers that the server wants a newer client.
+class OutdatedHttp : public hl::IHttpClient
+{
+public:
+    hl::HttpResponse get(const std::string&, const std::string&, std::size_t, long) override
+    {
+        hl::HttpResponse answer;
+        answer.ok = true;
+        answer.status = 200;
+        answer.body = R"({"forceToUpdate":"99.0.0.0"})";
+        return answer;
+    }
+};
+
+/// A worker that cannot start a login.
+class RefusingWorker : public ILoginWorker
+{
+public:
+    bool Start(const LoginRequest&) override { return ++starts, false; }
+    bool IsRunning() const override { return false; }
+    std::optional<LoginOutcome> TakeOutcome() override { return std::nullopt; }
+    int starts = 0;
+};
+} // namespace
+
+/// The dialog's own paths before a login reaches the server: each with the dialog's collaborators of the case.
+class CLoginDlgPathTest : public CLoginDlgTest
+{
+protected:
+    /// A shown dialog with an account typed in, over the given worker and connection state; boxes answer `answer`.
+    std::unique_ptr<CLoginDlg> Make(ILoginWorker& with, CSystem& sys, int state, int answer = 0)
+    {
+        LoginDlgContext context;
+        context.settings = settings.get();
+        context.system = &sys;
+        context.bus = &bus;
+        context.worker = &with;
+        context.connectionState = [state] { return state; };
+        context.loggedIn = [] { return false; };
+        context.messageBox = [this, answer](const std::string& title, const std::string& text, int mode)
+        {
+            boxes.push_back(title + "|" + text + "|" + std::to_string(mode));
+            return answer;
+        };
+        auto d = std::make_unique<CLoginDlg>(std::move(context));
+        d->show();
+        d->UserEdit()->setText("husky");
+        QTest::keyClicks(d->PasswordEdit(), "secret");
+        return d;
+    }
+};
+
+TEST_F(CLoginDlgPathTest, AnOutdatedClientOffersTheNewVersionAndCloses)
+{
+    OutdatedHttp outdated;
+    hl::RecordingUrlOpener urls;
+    hl::Services services = hl::Services::current();
+    services.http = &outdated;
+    services.urls = &urls;
+    hl::ScopedServices scope(services);
+    CSystem old("/nowhere/Binaries", "http://jump.test");
+    ASSERT_TRUE(old.IsUpdateNeeded());
+    std::vector<UINT> closes;
+    old.SetMainWindow(
+        1, [&closes](UINT message, WPARAM, LPARAM) { return closes.push_back(message), true; }, [] { return RECT{}; });
+    // OK opens the download page; cancel (1) does not. The client closes either way.
+    for (const int answer : {0, 1})
+    {
+        SCOPED_TRACE(answer);
+        boxes.clear();
+        urls.urls.clear();
+        closes.clear();
+        FixedWorker never(LoginOutcome{});
+        auto d = Make(never, old, CLoginDlg::kNotLoggedIn, answer);
+        d->OnLogin(CSkinDialog::kClicked);
+        EXPECT_EQ(boxes, std::vector<std::string>{"|您的版本过老，点击这里免费下载新版。|1"});
+        EXPECT_EQ(urls.urls,
+                  answer == 1 ? std::vector<std::string>{} : std::vector<std::string>{"http://jump.test/93000/"});
+        EXPECT_EQ(closes, std::vector<UINT>{WM_HL_CLOSE});
+        EXPECT_FALSE(d->IsLoginPending());
+    }
+    EXPECT_EQ(server->Logins(), 0);
+}
+
+TEST_F(CLoginDlgPathTest, ASessionThereOrUnderWayHidesTheDialogWithoutALogin)
+{
+    for (const int state : {1, 3, 5})
+    {
+        SCOPED_TRACE(state);
+        RefusingWorker counting;
+        auto d = Make(counting, *system, state);
+        d->OnLogin(CSkinDialog::kClicked);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(counting.starts, 0);
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+TEST_F(CLoginDlgPathTest, AWorkerThatCannotStartIsTold)
+{
+    RefusingWorker refusing;
+    auto d = Make(refusing, *system, CLoginDlg::kNotLoggedIn);
+    d->OnLogin(CSkinDialog::kClicked);
+    EXPECT_EQ(refusing.starts, 1);
+    EXPECT_EQ(boxes, std::vector<std::string>{"错误|无法创建登录任务|0"});
+    EXPECT_FALSE(d->IsLoginPending());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(posted.empty());
+    EXPECT_FALSE(std::filesystem::exists(settings->configPath));
+}
+
 TEST_F(CLoginDlgTest, EmptyNameOrPasswordIsToldAndNothingStarts)
 {
     const std::pair<const char*, const char*> cases[] = {{"", "secret"}, {"husky", ""}};

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -155,4 +156,60 @@ TEST_F(CParticleEditorDialogTest, WithoutAScriptFileNothingIsWritten)
     EXPECT_EQ(ReadFile(ScriptPath(file)), before);
     EXPECT_TRUE(logged.empty());
 }
+// The script files are listed once, when the editor is made; templates parsed later (after a download) show
+// under a script file already listed, while a script file first parsed later stays unlisted.
+TEST_F(CParticleEditorDialogTest, ATemplateLoadedLaterIsListedOnlyUnderAScriptFileListedBefore)
+{
+    auto& manager = Ogre::ParticleSystemManager::getSingleton();
+    const auto [file, name] = editortest::SampleTemplates().front();
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, Links());
+    const QStringList scripts = Texts(dialog.ScriptList());
+
+    manager.createTemplate("Quor/Late/OfAListedFile", "x")->_notifyOrigin(file);
+    manager.createTemplate("Quor/Late/OfANewFile", "x")->_notifyOrigin("late.particle");
+    Choose(dialog.ScriptList(), file);
+    EXPECT_TRUE(Texts(dialog.TemplateList()).contains("Quor/Late/OfAListedFile"));
+    EXPECT_FALSE(Texts(dialog.TemplateList()).contains("Quor/Late/OfANewFile"));
+    EXPECT_EQ(Texts(dialog.ScriptList()), scripts);
+    EXPECT_FALSE(Texts(dialog.ScriptList()).contains("late.particle"));
+}
+
+// Save All applies what is shown before it writes, and writes every template of the script file, in the
+// engine's order of templates (by name).
+TEST_F(CParticleEditorDialogTest, SaveAllAppliesFirstAndWritesEveryTemplateOfTheFileInTheEnginesOrder)
+{
+    const std::string file = "quor_bath.particle", name = "Quor/Customize/piaopopo";
+    std::vector<std::string> ofFile;
+    for (const auto& [f, n] : editortest::SampleTemplates())
+        if (f == file)
+            ofFile.push_back(n);
+    ASSERT_GE(ofFile.size(), 3u);
+    std::sort(ofFile.begin(), ofFile.end());
+
+    ParticleEditorLinks links = ParticleEditorLinks::Client();
+    std::vector<std::string> order;
+    const auto write = links.saveScript;
+    links.saveScript = [&order, write](const std::string& templateName, const std::string& scriptFile)
+    {
+        // The quota typed was applied before the file is written.
+        order.push_back(
+            "save quota=" +
+            std::to_string(Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName)->getParticleQuota()));
+        return write(templateName, scriptFile);
+    };
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, links);
+    Choose(dialog.ScriptList(), file);
+    Choose(dialog.TemplateList(), name);
+    dialog.Page().findChild<QLineEdit*>("c1001")->setText("77");
+    dialog.OnSaveAll();
+    EXPECT_EQ(order, std::vector<std::string>{"save quota=77"});
+
+    std::vector<std::string> written;
+    std::istringstream saved(ReadFile(ScriptPath(file)));
+    for (std::string line; std::getline(saved, line);)
+        if (line.rfind("particle_system ", 0) == 0)
+            written.push_back(line.substr(16));
+    EXPECT_EQ(written, ofFile);
+}
+
 } // namespace

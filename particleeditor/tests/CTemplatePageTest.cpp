@@ -375,6 +375,68 @@ TEST_F(CTemplatePageTest, ExtremeValuesAreHeldBeforeTheyReachTheTemplateOrTheScr
     EXPECT_EQ(Template(name)->getDefaultWidth(), 0.f);
 }
 
+TEST_F(CTemplatePageTest, SaveAllWritesNoNanTypedIntoAnAffectorRow)
+{
+    const std::string file = "quor_bath.particle", name = "Quor/Customize/bathpp";
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, ParticleEditorLinks::Client());
+    dialog.ScriptList()->setCurrentItem(
+        dialog.ScriptList()->findItems(QString::fromStdString(file), Qt::MatchExactly).front());
+    dialog.TemplateList()->setCurrentItem(
+        dialog.TemplateList()->findItems(QString::fromStdString(name), Qt::MatchExactly).front());
+    auto edit = [&dialog](int id) { return dialog.Page().findChild<QLineEdit*>(QString("c%1").arg(id)); };
+    auto label = [&dialog](int id) { return dialog.Page().findChild<QLabel*>(QString("c%1").arg(id)); };
+    ASSERT_EQ(label(1028)->text(), "rate");
+
+    edit(1013)->setText("nan");
+    dialog.OnSaveAll();
+    EXPECT_EQ(edit(1013)->text(), "0");
+    EXPECT_EQ(Template(name)->getAffector(0)->getParameter("rate"), "0");
+    const std::string saved = ReadFile(ScriptPath(file));
+    EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
+    ParseWithEngine(saved, file);
+    ASSERT_NE(Template(name), nullptr);
+    EXPECT_EQ(Template(name)->getAffector(0)->getParameter("rate"), "0");
+}
+
+/// A text typed into the first row of an affector and the text that reaches the affector.
+struct AffectorRow
+{
+    const char* type;
+    const char* typed;
+    const char* applied;
+};
+
+class CTemplatePageAffectorRowTest : public CTemplatePageTest, public testing::WithParamInterface<AffectorRow>
+{
+};
+
+TEST_P(CTemplatePageAffectorRowTest, EachNumberIsHeldToTheParametersRange)
+{
+    const AffectorRow& row = GetParam();
+    Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/rows", "x");
+    sys->addEmitter("Point");
+    Ogre::ParticleAffector* affector = sys->addAffector(row.type);
+    page->ShowTemplate("editor/rows");
+    const std::string parameter = Label(1028)->text().toStdString();
+    Type(1013, row.typed);
+    page->ApplyTemplateValues();
+    EXPECT_EQ(Edit(1013)->text(), row.applied);
+    // The affector holds what the engine makes of the applied text.
+    Ogre::ParticleAffector* reference =
+        Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/reference", "x")->addAffector(row.type);
+    reference->setParameter(parameter, row.applied);
+    EXPECT_EQ(affector->getParameter(parameter), reference->getParameter(parameter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CTemplatePageAffectorRowTest,
+    testing::Values(AffectorRow{"Scaler", "nan", "0"}, AffectorRow{"Scaler", "-1e9", "-100"},
+                    AffectorRow{"Scaler", "0.3", "0.3"}, AffectorRow{"ColourFader", "inf", "100"},
+                    AffectorRow{"LinearForce", "0 nan 1e9", "0 0 1000"}, AffectorRow{"LinearForce", "1 -2 3", "1 -2 3"},
+                    AffectorRow{"Rotator", "-nan", "0"}, AffectorRow{"ColourFader2", "1e30", "100"},
+                    AffectorRow{"ColourInterpolator", "2", "1"}, AffectorRow{"DeflectorPlane", "0 nan 0", "0 0 0"},
+                    AffectorRow{"DirectionRandomiser", "-5", "0"}));
+
 TEST_F(CTemplatePageTest, AnUnknownAffectorKeepsTheRowsShownBefore)
 {
     Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/mixed", "x");

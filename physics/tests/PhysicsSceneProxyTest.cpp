@@ -5,6 +5,7 @@
 #include <OgreBone.h>
 #include <OgreSkeletonInstance.h>
 
+#include <iterator>
 #include <ostream>
 
 namespace physicstest
@@ -96,5 +97,49 @@ TEST_F(PhysicsSceneProxyTest, ABallParksTheProxyAwayFromThePet)
     for (PxActor* part : physics->GetProxyActors())
         EXPECT_EQ(part->getGlobalPosition(), PhysicsScene::kProxyParking);
 }
+/// One part of the pet's proxy as the toys meet it: its bone and its shape.
+struct ProxyShape
+{
+    const char* bone;
+    PxShapeType type;
+    Real3 box;
+    float radius;
+    float height;
+};
+
+TEST_F(PhysicsSceneProxyTest, EachBoneHasItsShapeInTheProxysOrder)
+{
+    using T = PxShapeType;
+    const ProxyShape expected[] = {
+        {"Bip02 Head", T::Box, {0.2f, 0.2f, 0.2f}, 0, 0},  {"Bip02 Ponytail2", T::Sphere, {}, 0.25f, 0},
+        {"Bip02 L Calf", T::Capsule, {}, 0.05f, 0.1f},     {"Bip02 R Calf", T::Capsule, {}, 0.05f, 0.1f},
+        {"Bip02 L Clavicle", T::Capsule, {}, 0.05f, 0.1f}, {"Bip02 R Clavicle", T::Capsule, {}, 0.05f, 0.1f},
+        {"Bip02 L Hand", T::Capsule, {}, 0.05f, 0.15f},    {"Bip02 R Hand", T::Capsule, {}, 0.05f, 0.15f},
+        {"Bip02 L Foot", T::Capsule, {}, 0.05f, 0.1f},     {"Bip02 R Foot", T::Capsule, {}, 0.05f, 0.1f},
+        {"Bip02 Neck", T::Capsule, {}, 0.05f, 0.1f},       {"Bip02 Spine2", T::Capsule, {}, 0.1f, 0.1f},
+        {"Bip02 Spine1", T::Capsule, {}, 0.08f, 0.1f},     {"Bip02 Spine", T::Capsule, {}, 0.1f, 0.1f},
+        {"Bip02 Pelvis", T::Capsule, {}, 0.1f, 0.1f},
+    };
+    const std::vector<PxActor*>& actors = physics->GetProxyActors();
+    ASSERT_EQ(actors.size(), std::size(expected));
+    for (std::size_t i = 0; i < actors.size(); ++i)
+    {
+        const ProxyShape& e = expected[i];
+        SCOPED_TRACE(e.bone);
+        EXPECT_EQ(actors[i]->getName(), e.bone);
+        ASSERT_EQ(actors[i]->getShapes().size(), 1u);
+        const PxShapeDesc& shape = actors[i]->getShapes().front()->getDesc();
+        ASSERT_EQ(shape.type, e.type);
+        if (e.type == T::Box)
+            EXPECT_EQ(shape.size, e.box);
+        else
+            EXPECT_FLOAT_EQ(shape.radius, e.radius);
+        if (e.type == T::Capsule)
+            EXPECT_FLOAT_EQ(shape.height, e.height);
+        // Each part sits on the bone of its name in the pet's skeleton.
+        EXPECT_TRUE(pet->getSkeleton()->hasBone(e.bone));
+    }
+}
+
 } // namespace
 } // namespace physicstest

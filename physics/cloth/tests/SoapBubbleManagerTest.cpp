@@ -5,7 +5,11 @@
 #include "physics/tests/PhysicsSceneFixture.h"
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <OgreHardwareBuffer.h>
+#include <OgreHardwareVertexBuffer.h>
 #include <OgreManualObject.h>
+#include <OgreMaterialManager.h>
+#include <OgreResourceGroupManager.h>
 
 #include <unistd.h>
 
@@ -193,6 +197,68 @@ TEST_F(SoapBubbleManagerTest, DrawnSurfaceSitsAtTheNodeWhichFollowsTheAnchor)
     const Ogre::Vector3 drawnCentre = bubbles->GetNewest()->GetNode()->getPosition() + box.getCenter();
     EXPECT_LT(drawnCentre.distance(Ogre::Vector3(centre.x, centre.y, centre.z)), 1e-3f);
     EXPECT_FALSE(anchor == centre);
+}
+
+// The film is drawn with the material "NVidia"; each drawn point carries the texture coordinate its OBJ point had
+// (a seam's copy welded onto the first keeps the first one's).
+TEST_F(SoapBubbleManagerTest, TheFilmIsDrawnWithItsMaterialAndEachPointsTextureCoordinate)
+{
+    Ogre::MaterialManager::getSingleton().create("NVidia", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
+    bubbles->UpdateAll();
+    Ogre::ManualObject* object = bubbles->GetNewest()->GetManualObject();
+    ASSERT_EQ(object->getSections().size(), 1u);
+    Ogre::ManualObject::ManualObjectSection* section = object->getSections()[0];
+    EXPECT_EQ(section->getMaterialName(), "NVidia");
+
+    // Each drawn point is told by its direction from the middle: the OBJ's corners, stood up a quarter turn about
+    // x as the manager makes its bubbles, with the coordinates of their "vt" lines (the seam's copy of the top,
+    // welded onto it, keeps the first's).
+    const Ogre::Quaternion stood(Ogre::Degree(90), Ogre::Vector3::UNIT_X);
+    struct Corner
+    {
+        Ogre::Vector3 direction;
+        float u, v;
+    };
+    const Corner corners[] = {{stood * Ogre::Vector3::UNIT_Y, 0, 0},
+                              {stood * Ogre::Vector3::UNIT_X, 0.25f, 0.5f},
+                              {stood * Ogre::Vector3::UNIT_Z, 0.5f, 0.5f},
+                              {stood * Ogre::Vector3::NEGATIVE_UNIT_X, 0.75f, 0.5f},
+                              {stood * Ogre::Vector3::NEGATIVE_UNIT_Z, 1, 0.5f},
+                              {stood * Ogre::Vector3::NEGATIVE_UNIT_Y, 0.5f, 1}};
+    const Ogre::VertexData* vertices = section->getRenderOperation()->vertexData;
+    const Ogre::VertexElement* position = vertices->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    const Ogre::VertexElement* uv = vertices->vertexDeclaration->findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES);
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(uv, nullptr);
+    ASSERT_EQ(position->getSource(), uv->getSource());
+    ASSERT_EQ(vertices->vertexCount, 6u);
+    Ogre::HardwareVertexBufferSharedPtr buffer = vertices->vertexBufferBinding->getBuffer(uv->getSource());
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    auto vertex = [&](std::size_t i) { return static_cast<char*>(lock.pData) + i * buffer->getVertexSize(); };
+    Ogre::Vector3 middle = Ogre::Vector3::ZERO;
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        float* p = nullptr;
+        position->baseVertexPointerToElement(vertex(i), &p);
+        middle += Ogre::Vector3(p[0], p[1], p[2]) / 6.0f;
+    }
+    int found = 0;
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        float *p = nullptr, *t = nullptr;
+        position->baseVertexPointerToElement(vertex(i), &p);
+        uv->baseVertexPointerToElement(vertex(i), &t);
+        const Ogre::Vector3 direction = (Ogre::Vector3(p[0], p[1], p[2]) - middle).normalisedCopy();
+        for (const Corner& c : corners)
+            if (direction.dotProduct(c.direction) > 0.9f)
+            {
+                ++found;
+                EXPECT_FLOAT_EQ(t[0], c.u) << "point " << i;
+                EXPECT_FLOAT_EQ(t[1], c.v) << "point " << i;
+            }
+    }
+    EXPECT_EQ(found, 6);
 }
 
 // The film's look is taken by its facing: every drawn point has a unit normal, and all of them point the same

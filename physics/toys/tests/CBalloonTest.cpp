@@ -11,6 +11,14 @@ namespace toytest
 {
 namespace
 {
+/// The balloon with its reach step open to the test.
+class BalloonProbe : public CBalloon
+{
+public:
+    using CBalloon::CBalloon;
+    void Reach() { ReachToy(); }
+};
+
 class CBalloonTest : public RopeBalloonFixture
 {
 protected:
@@ -93,5 +101,37 @@ TEST_F(CBalloonTest, ThePetBlowsTheBubbleUntilItBurstsAndTheGameEnds)
             lines.push_back(p.front());
     EXPECT_THAT(lines, testing::IsSupersetOf({std::string("SetTearable"), std::string("pick up"), std::string("10")}));
 }
+// The blow count decides: past 20 blows the bubble goes off on its own, past 75 all bubbles burst and the pet
+// is tired of the game. The count grows by two after the tenth blow: 20, 22, ..., 74, 76.
+TEST_F(CBalloonTest, PastTwentyBlowsTheBubbleFliesAndPastSeventyFiveItBursts)
+{
+    auto probe = std::make_unique<BalloonProbe>(*toys);
+    BalloonProbe* toy = probe.get();
+    ASSERT_TRUE(toys->Add("probeBalloon", std::move(probe)));
+    toys->StartToy("probeBalloon", "", 100, 100);
+    ASSERT_TRUE(toys->IsPlaying());
+    toy->Distance = Ogre::Vector3(100.0f, 0.0f, 0.0f); // beyond HitRange: the step itself blows nothing
+    struct Threshold
+    {
+        int count;
+        bool thrown;
+        bool burst;
+    };
+    for (const Threshold& t : {Threshold{20, false, false}, Threshold{22, true, false}, Threshold{74, true, false},
+                               Threshold{76, true, true}})
+    {
+        SCOPED_TRACE(t.count);
+        while (Bubbles().GetBlowCount() < t.count)
+            Bubbles().Blow();
+        ASSERT_EQ(Bubbles().GetBlowCount(), t.count);
+        physics->SetThrown(false);
+        toy->Reach();
+        EXPECT_EQ(physics->IsThrown(), t.thrown);
+        EXPECT_EQ(Bubbles().GetCount(), t.burst ? 0 : 1);
+        EXPECT_EQ(toys->GetStage(), t.burst ? CToySystem::Ending : CToySystem::Select);
+    }
+    EXPECT_EQ(physics->GetCurrentBody(), nullptr);
+}
+
 } // namespace
 } // namespace toytest

@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <OgreManualObject.h>
+
 #include <algorithm>
+#include <cmath>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -22,6 +25,15 @@ public:
     {
         Held = held;
         Picked = picked;
+    }
+    /// How often the pet aimed at the toy again.
+    int aims = 0;
+
+protected:
+    void AimAtToy(float elapsed) override
+    {
+        ++aims;
+        CFetchToy::AimAtToy(elapsed);
     }
 };
 
@@ -225,4 +237,133 @@ TEST_F(CFetchToyStagesTest, TakingTheToyFromThePlayingPetRestartsAtSelect)
     EXPECT_TRUE(Posted(Msg::Detach));
     EXPECT_TRUE(system->IsPlaying());
 }
+struct AimCase
+{
+    const char* name;
+    float distance; // flat, from the pet
+    float dot;      // of the way to the toy with the pet's facing
+    bool reaims;
+};
+
+class CFetchToyAimTest : public CFetchToyStagesTest, public ::testing::WithParamInterface<AimCase>
+{
+};
+
+// Running after a carried toy the pet aims at it again only when it is off to the side: near the toy (within
+// NearRange, beyond PickUpRange) below a dot product of 0.4, farther away below 0.5.
+TEST_P(CFetchToyAimTest, ReaimsOnlyWhenTheToyIsOffToTheSide)
+{
+    const AimCase& c = GetParam();
+    Start(0);
+    world->thrown = true;
+    const float side = std::sqrt(1.0f - c.dot * c.dot);
+    PlaceToy(Ogre::Vector3(side * c.distance, 0.0f, -c.dot * c.distance)); // the pet faces -z
+    toy->aims = 0;
+    EXPECT_FALSE(toy->PursuitStep(1.0f / 30.0f));
+    EXPECT_EQ(c.reaims ? 1 : 0, toy->aims);
+    EXPECT_EQ(0, toy->GetPickState());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CFetchToyAimTest,
+                         ::testing::Values(AimCase{"NearAhead", 1.5f, 0.41f, false},
+                                           AimCase{"NearAside", 1.5f, 0.39f, true},
+                                           AimCase{"FarAhead", 3.0f, 0.51f, false},
+                                           AimCase{"FarAside", 3.0f, 0.49f, true},
+                                           AimCase{"FarBehind", 3.0f, -0.9f, true}),
+                         [](const ::testing::TestParamInfo<AimCase>& info) { return info.param.name; });
+
+struct PushCase
+{
+    const char* name;
+    Ogre::Vector3 offset;
+    float strengthX, strengthY, hitRange;
+    bool pushes;
+    Ogre::Vector3 push;
+};
+
+class CFetchToyPushTest : public CFetchToyStagesTest, public ::testing::WithParamInterface<PushCase>
+{
+};
+
+// A pushed toy within HitRange gets (0, StrengthY, 0) plus the flat way from the pet to it times StrengthX
+// (not made unit), and the pet aims at it again.
+TEST_P(CFetchToyPushTest, PushesAlongTheFlatWayToTheToy)
+{
+    const PushCase& c = GetParam();
+    Start(3);
+    ASSERT_EQ(1, toy->GetCarryMode());
+    world->thrown = true;
+    toy->StrengthX = c.strengthX;
+    toy->StrengthY = c.strengthY;
+    toy->HitRange = c.hitRange;
+    toy->PickUpTime = 0.0f;
+    world->hookAnswers["ball_pickUp"] = 0; // the script's pick-up keeps the time at 0: the pet reaches at once
+    PlaceToy(c.offset);
+    toy->aims = 0;
+    world->pushes.clear();
+    toy->PursuitStep(1.0f / 30.0f);
+    if (!c.pushes)
+    {
+        EXPECT_TRUE(world->pushes.empty());
+        return;
+    }
+    ASSERT_EQ(1u, world->pushes.size());
+    EXPECT_TRUE(world->pushes[0].positionEquals(c.push, 1e-5f)) << world->pushes[0];
+    EXPECT_EQ(1, toy->aims);
+    EXPECT_EQ(0, toy->GetPickState());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strengths, CFetchToyPushTest,
+    ::testing::Values(PushCase{"Defaults", {0.0f, 0.0f, -0.8f}, 1.0f, 2.0f, 2.0f, true, {0.0f, 2.0f, -0.8f}},
+                      PushCase{"AsideAndRaised", {0.3f, 0.2f, -0.6f}, 3.0f, 0.5f, 2.0f, true, {0.9f, 0.5f, -1.8f}},
+                      PushCase{"OnlyUp", {0.0f, 0.0f, -0.8f}, 0.0f, 2.0f, 2.0f, true, {0.0f, 2.0f, 0.0f}},
+                      PushCase{"NoStrength", {0.0f, 0.0f, -0.8f}, 0.0f, 0.0f, 2.0f, false, {}},
+                      PushCase{"BeyondHitRange", {0.0f, 0.0f, -0.8f}, 1.0f, 2.0f, 0.5f, false, {}}),
+    [](const ::testing::TestParamInfo<PushCase>& info) { return info.param.name; });
+
+struct BigToyCase
+{
+    const char* name;
+    int type;
+    float depth;
+    const char* mouthBone;
+};
+
+class CFetchToyBigTest : public CFetchToyStagesTest, public ::testing::WithParamInterface<BigToyCase>
+{
+};
+
+// A carried toy at least 1.0 deep is carried at the bone "Bone18", any other at "Bone20".
+TEST_P(CFetchToyBigTest, ADeepToyIsCarriedAtTheBigMouthBone)
+{
+    const BigToyCase& c = GetParam();
+    world->body = manager->getRootSceneNode()->createChildSceneNode("toyBody");
+    Ogre::ManualObject* shape = manager->createManualObject();
+    shape->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
+    shape->position(-0.1f, 0.0f, -c.depth / 2.0f);
+    shape->position(0.1f, 0.0f, c.depth / 2.0f);
+    shape->position(0.0f, 0.1f, 0.0f);
+    shape->triangle(0, 1, 2);
+    shape->end();
+    world->body->attachObject(shape);
+    Start(c.type);
+    EXPECT_EQ(std::string(c.mouthBone) == "Bone18", toy->IsBigToy());
+    toy->Get();
+    toy->Release();
+    const auto messages = Drain();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(Msg::Attach, messages[0].first);
+    EXPECT_THAT(messages[0].second, ElementsAre(c.mouthBone, "ball.mesh"));
+    EXPECT_EQ(Msg::Detach, messages[1].first);
+    EXPECT_THAT(messages[1].second, ElementsAre(c.mouthBone, "ball.mesh"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CFetchToyBigTest,
+                         ::testing::Values(BigToyCase{"Shallow", 0, 0.9f, "Bone20"},
+                                           BigToyCase{"OneDeep", 0, 1.0f, "Bone18"},
+                                           BigToyCase{"Deep", 2, 1.5f, "Bone18"},
+                                           BigToyCase{"DeepButPushed", 3, 1.5f, "Bone20"}),
+                         [](const ::testing::TestParamInfo<BigToyCase>& info) { return info.param.name; });
+
 } // namespace

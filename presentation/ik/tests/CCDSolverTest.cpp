@@ -108,4 +108,53 @@ TEST_F(CCDSolverEdgeTest, JointLimitsClampOnlyLimitedBones)
     EXPECT_TRUE(std::isfinite(gimbal.x) && std::isfinite(gimbal.y) && std::isfinite(gimbal.z));
     EXPECT_TRUE(iktest::Finite(arm->getOrientation()));
 }
+/// Euler angles in degrees (about X, then Y, then Z) put on the limited arm, and what the limits make of them.
+struct LimitCase
+{
+    const char* name;
+    Ogre::Vector3 given;
+    Ogre::Vector3 limited;
+};
+
+class CCDSolverLimitTest : public iktest::IkFixture, public testing::WithParamInterface<LimitCase>
+{
+};
+
+Ogre::Quaternion FromDegrees(const Ogre::Vector3& d)
+{
+    return Ogre::Quaternion(Ogre::Degree(d.z), Ogre::Vector3::UNIT_Z) *
+           Ogre::Quaternion(Ogre::Degree(d.y), Ogre::Vector3::UNIT_Y) *
+           Ogre::Quaternion(Ogre::Degree(d.x), Ogre::Vector3::UNIT_X);
+}
+
+TEST_P(CCDSolverLimitTest, EachAngleIsHeldToItsRangeAndWrittenBack)
+{
+    const LimitCase& c = GetParam();
+    Ogre::SkeletonPtr skeleton =
+        MakeSkeleton(std::string("limits_") + c.name,
+                     {{"root", "", Ogre::Vector3::ZERO}, {"Bip02 R UpperArm", "root", Ogre::Vector3(0, 1, 0)}});
+    Ogre::Bone* arm = skeleton->getBone("Bip02 R UpperArm");
+    arm->setOrientation(FromDegrees(c.given));
+    Ossel::CCDSolver solver(scene);
+    const Ogre::Vector3 limited = solver.ApplyJointLimits(arm);
+    EXPECT_NEAR(limited.x, c.limited.x, 1e-2f);
+    EXPECT_NEAR(limited.y, c.limited.y, 1e-2f);
+    EXPECT_NEAR(limited.z, c.limited.z, 1e-2f);
+    // The same turn (a quaternion and its negative are one turn).
+    EXPECT_NEAR(std::abs(arm->getOrientation().Dot(FromDegrees(c.limited))), 1.f, 1e-5f)
+        << arm->getOrientation() << " / " << FromDegrees(c.limited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, CCDSolverLimitTest,
+                         testing::Values(LimitCase{"inside", {30, -45, 60}, {30, -45, 60}},
+                                         LimitCase{"xNearlyRound", {170, -20, 50}, {170, -20, 50}},
+                                         LimitCase{"xNearlyRoundTheOtherWay", {-170, -80, 85}, {-170, -80, 85}},
+                                         LimitCase{"yAboveItsTop", {10, 10, 60}, {10, -15, 60}},
+                                         LimitCase{"yAtItsFoot", {0, -89.9f, 60}, {0, -89.9f, 60}},
+                                         LimitCase{"zAboveItsTop", {20, -30, 120}, {20, -30, 90}},
+                                         LimitCase{"zBelowItsFoot", {20, -30, 10}, {20, -30, 45}},
+                                         LimitCase{"zNegative", {-40, -60, -30}, {-40, -60, 45}},
+                                         LimitCase{"allOutside", {0, 40, 150}, {0, -15, 90}}),
+                         [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+
 } // namespace

@@ -5,9 +5,14 @@
 #include "presentation/ik/tests/IkFixture.h"
 
 #include <OGRE/OgreBone.h>
+#include <OGRE/OgreHardwareBuffer.h>
+#include <OGRE/OgreHardwareVertexBuffer.h>
 #include <OGRE/OgreManualObject.h>
 #include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreSkeletonInstance.h>
+
+#include <iterator>
+#include <utility>
 
 namespace
 {
@@ -110,4 +115,54 @@ TEST_F(JointSkeletonTest, ASkeletonOfOneBoneHasOneJointAndNoLine)
     EXPECT_TRUE(scene->hasSceneNode(view.JointNodeName("only")));
     EXPECT_EQ(view.Lines()->getSections().size(), 0u);
 }
+TEST_F(JointSkeletonTest, EachBoneLineRunsWhiteFromTheBoneToBlueAtItsParent)
+{
+    Ogre::Entity* entity = Fork();
+    Ossel::JointSkeleton view(scene, entity->getParentSceneNode(), entity->getSkeleton());
+    view.frameRenderingQueued(Ogre::FrameEvent());
+    ASSERT_EQ(view.Lines()->getSections().size(), 1u);
+    Ogre::ManualObject::ManualObjectSection* section = view.Lines()->getSections()[0];
+    EXPECT_EQ(section->getMaterialName(), "BaseWhiteNoLighting");
+    const Ogre::RenderOperation* op = section->getRenderOperation();
+    EXPECT_EQ(op->operationType, Ogre::RenderOperation::OT_LINE_LIST);
+    const Ogre::VertexData* vertices = op->vertexData;
+    const Ogre::VertexElement* position = vertices->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    const Ogre::VertexElement* colour = vertices->vertexDeclaration->findElementBySemantic(Ogre::VES_DIFFUSE);
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_EQ(position->getSource(), colour->getSource());
+    Ogre::HardwareVertexBufferSharedPtr buffer = vertices->vertexBufferBinding->getBuffer(position->getSource());
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    auto vertex = [&](std::size_t i) { return static_cast<char*>(lock.pData) + i * buffer->getVertexSize(); };
+    auto point = [&](std::size_t i)
+    {
+        float* p = nullptr;
+        position->baseVertexPointerToElement(vertex(i), &p);
+        return Ogre::Vector3(p[0], p[1], p[2]);
+    };
+    auto packed = [&](std::size_t i)
+    {
+        Ogre::uint32* c = nullptr;
+        colour->baseVertexPointerToElement(vertex(i), &c);
+        return *c;
+    };
+    const Ogre::uint32 white = Ogre::VertexElement::convertColourValue(Ogre::ColourValue::White, colour->getType());
+    const Ogre::uint32 blue = Ogre::VertexElement::convertColourValue(Ogre::ColourValue::Blue, colour->getType());
+    // The fork's three bone lines, leaf paths in order: left - root, right_tip - right, right - root.
+    const std::pair<const char*, const char*> lines[] = {{"left", "root"}, {"right_tip", "right"}, {"right", "root"}};
+    ASSERT_EQ(vertices->vertexCount, 2 * std::size(lines));
+    Ogre::SkeletonInstance* skeleton = entity->getSkeleton();
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+    {
+        SCOPED_TRACE(lines[i].first);
+        const Ogre::SceneNode* node = entity->getParentSceneNode();
+        EXPECT_TRUE(
+            point(2 * i).positionEquals(Ossel::BoneWorldPosition(node, skeleton->getBone(lines[i].first)), 1e-5f));
+        EXPECT_TRUE(
+            point(2 * i + 1).positionEquals(Ossel::BoneWorldPosition(node, skeleton->getBone(lines[i].second)), 1e-5f));
+        EXPECT_EQ(packed(2 * i), white);
+        EXPECT_EQ(packed(2 * i + 1), blue);
+    }
+}
+
 } // namespace
