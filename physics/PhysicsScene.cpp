@@ -32,6 +32,9 @@ namespace
 constexpr const char* kSceneName = "DogPhyxScene";
 constexpr const char* kSkeleton = "dog_hsq.skeleton";
 constexpr const char* kPetEntity = "DogMesh";
+/// The visible walls are drawn with a material that writes neither colour nor depth. The pet's coat
+/// ("dog_hsq") on planes of 500 x 250 would paint opaque fur over the whole pet window, and through it over
+/// the user's desktop, wherever a wall faces the camera.
 constexpr const char* kWallMaterial = "PhysicsWall";
 constexpr UINT kGraphicsError = hl::PetWindow::kGraphicsError;
 constexpr WPARAM kPhysicsMissing = 3;
