@@ -62,6 +62,12 @@ void CPhysicsToyWorld::ApplyParameters()
     physics().ApplyParameters();
 }
 
+void CPhysicsToyWorld::KeepPetInView()
+{
+    if (physics().GetCurrentBody())
+        physics().KeepPetInView();
+}
+
 void CPhysicsToyWorld::SetThrown(bool thrown)
 {
     physics().SetThrown(thrown);
