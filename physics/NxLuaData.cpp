@@ -83,7 +83,7 @@ Real3 NxLuaData::GetVector3(const std::string& key) const
 
 const std::vector<NxLuaData::Rule>& NxLuaData::Rules()
 {
-    // Wide enough for every table that plays sensibly; the fallbacks are those of a plain ball.
+    // Wide enough for every table that plays sensibly; the fallbacks are middling values any toy plays with.
     static const std::vector<Rule> rules = {
         {"Type", 1, 0, 4, {0, 0, 0}},
         {"Gravity", 3, -100, 100, {0, -9.8f, 0}},

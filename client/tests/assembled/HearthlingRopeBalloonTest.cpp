@@ -158,7 +158,9 @@ TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindow
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(over) << "the game did not end\n" << client.Log();
+        ASSERT_TRUE(over) << "the game did not end (a bubble out of the pet's reach); " << cutLooks << " of " << looks
+                          << " looks so far show the bubble or the pet on the window's edge\n"
+                          << client.Log();
     }
     std::cout << "the window was looked at " << looks << " times" << std::endl;
     EXPECT_GE(looks, 30);
