@@ -67,6 +67,17 @@ public:
         return false;
     }
 
+    /// The body's extent in the world, for a body held inside the view by its own points (the soap bubble's
+    /// cloth, which the walls do not stop); false for the others.
+    virtual bool GetWorldBounds(Real3& low, Real3& high) const
+    {
+        (void)low;
+        (void)high;
+        return false;
+    }
+    /// Moves the whole body by the offset; what of its speed leads against the offset is taken away.
+    virtual void MoveBy(const Real3& offset) { (void)offset; }
+
     int GetKind() const { return kind; }
     void SetKind(int value) { kind = value; }
     /// Takes effect for a body created afterwards.

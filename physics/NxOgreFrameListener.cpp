@@ -89,6 +89,7 @@ bool NxOgreFrameListener::frameStarted(const Ogre::FrameEvent& event)
     else
         physics_.SetMouseState(0);
     physics_.KeepPetInPlayArea();
+    physics_.KeepBodyInView(); // before the bubbles are drawn
     const float step = frameTime_ / physics_.GetTimeScale();
     const PhysicsLinks& links = physics_.Links();
     if (links.bubbleCount && links.bubbleCount() > 0)

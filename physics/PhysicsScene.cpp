@@ -32,6 +32,9 @@ namespace
 constexpr const char* kSceneName = "DogPhyxScene";
 constexpr const char* kSkeleton = "dog_hsq.skeleton";
 constexpr const char* kPetEntity = "DogMesh";
+/// The visible walls are drawn with a material that writes neither colour nor depth. The pet's coat
+/// ("dog_hsq") on planes of 500 x 250 would paint opaque fur over the whole pet window, and through it over
+/// the user's desktop, wherever a wall faces the camera.
 constexpr const char* kWallMaterial = "PhysicsWall";
 constexpr UINT kGraphicsError = hl::PetWindow::kGraphicsError;
 constexpr WPARAM kPhysicsMissing = 3;
@@ -374,30 +377,52 @@ void PhysicsScene::UpdateProxy()
 
 void PhysicsScene::ApplyParameters()
 {
+    // Every number is checked as it is read: the table comes from the content server, and a scale, floor or
+    // size that is no number ended the client in the engine. A refused number is named on the console and
+    // gives way to its fallback.
     const NxLuaData& data = Parameters();
-    gravity_ = data.GetVector3("Gravity");
-    staticFriction_ = data.GetReal("StaticFriction");
-    dynamicFriction_ = data.GetReal("DynamicFriction");
-    restitution_ = data.GetReal("Restitution");
-    ballMass_ = data.GetReal("BallMass");
-    ballScale_ = data.GetReal("BallScale");
-    const Real3 rotate = data.GetVector3("BallZRotate");
+    std::string refusal;
+    auto report = [this, &refusal]
+    {
+        if (!refusal.empty())
+            Console(refusal, "light red");
+    };
+    auto real = [&](const char* key)
+    {
+        const float value = data.GetSaneReal(key, refusal);
+        report();
+        return value;
+    };
+    auto vector = [&](const char* key)
+    {
+        const Real3 value = data.GetSaneVector3(key, refusal);
+        report();
+        return value;
+    };
+    gravity_ = vector("Gravity");
+    staticFriction_ = real("StaticFriction");
+    dynamicFriction_ = real("DynamicFriction");
+    restitution_ = real("Restitution");
+    ballMass_ = real("BallMass");
+    ballScale_ = real("BallScale");
+    const Real3 rotate = vector("BallZRotate");
     resetOrientation_[0] = rotate.x;
     resetOrientation_[1] = rotate.y;
     resetOrientation_[2] = rotate.z;
     resetOrientation_[3] = ballScale_;
-    ballForce_ = data.GetReal("BallForce");
-    ballResetPos_ = data.GetVector3("BallResetPos");
-    resetDir_ = data.GetVector3("ResetDir");
-    minLinearVelocity_ = data.GetVector3("minLinearVelocity");
-    minAngularVelocity_ = data.GetVector3("minAngularVelocity");
-    maxLinearVelocity_ = data.GetVector3("maxLinearVelocity");
-    maxAngularVelocity_ = data.GetVector3("maxAngularVelocity");
-    floorPos_ = data.GetReal("FloorPos");
-    const Real3 shapeSize = data.GetVector3("ShapeSize");
-    // A divisor of the frame time: a missing, zero or negative value keeps the one in force.
-    const float scale = data.GetReal("TimeScale");
-    if (scale > 0.0f && std::isfinite(scale))
+    ballForce_ = real("BallForce");
+    ballResetPos_ = vector("BallResetPos");
+    resetDir_ = vector("ResetDir");
+    minLinearVelocity_ = vector("minLinearVelocity");
+    minAngularVelocity_ = vector("minAngularVelocity");
+    maxLinearVelocity_ = vector("maxLinearVelocity");
+    maxAngularVelocity_ = vector("maxAngularVelocity");
+    floorPos_ = real("FloorPos");
+    const Real3 shapeSize = vector("ShapeSize");
+    const bool shapeSizeRefused = !refusal.empty();
+    // A divisor of the frame time: a missing or zero value keeps the one in force.
+    const float scale = real("TimeScale");
+    if (scale > 0.0f)
         timeScale_ = scale;
 
     if (scene_)
@@ -410,7 +435,9 @@ void PhysicsScene::ApplyParameters()
             if (Ogre::SceneNode* node = body->getSceneNode())
                 node->setScale(ballScale_, ballScale_, ballScale_);
         currentBody_->SetMass(ballMass_);
-        currentBody_->SetShapeSize(shapeSize);
+        // A refused size leaves the shape as it was made.
+        if (!shapeSizeRefused)
+            currentBody_->SetShapeSize(shapeSize);
     }
     if (frameListener_)
         frameListener_->SetResetPosition(ballResetPos_);

@@ -149,6 +149,9 @@ public:
     /// While a toy body is out, the pet chasing it is kept whole inside the camera's view, a little in from each
     /// of its sides.
     void KeepPetInView();
+    /// A body that no wall stops (the soap bubble) is kept whole inside the camera's view, a little in from
+    /// each of its sides.
+    void KeepBodyInView();
     /// One step of the world for the rope: dt x 10, then the rope nodes' scene nodes follow.
     void StepRawScene(float dt);
     /// One step of the world; the bodies' nodes follow.

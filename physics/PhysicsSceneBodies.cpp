@@ -427,6 +427,30 @@ void PhysicsScene::KeepPetInView()
         petNode_->translate(shift);
 }
 
+void PhysicsScene::KeepBodyInView()
+{
+    // The soap bubble is blown up and sideways and no wall stops a cloth: it would drift out through the
+    // window's edges where the pet never reaches it. Its points are kept inside the view's four sides, a little
+    // in from each, moving it straight in (down from the top, sideways from the left and right).
+    Real3 low, high;
+    if (!camera_ || !currentBody_ || !currentBody_->GetWorldBounds(low, high))
+        return;
+    const Ogre::AxisAlignedBox box(low.x, low.y, low.z, high.x, high.y, high.z);
+    const Ogre::Vector3 eye = camera_->getDerivedPosition();
+    const Ogre::Vector3 look = camera_->getDerivedDirection();
+    Ogre::Vector3 shift = Ogre::Vector3::ZERO;
+    for (const Ogre::FrustumPlane side : kViewSides)
+    {
+        const Ogre::Plane& plane = camera_->getFrustumPlane(side);
+        float deficit = 0.0f;
+        for (const Ogre::Vector3& corner : box.getAllCorners())
+            deficit = std::max(deficit, Deficit(plane, corner, eye, look));
+        shift += plane.normal * deficit;
+    }
+    if (shift != Ogre::Vector3::ZERO)
+        currentBody_->MoveBy(Real3(shift.x, shift.y, shift.z));
+}
+
 void PhysicsScene::AdvanceWorld(float dt)
 {
     if (!scene_)

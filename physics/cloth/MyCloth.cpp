@@ -225,6 +225,42 @@ void MyCloth::KeepOnFloor()
     }
 }
 
+bool MyCloth::GetWorldBounds(Real3& low, Real3& high) const
+{
+    if (!cloth_ || cloth_->m_nodes.size() == 0)
+        return false;
+    btVector3 least = cloth_->m_nodes[0].m_x, most = least;
+    for (int i = 1; i < cloth_->m_nodes.size(); ++i)
+    {
+        least.setMin(cloth_->m_nodes[i].m_x);
+        most.setMax(cloth_->m_nodes[i].m_x);
+    }
+    low = PhysicsMapping::FromBullet(least);
+    high = PhysicsMapping::FromBullet(most);
+    return PhysicsMapping::IsSound(low) && PhysicsMapping::IsSound(high);
+}
+
+void MyCloth::MoveBy(const Real3& offset)
+{
+    if (!cloth_ || !PhysicsMapping::IsSound(offset))
+        return;
+    const btVector3 by = PhysicsMapping::Vector(offset);
+    const btScalar length = by.length();
+    if (length <= btScalar(0))
+        return;
+    const btVector3 inward = by / length;
+    for (int i = 0; i < cloth_->m_nodes.size(); ++i)
+    {
+        btSoftBody::Node& node = cloth_->m_nodes[i];
+        node.m_x += by;
+        node.m_q += by;
+        const btScalar against = node.m_v.dot(inward);
+        if (against < 0)
+            node.m_v -= inward * against;
+    }
+    cloth_->activate(true);
+}
+
 void MyCloth::Render(Ogre::ManualObject* target)
 {
     if (!target || !cloth_)

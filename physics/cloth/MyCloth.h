@@ -66,6 +66,10 @@ public:
     }
     /// Points that fell through the floor are put back on it.
     void KeepOnFloor();
+    /// The box round the cloth's points.
+    bool GetWorldBounds(Real3& low, Real3& high) const override;
+    /// Every point moves by the offset and loses its speed against it.
+    void MoveBy(const Real3& offset) override;
 
 private:
     bool GenerateObjMeshDesc(const std::string& objPath, float scale, const Real3* offset, bool withTexture,

@@ -10,8 +10,10 @@
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreLogManager.h>
+#include <OgreRay.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSphere.h>
 
 #include <cstring>
 #include <string>
@@ -29,7 +31,7 @@ constexpr const char* kBaseMesh = "football.mesh";
 constexpr const char* kOwnedPrefix = "ropenode_";
 const Ogre::Vector3 kNodeScale(0.041f, 0.1f, 0.041f);
 const Real4 kTurnedOver(0.0f, 0.0f, 0.0f, 1.0f); // half a turn about z
-constexpr float kNodeDrag = 0.6f; // share of its speed a link loses each second
+constexpr float kNodeDrag = 0.6f;                // share of its speed a link loses each second
 
 Real3 Add(const Real3& a, const Real3& b)
 {
@@ -399,16 +401,15 @@ void NxRope::SetGlobalPosition(float x, float y, float z)
 
 bool NxRope::PassesNear(const Real3& origin, const Real3& direction, float reach) const
 {
+    const Ogre::Ray ray(Ogre::Vector3(origin.x, origin.y, origin.z),
+                        Ogre::Vector3(direction.x, direction.y, direction.z));
     for (const PxActor* actor : nodeActors_)
     {
         // The link's middle, half a link above its origin in its own frame: near enough either way.
         const Real3 p = actor->getGlobalPosition();
-        const Real3 d(p.x - origin.x, p.y - origin.y, p.z - origin.z);
-        const float along = d.x * direction.x + d.y * direction.y + d.z * direction.z;
-        if (along <= 0.0f)
-            continue; // behind the camera
-        const Real3 off(d.x - direction.x * along, d.y - direction.y * along, d.z - direction.z * along);
-        if (off.x * off.x + off.y * off.y + off.z * off.z <= reach * reach)
+        const Ogre::RayTestResult hit = Ogre::Math::intersects(ray, Ogre::Sphere(Ogre::Vector3(p.x, p.y, p.z), reach));
+        // The engine also answers for a sphere behind the ray's start, at a distance below zero.
+        if (hit.first && hit.second >= 0.0f)
             return true;
     }
     return false;

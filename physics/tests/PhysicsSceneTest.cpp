@@ -219,22 +219,98 @@ TEST_F(PhysicsSceneTest, ParametersReachWorldBodyAndListener)
     EXPECT_FLOAT_EQ(physics->GetTimeScale(), 1.1f);
 }
 
-TEST_F(PhysicsSceneTest, AMissingZeroOrNegativeTimeScaleKeepsTheLastAndAMissingFloorIsAtZero)
+TEST_F(PhysicsSceneTest, AMissingTimeScaleKeepsTheLastARefusedOneTheFallbackAndAMissingFloorIsAtZero)
 {
-    for (const char* scale : {"2.5", "0", "-1", "x"})
+    auto table = [this](NxLuaData::Entries entries)
     {
         parameters = NxLuaData(
-            [scale](const std::string&, NxLuaData::Entries& out)
+            [entries](const std::string&, NxLuaData::Entries& out)
             {
-                out = {{{"TimeScale"}, {scale}}};
+                out = entries;
                 return true;
             });
         parameters.Load("ball");
         physics->ApplyParameters();
-        EXPECT_FLOAT_EQ(physics->GetTimeScale(), 2.5f) << scale;
-    }
+    };
+    table({{{"TimeScale"}, {"2.5"}}});
+    table({});
+    EXPECT_FLOAT_EQ(physics->GetTimeScale(), 2.5f) << "missing";
     EXPECT_EQ(physics->GetFloorActor()->getShapes().front()->getDesc().distance, 0.0f);
+    for (const char* scale : {"0", "-1", "x"})
+    {
+        table({{{"TimeScale"}, {"2.5"}}});
+        table({{{"TimeScale"}, {scale}}});
+        EXPECT_FLOAT_EQ(physics->GetTimeScale(), PhysicsScene::kDefaultTimeScale) << scale;
+    }
 }
+
+/// The ball's table with one entry replaced.
+struct BadParameterCase
+{
+    const char* key;
+    std::vector<std::string> values;
+};
+
+void PrintTo(const BadParameterCase& c, std::ostream* os)
+{
+    *os << c.key << " =";
+    for (const std::string& v : c.values)
+        *os << " " << v;
+}
+
+class PhysicsSceneBadParameterTest : public PhysicsSceneFixture, public testing::WithParamInterface<BadParameterCase>
+{
+};
+
+TEST_P(PhysicsSceneBadParameterTest, IsNamedOnTheConsoleAndTheBallPlaysWithTheFallback)
+{
+    const BadParameterCase& c = GetParam();
+    const NxLuaData::TableReader content = ContentTables();
+    parameters = NxLuaData(
+        [content, c](const std::string& name, NxLuaData::Entries& out)
+        {
+            if (!content(name, out))
+                return false;
+            for (auto& entry : out)
+                if (entry[0][0] == c.key)
+                    entry[1] = c.values;
+            return true;
+        });
+    NxBody* body = nullptr;
+    ASSERT_NO_THROW(body = MakeToy("ball"));
+    ASSERT_NE(body, nullptr);
+    bool named = false;
+    ParamList line;
+    for (int i = 0; i < bus.QueueLength(); ++i)
+        named = named || (bus.GetMessageAt(i, line) == Msg::ConsoleLine &&
+                          line[0].rfind(std::string("ball.") + c.key + " = ", 0) == 0);
+    EXPECT_TRUE(named) << "no console line names ball." << c.key;
+
+    // The floor is the table's (the fallback's is the same), the ball's look the table's or the fallback's.
+    EXPECT_EQ(physics->GetFloorActor()->getShapes().front()->getDesc().distance, -0.9f);
+    const float scale = std::string(c.key) == "BallScale" ? 1.0f : 1.8f;
+    EXPECT_EQ(body->GetBody()->getSceneNode()->getScale(), Ogre::Vector3(scale, scale, scale));
+    // Thrown, the ball flies and comes down somewhere sound.
+    ASSERT_NO_THROW({
+        physics->Throw(Real3(0, 1, 0), Real3(-6, 4, 1));
+        for (int frame = 0; frame < 90; ++frame)
+            Frame();
+    });
+    const Real3 at = BodyPosition();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+    EXPECT_GT(at.y, -30.0f) << "the ball fell through the floor";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BallTable, PhysicsSceneBadParameterTest,
+    testing::Values(BadParameterCase{"BallScale", {"-nan"}}, BadParameterCase{"BallScale", {"inf"}},
+                    BadParameterCase{"BallScale", {"0"}}, BadParameterCase{"FloorPos", {"-nan"}},
+                    BadParameterCase{"FloorPos", {"-inf"}}, BadParameterCase{"Gravity", {"0", "nan", "0"}},
+                    BadParameterCase{"BallResetPos", {"inf", "0", "0"}},
+                    BadParameterCase{"maxLinearVelocity", {"-30", "1e39", "12"}},
+                    BadParameterCase{"BallZRotate", {"nan", "0", "0"}}, BadParameterCase{"BallMass", {"-nan"}},
+                    BadParameterCase{"Restitution", {"inf"}}, BadParameterCase{"StaticFriction", {"-1"}},
+                    BadParameterCase{"TimeScale", {"nan"}}, BadParameterCase{"ShapeSize", {"nan", "1", "1"}}));
 
 TEST_F(PhysicsSceneTest, ResetParksTheBodyKinematicWithTheWallOpen)
 {

@@ -62,6 +62,12 @@ void CPhysicsToyWorld::ApplyParameters()
     physics().ApplyParameters();
 }
 
+void CPhysicsToyWorld::KeepPetInView()
+{
+    if (physics().GetCurrentBody())
+        physics().KeepPetInView();
+}
+
 void CPhysicsToyWorld::SetThrown(bool thrown)
 {
     physics().SetThrown(thrown);
@@ -94,7 +100,16 @@ void CPhysicsToyWorld::LoadParameters(const std::string& name)
 
 float CPhysicsToyWorld::GetParameter(const std::string& key)
 {
-    return parameters().GetReal(key);
+    // The table comes from the content server: a number that is no number or out of range is named on the
+    // console and gives way to its fallback.
+    std::string refusal;
+    const float value = parameters().GetSaneReal(key, refusal);
+    if (!refusal.empty())
+    {
+        CMessageSystem* bus = physics().Links().bus;
+        (bus ? *bus : CMessageSystem::Instance()).Post(Msg::ConsoleLine, "%s%s", refusal.c_str(), "light red");
+    }
+    return value;
 }
 
 bool CPhysicsToyWorld::MeshExists(const std::string& mesh)

@@ -44,6 +44,7 @@ public:
     NxBody* GetCurrentBody() override;
     void SetCurrentBody(NxBody* body) override;
     void ApplyParameters() override;
+    void KeepPetInView() override;
     void SetThrown(bool thrown) override;
     SoapBubbleManager* GetBubbles() override;
 

@@ -255,6 +255,8 @@ bool CToySystem::Update(float dt)
     }
     if (stage_ != Select && stage_ != Ending && stage_ != Tired && stage_ != Stopped && current_->IsTired())
         stage_ = Tired;
+    // The frame listeners run in no set order: the pet the step moved is held in view before it is drawn.
+    world_->KeepPetInView();
     current_->Tick(dt);
     return current_->HoldsPet();
 }

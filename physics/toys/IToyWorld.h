@@ -59,6 +59,9 @@ public:
     /// A body the toy keeps (the balloon's bubble) becomes the current body.
     virtual void SetCurrentBody(NxBody* body) { (void)body; }
     virtual void ApplyParameters() {}
+    /// After a toy moved the pet: the pet is held inside the view again while a toy body is out (the physics
+    /// world's own hold may have run before the toy's step in this frame).
+    virtual void KeepPetInView() {}
     virtual void SetThrown(bool thrown) { (void)thrown; }
     /// The soap bubbles of the balloon; null where there are none.
     virtual SoapBubbleManager* GetBubbles() { return nullptr; }

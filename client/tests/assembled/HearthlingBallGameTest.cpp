@@ -1,6 +1,7 @@
 // Ball games in the assembled client, thrown with the mouse as a user throws: the pet fetches the ball and
 // brings it home, and through every game the pet and the ball it carries stay their size inside the window,
-// never a giant in front of the camera.
+// never a giant in front of the camera. A ball table from the content server with a number that is no number
+// is named on the console and the game plays with the fallback.
 #include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -141,4 +144,83 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
 }
+
+/// One bad number the content server may hand over in the ball's table, as Lua writes it.
+struct BadBallNumber
+{
+    const char* key;
+    const char* value;
+};
+
+std::ostream& operator<<(std::ostream& os, const BadBallNumber& bad)
+{
+    return os << bad.key << " = " << bad.value;
+}
+
+class HearthlingBadBallTableTest : public testing::TestWithParam<BadBallNumber>
+{
+};
+
+TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
+{
+    const BadBallNumber& bad = GetParam();
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    // The sample table with the bad number written into the ball's entry.
+    const std::string table = "Content/luascripts/ToyParameters.lua";
+    std::ifstream in(client.Root() / table);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    client.WriteFile(table, text.str() + "\nball." + bad.key + " = " + bad.value + "\n");
+    client.AddScript("zz_ball_game_probe.lua", kProbe);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
+    ASSERT_TRUE(client.WaitForLog("PROBE ball started", kWaitMs)) << client.Log();
+    EXPECT_TRUE(client.WaitForLog(std::string("ball.") + bad.key + " = ", kWaitMs)) << "the bad number is not named\n"
+                                                                                    << client.Log();
+    std::optional<QRect> pet = x.WaitForWindow(kToyWindow, kWaitMs);
+    ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
+    std::optional<QPoint> ball;
+    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
+        << "the ball is not waiting to be thrown\n"
+        << client.Log();
+    // Taken and flung away: the pet chases it and the game comes to its end.
+    x.MoveTo(pet->topLeft() + *ball);
+    x.Press(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    for (int step = 1; step <= 4; ++step)
+    {
+        x.MoveTo(pet->topLeft() + *ball + QPoint(-40, -120) * step / 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    x.Press(false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGameMs);
+    bool over = false;
+    while (!over && client.Running() && std::chrono::steady_clock::now() < until)
+    {
+        if (const std::optional<QRect> shown = x.FindWindow(kToyWindow))
+            ASSERT_TRUE(PetInside(Look(x.Grab(*shown)), kToyWindow)) << client.Log();
+        over = client.CountInLog("ball: game over") >= 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    ASSERT_TRUE(over) << "the game did not end\n" << client.Log();
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentServer, HearthlingBadBallTableTest,
+                         testing::Values(BadBallNumber{"BallScale", "0/0"}, BadBallNumber{"BallScale", "1/0"},
+                                         BadBallNumber{"FloorPos", "0/0"}),
+                         [](const testing::TestParamInfo<BadBallNumber>& info)
+                         { return std::string(info.param.key) + (info.index == 1 ? "Infinite" : "NotANumber"); });
 } // namespace

@@ -1,17 +1,26 @@
 // The rope and the soap bubble started through their URL commands in the assembled client: each game
 // starts, plays and ends (the pet walks home and the toy stops), the bubble is blown until it rises, and
-// the client stays up and closes cleanly.
+// the client stays up and closes cleanly. Through three bubble games neither the bubble nor the pet
+// following it reaches the window's edge.
 #include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
+
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "testsupport/ClientXDriver.h"
 
 namespace
 {
@@ -94,5 +103,80 @@ TEST(HearthlingRopeBalloonTest, RopeAndBubbleGamesPlayToTheirEndAndTheClientStay
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten()) << ReadAll(client.Binaries() / "ERRORLOG.TXT");
+}
+
+/// The pet window while a toy plays.
+const QSize kToyWindow(650, 350);
+
+/// Pixels of the picture on its outermost rows and columns that are not the empty desktop: the bubble's film
+/// (faint where it is clear) or the pet.
+int EdgePixels(const QImage& shot)
+{
+    int edge = 0;
+    const int w = shot.width(), h = shot.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            if (x != 0 && y != 0 && x != w - 1 && y != h - 1)
+                continue;
+            const QRgb p = shot.pixel(x, y);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) >= 12)
+                ++edge;
+        }
+    return edge;
+}
+
+TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindowThroughThreeGames)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    client.AddScript("zz_bubble_view_test.lua",
+                     "local bs = Balloon_start\n"
+                     "function Balloon_start(t) bs(t) t:Trace('toy test: bubble started', 'light green') end\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+
+    int looks = 0;
+    int cutLooks = 0;
+    int mostEdge = 0;
+    for (int game = 1; game <= 3; ++game)
+    {
+        SCOPED_TRACE("game " + std::to_string(game));
+        ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=Balloon&script=Balloon"));
+        ASSERT_TRUE(client.WaitForCount("toy test: bubble started", game, kGameWaitMs)) << client.Log();
+        ASSERT_TRUE(x.WaitForWindow(kToyWindow, kGameWaitMs)) << "no toy window\n" << client.Log();
+        // A double click sets the bubble going; the pet blows it until it rises, then all bubbles burst.
+        ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(325, 175)));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150000);
+        bool over = false;
+        while (!over && std::chrono::steady_clock::now() < until)
+        {
+            over = client.CountInLog("Balloon: game over") >= game;
+            if (const std::optional<QRect> shown = x.FindWindow(kToyWindow); shown && !over)
+            {
+                const int edge = EdgePixels(x.Grab(*shown));
+                ++looks;
+                cutLooks += edge > 0 ? 1 : 0;
+                mostEdge = std::max(mostEdge, edge);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(over) << "the game did not end (a bubble out of the pet's reach); " << cutLooks << " of " << looks
+                          << " looks so far show the bubble or the pet on the window's edge\n"
+                          << client.Log();
+    }
+    std::cout << "the window was looked at " << looks << " times" << std::endl;
+    EXPECT_GE(looks, 30);
+    EXPECT_EQ(cutLooks, 0) << cutLooks << " of " << looks << " looks show the bubble or the pet on the window's edge, "
+                           << "up to " << mostEdge << " pixels";
+
+    EXPECT_TRUE(client.Running());
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 } // namespace

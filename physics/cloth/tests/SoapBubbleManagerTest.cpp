@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +150,32 @@ TEST_F(SoapBubbleManagerTest, BubbleRisesAfterTheTenthBlow)
     bubbles->UpdateAll();
     const Real3 anchor = Newest().GetAnchorPosition();
     EXPECT_EQ(bubbles->GetNewest()->GetNode()->getPosition(), Ogre::Vector3(anchor.x, anchor.y, anchor.z));
+}
+
+TEST_F(SoapBubbleManagerTest, ABlownBubbleStaysInsideTheView)
+{
+    // Blown up and sideways forty times, as the pet blows a game's bubble, it is drawn whole inside what the
+    // camera shows, where the pet can follow it.
+    ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
+    bubbles->SetFloor(-0.9f);
+    physics->SetCurrentBody(&Newest());
+    const Ogre::Matrix4 toScreen = camera->getProjectionMatrix() * camera->getViewMatrix();
+    float worst = -1.0f;
+    for (int blow = 0; blow < 40; ++blow)
+    {
+        bubbles->Blow();
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            Frame(1.0f / 30.0f);
+            for (const MyCloth::RenderVertex& v : Newest().GetRenderVertices())
+            {
+                const Ogre::Vector3 ndc = toScreen * Ogre::Vector3(v.position[0], v.position[1], v.position[2]);
+                worst = std::max({worst, std::fabs(ndc.x), std::fabs(ndc.y)});
+            }
+        }
+    }
+    physics->SetCurrentBody(nullptr);
+    EXPECT_LT(worst, 1.0f) << "the bubble went past the window's edge";
 }
 
 TEST_F(SoapBubbleManagerTest, BubbleRestsOnTheFloor)

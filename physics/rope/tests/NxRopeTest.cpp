@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace physicstest
 {
@@ -248,7 +248,8 @@ TEST_F(NxRopeTest, HeldAtNodeZeroTheRopeHangsDownAndComesToRest)
     for (int i = 0; i < NxRope::kNodeCount; ++i)
     {
         const Real3 a = before[static_cast<std::size_t>(i)], b = NodeAt(i);
-        moved = std::max(moved, std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)));
+        moved = std::max(moved,
+                         std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)));
     }
     EXPECT_LT(moved, 0.01f) << "a node still moves by that much a frame";
     // Its middle hangs straight below the held end (its far end may reach the floor).
@@ -295,12 +296,41 @@ TEST_F(NxRopeTest, APressBesideAThinLinkStillFindsTheRope)
         float reach;
         bool near;
     };
-    for (const Case c : {Case{0.0f, 0.15f, true}, Case{0.1f, 0.15f, true}, Case{0.3f, 0.15f, false},
-                         Case{0.1f, 0.05f, false}})
+    for (const Case c :
+         {Case{0.0f, 0.15f, true}, Case{0.1f, 0.15f, true}, Case{0.3f, 0.15f, false}, Case{0.1f, 0.05f, false}})
         EXPECT_EQ(c.near, rope->PassesNear(Real3(5.0f, link.y, link.z + c.sideways), Real3(-1.0f, 0.0f, 0.0f), c.reach))
             << c.sideways << " beside, within " << c.reach;
     // The rope behind the camera is never near.
     EXPECT_FALSE(rope->PassesNear(Real3(-5.0f, link.y, link.z), Real3(-1.0f, 0.0f, 0.0f), 0.15f));
+}
+
+TEST_F(NxRopeTest, APressThroughTheListenerBesideALinkWhereNoLinkIsDrawnTakesTheRope)
+{
+    if (!HasContent())
+        GTEST_SKIP() << "needs the links' mesh for the engine's box query";
+    // The camera looks along -x at the fresh rope, which stands still (every link kinematic).
+    Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
+    cameraNode->setPosition(5.0f, 1.0f, 5.0f);
+    cameraNode->lookAt(Ogre::Vector3(0.0f, 1.0f, 5.0f), Ogre::Node::TS_WORLD);
+    physics->SetCurrentBody(rope);
+    Frame();
+    sceneManager->getRootSceneNode()->_update(true, false);
+    const Real3 link = NodeAt(5);
+    struct Case
+    {
+        float sideways; ///< how far beside the link's middle the press lands
+        bool taken;
+    };
+    // Too far first: a press that takes the rope sets it hanging from its hold point.
+    for (const Case c : {Case{0.4f, false}, Case{0.1f, true}})
+    {
+        // Beside the link in z, level with it: the link is 0.08 thick, so the engine's box query finds nothing
+        // there; only the nearness test takes the rope.
+        const POINT at = PixelOf(Ogre::Vector3(link.x, link.y + 0.07f, link.z + c.sideways));
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, at.x, at.y);
+        EXPECT_EQ(physics->GetFrameListener()->IsGrabbed(), c.taken) << c.sideways << " beside the link";
+        Send(WM_LBUTTONUP, 0, at.x, at.y);
+    }
 }
 
 TEST_F(NxRopeTest, ARopeLeftLyingFollowsTheNodeCarriedAway)
