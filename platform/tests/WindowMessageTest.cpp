@@ -4,6 +4,7 @@
 #include "platform/PlatformError.h"
 #include "platform/RuntimeDir.h"
 #include "platform/UniqueFd.h"
+#include "platform/UnixSocket.h"
 #include "platform/tests/TempRuntimeDir.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -479,8 +481,10 @@ TEST_F(WindowMessageTest, PatientPostWaitsForABusyWindowAndNoLongerThanItsLimit)
     std::thread poster([&] { late = timed(5000).first; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(::listen(stale.get(), 4), 0);
-    hl::UniqueFd accepted(::accept(stale.get(), nullptr, nullptr));
+    const bool came = hl::UnixSocket::waitFor(stale.get(), POLLIN, 6000);
     poster.join();
+    ASSERT_TRUE(came) << "the post gave up before the socket listened";
+    hl::UniqueFd accepted(::accept(stale.get(), nullptr, nullptr));
     EXPECT_EQ(late, hl::PatientPost::Delivered);
     std::uint8_t header[hl::kWindowMessageHeaderSize];
     ASSERT_EQ(::recv(accepted.get(), header, sizeof(header), MSG_WAITALL), static_cast<ssize_t>(sizeof(header)));

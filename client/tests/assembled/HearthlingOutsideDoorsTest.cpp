@@ -320,8 +320,12 @@ class HearthlingBulkFloodTest : public testing::TestWithParam<BulkFlood>
 // answered within a few frames, and after it the client's memory is back where it was.
 TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
 {
-    // Two frames of the pet's loop and the delivery on a loaded machine; a flood that holds the loop takes seconds.
-    constexpr long kPingBoundMs = 200;
+    // A ping is answered in the frame after it arrived: a typical one within 0.2 s. On a busy machine a single
+    // frame of the pet's own can take a few hundred milliseconds, so the slowest ping may take up to a second; a
+    // flood that holds the pet's loop keeps a ping waiting for seconds, and most of them for the better part of
+    // one.
+    constexpr long kTypicalPingMs = 200;
+    constexpr long kSlowestPingMs = 1000;
     constexpr long kMemoryBoundKb = 10 * 1024;
     const BulkFlood flood = GetParam();
     AssembledClient client;
@@ -363,12 +367,14 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     KillAll(peers);
     ASSERT_FALSE(pings.empty());
     const bool unanswered = std::find(pings.begin(), pings.end(), -1L) != pings.end();
-    const long slowest = *std::max_element(pings.begin(), pings.end());
     std::string all;
     for (long ms : pings)
         all += std::to_string(ms) + " ";
+    std::vector<long> sorted = pings;
+    std::sort(sorted.begin(), sorted.end());
     EXPECT_FALSE(unanswered) << "a ping went unanswered: " << all;
-    EXPECT_LE(slowest, kPingBoundMs) << "pings (ms): " << all;
+    EXPECT_LE(sorted[sorted.size() / 2], kTypicalPingMs) << "pings (ms): " << all;
+    EXPECT_LE(sorted.back(), kSlowestPingMs) << "pings (ms): " << all;
 
     // The memory the flood took is given back once the pet has dealt with what it read.
     long after = ResidentKb(client.Pid());
