@@ -88,8 +88,12 @@ void CMainWindowMessages::Deliver()
     retired_.clear();
     if (!endpoint_)
         return;
-    if (watched_)
-        endpoint_->deliverQueued(procedure_);
-    else
+    if (!watched_)
+    {
         endpoint_->poll(procedure_);
+        return;
+    }
+    endpoint_->deliverQueued(procedure_);
+    // A new turn: the connections that handed over their share of the last one are watched again.
+    Watch();
 }

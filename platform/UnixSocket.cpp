@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -93,18 +94,61 @@ UniqueFd UnixSocket::connectTo(int type, const std::string& path)
     if (!fd || ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
         return UniqueFd();
     // Messages go only to a window of our own user.
-    if (type == SOCK_STREAM && peerUid(fd.get()) != static_cast<long>(::geteuid()))
+    if (type == SOCK_STREAM && !peerIsOwnUser(fd.get()))
         return UniqueFd();
     return fd;
 }
 
-long UnixSocket::peerUid(int fd)
+UniqueFd UnixSocket::connectWaiting(const std::string& path, int timeoutMs, int& error)
+{
+    sockaddr_un addr;
+    try
+    {
+        addr = addressOf(path);
+    }
+    catch (const PlatformError& e)
+    {
+        error = e.errorCode();
+        return UniqueFd();
+    }
+    // Blocking, so that a full listening queue puts the connect to sleep until the owner accepts someone
+    // (bounded by the send time limit) rather than failing at once.
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd)
+    {
+        error = errno;
+        return UniqueFd();
+    }
+    const int ms = timeoutMs > 0 ? timeoutMs : 1; // a zero limit would wait for ever
+    const timeval limit{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    int rc;
+    while ((rc = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr))) != 0 && errno == EINTR)
+    {
+    }
+    if (rc != 0)
+    {
+        error = errno == EINPROGRESS ? EAGAIN : errno;
+        return UniqueFd();
+    }
+    if (!peerIsOwnUser(fd.get()))
+    {
+        error = EPERM;
+        return UniqueFd();
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
+    return fd;
+}
+
+bool UnixSocket::peerIsOwnUser(int fd, long* pid)
 {
     ucred cred{};
     socklen_t len = sizeof(cred);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-        return -1;
-    return static_cast<long>(cred.uid);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::geteuid())
+        return false;
+    if (pid)
+        *pid = static_cast<long>(cred.pid);
+    return true;
 }
 
 bool UnixSocket::waitFor(int fd, short events, int timeoutMs)

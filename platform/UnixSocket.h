@@ -19,8 +19,13 @@ public:
     static void unlinkIfOurs(const std::string& path, ino_t inode);
     /// Connects without blocking; an invalid fd when nobody listens there or the peer is another user.
     static UniqueFd connectTo(int type, const std::string& path);
-    /// The uid of the process at the other end of a connected socket, or -1.
-    static long peerUid(int fd);
+    /// A stream connection that waits up to timeoutMs for room in a full listening queue; the socket is
+    /// non-blocking once connected. An invalid fd with the reason in `error` (EAGAIN when the wait ran out,
+    /// EPERM for a peer of another user).
+    static UniqueFd connectWaiting(const std::string& path, int timeoutMs, int& error);
+    /// Whether the process at the other end of a connected stream socket runs as our own user; its pid goes to
+    /// `pid` when given. The one check both ends of a connection make.
+    static bool peerIsOwnUser(int fd, long* pid = nullptr);
     /// Waits until fd is ready for `events` (poll flags) or timeoutMs passed; false on timeout or error.
     static bool waitFor(int fd, short events, int timeoutMs);
 };

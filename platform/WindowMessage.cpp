@@ -4,10 +4,13 @@
 #include "platform/RuntimeDir.h"
 #include "platform/UnixSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace hl
 {
@@ -126,6 +129,40 @@ bool PostWindowMessage(const std::string& windowClass, const WindowMessage& m)
         return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kPostTimeoutMs);
     return sendAll(fd.get(), EncodeWindowMessage(m, false), deadline);
+}
+
+PatientPost PostWindowMessagePatiently(const std::string& windowClass, const WindowMessage& m, int timeoutMs)
+{
+    // A pause between tries that fail at once (refused, reset): the window may be between two turns.
+    constexpr auto kRetryPause = std::chrono::milliseconds(10);
+    if (m.data.size() > kMaxWindowMessageData)
+        return PatientPost::TimedOut;
+    std::string path;
+    try
+    {
+        path = RuntimeFilePath("wnd-", windowClass, ".sock");
+    }
+    catch (const PlatformError&)
+    {
+        return PatientPost::NoWindow;
+    }
+    const std::vector<std::uint8_t> frame = EncodeWindowMessage(m, false);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;)
+    {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+            return PatientPost::NoWindow;
+        int error = 0;
+        UniqueFd fd = UnixSocket::connectWaiting(path, std::max(remainingMs(deadline), 1), error);
+        if (fd && sendAll(fd.get(), frame, deadline))
+            return PatientPost::Delivered;
+        if (!fd && error == EPERM)
+            return PatientPost::NoWindow; // another user's window is none of ours
+        if (remainingMs(deadline) <= 0)
+            return PatientPost::TimedOut;
+        std::this_thread::sleep_for(std::min<Clock::duration>(kRetryPause, deadline - Clock::now()));
+    }
 }
 
 std::optional<LRESULT> SendWindowMessage(const std::string& windowClass, const WindowMessage& m, int timeoutMs)

@@ -43,7 +43,8 @@ WindowMessageHeader DecodeWindowMessageHeader(const std::uint8_t* bytes);
 
 /// The receiving end of a window reachable from other processes: listens on <runtime>/wnd-<class>.sock.
 /// Connections from another uid are closed unread. Messages are queued and handed out by poll() on the
-/// owner's thread; a SendMessage peer gets the handler's result back.
+/// owner's thread; a SendMessage peer gets the handler's result back. Each delivery starts a turn in which
+/// every connection hands over a bounded share of what it sent; the rest waits in its socket.
 class WindowMessageEndpoint
 {
 public:
@@ -62,12 +63,14 @@ public:
     int waitAndPoll(const Handler& handler, int timeoutMs);
 
     /// For an owner that watches the socket in its own event loop rather than polling every turn: the
-    /// descriptors to watch for reading (the listening socket first, while it may accept more), readArrived
-    /// when one of them is readable, and deliverQueued where poll would run. poll() is the two in one.
+    /// descriptors to watch for reading (the listening socket first, while the turn may accept more; the
+    /// connections whose share of the turn is left), readArrived when one of them is readable, and
+    /// deliverQueued where poll would run; the descriptors change after both. poll() is the two in one.
     std::vector<int> watchedDescriptors() const;
     /// Accepts waiting peers and reads what they sent into the queue, without blocking; delivers nothing.
     void readArrived();
-    /// Delivers the messages read so far to the handler; no system call. Returns how many were delivered.
+    /// Delivers the messages read so far to the handler and starts a new turn; no system call. Returns how
+    /// many were delivered.
     int deliverQueued(const Handler& handler);
 
 private:
@@ -77,6 +80,18 @@ private:
 
 /// PostMessage to the window of that class in any process of ours. False when none listens.
 bool PostWindowMessage(const std::string& windowClass, const WindowMessage& m);
+
+/// How a patient post ended.
+enum class PatientPost
+{
+    Delivered, ///< the whole frame went to the window
+    NoWindow,  ///< no socket of that window exists
+    TimedOut,  ///< the socket exists, but no connection took the whole frame in time
+};
+/// PostMessage for a program that has nothing else to do: while the window's socket exists, a connect that
+/// finds the window's queue full waits for room, and a refused or reset connection is tried again, until
+/// timeoutMs have passed. A frame that did not go whole is never handed out, so a retry cannot double it.
+PatientPost PostWindowMessagePatiently(const std::string& windowClass, const WindowMessage& m, int timeoutMs);
 /// SendMessage: waits (up to timeoutMs) for the receiver's result. Empty when none listens or no answer.
 std::optional<LRESULT> SendWindowMessage(const std::string& windowClass, const WindowMessage& m, int timeoutMs = 5000);
 /// FindWindow by class: true when a window of that class accepts a connection.

@@ -4,6 +4,7 @@
 #include "platform/RuntimeDir.h"
 #include "platform/UnixSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -24,8 +25,13 @@ constexpr std::size_t kMaxConnections = 64;
 constexpr std::size_t kMaxPerPeer = 8;
 // A connection that sends nothing for this long (idle, or stopped half-way through a frame) is closed.
 constexpr auto kStallTime = std::chrono::seconds(2);
-// Accepted in one turn at most, so a flood of connections cannot hold the owner's thread.
+// Between two deliveries (a frame of the owner) at most this many connections are accepted, and one connection
+// hands over at most this many frames and bytes: the rest waits in its socket, which holds up a writer that
+// outpaces the owner, so a flood neither holds the owner's thread nor piles up in memory, and every other
+// connection gets its turn.
 constexpr int kAcceptsPerTurn = 256;
+constexpr std::size_t kFramesPerTurn = 32;
+constexpr std::size_t kBytesPerTurn = 64 * 1024;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 struct Connection
@@ -34,6 +40,10 @@ struct Connection
     std::vector<std::uint8_t> buffer;
     long peer = -1;
     Clock::time_point lastProgress;
+    std::size_t framesThisTurn = 0;
+    std::size_t bytesThisTurn = 0;
+
+    bool turnSpent() const { return framesThisTurn >= kFramesPerTurn || bytesThisTurn >= kBytesPerTurn; }
 };
 
 /// A complete message waiting for the owner's thread; replyTo is set for SendMessage.
@@ -61,13 +71,20 @@ struct WindowMessageEndpoint::Impl
     // shared: a connection dropped from the list still takes the reply of a message already queued.
     std::vector<std::shared_ptr<Connection>> connections;
     std::deque<Pending> queue;
+    int acceptsThisTurn = 0;
+    std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kReadChunk);
 
     void acceptPending();
+    /// Starts a new turn: every connection may hand over its share again.
+    void newTurn();
     /// Reads what has arrived on every connection into the queue, dropping finished, misbehaving or stalled
     /// ones.
     void readAll();
-    /// False when the connection is to be closed (end, error, or a frame the peer may not send).
+    /// False when the connection is to be closed (end, error, or a frame the peer may not send). Reads no
+    /// more than the connection's share of the turn.
     bool readFrom(const std::shared_ptr<Connection>& c);
+    /// Queues the whole frames at the front of the buffer, within the turn's share; false for a frame the peer
+    /// may not send.
     bool queueFrames(const std::shared_ptr<Connection>& c);
     /// Closes the connection idle longest among those `which` picks, while more than `bound` are picked.
     template <typename Which> void dropIdlest(Which which, std::size_t bound);
@@ -98,7 +115,7 @@ void WindowMessageEndpoint::Impl::acceptPending()
     // Every waiting peer is taken at once, so that idle connections never keep a newcomer in the listening
     // queue: what a newcomer sent before it was accepted is read straight away, and past the bounds the
     // connection idle longest makes room.
-    for (int accepted = 0; accepted < kAcceptsPerTurn; ++accepted)
+    while (acceptsThisTurn < kAcceptsPerTurn)
     {
         UniqueFd fd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd)
@@ -107,14 +124,14 @@ void WindowMessageEndpoint::Impl::acceptPending()
                 continue;
             return;
         }
+        ++acceptsThisTurn;
         // Another user's process is closed unread.
-        ucred cred{};
-        socklen_t length = sizeof(cred);
-        if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || cred.uid != ::geteuid())
+        long peer = -1;
+        if (!UnixSocket::peerIsOwnUser(fd.get(), &peer))
             continue;
         auto c = std::make_shared<Connection>();
         c->fd = std::move(fd);
-        c->peer = static_cast<long>(cred.pid);
+        c->peer = peer;
         c->lastProgress = Clock::now();
         if (!readFrom(c))
             continue;
@@ -124,38 +141,63 @@ void WindowMessageEndpoint::Impl::acceptPending()
     }
 }
 
+void WindowMessageEndpoint::Impl::newTurn()
+{
+    acceptsThisTurn = 0;
+    for (const auto& c : connections)
+    {
+        c->framesThisTurn = 0;
+        c->bytesThisTurn = 0;
+    }
+}
+
 bool WindowMessageEndpoint::Impl::queueFrames(const std::shared_ptr<Connection>& c)
 {
-    while (c->buffer.size() >= kWindowMessageHeaderSize)
+    // Taken off the front once at the end: one erase per frame would move the rest of the buffer every time.
+    std::size_t used = 0;
+    bool sound = true;
+    while (c->framesThisTurn < kFramesPerTurn && c->buffer.size() - used >= kWindowMessageHeaderSize)
     {
-        const WindowMessageHeader h = DecodeWindowMessageHeader(c->buffer.data());
+        const std::uint8_t* frame = c->buffer.data() + used;
+        const WindowMessageHeader h = DecodeWindowMessageHeader(frame);
         if (h.length > kMaxWindowMessageData)
-            return false;
+        {
+            sound = false;
+            break;
+        }
         const std::size_t frameSize = kWindowMessageHeaderSize + h.length;
-        if (c->buffer.size() < frameSize)
-            return true;
+        if (c->buffer.size() - used < frameSize)
+            break;
         Pending p;
         p.message.message = h.message;
         p.message.wParam = h.wParam;
         p.message.lParam = h.lParam;
-        p.message.data.assign(c->buffer.begin() + kWindowMessageHeaderSize, c->buffer.begin() + frameSize);
+        p.message.data.assign(frame + kWindowMessageHeaderSize, frame + frameSize);
         if (h.flags & kWindowMessageWantsReply)
             p.replyTo = c;
-        c->buffer.erase(c->buffer.begin(), c->buffer.begin() + frameSize);
+        used += frameSize;
+        ++c->framesThisTurn;
         queue.push_back(std::move(p));
     }
-    return true;
+    c->buffer.erase(c->buffer.begin(), c->buffer.begin() + static_cast<std::ptrdiff_t>(used));
+    return sound;
 }
 
 bool WindowMessageEndpoint::Impl::readFrom(const std::shared_ptr<Connection>& c)
 {
-    std::vector<std::uint8_t> chunk(kReadChunk);
-    for (;;)
+    // Whole frames left from the last turn go first; nothing more is read while the share is spent, so what a
+    // connection sent after its share stays in its socket, and so does the end of a connection that still
+    // has frames to hand over.
+    if (!queueFrames(c))
+        return false;
+    while (!c->turnSpent())
     {
-        const ssize_t n = ::recv(c->fd.get(), chunk.data(), chunk.size(), 0);
+        const std::size_t wanted = std::min(chunk.size(), kBytesPerTurn - c->bytesThisTurn);
+        const ssize_t n = ::recv(c->fd.get(), chunk.data(), wanted, 0);
         if (n > 0)
         {
             c->lastProgress = Clock::now();
+            c->bytesThisTurn += static_cast<std::size_t>(n);
             c->buffer.insert(c->buffer.end(), chunk.begin(), chunk.begin() + n);
             if (!queueFrames(c))
                 return false;
@@ -167,13 +209,14 @@ bool WindowMessageEndpoint::Impl::readFrom(const std::shared_ptr<Connection>& c)
             return Clock::now() - c->lastProgress < kStallTime;
         return false;
     }
+    return true;
 }
 
 void WindowMessageEndpoint::Impl::readAll()
 {
     for (std::size_t i = 0; i < connections.size();)
     {
-        if (readFrom(connections[i]))
+        if (connections[i]->turnSpent() || readFrom(connections[i]))
             ++i;
         else
             connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
@@ -202,10 +245,14 @@ int WindowMessageEndpoint::poll(const Handler& handler)
 
 std::vector<int> WindowMessageEndpoint::watchedDescriptors() const
 {
-    // The listener always: a newcomer is always taken (see acceptPending).
-    std::vector<int> fds{impl_->listener.get()};
+    // A newcomer is taken at once (see acceptPending) while the turn takes more; a connection whose share of
+    // the turn is spent waits for the next one unwatched, or its unread bytes would wake the owner for nothing.
+    std::vector<int> fds;
+    if (impl_->acceptsThisTurn < kAcceptsPerTurn)
+        fds.push_back(impl_->listener.get());
     for (const auto& c : impl_->connections)
-        fds.push_back(c->fd.get());
+        if (!c->turnSpent())
+            fds.push_back(c->fd.get());
     return fds;
 }
 
@@ -218,6 +265,7 @@ int WindowMessageEndpoint::deliverQueued(const Handler& handler)
 {
     // Taken from the queue before the handler runs: a handler that polls again (a modal loop) sees only
     // what is still waiting, never a message twice.
+    impl_->newTurn();
     int delivered = 0;
     while (!impl_->queue.empty())
     {

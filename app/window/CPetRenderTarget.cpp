@@ -64,20 +64,13 @@ void PoseBones(Ogre::SkeletonInstance& skeleton, const Ogre::Entity& entity)
     if (manualBonesMoved)
         skeleton._notifyManualBonesDirty();
 }
-/// Every object attached anywhere below the root node, the whole scene's when given its root.
-std::vector<Ogre::MovableObject*> AttachedObjects(Ogre::SceneNode* root)
+/// Every object attached to the nodes, the whole scene's when given the walk from its root.
+std::vector<Ogre::MovableObject*> AttachedObjects(const std::vector<Ogre::SceneNode*>& nodes)
 {
     std::vector<Ogre::MovableObject*> objects;
-    std::vector<Ogre::SceneNode*> nodes{root};
-    while (!nodes.empty())
-    {
-        Ogre::SceneNode* node = nodes.back();
-        nodes.pop_back();
-        for (Ogre::Node* child : node->getChildren())
-            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+    for (Ogre::SceneNode* node : nodes)
         for (Ogre::MovableObject* object : node->getAttachedObjects())
             objects.push_back(object);
-    }
     return objects;
 }
 } // namespace
@@ -223,14 +216,16 @@ void CPetRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&)
 {
     MakeEngineContextCurrent();
     Ogre::SceneNode* root = camera_->getSceneManager()->getRootSceneNode();
+    // One walk of the scene a frame serves the mends, the leaving out, the look and the bounds: nothing in
+    // between adds or removes nodes (the mends only take broken objects off theirs).
+    const std::vector<Ogre::SceneNode*> nodes = SceneNonFiniteGuard::Walk(root);
     // Particles, texture animations and node animations advance in every frame, drawn or not, once a frame
     // however often asked. Advanced here between two mends: the particles' own places before, their bounds and
     // what the frame listeners moved after.
-    guard_.Mend(root);
+    guard_.Mend(nodes);
     Ogre::ControllerManager::getSingleton().updateAllControllers();
-    guard_.Mend(root);
-    // One walk of the scene a frame serves the leaving out, the look and the bounds.
-    const std::vector<Ogre::MovableObject*> sceneObjects = AttachedObjects(root);
+    guard_.Mend(nodes);
+    const std::vector<Ogre::MovableObject*> sceneObjects = AttachedObjects(nodes);
     LeaveOutInvisibleObjects(sceneObjects);
     skipped_ = false;
     if (skipStill_ && !drawProjected_)
@@ -410,7 +405,7 @@ QRect CPetRenderTarget::FollowedArea(const QRect& area, const std::vector<Object
 
 QRect CPetRenderTarget::VisibleBounds() const
 {
-    return Project(AttachedObjects(camera_->getSceneManager()->getRootSceneNode()), nullptr);
+    return Project(AttachedObjects(SceneNonFiniteGuard::Walk(camera_->getSceneManager()->getRootSceneNode())), nullptr);
 }
 
 QRect CPetRenderTarget::Project(const std::vector<Ogre::MovableObject*>& sceneObjects,

@@ -11,11 +11,14 @@
 #include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreSkeletonInstance.h>
 #include <OGRE/OgreTagPoint.h>
+#include <OGRE/OgreUserObjectBindings.h>
 
 #include <cmath>
 
 namespace
 {
+const char* const kBoundsWaitMark = "SceneNonFiniteGuard.boundsWait";
+
 bool Finite(const Ogre::Vector3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -116,16 +119,24 @@ bool Invertible(const Ogre::Affine3& m)
 }
 } // namespace
 
-std::vector<std::string> SceneNonFiniteGuard::Mend(Ogre::SceneNode* root)
+std::vector<Ogre::SceneNode*> SceneNonFiniteGuard::Walk(Ogre::SceneNode* root)
+{
+    std::vector<Ogre::SceneNode*> nodes;
+    if (!root)
+        return nodes;
+    nodes.push_back(root);
+    // The list is its own stack: every node is appended after its parent and visited in that order.
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        for (Ogre::Node* child : nodes[i]->getChildren())
+            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
+    return nodes;
+}
+
+std::vector<std::string> SceneNonFiniteGuard::Mend(const std::vector<Ogre::SceneNode*>& nodes)
 {
     std::vector<std::string> mended;
-    if (!root)
-        return mended;
-    std::vector<Ogre::SceneNode*> nodes{root};
-    while (!nodes.empty())
+    for (Ogre::SceneNode* node : nodes)
     {
-        Ogre::SceneNode* node = nodes.back();
-        nodes.pop_back();
         if (!NodeFinite(*node))
         {
             node->setPosition(Ogre::Vector3::ZERO);
@@ -153,8 +164,6 @@ std::vector<std::string> SceneNonFiniteGuard::Mend(Ogre::SceneNode* root)
             mended.push_back("object '" + object->getName() + "' (" + object->getMovableType() +
                              ") has bounds that come to no number; taken off node '" + node->getName() + "'");
         }
-        for (Ogre::Node* child : node->getChildren())
-            nodes.push_back(static_cast<Ogre::SceneNode*>(child));
     }
     for (const std::string& line : mended)
         if (logged_.insert(line).second)
@@ -169,16 +178,21 @@ void SceneNonFiniteGuard::MendParticles(Ogre::ParticleSystem& system, std::vecto
         mended.push_back("particle system '" + system.getName() + "' had particles at no number; they are ended");
     // Particles in the world have their bounds taken back to their node's space: on a node shrunk to nothing
     // that comes to no number, so the bounds wait (as they were) until the node has a size again.
-    const bool stuck =
-        !system.getKeepParticlesInLocalSpace() && !Invertible(system._getParentNodeFullTransform());
-    if (stuck && waiting_.insert(&system).second)
+    // That the bounds wait is marked on the system itself: a mark kept here by the system's address would pass
+    // to a new system made where a destroyed one was.
+    const bool stuck = !system.getKeepParticlesInLocalSpace() && !Invertible(system._getParentNodeFullTransform());
+    Ogre::UserObjectBindings& marks = system.getUserObjectBindings();
+    const bool waiting = marks.getUserAny(kBoundsWaitMark).has_value();
+    if (stuck && !waiting)
     {
+        marks.setUserAny(kBoundsWaitMark, Ogre::Any(true));
         system.setBoundsAutoUpdated(false);
         mended.push_back("particle system '" + system.getName() +
                          "' stands on a node shrunk to nothing; its bounds wait");
     }
-    else if (!stuck && waiting_.erase(&system) > 0)
+    else if (!stuck && waiting)
     {
+        marks.eraseUserAny(kBoundsWaitMark);
         system.setBoundsAutoUpdated(true);
     }
 }

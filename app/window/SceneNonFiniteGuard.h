@@ -18,14 +18,16 @@ class SceneNode;
 class SceneNonFiniteGuard
 {
 public:
-    /// Mends the scene below `root`; what it mended this time, one line each (empty when the scene was sound).
-    std::vector<std::string> Mend(Ogre::SceneNode* root);
+    /// The nodes of the scene below `root`, each after its parent: the frame's one walk, which the mends and
+    /// the frame's own work share.
+    static std::vector<Ogre::SceneNode*> Walk(Ogre::SceneNode* root);
+
+    /// Mends the given nodes (a walk, each node after its parent) and what is attached to them; what it mended
+    /// this time, one line each (empty when the scene was sound).
+    std::vector<std::string> Mend(const std::vector<Ogre::SceneNode*>& nodes);
 
 private:
     void MendParticles(Ogre::ParticleSystem& system, std::vector<std::string>& mended);
 
     std::set<std::string> logged_;
-    /// The particle systems whose bounds wait for their node to have a size again (compared, never followed:
-    /// one may be gone by the time its node grows).
-    std::set<const Ogre::ParticleSystem*> waiting_;
 };

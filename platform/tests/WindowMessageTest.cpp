@@ -4,13 +4,16 @@
 #include "platform/PlatformError.h"
 #include "platform/RuntimeDir.h"
 #include "platform/UniqueFd.h"
+#include "platform/UnixSocket.h"
 #include "platform/tests/TempRuntimeDir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -224,6 +227,45 @@ TEST_F(WindowMessageTest, PeerOfAnotherUserIsClosedUnread)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's connection must be connected and then closed";
 }
 
+// A socket in the window's place that another user listens on is no window of ours: every way of posting
+// finds no window there, and the patient one says so at once.
+TEST_F(WindowMessageTest, WindowOfAnotherUserIsNotPostedTo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    hl::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    hl::RuntimeDirectory();
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath().c_str());
+    ASSERT_EQ(::bind(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        // The listening end's credentials are those of whoever called listen.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(socket.get(), 4) != 0)
+            ::_exit(3);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_FALSE(hl::FindWindowByClass(kClass));
+    EXPECT_FALSE(hl::PostWindowMessage(kClass, {WM_CLOSE, 0, 0, {}}));
+    EXPECT_FALSE(hl::SendWindowMessage(kClass, {WM_CLOSE, 0, 0, {}}, 500).has_value());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(hl::PostWindowMessagePatiently(kClass, {WM_CLOSE, 0, 0, {}}, 3000), hl::PatientPost::NoWindow);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
 TEST_F(WindowMessageTest, HandlerThatPollsAgainSeesEachMessageOnce)
 {
     WindowMessageEndpoint endpoint(kClass);
@@ -366,4 +408,109 @@ TEST_F(WindowMessageTest, HalfSentFrameIsGivenUp)
     EXPECT_TRUE(closed) << "the half-sent frame kept its connection";
     EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "given up too soon";
     EXPECT_TRUE(received.empty());
+}
+
+// One connection streaming frames without a pause hands over a bounded share in each turn: a message of another
+// program arrives in the first turn all the same, and every streamed frame still arrives, in order, also those
+// still waiting when the stream ended.
+TEST_F(WindowMessageTest, AStreamingPeerHandsOverABoundedShareEachTurn)
+{
+    WindowMessageEndpoint endpoint(kClass);
+    hl::UniqueFd raw = rawConnect(socketPath());
+    ASSERT_TRUE(raw);
+    constexpr int kStreamed = 2000; // about 56 KB: the socket holds them all before the endpoint reads any
+    std::vector<std::uint8_t> stream;
+    for (int i = 0; i < kStreamed; ++i)
+    {
+        const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage({WM_MOUSEMOVE, 0, i, {}}, false);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    ASSERT_EQ(::send(raw.get(), stream.data(), stream.size(), MSG_NOSIGNAL), static_cast<ssize_t>(stream.size()));
+    raw.reset();
+    ASSERT_TRUE(hl::PostWindowMessage(kClass, {WM_USER, 0, -1, {}}));
+
+    const int firstTurn = endpoint.poll(recorder);
+    EXPECT_LE(firstTurn, 64) << "one connection took the whole turn";
+    EXPECT_TRUE(
+        std::any_of(received.begin(), received.end(), [](const WindowMessage& m) { return m.message == WM_USER; }))
+        << "the other program's message waited behind the stream";
+
+    std::vector<LPARAM> streamed;
+    for (int round = 0; round < 500 && streamed.size() < kStreamed; ++round)
+    {
+        endpoint.waitAndPoll(recorder, 100);
+        streamed.clear();
+        for (const WindowMessage& m : received)
+            if (m.message == WM_MOUSEMOVE)
+                streamed.push_back(m.lParam);
+    }
+    ASSERT_EQ(streamed.size(), static_cast<std::size_t>(kStreamed));
+    for (int i = 0; i < kStreamed; ++i)
+        ASSERT_EQ(streamed[static_cast<std::size_t>(i)], i);
+}
+
+// The patient post of a program with nothing else to do (the URL handler): a window whose queue is full, or
+// whose socket refuses for a moment, gets the message once it takes connections again; no socket at all, or
+// one that never takes the message, ends the post within its time limit.
+TEST_F(WindowMessageTest, PatientPostWaitsForABusyWindowAndNoLongerThanItsLimit)
+{
+    const auto timed = [](int limitMs)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const hl::PatientPost outcome = hl::PostWindowMessagePatiently(kClass, {WM_USER, 0, 7, {}}, limitMs);
+        return std::make_pair(outcome, std::chrono::steady_clock::now() - start);
+    };
+    auto [none, noneTook] = timed(3000);
+    EXPECT_EQ(none, hl::PatientPost::NoWindow);
+    EXPECT_LT(noneTook, std::chrono::seconds(1)) << "no socket at all is known at once";
+
+    // A socket file that refuses (its owner is gone, or not listening yet) is tried until the limit.
+    hl::UniqueFd stale(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    hl::RuntimeDirectory();
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath().c_str());
+    ASSERT_EQ(::bind(stale.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    auto [refused, refusedTook] = timed(500);
+    EXPECT_EQ(refused, hl::PatientPost::TimedOut);
+    EXPECT_GE(refusedTook, std::chrono::milliseconds(400)) << "a refusing socket was given up at once";
+    EXPECT_LT(refusedTook, std::chrono::seconds(3));
+
+    // The socket starts listening while the post waits: the message arrives.
+    std::atomic<hl::PatientPost> late{hl::PatientPost::TimedOut};
+    std::thread poster([&] { late = timed(5000).first; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(::listen(stale.get(), 4), 0);
+    const bool came = hl::UnixSocket::waitFor(stale.get(), POLLIN, 6000);
+    poster.join();
+    ASSERT_TRUE(came) << "the post gave up before the socket listened";
+    hl::UniqueFd accepted(::accept(stale.get(), nullptr, nullptr));
+    EXPECT_EQ(late, hl::PatientPost::Delivered);
+    std::uint8_t header[hl::kWindowMessageHeaderSize];
+    ASSERT_EQ(::recv(accepted.get(), header, sizeof(header), MSG_WAITALL), static_cast<ssize_t>(sizeof(header)));
+    EXPECT_EQ(hl::DecodeWindowMessageHeader(header).lParam, 7);
+    accepted.reset();
+    stale.reset();
+    ::unlink(socketPath().c_str());
+
+    // A queue filled by connections the window has not yet taken: the post waits for room.
+    WindowMessageEndpoint endpoint(kClass);
+    std::vector<hl::UniqueFd> crowd;
+    for (int i = 0; i < 1000; ++i)
+    {
+        hl::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+            break;
+        crowd.push_back(std::move(fd));
+    }
+    ASSERT_FALSE(hl::PostWindowMessage(kClass, {WM_USER, 0, 8, {}})) << "the queue should be full";
+    std::thread waiting([&] { late = timed(5000).first; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    crowd.clear();
+    for (int round = 0; round < 50 && received.empty(); ++round)
+        endpoint.waitAndPoll(recorder, 100);
+    waiting.join();
+    EXPECT_EQ(late, hl::PatientPost::Delivered);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].lParam, 7);
 }

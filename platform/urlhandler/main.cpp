@@ -6,6 +6,12 @@
 
 #include <cstdio>
 
+namespace
+{
+// How long the handler keeps trying a pet whose socket is there.
+constexpr int kDeliveryTimeoutMs = 5000;
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -16,10 +22,17 @@ int main(int argc, char** argv)
     hl::WindowMessage m;
     m.message = WM_COPYDATA;
     m.data = hl::UrlPayload::build(argv[1]);
-    if (!hl::PostWindowMessage(hl::kPetWindowClass, m))
+    // A busy pet (its queue full, a connection reset) is tried again until the time limit.
+    switch (hl::PostWindowMessagePatiently(hl::kPetWindowClass, m, kDeliveryTimeoutMs))
     {
+    case hl::PatientPost::Delivered:
+        return 0;
+    case hl::PatientPost::NoWindow:
         std::fprintf(stderr, "tumblekin-url: the pet is not running\n");
         return 1;
+    case hl::PatientPost::TimedOut:
+        break;
     }
-    return 0;
+    std::fprintf(stderr, "tumblekin-url: the pet did not take the command in time\n");
+    return 1;
 }

@@ -1,7 +1,10 @@
 // What other programs of the user can do to the running client from outside: signals from its first moment,
-// connections to the pet window's socket that never send a whole message, and a stream of statistics lines.
-// The client keeps running, keeps drawing and keeps taking URL commands.
+// connections to the pet window's socket that never send a whole message, floods of connections and of frames,
+// and a stream of statistics lines. The client keeps running, keeps drawing, keeps answering and keeps taking
+// URL commands.
 #include "platform/PetWindowNames.h"
+#include "platform/WindowMessage.h"
+#include "platform/urlhandler/UrlPayload.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
 
@@ -13,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -182,6 +187,217 @@ TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
 INSTANTIATE_TEST_SUITE_P(Peers, HearthlingCrowdedSocketTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info)
                          { return std::string(info.param ? "HalfSent" : "Idle"); });
+
+/// The pet window's socket in the client's runtime folder.
+std::string PetSocket(AssembledClient& client)
+{
+    return (client.RuntimeDir() / (std::string("wnd-") + hl::PetWindow::kClassName + ".sock")).string();
+}
+
+/// A connected stream socket to path (blocking, each send and receive bounded by timeoutMs), or -1.
+int ConnectBounded(const std::string& path, int timeoutMs)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/// Runs `loop` in a child process of its own until killed.
+template <typename Loop> pid_t InChild(Loop loop)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    loop();
+    ::_exit(0);
+}
+
+void KillAll(std::vector<pid_t>& pids)
+{
+    for (pid_t pid : pids)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    pids.clear();
+}
+
+// Three programs connecting to the pet window's socket and hanging up, without a pause, do not shut the URL
+// handler out: it delivers each of ten commands, says so, and the pet runs every one.
+TEST(HearthlingOutsideDoorsTest, ConnectFloodsDoNotShutTheUrlHandlerOut)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_flood.lua", "function event_flood(dog)\n  print('PROBE flood command arrived')\n"
+                                     "  io.stdout:flush()\nend\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    const std::string socket = PetSocket(client);
+    std::vector<pid_t> flooders;
+    for (int i = 0; i < 3; ++i)
+        flooders.push_back(InChild(
+            [&socket]
+            {
+                for (;;)
+                    ::close(ConnectBounded(socket, 1000));
+            }));
+    constexpr int kCommands = 10;
+    int delivered = 0;
+    for (int i = 0; i < kCommands; ++i)
+        delivered += RunUrlHandler(client, "tumblekin://event/flood/x") == 0 ? 1 : 0;
+    const bool arrived = client.WaitForCount("PROBE flood command arrived", kCommands, 20000);
+    KillAll(flooders);
+    EXPECT_EQ(delivered, kCommands) << "the handler gave up on some commands";
+    EXPECT_TRUE(arrived) << client.CountInLog("PROBE flood command arrived") << " of " << kCommands
+                         << " commands arrived\n"
+                         << client.Log().substr(0, 4000);
+    ExpectCleanClose(client);
+}
+
+/// Milliseconds until the pet window answers a SendMessage of WM_NULL; -1 without an answer in ten seconds.
+long PingMs(const std::string& socket)
+{
+    const auto start = Clock::now();
+    const int fd = ConnectBounded(socket, 10000);
+    if (fd < 0)
+        return -1;
+    const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage({WM_NULL, 0, 0, {}}, true);
+    std::uint8_t reply[8];
+    const bool answered = ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size()) &&
+                          ::recv(fd, reply, sizeof reply, MSG_WAITALL) == static_cast<ssize_t>(sizeof reply);
+    ::close(fd);
+    return answered ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() : -1;
+}
+
+long ResidentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+/// The client's resident memory once it has stopped changing (the start-up takes some tens of megabytes in its
+/// first seconds on screen): within a megabyte over two seconds. -1 when it did not settle in 30 seconds.
+long SettledResidentKb(pid_t pid)
+{
+    std::vector<long> samples;
+    for (int round = 0; round < 120; ++round)
+    {
+        samples.push_back(ResidentKb(pid));
+        if (samples.size() >= 8)
+        {
+            const auto last = samples.end() - 8;
+            const auto [low, high] = std::minmax_element(last, samples.end());
+            if (*high - *low < 1024)
+                return samples.back();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return -1;
+}
+
+/// Programs writing blocks of whole frames to the pet window's socket as fast as it takes them.
+struct BulkFlood
+{
+    const char* name;
+    int peers;
+    bool statistics; ///< URL commands that append a statistics line, else frames the window ignores
+};
+
+class HearthlingBulkFloodTest : public testing::TestWithParam<BulkFlood>
+{
+};
+
+// Frames streamed in bulk neither slow the pet's answers nor keep its memory: during the flood a ping is
+// answered within a few frames, and after it the client's memory is back where it was.
+TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
+{
+    // A ping is answered in the frame after it arrived: a typical one within 0.2 s. On a busy machine a single
+    // frame of the pet's own can take a few hundred milliseconds, so the slowest ping may take up to a second; a
+    // flood that holds the pet's loop keeps a ping waiting for seconds, and most of them for the better part of
+    // one.
+    constexpr long kTypicalPingMs = 200;
+    constexpr long kSlowestPingMs = 1000;
+    constexpr long kMemoryBoundKb = 10 * 1024;
+    const BulkFlood flood = GetParam();
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    const std::string socket = PetSocket(client);
+    ASSERT_GE(PingMs(socket), 0) << client.Log();
+    const long before = SettledResidentKb(client.Pid());
+    ASSERT_GT(before, 0) << "the client's memory did not settle after its start";
+
+    std::vector<std::uint8_t> block;
+    std::vector<std::uint8_t> frame =
+        flood.statistics
+            ? hl::EncodeWindowMessage(
+                  {WM_COPYDATA, 0, 0, hl::UrlPayload::build("tumblekin://doaction/id=21&text=bulk statistics line")},
+                  false)
+            : hl::EncodeWindowMessage({WM_NULL, 0, 0, {}}, false);
+    while (block.size() + frame.size() <= 64 * 1024)
+        block.insert(block.end(), frame.begin(), frame.end());
+    std::vector<pid_t> peers;
+    for (int i = 0; i < flood.peers; ++i)
+        peers.push_back(InChild(
+            [&socket, &block]
+            {
+                const int fd = ConnectBounded(socket, 60000);
+                while (::send(fd, block.data(), block.size(), MSG_NOSIGNAL) > 0)
+                {
+                }
+            }));
+    std::vector<long> pings;
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < end)
+    {
+        pings.push_back(PingMs(socket));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    KillAll(peers);
+    ASSERT_FALSE(pings.empty());
+    const bool unanswered = std::find(pings.begin(), pings.end(), -1L) != pings.end();
+    std::string all;
+    for (long ms : pings)
+        all += std::to_string(ms) + " ";
+    std::vector<long> sorted = pings;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_FALSE(unanswered) << "a ping went unanswered: " << all;
+    EXPECT_LE(sorted[sorted.size() / 2], kTypicalPingMs) << "pings (ms): " << all;
+    EXPECT_LE(sorted.back(), kSlowestPingMs) << "pings (ms): " << all;
+
+    // The memory the flood took is given back once the pet has dealt with what it read.
+    long after = ResidentKb(client.Pid());
+    for (int round = 0; round < 100 && after > before + kMemoryBoundKb; ++round)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        after = ResidentKb(client.Pid());
+    }
+    EXPECT_LE(after, before + kMemoryBoundKb) << "resident " << before << " kB before, " << after << " kB after";
+    std::printf("bulk flood %s: resident %ld kB before, %ld kB after; pings (ms): %s\n", flood.name, before, after,
+                all.c_str());
+    ExpectCleanClose(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, HearthlingBulkFloodTest,
+                         testing::Values(BulkFlood{"OnePeer", 1, false}, BulkFlood{"SixStatisticsPeers", 6, true}),
+                         [](const testing::TestParamInfo<BulkFlood>& info) { return std::string(info.param.name); });
 
 // A page streaming statistics lines cannot fill the disk: the log stays within its megabyte and ends with the
 // newest line.
