@@ -154,7 +154,8 @@ class HearthlingCrowdedSocketTest : public testing::TestWithParam<bool>
 };
 
 // 64 programs holding a connection each, idle or stopped half-way through a frame, do not keep the URL
-// handler's command from the pet: it arrives within a second, and the handler says it was delivered.
+// handler's command from the pet: it arrives before the first of them could have been closed for its silence,
+// and the handler says it was delivered.
 TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
 {
     AssembledClient client;
@@ -166,13 +167,16 @@ TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     const std::string socket =
         (client.RuntimeDir() / (std::string("wnd-") + hl::PetWindow::kClassName + ".sock")).string();
+    // The pet closes a connection silent for two seconds. Counted from before the first holder connected, a
+    // command that the holders kept out can therefore come no sooner than that, however quick the machine; one
+    // let in comes well within it even on a busy machine.
+    const auto start = Clock::now();
     std::vector<pid_t> holders;
     for (int i = 0; i < 64; ++i)
         holders.push_back(HoldConnection(socket, GetParam()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(RunUrlHandler(client, "tumblekin://event/doors/x"), 0) << client.Log();
-    const bool arrived = client.WaitForLog("PROBE door command arrived", 3000);
+    const bool arrived = client.WaitForLog("PROBE door command arrived", 6000);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     for (pid_t pid : holders)
     {
@@ -180,7 +184,7 @@ TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
         ::waitpid(pid, nullptr, 0);
     }
     EXPECT_TRUE(arrived) << client.Log();
-    EXPECT_LT(took, 1000) << "the command took " << took << " ms";
+    EXPECT_LT(took, 2000) << "the command took " << took << " ms: the idle connections held it up";
     ExpectCleanClose(client);
 }
 
