@@ -249,10 +249,13 @@ TEST_F(HearthlingMissingContentTest, AMissingModelFileIsFetchedAndThePetComes)
     client_.WriteFile("UpdateServer.txt",
                       "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
     const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
-    EXPECT_TRUE(WaitFor(PetOnScreen, 150)) << "no pet window\n" << Log();
-    EXPECT_TRUE(ReadFile(client_.Root() / "Content/model/dog_hsq.mesh") == mesh_) << "the mesh did not come back";
-    EXPECT_TRUE(WaitFor([] { return SplashWindows().empty(); }, 15));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(client_.Root() / "Content/model/dog_hsq.mesh") == mesh_; }, 150))
+        << "the mesh did not come back\n"
+        << Log();
+    // The pet's first frame says "opened", which ends Patchwarden's splash: the pet is on screen with its mesh.
+    EXPECT_TRUE(WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150)) << "no pet\n" << Log();
     EXPECT_TRUE(Words(Command("xdotool search --onlyvisible --name '^翻滚仔无法启动$' 2>/dev/null")).empty()) << Log();
+    EXPECT_NE(Log().find("dog_hsq.mesh has arrived"), std::string::npos) << Log();
 }
 
 // With the server down the file cannot be had: the box names it and says what to do, and no window of Patchwarden's
