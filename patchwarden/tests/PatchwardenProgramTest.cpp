@@ -746,7 +746,8 @@ TEST_F(PatchwardenWindowTest, AClickOnTheSplashLeavesTheUpdateRunningToItsEnd)
         << "the click did not hide the splash";
     ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 60)) << Errors();
     EXPECT_EQ(root_.Read("Content/a.txt"), "new a") << "the update did not run to its end\n" << Errors();
-    EXPECT_EQ(root_.Read("Content/filelist.xml"), server.Read("content/filelist.xml"));
+    EXPECT_TRUE(root_.Read("Content/filelist.xml") == server.Read("content/filelist.xml"))
+        << "the list was not adopted";
     EXPECT_TRUE(AllEnded(30)) << Errors();
 }
 
@@ -767,8 +768,8 @@ class PatchwardenUpdateEndTest : public PatchwardenWindowTest, public ::testing:
 
 // On a slow line (512 bytes a second, which the transfer bound accepts) one file takes minutes: the user's end of the
 // update window stops its transfer at once and keeps the old file. Enter starts the pet on the content it has;
-// Escape and the close button give up, and Patchwarden ends. The keys need no click first: the window that appears
-// has the keyboard.
+// Escape and the close button give up, and Patchwarden ends. The keys need no click first, wherever the pointer is:
+// the window that appears has the keyboard.
 TEST_P(PatchwardenUpdateEndTest, TakesEffectAtOnceAndKeepsTheOldFile)
 {
     InstallClient();
@@ -815,7 +816,7 @@ TEST_P(PatchwardenUpdateEndTest, TakesEffectAtOnceAndKeepsTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PatchwardenUpdateEndTest,
-                         ::testing::Values(EndCase{"Enter", "xdotool key Return", true},
-                                           EndCase{"Escape", "xdotool key Escape", false},
+                         ::testing::Values(EndCase{"Enter", "xdotool mousemove 1 1 key Return", true},
+                                           EndCase{"Escape", "xdotool mousemove 1 1 key Escape", false},
                                            EndCase{"CloseButton", "%CLOSE%", false}),
                          [](const auto& info) { return std::string(info.param.what); });

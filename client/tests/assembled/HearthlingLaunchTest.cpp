@@ -166,7 +166,8 @@ TEST(HearthlingLaunchTest, EnterOnTheUpdateWindowPastASlowServerBringsThePetOnTh
         << "the download did not begin";
     EXPECT_FALSE(std::filesystem::exists(pidFile)) << "the client started before the update was ended";
     const auto click = std::chrono::steady_clock::now();
-    Command("xdotool key Return");
+    // The pointer away from the window: the key reaches it because it has the keyboard.
+    Command("xdotool mousemove 1 1 key Return");
 
     pid_t pid = 0;
     ASSERT_TRUE(WaitFor(
