@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -42,6 +45,8 @@ int main(int argc, char** argv)
     QuietAudioLibraryLogs();
     const std::string program = argv[0];
     std::vector<std::string> args(argv + 1, argv + argc);
+    // As started, before the toolkit takes its own options out: a start again after a download uses it.
+    std::vector<std::string> startedWith(argv, argv + argc);
 
     // The toolkit comes first so that every message box of the run is a real one.
     std::unique_ptr<QApplication> toolkit;
@@ -62,5 +67,18 @@ int main(int argc, char** argv)
         hl::Services::install(services);
     }
     std::setlocale(LC_NUMERIC, "C");
-    return HearthlingMain(program, args, RunApplication);
+    const int result = HearthlingMain(program, args, RunApplication);
+    if (result == kStartAgainStatus)
+    {
+        // A content file the start lacked has been fetched: the same program starts afresh in this process (the
+        // waiting Patchwarden still waits for it), with nothing left of the failed set-up.
+        std::vector<char*> again;
+        for (std::string& word : startedWith)
+            again.push_back(word.data());
+        again.push_back(nullptr);
+        ::execv("/proc/self/exe", again.data());
+        std::perror("Hearthling: cannot start again");
+        return 1;
+    }
+    return result;
 }

@@ -26,7 +26,9 @@ const char* const ContentSync::kExclusions[5] = {".svn", "old", "Res_toInstallat
 int ContentSync::UpdateThread()
 {
     FtpClient ftp;
-    ftp.keepGoing = [this] { return !setup_.skipped(); };
+    // The user's end of the window stops the transfer under way, not only the next one: on a slow line one file
+    // can take hours.
+    ftp.keepGoing = [this] { return !view_.Cancelled(); };
     const ServerLine& server = setup_.server;
     if (!ftp.Connect(server.ftpHost, server.ftpPort, server.user, server.password))
     {
@@ -46,7 +48,7 @@ int ContentSync::UpdateThread()
         ftp.Close();
         if (view_.Exists())
             view_.SetStatusText("非法的服务器目录，升级失败。");
-        if (!setup_.skipped())
+        if (!view_.Cancelled())
             setup_.clock.sleepMs(4000);
         if (view_.Exists())
             view_.End(1);
@@ -54,26 +56,14 @@ int ContentSync::UpdateThread()
     }
     if (SyncContent(ftp) == -1)
         return -1;
-    if (setup_.skipped())
-    {
-        // The content stays as it was (a file fetched before the skip is a verified one).
-        setup_.log << "update skipped by the user: the pet starts on the content it has\n";
-        ftp.Close();
-        if (!view_.Exists())
-            return 0;
-        setup_.launchClient();
-        if (view_.Exists())
-            view_.End(2);
-        return 0;
-    }
     if (view_.Exists())
     {
         view_.SetStatusText("升级完毕。");
         view_.ShowFinished();
     }
     ftp.Close();
-    // A window closed by the user means the user gave up: nobody starts the client.
-    if (!view_.Exists())
+    // A window the user ended: after Enter its caller starts the client, after the close button nobody does.
+    if (!view_.Exists() || view_.Cancelled())
         return 0;
     setup_.launchClient();
     setup_.clock.sleepMs(1000);
@@ -90,9 +80,16 @@ int ContentSync::SyncContent(FtpClient& ftp)
         setup_.log << "removed " << removed << " temporary file(s) of an interrupted run\n";
     const std::string serverListPath = content + "filelist_new.xml";
     PackedFetcher fetcher(ftp);
+    fetcher.freeSpace = setup_.freeSpace;
     FileIndex serverList;
-    if (fetcher.GetPacked("filelist.xml", serverListPath, "", FileIndex::kMaxListBytes) != PackedFetcher::Result::Ok ||
-        setup_.skipped() || !serverList.LoadFileIndex(serverListPath))
+    const PackedFetcher::Result listed =
+        fetcher.GetPacked("filelist.xml", serverListPath, "", FileIndex::kMaxListBytes);
+    if (listed == PackedFetcher::Result::NoRoom)
+    {
+        setup_.log << "the disk is too full for the server's filelist.xml: nothing synchronised\n";
+        return 0;
+    }
+    if (listed != PackedFetcher::Result::Ok || !serverList.LoadFileIndex(serverListPath))
     {
         setup_.log << "no usable filelist.xml on the server: nothing synchronised\n";
         return 0;
@@ -132,8 +129,15 @@ int ContentSync::SyncContent(FtpClient& ftp)
             view_.SetCurrentFile(path, number);
         ftp.SetDirectory(setup_.server.remoteContentDirectory);
         const PackedFetcher::Result result = fetcher.GetPacked(path, content + path, serverList.files[path]);
-        if (setup_.skipped())
-            return 0;
+        if (view_.Cancelled())
+        {
+            // Ended by the user, perhaps in the middle of this file: a file not fetched whole keeps its old copy.
+            setup_.log << "update ended by the user at " << path << "\n";
+            ftp.Close();
+            if (view_.Exists())
+                view_.End(2);
+            return -1;
+        }
         if (IsBadOnServer(result))
         {
             // The server holds a wrong copy (often a stale list): the old file stays and the pet starts with it.
@@ -152,13 +156,6 @@ int ContentSync::SyncContent(FtpClient& ftp)
         }
         if (view_.Exists())
             view_.SetProgress(static_cast<double>(number) / count);
-        if (view_.Cancelled())
-        {
-            ftp.Close();
-            if (view_.Exists())
-                view_.End(2);
-            return -1;
-        }
     }
     // Only a complete run makes the server's list the local one.
     if (skipped)

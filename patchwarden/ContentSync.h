@@ -1,8 +1,10 @@
 #pragma once
 #include "patchwarden/IUpdateView.h"
+#include "patchwarden/PackedFetcher.h"
 #include "platform/Clock.h"
 #include "platform/updater/ServerLine.h"
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,7 +15,8 @@ class FtpClient;
 
 /// The update window's worker: connects to the content server, brings "Content/" up to date with the server's
 /// "filelist.xml" and starts the client. A file is replaced only by a verified copy, so a run that stops half-way
-/// leaves usable content behind.
+/// leaves usable content behind. The user ends the update through its window: the transfer under way stops at once
+/// and its file keeps its old copy.
 class ContentSync
 {
 public:
@@ -26,9 +29,8 @@ public:
         std::ostream& log;
         /// Starts the client (true when it started).
         std::function<bool()> launchClient;
-        /// True once the user chose to skip the update: the transfer under way stops and the client starts on the
-        /// content it has.
-        std::function<bool()> skipped = [] { return false; };
+        /// Free bytes of the disk that holds a folder; replaceable so that a full disk can be tried.
+        std::function<std::uint64_t(const std::string& folder)> freeSpace = PackedFetcher::FreeSpace;
     };
 
     ContentSync(Setup setup, IUpdateView& view) : setup_(std::move(setup)), view_(view) {}

@@ -96,7 +96,12 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
     {
         again = resume;
         bool roomBound = false;
-        if (!ftp_.GetFile(remoteName + ".kz", part, resume, Bound(part, maxBytes, roomBound)))
+        // A packed file tells its own end (the zlib stream's trailer), and the digest checks what it holds: the
+        // size the server announces may be wrong and is not what decides.
+        ftp_.trustServerSize = false;
+        const bool fetched = ftp_.GetFile(remoteName + ".kz", part, resume, Bound(part, maxBytes, roomBound));
+        ftp_.trustServerSize = true;
+        if (!fetched)
         {
             if (ftp_.LastError() == FtpClient::Error::NotFound || ftp_.LastError() == FtpClient::Error::TooLarge)
                 std::remove(part.c_str());
@@ -147,7 +152,12 @@ PackedFetcher::Result PackedFetcher::FetchPlain(const std::string& remoteName, c
     {
         again = resume;
         bool roomBound = false;
-        if (!ftp_.GetFile(remoteName, part, resume, Bound(part, maxBytes, roomBound)))
+        // With a digest to check, what arrived decides, not the size the server announces; without one, that size
+        // is all there is to tell a whole file from a cut one.
+        ftp_.trustServerSize = digest.empty();
+        const bool fetched = ftp_.GetFile(remoteName, part, resume, Bound(part, maxBytes, roomBound));
+        ftp_.trustServerSize = true;
+        if (!fetched)
         {
             if (ftp_.LastError() == FtpClient::Error::NotFound || ftp_.LastError() == FtpClient::Error::TooLarge)
                 std::remove(part.c_str());

@@ -91,12 +91,8 @@ void SecondStageStart::StartUpdate()
         worker_ = startThread(
             [this]
             {
-                ContentSync::Setup setup{server_,
-                                         root_ + "/Content/",
-                                         clock_,
-                                         std::cerr,
-                                         [this] { return LaunchFromWorker(); },
-                                         [this] { return skip_.load(); }};
+                ContentSync::Setup setup{server_, root_ + "/Content/", clock_, std::cerr,
+                                         [this] { return LaunchFromWorker(); }};
                 if (ContentSync(setup, view_).UpdateThread() == -1 && !view_.Cancelled())
                     workerFailed_ = true;
                 workerDone_ = true;

@@ -39,8 +39,6 @@ public:
     bool HasServerLine() const { return hasServerLine_; }
     bool UpdateStarted() const { return updateStarted_; }
 
-    /// The user skips the update: the transfer under way stops and the client starts on the content it has.
-    void SkipUpdate() { skip_ = true; }
     /// Starts the client with the user's arguments (when the update window leaves the start to the caller); a
     /// failure is shown in box and remembered.
     bool Launch(IMessageBox& box);
@@ -86,7 +84,6 @@ private:
     std::atomic<bool> launchFailed_{false};
     std::atomic<bool> workerDone_{true};
     std::atomic<bool> workerFailed_{false};
-    std::atomic<bool> skip_{false};
     std::thread worker_;
 };
 } // namespace hl

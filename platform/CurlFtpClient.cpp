@@ -333,6 +333,9 @@ bool FtpClient::GetFile(const std::string& remoteName, const std::string& localP
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
         curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(have));
+        // Without the size libcurl cannot resume (it sends no REST), so a continued fetch still asks for it.
+        if (!trustServerSize && have == 0)
+            curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
         curl_easy_setopt(

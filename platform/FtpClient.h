@@ -60,6 +60,10 @@ public:
     /// trickles a byte now and then makes no useful progress and is given up like a silent one.
     long stallSeconds = 20;
     long lowSpeedBytes = 512;
+    /// False: a fetch from the start ignores the size the server announces (SIZE, or the byte count of its "150")
+    /// and takes what arrives until the server ends the transfer; for callers that check what arrived themselves
+    /// (a digest), so a wrong size neither cuts a good file short nor fails it. A resumed fetch needs the size.
+    bool trustServerSize = true;
     /// Pause before a broken transfer is continued, so a server that drops every connection is not hammered.
     std::function<void()> pauseBeforeResume = DefaultPause;
 

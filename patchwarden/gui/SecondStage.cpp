@@ -71,9 +71,6 @@ int SecondStage::Run()
 
     std::atomic<bool> splashDone{false};
     SplashWindow splash(start.Line().direct, splashDone);
-    // Ending the splash also skips an update still under way (a server too slow to be of use): the pet then starts
-    // on the content it has.
-    splash.onSkip = [&start] { start.SkipUpdate(); };
     splash.Start();
 
     bool update = start.UpdateStarted();
@@ -87,6 +84,7 @@ int SecondStage::Run()
             start.StartUpdate();
     }
     std::thread attacher;
+    bool gaveUp = false;
     if (update)
     {
         UpdateWindow window(random, [&start] { return start.Clock().unixTime(); });
@@ -97,6 +95,15 @@ int SecondStage::Run()
         // A failure the window showed (rather than the user's cancel) still lets the pet start.
         if (result == 1 || (start.WorkerFailed() && !client.Started() && !start.LaunchFailed()))
             start.Launch(box);
+        gaveUp = result == 2 && window.View().Cancelled();
+    }
+    if (gaveUp)
+    {
+        // The user ended the update with the close button (or Escape): its transfer stops at once and nobody starts
+        // the client, so there is no "opened" to wait for (unless the worker had started the client just before).
+        PumpUntil([&] { return start.WorkerDone(); });
+        if (!client.Started())
+            splash.Dismiss();
     }
 
     // The splash keeps animating while another thread waits for the client's "opened", or for its end.

@@ -110,22 +110,20 @@ void SplashWindow::paintEvent(QPaintEvent*)
 
 void SplashWindow::mousePressEvent(QMouseEvent*)
 {
-    Skip();
+    Dismiss();
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
-        Skip();
+        Dismiss();
     else
         QWidget::keyPressEvent(event);
 }
 
-void SplashWindow::Skip()
+void SplashWindow::Dismiss()
 {
-    if (onSkip)
-        onSkip();
     steppedAside_ = false;
     hide();
     done_ = true;

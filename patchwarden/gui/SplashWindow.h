@@ -2,15 +2,15 @@
 #include <QImage>
 #include <QWidget>
 #include <atomic>
-#include <functional>
 #include <vector>
 
 namespace hl
 {
 /// The animated splash shown while the content is checked and the client loads. A click (or Escape or Enter while it
-/// has the keyboard) hides it, ends the wait for the client and skips an update still under way; with "-direct" it
-/// never shows and ends the wait at once. It stays on top of other programs' windows, but steps aside while a window
-/// of this program's own is shown (the update window, a message box, the server chooser), and comes back after.
+/// has the keyboard) hides it and ends the wait for the client; an update under way goes on (its window is where
+/// the user ends it). With "-direct" it never shows and ends the wait at once. It stays on top of other programs'
+/// windows, but steps aside while a window of this program's own is shown (the update window, a message box, the
+/// server chooser), and comes back after.
 class SplashWindow : public QWidget
 {
 public:
@@ -19,8 +19,8 @@ public:
     /// Shows the splash (or, when direct, only sets done).
     void Start();
     int FrameIndex() const { return frameIndex_; }
-    /// Called when the user ends the splash (before done is set).
-    std::function<void()> onSkip;
+    /// Hides the splash for good and ends the wait for the client.
+    void Dismiss();
     /// True while the splash is hidden for another window of the program.
     bool SteppedAside() const { return steppedAside_; }
 
@@ -34,7 +34,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Skip();
     /// Hides the splash while another window of the program is visible, and shows it again after.
     void Reconsider();
 

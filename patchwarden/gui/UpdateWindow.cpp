@@ -142,6 +142,7 @@ UpdateWindow::UpdateWindow(IRandom& random, std::function<std::int64_t()> unixTi
     setFixedSize(kWidth, kHeight);
     setMask(SkinStyle::RoundedRegion(rect()));
     setFont(SkinStyle::Font(12));
+    setFocusPolicy(Qt::StrongFocus);
     background_ = QPixmap::fromImage(Artwork::UpdateBackground(QSize(kWidth, kHeight)));
 
     CDialogImages::Instance().Load();
@@ -261,11 +262,20 @@ void UpdateWindow::ShowFull()
 {
     show();
     raise();
+    // The keys that end the update (Enter, Escape) reach the window only when it has the keyboard; it appears while
+    // the user looks at the splash, which gave the keyboard to nobody.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
     update();
 }
 
 void UpdateWindow::End(int result)
 {
+    // The first end decides: the worker's end that follows the user's (it stops once the user ended the window)
+    // changes nothing.
+    if (ended_)
+        return;
+    ended_ = true;
     result_ = result;
     hide();
     if (loop_)
@@ -325,9 +335,10 @@ void UpdateWindow::keyPressEvent(QKeyEvent* event)
 
 void UpdateWindow::closeEvent(QCloseEvent* event)
 {
-    // Closed by the window manager: the worker finishes without the window and starts nothing.
+    // Closed by the window manager: as the close button, the update stops at once and nobody starts the client (a
+    // worker that went on unseen would hold the program for as long as its downloads take, to start nothing).
     bridge_->exists = false;
-    End(2);
+    Cancel(2);
     event->accept();
 }
 

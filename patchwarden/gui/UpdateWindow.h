@@ -82,6 +82,7 @@ private:
     QEventLoop* loop_ = nullptr;
     std::thread worker_;
     int result_ = 2;
+    bool ended_ = false;
     int fileTotal_ = 0;
     int fileNumber_ = 0;
     QString fileName_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ public:
     void Hide() override {}
     void End(int r) override { result = r; }
     bool Exists() const override { return true; }
-    bool Cancelled() const override { return cancelled; }
+    bool Cancelled() const override { return cancelled.load(); }
 
     std::vector<std::string> status;
     std::vector<std::string> files;
@@ -41,7 +42,7 @@ public:
     bool finished = false;
     bool shown = false;
     int result = 0;
-    bool cancelled = false;
+    std::atomic<bool> cancelled{false};
 };
 
 std::string Noise(std::size_t size, unsigned seed)
@@ -332,43 +333,65 @@ TEST_F(ContentSyncTest, NoServerOrNoFolderEndsWithOneSoTheCallerStartsTheClient)
     EXPECT_EQ(launches_, 0);
 }
 
-TEST_F(ContentSyncTest, CancelStopsAfterTheCurrentFile)
+// Ended by the user (Enter, Escape, the close button), the update stops the transfer under way at once, however slow
+// the line: the file on its way keeps its old copy, the files fetched before stay, and the worker starts nothing.
+TEST_F(ContentSyncTest, CancelStopsTheTransferUnderWayAtOnce)
 {
+    server_.Write("content/big.bin", Noise(95749, 3));
+    local_.Write("Content/big.bin", "old big");
     Publish();
-    FtpTestServer ftp(server_.Path());
+    FtpTestServer ftp(server_.Path(), 512);
     RecordingView view;
-    view.cancelled = true;
-    EXPECT_EQ(Sync(ftp.Port(), view), -1);
+    std::chrono::steady_clock::time_point cancelledAt{};
+    std::thread user(
+        [&]
+        {
+            // Once the big file is on its way.
+            for (int i = 0; i < 6000; ++i)
+            {
+                std::error_code error;
+                if (std::filesystem::file_size(local_ / "Content/big.bin.kz.part", error) > 0 && !error)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            cancelledAt = std::chrono::steady_clock::now();
+            view.cancelled = true;
+        });
+    EXPECT_EQ(Sync(ftp.Port(), view), -1) << log_.str();
+    const auto ended = std::chrono::steady_clock::now();
+    user.join();
+    EXPECT_LT(ended - cancelledAt, std::chrono::seconds(3)) << "the transfer under way went on";
     EXPECT_EQ(local_.Read("Content/a.txt"), "new a");
+    EXPECT_EQ(local_.Read("Content/big.bin"), "old big");
     EXPECT_EQ(local_.Read("Content/sub/b.lua"), "old b");
     EXPECT_EQ(view.result, 2);
     EXPECT_EQ(launches_, 0);
 }
 
-namespace
-{
-struct TrickleCase
-{
-    const char* what;
-    int skipAfterMs;  ///< when the user skips the update; -1 never
-    int boundSeconds; ///< the run ends within this
-};
-
-class ContentSyncTrickleTest : public ContentSyncTest, public ::testing::WithParamInterface<TrickleCase>
-{
-};
-} // namespace
-
 // A server that answers and then trickles a byte a second makes no useful progress: the run gives it up in bounded
-// time, or at once when the user skips the update, and the client starts on the content it has.
-TEST_P(ContentSyncTrickleTest, IsGivenUpAndTheClientStartsOnTheOldContent)
+// time, and the client starts on the content it has.
+TEST_F(ContentSyncTest, ATricklingServerIsGivenUpAndTheClientStartsOnTheOldContent)
 {
     Publish();
     FtpTestServer ftp(FtpTestServer::Trickling{}, server_.Path());
+    RecordingView view;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Sync(ftp.Port(), view), 0) << log_.str();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40)) << log_.str();
+    EXPECT_EQ(launches_, 1);
+    EXPECT_EQ(view.result, 2);
+    EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
+}
+
+// A disk too full for the server's list is told as such, not as a server without a usable list; nothing is
+// synchronised and the client starts on the content it has.
+TEST_F(ContentSyncTest, ADiskTooFullForTheListIsToldAsSuch)
+{
+    Publish();
+    FtpTestServer ftp(server_.Path());
     hl::ServerLine line;
     ASSERT_TRUE(hl::ParseServerLine(
         line, "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1", local_.Path()));
-    std::atomic<bool> skip{false};
     hl::ContentSync::Setup setup{line,
                                  local_ / "Content/",
                                  clock_,
@@ -378,28 +401,11 @@ TEST_P(ContentSyncTrickleTest, IsGivenUpAndTheClientStartsOnTheOldContent)
                                      ++launches_;
                                      return true;
                                  },
-                                 [&skip] { return skip.load(); }};
-    std::thread user;
-    if (GetParam().skipAfterMs >= 0)
-        user = std::thread(
-            [&]
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().skipAfterMs));
-                skip = true;
-            });
+                                 [](const std::string&) { return hl::PackedFetcher::kDiskReserve + 16; }};
     RecordingView view;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(hl::ContentSync(setup, view).UpdateThread(), 0) << log_.str();
-    const auto took = std::chrono::steady_clock::now() - start;
-    if (user.joinable())
-        user.join();
-    EXPECT_LT(took, std::chrono::seconds(GetParam().boundSeconds)) << log_.str();
-    EXPECT_EQ(launches_, 1);
-    EXPECT_EQ(view.result, 2);
+    EXPECT_EQ(hl::ContentSync(setup, view).UpdateThread(), 0);
+    EXPECT_NE(log_.str().find("the disk is too full for the server's filelist.xml"), std::string::npos) << log_.str();
+    EXPECT_EQ(log_.str().find("no usable filelist.xml"), std::string::npos) << log_.str();
     EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
+    EXPECT_EQ(launches_, 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, ContentSyncTrickleTest,
-                         ::testing::Values(TrickleCase{"SkippedByTheUser", 1000, 5},
-                                           TrickleCase{"GivenUpWithoutAWord", -1, 40}),
-                         [](const auto& info) { return std::string(info.param.what); });

@@ -22,6 +22,15 @@ public:
             args.insert(args.end(), {"--user", user, "--password", password});
         Start(args);
     }
+    /// A server whose SIZE answers size for every file, whatever it holds.
+    struct LyingSize
+    {
+        long size;
+    };
+    FtpTestServer(const std::string& root, LyingSize lie)
+    {
+        Start({"/usr/bin/python3", HL_FTP_SERVER_SCRIPT, root, "--limit", "120", "--size", std::to_string(lie.size)});
+    }
 #ifdef HL_TRICKLE_FTP_SERVER_SCRIPT
     /// A server that takes any login and trickles every transfer at one byte a second after its "150".
     struct Trickling

@@ -1,5 +1,6 @@
 #include "patchwarden/PackedFetcher.h"
 
+#include "patchwarden/FileIndex.h"
 #include "patchwarden/ZlibPack.h"
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/TempFolder.h"
@@ -101,3 +102,53 @@ TEST(ZlibPackNoRoomTest, AFullDiskIsToldAsNoRoom)
     EXPECT_EQ(dir.Read("target"), "old");
     EXPECT_FALSE(dir.Exists(std::string("target") + hl::ZlibPack::kTemporarySuffix));
 }
+
+namespace
+{
+struct LyingSizeCase
+{
+    const char* what;
+    long size;   ///< what the server's SIZE says of every file
+    bool packed; ///< the file lies on the server packed, else plain
+};
+
+class PackedFetcherLyingSizeTest : public ::testing::TestWithParam<LyingSizeCase>
+{
+};
+} // namespace
+
+// The server's SIZE may be wrong: a file sent whole whose digest matches the list is kept, whatever SIZE said.
+TEST_P(PackedFetcherLyingSizeTest, AWholeFileWithTheListedDigestIsKept)
+{
+    hltest::TempFolder server;
+    hltest::TempFolder local;
+    std::string plain(95749, '\0');
+    unsigned seed = 11;
+    for (char& c : plain)
+    {
+        seed = seed * 214013u + 2531011u;
+        c = static_cast<char>(seed >> 16);
+    }
+    if (GetParam().packed)
+        server.Write("content/a.bin.kz", Packed(server, plain));
+    else
+        server.Write("content/a.bin", plain);
+    local.Write("a.bin", "old copy");
+    local.Write("digest-of", plain);
+    FtpTestServer ftp(server.Path(), FtpTestServer::LyingSize{GetParam().size});
+    hl::FtpClient client;
+    client.pauseBeforeResume = [] {};
+    ASSERT_TRUE(client.Connect("127.0.0.1", ftp.Port(), "", ""));
+    ASSERT_TRUE(client.SetDirectory("content"));
+    hl::PackedFetcher fetcher(client);
+    const auto result = fetcher.GetPacked("a.bin", local / "a.bin", hl::FileIndex::FileDigest(local / "digest-of"));
+    EXPECT_EQ(result, hl::PackedFetcher::Result::Ok) << hl::PackedFetcher::Describe(result);
+    EXPECT_TRUE(local.Read("a.bin") == plain) << "the fetched file is not the server's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PackedFetcherLyingSizeTest,
+                         ::testing::Values(LyingSizeCase{"PackedSaidTooSmall", 5, true},
+                                           LyingSizeCase{"PackedSaidTooLarge", 200000, true},
+                                           LyingSizeCase{"PlainSaidTooSmall", 5, false},
+                                           LyingSizeCase{"PlainSaidTooLarge", 200000, false}),
+                         [](const auto& info) { return std::string(info.param.what); });

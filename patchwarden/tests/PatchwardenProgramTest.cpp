@@ -714,34 +714,109 @@ TEST_F(PatchwardenWindowTest, TheErrorWindowsCloseButtonStartsTheClient)
     EXPECT_TRUE(AllEnded(30)) << Errors();
 }
 
-// The splash offers the user a way past a server too slow to be of use: a click on it skips the update and the pet
-// starts at once on the content it has.
-TEST_F(PatchwardenWindowTest, AClickOnTheSplashSkipsATricklingUpdate)
+// A click on the splash hides it and ends the wait for the client, nothing more: the update under way goes on to
+// its end, and the pet starts on the updated content.
+TEST_F(PatchwardenWindowTest, AClickOnTheSplashLeavesTheUpdateRunningToItsEnd)
 {
     InstallClient();
     hltest::TempFolder server;
     server.Write("content/a.txt", "new a");
+    // Files only the server has: they make its list long enough to take a while at the server's rate.
+    for (int i = 0; i < 250; ++i)
+        server.Write("content/pad/only_on_the_server_" + std::to_string(100000 + i) + ".txt", "x");
     std::ostringstream out;
     ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
     root_.Write("Content/a.txt", "old a");
-    FtpTestServer ftp(FtpTestServer::Trickling{}, server.Path());
+    FtpTestServer ftp(server.Path(), 1024);
     root_.Write("UpdateServer.txt",
                 "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
     const std::string splash = WaitForWindow("^翻滚仔$", 30);
     ASSERT_FALSE(splash.empty()) << Errors();
+    ASSERT_FALSE(root_.Exists("Content/filelist_new.xml") || side_.Exists("record.json"))
+        << "the server's list came before the click";
     const std::string geometry = X("xdotool getwindowgeometry --shell " + splash);
     int x = 0, y = 0, width = 0, height = 0;
     std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &width,
                 &height);
-    const auto click = std::chrono::steady_clock::now();
     // From elsewhere: a move to where the pointer already is would never be seen, and --sync would wait for it.
     X("xdotool mousemove 1 1 sleep 0.1 mousemove --sync " + std::to_string(x + width / 2) + " " +
       std::to_string(y + height / 2) + " click 1");
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
-    EXPECT_LT(std::chrono::steady_clock::now() - click, std::chrono::seconds(5)) << "the update was not skipped\n"
-                                                                                 << Errors();
-    EXPECT_EQ(root_.Read("Content/a.txt"), "old a");
-    EXPECT_EQ(X("xdotool search --onlyvisible --name '^翻滚仔$' 2>/dev/null"), "");
+    EXPECT_TRUE(WaitFor([&] { return X("xdotool search --onlyvisible --name '^翻滚仔$' 2>/dev/null").empty(); }, 10))
+        << "the click did not hide the splash";
+    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 60)) << Errors();
+    EXPECT_EQ(root_.Read("Content/a.txt"), "new a") << "the update did not run to its end\n" << Errors();
+    EXPECT_TRUE(root_.Read("Content/filelist.xml") == server.Read("content/filelist.xml"))
+        << "the list was not adopted";
     EXPECT_TRUE(AllEnded(30)) << Errors();
 }
+
+namespace
+{
+struct EndCase
+{
+    const char* what;
+    /// The X tools' command that ends the update window; "%CLOSE%" stands for a click on its close button.
+    const char* command;
+    bool clientStarts;
+};
+
+class PatchwardenUpdateEndTest : public PatchwardenWindowTest, public ::testing::WithParamInterface<EndCase>
+{
+};
+} // namespace
+
+// On a slow line (512 bytes a second, which the transfer bound accepts) one file takes minutes: the user's end of the
+// update window stops its transfer at once and keeps the old file. Enter starts the pet on the content it has;
+// Escape and the close button give up, and Patchwarden ends. The keys need no click first, wherever the pointer is:
+// the window that appears has the keyboard.
+TEST_P(PatchwardenUpdateEndTest, TakesEffectAtOnceAndKeepsTheOldFile)
+{
+    InstallClient();
+    hltest::TempFolder server;
+    std::string noise(95749, '\0');
+    unsigned seed = 5;
+    for (char& c : noise)
+    {
+        seed = seed * 214013u + 2531011u;
+        c = static_cast<char>(seed >> 16);
+    }
+    server.Write("content/a.bin", noise);
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    root_.Write("Content/a.bin", "old a");
+    FtpTestServer ftp(server.Path(), 512);
+    root_.Write("UpdateServer.txt",
+                "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    const std::string window = WaitForWindow("翻滚仔登录", 30);
+    ASSERT_FALSE(window.empty()) << Errors();
+    ASSERT_TRUE(WaitFor([&] { return root_.Exists("Content/a.bin.kz.part"); }, 30)) << Errors();
+
+    std::string command = GetParam().command;
+    if (command == "%CLOSE%")
+    {
+        const std::string geometry = X("xdotool getwindowgeometry --shell " + window);
+        int x = 0, y = 0, width = 0;
+        std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d", &x, &y, &width);
+        command =
+            "xdotool mousemove --sync " + std::to_string(x + width - 18) + " " + std::to_string(y + 16) + " click 1";
+    }
+    const auto act = std::chrono::steady_clock::now();
+    X(command);
+    if (GetParam().clientStarts)
+    {
+        ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+        EXPECT_LT(std::chrono::steady_clock::now() - act, std::chrono::seconds(5)) << Errors();
+    }
+    EXPECT_TRUE(AllEnded(10)) << "the transfer went on\n" << Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - act, std::chrono::seconds(10)) << Errors();
+    EXPECT_EQ(side_.Exists("record.json"), GetParam().clientStarts) << Errors();
+    EXPECT_EQ(root_.Read("Content/a.bin"), "old a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PatchwardenUpdateEndTest,
+                         ::testing::Values(EndCase{"Enter", "xdotool mousemove 1 1 key Return", true},
+                                           EndCase{"Escape", "xdotool mousemove 1 1 key Escape", false},
+                                           EndCase{"CloseButton", "%CLOSE%", false}),
+                         [](const auto& info) { return std::string(info.param.what); });

@@ -74,25 +74,22 @@ TEST(SplashWindowTest, StepsAsideForAWindowOfItsOwnProgram)
 
 namespace
 {
-class SplashSkipKeyTest : public ::testing::TestWithParam<Qt::Key>
+class SplashKeyTest : public ::testing::TestWithParam<Qt::Key>
 {
 };
 } // namespace
 
-// The splash offers a way past a slow update: a key on it (as a click) skips the update and ends the wait.
-TEST_P(SplashSkipKeyTest, AKeySkipsTheUpdateAndEndsTheWait)
+// A key on the splash ends the wait as a click does.
+TEST_P(SplashKeyTest, AKeyEndsTheWait)
 {
     App();
     std::atomic<bool> done{false};
     hl::SplashWindow splash(false, done);
-    int skips = 0;
-    splash.onSkip = [&] { ++skips; };
     splash.Start();
     QKeyEvent press(QEvent::KeyPress, GetParam(), Qt::NoModifier);
     QApplication::sendEvent(&splash, &press);
-    EXPECT_EQ(skips, 1);
     EXPECT_TRUE(done);
     EXPECT_FALSE(splash.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SplashSkipKeyTest, ::testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter));
+INSTANTIATE_TEST_SUITE_P(Keys, SplashKeyTest, ::testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter));

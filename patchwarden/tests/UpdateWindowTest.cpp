@@ -153,14 +153,29 @@ TEST_F(UpdateWindowTest, WithoutAThreadForTheWorkerItSaysSoAndWaitsForTheUser)
     EXPECT_FALSE(ran);
 }
 
-TEST_F(UpdateWindowTest, ClosingTheWindowEndsWithTwoAndTheWorkerSeesItGone)
+// Closed by the window manager, the window ends as with its close button: the worker stops at once.
+TEST_F(UpdateWindowTest, ClosingTheWindowEndsWithTwoAndStopsTheWorker)
 {
     hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
     hl::IUpdateView* view = &window.View();
     QTimer::singleShot(30, &window, [&] { window.close(); });
     EXPECT_EQ(window.RunModal([](hl::IUpdateView&) {}), 2);
     EXPECT_FALSE(view->Exists());
-    EXPECT_FALSE(view->Cancelled());
+    EXPECT_TRUE(view->Cancelled());
+}
+
+// The worker's own end, which follows the user's once it has stopped, does not change what the user chose.
+TEST_F(UpdateWindowTest, TheUsersEndDecidesTheResult)
+{
+    hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
+    QTimer::singleShot(30, &window,
+                       [&]
+                       {
+                           QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                           QApplication::sendEvent(&window, &enter);
+                           window.End(2);
+                       });
+    EXPECT_EQ(window.RunModal([](hl::IUpdateView&) {}), 1);
 }
 
 TEST_F(UpdateWindowTest, FakeProgressMovesUntilTheFileCountIsKnown)

@@ -1,6 +1,6 @@
 """A throwaway FTP server for Patchwarden's tests: 127.0.0.1, a free port (printed on the first line), anonymous
-access to one folder or, when a user account is given, that account only, optionally a bandwidth limit. It ends when its standard input closes or
-after its time limit."""
+access to one folder or, when a user account is given, that account only, optionally a bandwidth limit and a SIZE
+answer that lies (the same number for every file). It ends when its standard input closes or after its time limit."""
 import argparse
 import os
 import sys
@@ -16,6 +16,7 @@ parser.add_argument("--rate", type=int, default=0)
 parser.add_argument("--user", default="")
 parser.add_argument("--password", default="")
 parser.add_argument("--limit", type=float, default=120)
+parser.add_argument("--size", type=int, default=None)
 args = parser.parse_args()
 
 authorizer = DummyAuthorizer()
@@ -26,7 +27,10 @@ else:
 
 
 class Handler(FTPHandler):
-    pass
+    def ftp_SIZE(self, path):
+        if args.size is None:
+            return FTPHandler.ftp_SIZE(self, path)
+        self.respond("213 %d" % args.size)
 
 
 Handler.authorizer = authorizer

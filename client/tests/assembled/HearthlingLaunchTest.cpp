@@ -69,41 +69,18 @@ std::vector<std::string> SplashWindows()
     return splash;
 }
 
-bool Alive(pid_t pid)
+/// Starts the copy's Patchwarden as the user's shortcut does, its output (and the client's) into log; the process
+/// group of the first stage, which the second stage and the client share.
+pid_t StartPatchwarden(const AssembledClient& client, const std::string& log, const std::string& pidFile,
+                       const std::string& switches)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    return !text.empty() && text.find(") Z ") == std::string::npos;
-}
-} // namespace
-
-// A content server that answers and then trickles a byte a second: the splash is all the user sees, and a click on
-// it skips the update; the pet comes up at once, started with the launch marker alone, and takes the start
-// script's switches from the environment (its settings file is the one they name).
-TEST(HearthlingLaunchTest, AClickOnTheSplashPastATricklingServerBringsThePet)
-{
-    AssembledClient client;
-    if (!client.Usable())
-        GTEST_SKIP() << client.SkipReason();
-    if (Command("command -v xdotool").empty())
-        GTEST_SKIP() << "needs xdotool";
-    hltest::TempFolder server;
-    server.Write("content/filelist.xml", "<?xml version=\"1.0\" encoding=\"iso8859\" ?><FileList hashCode=\"\"/>");
-    FtpTestServer ftp(FtpTestServer::Trickling{}, server.Path());
-    client.WriteFile("UpdateServer.txt",
-                     "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
-    const std::string pidFile = (client.WorkDir() / "client.pid").string();
-    const std::string settings = (client.WorkDir() / "from-the-environment.cfg").string();
-
-    const std::string log = (client.WorkDir() / "launch.log").string();
     const pid_t patchwarden = ::fork();
     if (patchwarden == 0)
     {
         ::setpgid(0, 0);
         ::setenv("TUMBLEKIN_RUNTIME_DIR", client.RuntimeDir().c_str(), 1);
         ::setenv("TUMBLEKIN_CLIENT_PID_FILE", pidFile.c_str(), 1);
-        ::setenv("TUMBLEKIN_CLIENT_SWITCHES", ("SETTING:" + settings + " NOCONNECT:1").c_str(), 1);
+        ::setenv("TUMBLEKIN_CLIENT_SWITCHES", switches.c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "null", 1);
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
         ::setenv("XDG_CONFIG_HOME", (client.WorkDir() / "config").c_str(), 1);
@@ -117,24 +94,80 @@ TEST(HearthlingLaunchTest, AClickOnTheSplashPastATricklingServerBringsThePet)
         ::_exit(127);
     }
     ::waitpid(patchwarden, nullptr, 0);
-    // Whatever ends the test: the second stage and the client it started share the first stage's process group.
-    struct GroupEnd
-    {
-        pid_t group;
-        ~GroupEnd() { ::killpg(group, SIGKILL); }
-    } groupEnd{patchwarden};
+    return patchwarden;
+}
 
-    std::vector<std::string> splash;
-    ASSERT_TRUE(WaitFor([&] { return !(splash = SplashWindows()).empty(); }, 30)) << "no splash";
-    EXPECT_FALSE(std::filesystem::exists(pidFile)) << "the client started before the slow update was skipped";
-    const std::string geometry = Command("xdotool getwindowgeometry --shell " + splash.front());
-    int x = 0, y = 0, width = 0, height = 0;
-    std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &width,
-                &height);
+/// Ends the process group of a Patchwarden start (its second stage and the client) whatever ends the test.
+struct GroupEnd
+{
+    pid_t group;
+    ~GroupEnd() { ::killpg(group, SIGKILL); }
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool PetOnScreen()
+{
+    return !Words(Command("xdotool search --onlyvisible --class '^TumblekinOgreD3D9Wnd$' 2>/dev/null")).empty();
+}
+
+bool Alive(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    return !text.empty() && text.find(") Z ") == std::string::npos;
+}
+} // namespace
+
+// A content server at 512 bytes a second, which the transfer bound accepts: the changed file would take minutes.
+// Enter on the update window (which has the keyboard without a click) ends the update at once, the old file stays,
+// and the pet comes up within seconds, started with the launch marker alone, taking the start script's switches
+// from the environment (its settings file is the one they name).
+TEST(HearthlingLaunchTest, EnterOnTheUpdateWindowPastASlowServerBringsThePetOnTheOldContent)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    if (Command("command -v xdotool").empty())
+        GTEST_SKIP() << "needs xdotool";
+    hltest::TempFolder server;
+    std::string noise(95749, '\0');
+    unsigned seed = 9;
+    for (char& c : noise)
+    {
+        seed = seed * 214013u + 2531011u;
+        c = static_cast<char>(seed >> 16);
+    }
+    server.Write("content/zz_changed.bin", noise);
+    // Any digest other than the local file's makes it a changed file; Enter comes long before a check of it.
+    server.Write("content/filelist.xml", "<?xml version=\"1.0\" encoding=\"iso8859\" ?><FileList hashCode=\"\">"
+                                         "<File filename=\"zz_changed.bin\" hashCode=\"" +
+                                             std::string(32, '0') + "\" /></FileList>");
+    client.WriteFile("Content/zz_changed.bin", "old");
+    FtpTestServer ftp(server.Path(), 512);
+    client.WriteFile("UpdateServer.txt",
+                     "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    const std::string pidFile = (client.WorkDir() / "client.pid").string();
+    const std::string settings = (client.WorkDir() / "from-the-environment.cfg").string();
+
+    const std::string log = (client.WorkDir() / "launch.log").string();
+    const GroupEnd groupEnd{StartPatchwarden(client, log, pidFile, "SETTING:" + settings + " NOCONNECT:1")};
+
+    ASSERT_TRUE(WaitFor(
+        [] { return !Words(Command("xdotool search --onlyvisible --name '^翻滚仔登录$' 2>/dev/null")).empty(); }, 30))
+        << "no update window\n"
+        << Command("cat '" + log + "'");
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(client.Root() / "Content/zz_changed.bin.part"); }, 30))
+        << "the download did not begin";
+    EXPECT_FALSE(std::filesystem::exists(pidFile)) << "the client started before the update was ended";
     const auto click = std::chrono::steady_clock::now();
-    // From elsewhere: a move to where the pointer already is would never be seen, and --sync would wait for it.
-    Command("xdotool mousemove 1 1 sleep 0.1 mousemove --sync " + std::to_string(x + width / 2) + " " +
-            std::to_string(y + height / 2) + " click 1");
+    // The pointer away from the window: the key reaches it because it has the keyboard.
+    Command("xdotool mousemove 1 1 key Return");
 
     pid_t pid = 0;
     ASSERT_TRUE(WaitFor(
@@ -144,7 +177,8 @@ TEST(HearthlingLaunchTest, AClickOnTheSplashPastATricklingServerBringsThePet)
             return static_cast<bool>(in >> pid);
         },
         10))
-        << "the skip did not start the client";
+        << "Enter did not start the client\n"
+        << Command("cat '" + log + "'");
     EXPECT_LT(std::chrono::steady_clock::now() - click, std::chrono::seconds(5));
     // Started with the launch marker alone.
     std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
@@ -161,13 +195,10 @@ TEST(HearthlingLaunchTest, AClickOnTheSplashPastATricklingServerBringsThePet)
     EXPECT_EQ(got, expected);
 
     // The pet is on screen, the splash gone.
-    EXPECT_TRUE(WaitFor(
-        [] {
-            return !Words(Command("xdotool search --onlyvisible --class '^TumblekinOgreD3D9Wnd$' 2>/dev/null")).empty();
-        },
-        60))
-        << "no pet window";
-    EXPECT_TRUE(SplashWindows().empty());
+    EXPECT_TRUE(WaitFor(PetOnScreen, 60)) << "no pet window";
+    // The splash goes once Patchwarden has read the pet's "opened".
+    EXPECT_TRUE(WaitFor([] { return SplashWindows().empty(); }, 15));
+    EXPECT_EQ(ReadFile(client.Root() / "Content/zz_changed.bin"), "old");
 
     // Asked to close, the client saves its settings where the environment's switch said.
     EXPECT_TRUE(WaitFor([&] { return client.Close(); }, 10));
@@ -175,4 +206,80 @@ TEST(HearthlingLaunchTest, AClickOnTheSplashPastATricklingServerBringsThePet)
     if (Alive(pid))
         ::kill(pid, SIGKILL);
     EXPECT_TRUE(std::filesystem::exists(settings)) << Command("cat '" + log + "'");
+}
+
+namespace
+{
+/// The pet's mesh deleted from the copy of the install root; the server (when up) holds it, listed and packed by
+/// Patchwarden's publisher run.
+class HearthlingMissingContentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!client_.Usable())
+            GTEST_SKIP() << client_.SkipReason();
+        if (Command("command -v xdotool").empty())
+            GTEST_SKIP() << "needs xdotool";
+        mesh_ = ReadFile(client_.Root() / "Content/model/dog_hsq.mesh");
+        ASSERT_FALSE(mesh_.empty());
+        std::filesystem::create_directories(server_ / "content/model");
+        std::filesystem::copy_file(client_.Root() / "Content/model/dog_hsq.mesh",
+                                   server_ / "content/model/dog_hsq.mesh");
+        Command("cd '" + (server_ / "content") + "' && '" + (client_.Root() / "Patchwarden").string() +
+                "' -a >/dev/null 2>&1");
+        ASSERT_TRUE(server_.Exists("content/filelist.xml"));
+        std::filesystem::remove(client_.Root() / "Content/model/dog_hsq.mesh");
+    }
+
+    std::string Log() const { return ReadFile(log_); }
+
+    AssembledClient client_;
+    hltest::TempFolder server_;
+    std::string mesh_;
+    std::string log_ = (client_.WorkDir() / "launch.log").string();
+    std::string pidFile_ = (client_.WorkDir() / "client.pid").string();
+};
+} // namespace
+
+// The update fetches only files present on both sides: the deleted mesh stays missing, and the start asks for it
+// through Patchwarden's on-demand download, then goes on with it.
+TEST_F(HearthlingMissingContentTest, AMissingModelFileIsFetchedAndThePetComes)
+{
+    FtpTestServer ftp(server_.Path());
+    client_.WriteFile("UpdateServer.txt",
+                      "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(client_.Root() / "Content/model/dog_hsq.mesh") == mesh_; }, 150))
+        << "the mesh did not come back\n"
+        << Log();
+    // The pet's first frame says "opened", which ends Patchwarden's splash: the pet is on screen with its mesh.
+    EXPECT_TRUE(WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150)) << "no pet\n" << Log();
+    EXPECT_TRUE(Words(Command("xdotool search --onlyvisible --name '^翻滚仔无法启动$' 2>/dev/null")).empty()) << Log();
+    EXPECT_NE(Log().find("dog_hsq.mesh has arrived"), std::string::npos) << Log();
+}
+
+// With the server down the file cannot be had: the box names it and says what to do, and no window of Patchwarden's
+// lies over it.
+TEST_F(HearthlingMissingContentTest, WithTheServerDownTheBoxNamesTheFileUncovered)
+{
+    // An earlier update left the server's list, which names the mesh.
+    std::filesystem::copy_file(server_ / "content/filelist.xml", client_.Root() / "Content/filelist.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    client_.WriteFile("UpdateServer.txt", "test,127.0.0.1,1,up,/Content,content,127.0.0.1,1\n");
+    const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
+    std::vector<std::string> box;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return !(box = Words(Command("xdotool search --onlyvisible --name '^翻滚仔无法启动$' 2>/dev/null")))
+                        .empty();
+        },
+        150))
+        << "no box\n"
+        << Log();
+    EXPECT_NE(Log().find("Content/model/dog_hsq.mesh"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("检查网络连接"), std::string::npos) << Log();
+    EXPECT_TRUE(WaitFor([] { return SplashWindows().empty(); }, 15)) << "the splash covers the box";
+    EXPECT_FALSE(PetOnScreen());
+    EXPECT_TRUE(client_.CloseWindowTitled("翻滚仔无法启动"));
 }
