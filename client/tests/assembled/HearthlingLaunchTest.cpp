@@ -3,6 +3,7 @@
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@
 #include <unistd.h>
 #include <vector>
 
+// After GoogleTest: Xlib's macros (None, Bool) clash with its names.
+#include "platform/PetWindowNames.h"
+#include "testsupport/XWindowTree.h"
+
 namespace
 {
 std::string Command(const std::string& line)
@@ -36,37 +41,12 @@ std::string Command(const std::string& line)
     return out;
 }
 
-std::vector<std::string> Words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
-template <class F> bool WaitFor(F condition, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 /// The visible windows titled "翻滚仔" that are not the pet's (the splash).
-std::vector<std::string> SplashWindows()
+std::vector<Window> SplashWindows(hltest::XWindowTree& windows)
 {
-    std::vector<std::string> splash;
-    const std::vector<std::string> pet =
-        Words(Command("xdotool search --onlyvisible --class '^TumblekinOgreD3D9Wnd$' 2>/dev/null"));
-    for (const std::string& id : Words(Command("xdotool search --onlyvisible --name '^翻滚仔$' 2>/dev/null")))
-        if (std::find(pet.begin(), pet.end(), id) == pet.end())
-            splash.push_back(id);
-    return splash;
+    return windows.FindAll(
+        [&](Window w, const XWindowAttributes&)
+        { return windows.Title(w) == hl::PetWindow::kTitle && windows.Class(w) != windows.PetClass(); });
 }
 
 bool Alive(pid_t pid)
@@ -124,26 +104,26 @@ TEST(HearthlingLaunchTest, AClickOnTheSplashPastATricklingServerBringsThePet)
         ~GroupEnd() { ::killpg(group, SIGKILL); }
     } groupEnd{patchwarden};
 
-    std::vector<std::string> splash;
-    ASSERT_TRUE(WaitFor([&] { return !(splash = SplashWindows()).empty(); }, 30)) << "no splash";
+    hltest::XWindowTree windows;
+    ASSERT_TRUE(windows.Ready());
+    std::vector<Window> splash;
+    ASSERT_TRUE(hltest::WaitFor([&] { return !(splash = SplashWindows(windows)).empty(); }, 30000)) << "no splash";
     EXPECT_FALSE(std::filesystem::exists(pidFile)) << "the client started before the slow update was skipped";
-    const std::string geometry = Command("xdotool getwindowgeometry --shell " + splash.front());
-    int x = 0, y = 0, width = 0, height = 0;
-    std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &width,
-                &height);
+    const QRect shown = windows.Rect(splash.front());
+    const int x = shown.x(), y = shown.y(), width = shown.width(), height = shown.height();
     const auto click = std::chrono::steady_clock::now();
     // From elsewhere: a move to where the pointer already is would never be seen, and --sync would wait for it.
     Command("xdotool mousemove 1 1 sleep 0.1 mousemove --sync " + std::to_string(x + width / 2) + " " +
             std::to_string(y + height / 2) + " click 1");
 
     pid_t pid = 0;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
             std::ifstream in(pidFile);
             return static_cast<bool>(in >> pid);
         },
-        10))
+        10000))
         << "the skip did not start the client";
     EXPECT_LT(std::chrono::steady_clock::now() - click, std::chrono::seconds(5));
     // Started with the launch marker alone.
@@ -161,17 +141,12 @@ TEST(HearthlingLaunchTest, AClickOnTheSplashPastATricklingServerBringsThePet)
     EXPECT_EQ(got, expected);
 
     // The pet is on screen, the splash gone.
-    EXPECT_TRUE(WaitFor(
-        [] {
-            return !Words(Command("xdotool search --onlyvisible --class '^TumblekinOgreD3D9Wnd$' 2>/dev/null")).empty();
-        },
-        60))
-        << "no pet window";
-    EXPECT_TRUE(SplashWindows().empty());
+    EXPECT_TRUE(windows.WaitForPetWindow(60000).has_value()) << "no pet window";
+    EXPECT_TRUE(SplashWindows(windows).empty());
 
     // Asked to close, the client saves its settings where the environment's switch said.
-    EXPECT_TRUE(WaitFor([&] { return client.Close(); }, 10));
-    EXPECT_TRUE(WaitFor([&] { return !Alive(pid); }, 30));
+    EXPECT_TRUE(hltest::WaitFor([&] { return client.Close(); }, 10000));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !Alive(pid); }, 30000));
     if (Alive(pid))
         ::kill(pid, SIGKILL);
     EXPECT_TRUE(std::filesystem::exists(settings)) << Command("cat '" + log + "'");

@@ -37,14 +37,6 @@ int LatherPixels(const QImage& shot)
     return bright;
 }
 
-std::optional<QRect> FindPet(uitest::ClientXDriver& x)
-{
-    for (const QSize size : {QSize(400, 300), QSize(320, 240), QSize(240, 180)})
-        if (auto pet = x.FindWindow(size))
-            return pet;
-    return std::nullopt;
-}
-
 /// Holds the left button and moves over the pet window's grid, as a hand with the tool would. The real
 /// pointer goes along (the tool follows the point under it); its button is held down on the desktop
 /// outside the pet, so the pet window sees only the moves the test posts.
@@ -79,13 +71,13 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
     std::optional<QRect> pet;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (pet = FindPet(x)).has_value(); }, kWaitMs));
+    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = x.FindPetWindow()).has_value(); }, kWaitMs));
 
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
     const std::optional<QRect> bar = x.WaitForWindow(kBarSize, kWaitMs);
     ASSERT_TRUE(bar) << "no bath bar\n" << client.Log();
     // The pet window took its place on the desktop by now (it starts at the corner).
-    pet = FindPet(x);
+    pet = x.FindPetWindow();
     ASSERT_TRUE(pet);
     EXPECT_LT(std::abs(bar->center().x() + 10 - pet->center().x()), 2) << "centred under the pet, 10 to the left";
     EXPECT_TRUE(bar->top() > pet->top() && bar->top() < pet->bottom()) << "it overlaps the pet window's bottom";
@@ -101,8 +93,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     for (int rub = 0; rub < 3 && soaped < clean + kLatherGrowth; ++rub)
     {
         Rub(client, x, *pet);
-        uitest::ClientXDriver::WaitFor([&] { return (soaped = LatherPixels(x.Grab(*pet))) >= clean + kLatherGrowth; },
-                                       2000);
+        hltest::WaitFor([&] { return (soaped = LatherPixels(x.Grab(*pet))) >= clean + kLatherGrowth; }, 2000);
     }
     EXPECT_GE(soaped, clean + kLatherGrowth) << "the rubbing built no lather\n" << client.Log();
     if (const char* shot = std::getenv("HL_BATH_SCREENSHOT"))
@@ -115,7 +106,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     for (int rub = 0; rub < 3 && rinsed > rinsedLevel; ++rub)
     {
         Rub(client, x, *pet);
-        uitest::ClientXDriver::WaitFor([&] { return (rinsed = LatherPixels(x.Grab(*pet))) <= rinsedLevel; }, kRinseMs);
+        hltest::WaitFor([&] { return (rinsed = LatherPixels(x.Grab(*pet))) <= rinsedLevel; }, kRinseMs);
     }
     EXPECT_LE(rinsed, rinsedLevel) << "the shower rinsed nothing\n" << client.Log();
     std::cout << "foam pixels: " << clean << " before the bath, " << soaped << " after soaping, " << rinsed
@@ -123,8 +114,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     x.Click(bar->topLeft() + QPoint(155 + 16, 1 + 16));
     EXPECT_TRUE(client.WaitForLog("PROBE-WASH-FIN", kWaitMs)) << client.Log();
     EXPECT_EQ(client.CountInLog("PROBE-WASH-FIN"), 1) << "one click, one finish";
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs))
-        << "the bar stays after the exit";
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs)) << "the bar stays after the exit";
 
     // After the bath the pet plays again.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
