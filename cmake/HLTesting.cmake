@@ -83,8 +83,8 @@ function(hl_gtest_property name regex property value)
 endfunction()
 
 # hl_gtest_pictures(<name> <regex>): the discovered tests of <name> whose names match <regex> write pictures for
-# the documentation (into the folder an environment variable names) and check nothing: they carry the label
-# "pictures", which a plain scripts/test leaves out (scripts/test -L pictures runs them; the picture scripts in
+# the documentation (into the folder an environment variable names) and check nothing: their label is "pictures"
+# alone, which a plain scripts/test leaves out (scripts/test -L pictures runs them; the picture scripts in
 # scripts/ run their programs directly).
 function(hl_gtest_pictures name regex)
     string(MD5 key "${regex}")
@@ -93,7 +93,7 @@ function(hl_gtest_pictures name regex)
     file(WRITE ${script} "if(DEFINED ${name}_TESTS)\n"
         "  foreach(test IN LISTS ${name}_TESTS)\n"
         "    if(test MATCHES \"${regex}\")\n"
-        "      set_property(TEST \${test} APPEND PROPERTY LABELS pictures)\n"
+        "      set_tests_properties(\${test} PROPERTIES LABELS pictures)\n"
         "    endif()\n"
         "  endforeach()\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
