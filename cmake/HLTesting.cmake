@@ -57,8 +57,11 @@ function(hl_add_gtest name)
     # The labels are set once the tests are discovered: passed through the discovery as properties, every
     # label after the first would be read as a property name of its own.
     set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    # HL_TEST_NEEDS_ALL: a test that CTest runs fails where, run by hand, it would skip for want of what the
+    # build lays out (the install root of the assembled client).
     file(WRITE ${labels_script} "if(DEFINED ${name}_TESTS)\n"
-        "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+        "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\"\n"
+        "    ENVIRONMENT_MODIFICATION HL_TEST_NEEDS_ALL=set:1)\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 endfunction()
 
@@ -74,6 +77,23 @@ function(hl_gtest_property name regex property value)
         "  foreach(test IN LISTS ${name}_TESTS)\n"
         "    if(test MATCHES \"${regex}\")\n"
         "      set_tests_properties(\${test} PROPERTIES ${property} ${value})\n"
+        "    endif()\n"
+        "  endforeach()\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# hl_gtest_pictures(<name> <regex>): the discovered tests of <name> whose names match <regex> write pictures for
+# the documentation (into the folder an environment variable names) and check nothing: their label is "pictures"
+# alone, which a plain scripts/test leaves out (scripts/test -L pictures runs them; the picture scripts in
+# scripts/ run their programs directly).
+function(hl_gtest_pictures name regex)
+    string(MD5 key "${regex}")
+    string(SUBSTRING ${key} 0 8 key)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_pictures_${key}.cmake)
+    file(WRITE ${script} "if(DEFINED ${name}_TESTS)\n"
+        "  foreach(test IN LISTS ${name}_TESTS)\n"
+        "    if(test MATCHES \"${regex}\")\n"
+        "      set_tests_properties(\${test} PROPERTIES LABELS pictures)\n"
         "    endif()\n"
         "  endforeach()\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

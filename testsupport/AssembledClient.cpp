@@ -5,10 +5,14 @@
 #include "platform/urlhandler/UrlPayload.h"
 #include "testsupport/AssembledPetServer.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "testsupport/Wait.h"
 
-#include "testsupport/X11WindowTitle.h"
+#include <gtest/gtest.h>
+
+// After GoogleTest and Qt: Xlib's macros (None, Bool, Status) clash with their names.
+#include "testsupport/XWindowTree.h"
+
+#include <X11/Xatom.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -90,81 +94,54 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
     }
     return true;
 }
-/// Every window under the root with its title, depth first (reparenting window managers nest them).
-void CollectWindows(Display* display, Window parent, std::vector<std::pair<Window, std::string>>& out, int depth)
-{
-    Window root = 0, parentOut = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (depth > 3 || !XQueryTree(display, parent, &root, &parentOut, &children, &count))
-        return;
-    for (unsigned i = 0; i < count; ++i)
-    {
-        out.emplace_back(children[i], X11WindowTitle(display, children[i]));
-        CollectWindows(display, children[i], out, depth + 1);
-    }
-    if (children)
-        XFree(children);
-}
-
-int IgnoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
 } // namespace
 
 std::vector<std::string> AssembledClient::WindowTitles()
 {
     std::vector<std::string> titles;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return titles;
-    XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
-    std::vector<std::pair<Window, std::string>> windows;
-    CollectWindows(display, DefaultRootWindow(display), windows, 0);
-    for (const auto& [window, title] : windows)
-        if (!title.empty())
-            titles.push_back(title);
-    XCloseDisplay(display);
-    XSetErrorHandler(previous);
+    hltest::XWindowTree windows;
+    windows.Walk(
+        [&](Window w, const XWindowAttributes&)
+        {
+            if (std::string title = windows.Title(w); !title.empty())
+                titles.push_back(std::move(title));
+            return false;
+        });
     return titles;
 }
 
 bool AssembledClient::CloseWindowTitled(const std::string& title, int timeoutMs)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    hltest::XWindowTree windows;
+    if (!windows.Ready())
         return false;
-    XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
+    Display* display = windows.XDisplay();
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    bool closed = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!closed && std::chrono::steady_clock::now() < end)
-    {
-        std::vector<std::pair<Window, std::string>> windows;
-        CollectWindows(display, DefaultRootWindow(display), windows, 0);
-        for (const auto& [window, name] : windows)
+    return hltest::WaitFor(
+        [&]
         {
-            if (name != title)
-                continue;
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = protocols;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display, window, False, NoEventMask, &event);
-            closed = true;
-        }
-        XFlush(display);
-        if (!closed)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
-    XCloseDisplay(display);
-    XSetErrorHandler(previous);
-    return closed;
+            bool closed = false;
+            windows.Walk(
+                [&](Window window, const XWindowAttributes&)
+                {
+                    if (windows.Title(window) != title)
+                        return false;
+                    XEvent event{};
+                    event.xclient.type = ClientMessage;
+                    event.xclient.window = window;
+                    event.xclient.message_type = protocols;
+                    event.xclient.format = 32;
+                    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+                    event.xclient.data.l[1] = CurrentTime;
+                    XSendEvent(display, window, False, NoEventMask, &event);
+                    closed = true;
+                    return false;
+                });
+            XFlush(display);
+            return closed;
+        },
+        timeoutMs, kPollMs);
 }
 
 std::string AssembledClient::Exit::Describe() const
@@ -185,6 +162,10 @@ AssembledClient::AssembledClient(Options options) : options_(std::move(options))
         skipReason_ = "no X display (run under xvfb-run)";
     else if (!dist || !fs::exists(fs::path(dist) / "Binaries" / "Hearthling"))
         skipReason_ = "no laid-out install root with Binaries/Hearthling (HL_DIST_DIR)";
+    // Run by hand a test may go without what it needs; in the test run a missing install root is a fault of the
+    // build, and a skip would let every test of the client pass unrun.
+    if (!Usable() && std::getenv("HL_TEST_NEEDS_ALL"))
+        ADD_FAILURE() << skipReason_;
     if (!Usable())
         return;
     dist_ = dist;
@@ -192,6 +173,8 @@ AssembledClient::AssembledClient(Options options) : options_(std::move(options))
     if (work_.empty())
     {
         skipReason_ = "no temporary folder";
+        if (std::getenv("HL_TEST_NEEDS_ALL"))
+            ADD_FAILURE() << skipReason_;
         return;
     }
     // The copy leaves out the stand-in's private folder of scripts/run and any settings file of a local run.

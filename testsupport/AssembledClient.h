@@ -70,7 +70,8 @@ public:
     AssembledClient& operator=(const AssembledClient&) = delete;
 
     /// False (with the reason in SkipReason()) when there is no display or no laid-out install root; tests
-    /// should GTEST_SKIP then. Checked by the constructor.
+    /// should GTEST_SKIP then. Checked by the constructor, which fails the test instead when HL_TEST_NEEDS_ALL
+    /// is set (as it is for every test that CTest runs): there the test would pass unrun.
     bool Usable() const { return skipReason_.empty(); }
     const std::string& SkipReason() const { return skipReason_; }
 

@@ -5,12 +5,14 @@
 #include <QImage>
 #include <QRect>
 
+#include "testsupport/XWindowTree.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include "testsupport/X11WindowTitle.h"
+#include "platform/PetWindowNames.h"
+#include "testsupport/Wait.h"
 
 #include <chrono>
 #include <functional>
@@ -23,16 +25,7 @@ namespace uitest
 class ClientXDriver
 {
 public:
-    ClientXDriver() : display_(XOpenDisplay(nullptr))
-    {
-        // Windows come and go while the tree is searched: a vanished window is simply not found.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~ClientXDriver()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
+    ClientXDriver() : display_(tree_.XDisplay()) {}
     ClientXDriver(const ClientXDriver&) = delete;
     ClientXDriver& operator=(const ClientXDriver&) = delete;
 
@@ -41,15 +34,30 @@ public:
     /// The on-screen rectangle of a viewable window titled "翻滚仔" of this size; none while there is none.
     std::optional<QRect> FindWindow(QSize size)
     {
-        XSync(display_, False);
-        return Search(DefaultRootWindow(display_), size);
+        const std::optional<Window> found = tree_.Find(
+            [&](Window w, const XWindowAttributes& a) {
+                return a.width == size.width() && a.height == size.height() && tree_.Title(w) == hl::PetWindow::kTitle;
+            });
+        if (!found)
+            return std::nullopt;
+        return QRect(tree_.RootPosition(*found), size);
+    }
+
+    /// The on-screen rectangle of the viewable pet window (found by its class); none while there is none.
+    std::optional<QRect> FindPetWindow()
+    {
+        const std::optional<Window> pet = tree_.PetWindow();
+        if (!pet)
+            return std::nullopt;
+        const QRect rect = tree_.Rect(*pet);
+        return rect.isEmpty() ? std::nullopt : std::optional<QRect>(rect);
     }
 
     /// Waits (bounded) for such a window.
     std::optional<QRect> WaitForWindow(QSize size, int timeoutMs)
     {
         std::optional<QRect> found;
-        WaitFor([&] { return (found = FindWindow(size)).has_value(); }, timeoutMs);
+        hltest::WaitFor([&] { return (found = FindWindow(size)).has_value(); }, timeoutMs);
         return found;
     }
 
@@ -105,43 +113,11 @@ public:
         return shot;
     }
 
-    static bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
+    /// The windows of the display.
+    hltest::XWindowTree& Windows() { return tree_; }
 
 private:
-    std::optional<QRect> Search(Window window, QSize size)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable &&
-            attributes.width == size.width() && attributes.height == size.height() && Title(window) == "翻滚仔")
-        {
-            int x = 0, y = 0;
-            Window child;
-            XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-            return QRect(x, y, size.width(), size.height());
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        std::optional<QRect> found;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count && !found; ++i)
-                found = Search(children[i], size);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    std::string Title(Window window) { return X11WindowTitle(display_, window); }
-
+    hltest::XWindowTree tree_;
     Display* display_;
 };
 } // namespace uitest

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/X11Session.h"
 #include "testsupport/EndChild.h"
+#include "testsupport/Wait.h"
 
 #include <QElapsedTimer>
 
@@ -18,17 +19,6 @@ extern char** environ;
 
 namespace hltest
 {
-namespace
-{
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        usleep(50000);
-    return done();
-}
-} // namespace
 
 DesktopSession::DesktopSession()
 {

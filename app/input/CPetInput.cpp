@@ -158,11 +158,10 @@ void CPetInput::OnLeftDown(WPARAM wParam, int x, int y)
         SetCursor(IPetInputUi::DragCursor);
         if (context_.window)
             dragRect_ = context_.window->WindowRect();
-        if (!IDesktopQuery::Current().CursorPosition(dragCursor_))
-        {
-            dragCursor_.x = dragRect_.left + x;
-            dragCursor_.y = dragRect_.top + y;
-        }
+        // Where the press was, from the press itself: a busy client takes the press late, when the pointer may
+        // already be on its way, and the pet would trail the pointer by that much through the whole drag.
+        dragCursor_.x = dragRect_.left + x;
+        dragCursor_.y = dragRect_.top + y;
         if (ui_)
             ui_->SetCapture(true);
         dragging_ = true;

@@ -66,9 +66,11 @@ protected:
         window_->Move(static_cast<int>(r.left), static_cast<int>(r.top));
         Input().OnMove();
     }
-    /// Press at (50, 50) after resting there, then drag the left button `distance` pixels to the right.
+    /// Press at (50, 50) after resting there, then drag the left button `distance` pixels to the right. The
+    /// screen's pointer stays where the press was: the window stays in its place.
     void DragBy(int distance)
     {
+        desktop_.cursor = POINT{window_->window.left + 50, window_->window.top + 50};
         Mouse(WM_MOUSEMOVE, 0, 50, 50);
         Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 50, 50);
         for (int x = 51; x <= 50 + distance; ++x)
@@ -123,6 +125,18 @@ TEST_F(CPetInputTest, DraggedWindowFollowsTheCursorUnlessCtrlIsHeld)
     EXPECT_EQ(window_->window.left, 650);
     EXPECT_EQ(window_->window.top, 420);
     EXPECT_EQ(ui_->follows, 1);
+}
+
+TEST_F(CPetInputTest, ADragKeepsTheGripOfThePressTakenLate)
+{
+    // Taken late, the press finds the pointer already 60 pixels on its way: the window follows the pointer
+    // from where the press was, so that it stands under the pointer as it did at the press.
+    desktop_.cursor = POINT{760, 500};
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 100, 100);
+    desktop_.cursor = POINT{800, 540};
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, 200, 140);
+    EXPECT_EQ(window_->window.left, 700);
+    EXPECT_EQ(window_->window.top, 440);
 }
 
 struct TouchCase

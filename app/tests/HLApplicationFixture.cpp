@@ -3,6 +3,7 @@
 #include "app/tests/TestInstallRoot.h"
 #include "platform/desktop/X11Session.h"
 #include "testsupport/EndChild.h"
+#include "testsupport/Wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,15 +96,6 @@ void HLApplicationFixture::WritePlugins(const std::vector<std::string>& plugins)
 
 bool HLApplicationFixture::WaitFor(const std::function<bool()>& done, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done())
-    {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(10000);
-    }
-    return true;
+    return WaitRunningEvents(done, ms);
 }
 } // namespace hltest

@@ -10,6 +10,7 @@
 #include "platform/WindowMessage.h"
 #include "platform/urlhandler/UrlPayload.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/Wait.h"
 
 #include <arpa/inet.h>
 #include <cctype>
@@ -72,14 +73,7 @@ bool ProcessRuns(const std::string& exe)
 
 template <class F> bool WaitFor(F condition, int seconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return hltest::WaitFor(condition, seconds * 1000);
 }
 } // namespace
 

@@ -44,14 +44,7 @@ std::string Md5Hex(const std::string& text)
     return md5.hex_digest();
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        usleep(100000);
-    return done();
-}
+using hltest::WaitFor;
 
 /// Whether the keyboard goes to a window whose middle is inside `rect` on the screen (the dialog or a field of
 /// it): the window manager hands the focus over a moment after the click, and keys typed before go elsewhere.
@@ -170,8 +163,7 @@ TEST_F(HearthlingDesktopTest, OnlineStartShowsTheLoginDialogAndTheExitDialogKeep
     std::optional<QRect> login;
     ASSERT_TRUE(WaitFor([&] { return (login = x.FindWindow(QSize(331, 234))).has_value(); }, 60000))
         << "no login dialog";
-    ASSERT_TRUE(x.FindWindow(QSize(400, 300)) || x.FindWindow(QSize(320, 240)) || x.FindWindow(QSize(240, 180)))
-        << "the pet window is up";
+    ASSERT_TRUE(x.FindPetWindow()) << "the pet window is up";
     if (const char* shots = std::getenv("HL_SCREENSHOT_DIR"))
     {
         usleep(1500000); // the compositor's next paint
@@ -188,8 +180,7 @@ TEST_F(HearthlingDesktopTest, OnlineStartShowsTheLoginDialogAndTheExitDialogKeep
     ASSERT_TRUE(WaitFor([&] { return !x.FindWindow(QSize(331, 234)); }, 30000)) << "the dialog stays after login";
     EXPECT_EQ(server->Logins(), 1);
     EXPECT_EQ(server->LastDigest(), Md5Hex(Md5Hex("secret")));
-    ASSERT_TRUE(x.FindWindow(QSize(400, 300)) || x.FindWindow(QSize(320, 240)) || x.FindWindow(QSize(240, 180)))
-        << "the pet after login";
+    ASSERT_TRUE(x.FindPetWindow()) << "the pet after login";
     {
         CSystemSetting saved(folder.Path());
         ASSERT_EQ(saved.LoadConfigFile(configPath), 0) << "the account is saved after login";

@@ -1,9 +1,9 @@
 // Faults that only the assembled client shows, and the wiring its pieces' own tests cannot see: the real
 // Hearthling from a copy of the install root, a fixture script that reports on standard output what reaches
 // the scripts, and the doors a user, a page or another program has.
-#include "platform/PetWindowNames.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include <vector>
 
 // After GoogleTest: Xlib defines macros (None, Bool) that clash with its names.
+#include "testsupport/XWindowTree.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,8 +36,8 @@ constexpr int kWaitMs = 20000;
 #endif
 
 // Reports with a prefix of its own what the client hands the scripts. Short free-mode states, so that
-// `tick_random_end` comes soon; the first sequence walks the window slowly right and back the same length,
-// a fraction of a pixel a frame.
+// `tick_random_end` comes soon; `faults_walk` walks the window slowly right and back the same length, a fraction
+// of a pixel a frame.
 const char* const kFixtureScript = R"(
 local function report(text)
     print("FAULTS " .. text)
@@ -55,13 +56,14 @@ function catchPet(dog) report("catch") end
 function releasePet(dog) report("release") end
 function tick_random_end(dog, pet, name) report("tick_random_end pet " .. type(pet)) end
 
-function DogBegin(dog)
-    gDog = dog
+function DogBegin(dog) gDog = dog end
+
+-- Asked for by the test once the pet window stands in its place.
+function faults_walk(dog)
     local function at(what)
         return function() report(string.format("walk %s %d", what, gDog:GetScreenPos().x)) end
     end
     local list = SequenceList()
-    list:PushEvent({ state = { name = "c_Stand", duration = 1 } })
     list:PushEvent({ state = { name = "c_Stand", duration = 0.3 }, script = { func = at("from") } })
     list:PushEvent({ state = { name = "c_Stand_Walk", duration = 2 },
         screen = { dest = Vector2(30, 0), duration = 2 } })
@@ -70,7 +72,7 @@ function DogBegin(dog)
         screen = { dest = Vector2(-30, 0), duration = 2 } })
     list:PushEvent({ state = { name = "c_Stand", duration = 0.3 }, script = { func = at("to") } })
     list:SetPriority(1)
-    dog:PlaySequence(list)
+    gDog:PlaySequence(list)
 end
 )";
 
@@ -82,32 +84,6 @@ bool WalkPosition(const std::string& log, const std::string& what, int& x)
         return false;
     x = std::stoi(match[1]);
     return true;
-}
-
-// The pet window on the test's display, found by its class among the root's children and their children.
-Window FindPetWindow(Display* display, Window parent, int depth)
-{
-    Window root = 0, up = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-    {
-        XClassHint hint{};
-        if (XGetClassHint(display, children[i], &hint))
-        {
-            found = hint.res_class && std::string(hint.res_class) == hl::PetWindow::kClassName ? children[i] : 0;
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        if (!found && depth > 0)
-            found = FindPetWindow(display, children[i], depth - 1);
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 std::vector<std::string> WindowStates(Display* display, Window window)
@@ -194,12 +170,25 @@ TEST_F(AssembledFaultsTest, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetR
     StartOffline();
     if (IsSkipped())
         return;
+    // The walk starts once the pet window stands in its place: the window takes its place with the pet's first
+    // frame, which on a busy machine comes seconds after the scripts started, and a walk's start read before
+    // it is not where the walk began.
+    ASSERT_TRUE(client->WaitForLog("the pet's first frame is on screen", kWaitMs)) << client->Log();
+    hltest::XWindowTree windows;
+    const std::optional<Window> pet = windows.WaitForPetWindow(kWaitMs);
+    ASSERT_TRUE(pet.has_value()) << client->Log();
+    const auto placed = hltest::WaitUntilStill([&] { return windows.RootPosition(*pet); }, kWaitMs, 5, 200);
+    ASSERT_TRUE(placed.has_value()) << "the pet window never stood still";
+    ASSERT_TRUE(client->PostUrl("tumblekin://doaction/id=5&luaFun=faults_walk&param=0"));
     ASSERT_TRUE(client->WaitForLog("FAULTS walk to", kWaitMs)) << client->Log();
     int from = 0, mid = 0, to = 0;
     ASSERT_TRUE(WalkPosition(client->Log(), "from", from)) << client->Log();
     ASSERT_TRUE(WalkPosition(client->Log(), "mid", mid)) << client->Log();
     ASSERT_TRUE(WalkPosition(client->Log(), "to", to)) << client->Log();
-    std::cout << "walk from " << from << " to " << mid << " and back to " << to << "\n";
+    const QPoint end = windows.RootPosition(*pet);
+    std::cout << "placed at " << placed->x() << "; walk from " << from << " to " << mid << " and back to " << to
+              << "; the window at " << end.x() << " after the walk\n";
+    EXPECT_EQ(placed->x(), from) << "the walk did not start where the window stood";
     // Cut toward zero, a step of less than a pixel to the right never moved the window, and one to the left
     // moved it a whole pixel: some sixty pixels apart. Each walk moves for its state's length, however the
     // frames fall around its end: only the rounding to whole pixels stays between them.
@@ -224,17 +213,18 @@ TEST_F(AssembledFaultsTest, EventLinksStatisticsAndTheCarriedPetReachTheirHandle
     // The statistics log: a line written, then uploaded (a copy made for the updater).
     ASSERT_TRUE(client->PostUrl("tumblekin://doaction/id=21&text=faults-visit"));
     const std::filesystem::path log = client->Binaries() / "statistics.log";
-    for (int i = 0; i < 100 && ReadText(log).find("faults-visit") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    hltest::WaitFor([&] { return ReadText(log).find("faults-visit") != std::string::npos; }, 10000);
     EXPECT_EQ("faults-visit\n", ReadText(log));
     ASSERT_TRUE(client->PostUrl("tumblekin://doaction/id=22&idmin=-1&idmax=-1"));
-    bool copied = false;
-    for (int i = 0; i < 100 && !copied; ++i)
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(client->Binaries()))
-            copied = copied || entry.path().filename().string().rfind("statistics.log_", 0) == 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const bool copied = hltest::WaitFor(
+        [&]
+        {
+            for (const auto& entry : std::filesystem::directory_iterator(client->Binaries()))
+                if (entry.path().filename().string().rfind("statistics.log_", 0) == 0)
+                    return true;
+            return false;
+        },
+        10000);
     EXPECT_TRUE(copied) << "no upload copy of the statistics log";
 
     // Carrying the pet: the pointer leaving the window's outline mid-drag does not let it go.
@@ -270,14 +260,13 @@ TEST_F(AssembledFaultsTest, TheInstallRootRunsFromItsCopyAndStaysOutOfTheTaskbar
     for (const std::string& file : plugin)
         EXPECT_EQ(0u, file.rfind(std::filesystem::canonical(client->Root()).string(), 0)) << file;
 
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(nullptr, display);
-    const Window pet = FindPetWindow(display, DefaultRootWindow(display), 2);
-    ASSERT_NE(0u, pet);
-    const std::vector<std::string> states = WindowStates(display, pet);
+    hltest::XWindowTree windows;
+    ASSERT_TRUE(windows.Ready());
+    const std::optional<Window> pet = windows.WaitForPetWindow(kWaitMs);
+    ASSERT_TRUE(pet.has_value());
+    const std::vector<std::string> states = WindowStates(windows.XDisplay(), *pet);
     EXPECT_TRUE(Contains(states, "_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_TRUE(Contains(states, "_NET_WM_STATE_SKIP_PAGER"));
-    XCloseDisplay(display);
 }
 
 TEST(AssembledFaultsOnlineTest, TimedSoundsReachTheSoundControl)
@@ -289,7 +278,7 @@ TEST(AssembledFaultsOnlineTest, TimedSoundsReachTheSoundControl)
     }
     catch (const std::exception& e)
     {
-        GTEST_SKIP() << "no pet server: " << e.what();
+        FAIL() << "no pet server: " << e.what();
     }
     AssembledClient::Options options;
     options.server = server.get();

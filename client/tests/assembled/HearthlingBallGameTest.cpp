@@ -24,6 +24,8 @@ constexpr int kWaitMs = 30000;
 /// A throw to the back wall on a slow machine: the chase there and the way home.
 constexpr int kGameMs = 90000;
 const QSize kToyWindow(650, 350);
+// The cover that opens a game: a press while it is up is the cover's, and on a busy machine it stays a while.
+const QSize kToyCover(650, 320);
 
 const char* kProbe = R"(
 local start = ball_start
@@ -109,9 +111,18 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
         ASSERT_TRUE(client.WaitForCount("PROBE ball started", ++games, kWaitMs)) << client.Log();
         std::optional<QRect> pet = x.WaitForWindow(kToyWindow, kWaitMs);
         ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
+        ASSERT_TRUE(hltest::WaitFor(
+            [&]
+            {
+                return !x.Windows()
+                            .Find([](Window, const XWindowAttributes& a)
+                                  { return a.width == kToyCover.width() && a.height == kToyCover.height(); })
+                            .has_value();
+            },
+            kWaitMs))
+            << "the toy cover stays up";
         std::optional<QPoint> ball;
-        ASSERT_TRUE(
-            uitest::ClientXDriver::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
+        ASSERT_TRUE(hltest::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
             << "the ball is not waiting to be thrown";
         // Press on the ball, hold it while the pointer rests (the throw is measured from there), flick, let go.
         x.MoveTo(pet->topLeft() + *ball);

@@ -215,7 +215,7 @@ TEST_F(HearthlingBathLookTest, TheFirstRubAddsLatherInEveryBath)
         if (lather <= 40)
             Save(Grab(), "first-rub-" + std::to_string(run));
         Press(bar, kExitCaption);
-        ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBathBar); }, 5000));
+        ASSERT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kBathBar); }, 5000));
         if (sits)
             Pose("probe_stand", "PROBE-STAND");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -290,7 +290,7 @@ TEST_F(HearthlingBathLookTest, TheLatherSitsDownWithThePetAndTheShowerRinsesItOf
     ASSERT_TRUE(client.PostPaced(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pet.left + pet.Width() / 2, pet.top + 10)));
     ASSERT_TRUE(client.PostPaced(WM_RBUTTONUP, 0, MAKELPARAM(pet.left + pet.Width() / 2, pet.top + 10)));
     // The message box is the menus' own: the same box the tray menu's commands get during a bath.
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return x.FindWindow(QSize(331, 174)).has_value(); }, 5000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return x.FindWindow(QSize(331, 174)).has_value(); }, 5000))
         << "no message box after the right click";
     Press(bar, kExitCaption);
 }

@@ -34,18 +34,12 @@ const QSize kSettingsSize(331, 331);
 const QSize kExitSize(330, 173);
 const QSize kLoginSize(331, 234);
 const QSize kMessageSize(331, 174);
-const char* const kPetClass = hl::PetWindow::kClassName;
 
 /// The managed windows as the window manager stacks them (bottom first), read from the root window.
 class Stacking
 {
 public:
-    Stacking() : display_(XOpenDisplay(nullptr)) {}
-    ~Stacking()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
+    Stacking() : display_(tree_.XDisplay()) {}
     Stacking(const Stacking&) = delete;
     Stacking& operator=(const Stacking&) = delete;
 
@@ -53,11 +47,11 @@ public:
     /// size); -1 when there is none.
     int PetIndex()
     {
-        return Find([&](Window w) { return ClassOf(w) == kPetClass; });
+        return Find([&](Window w) { return tree_.Class(w) == hltest::XWindowTree::PetClass(); });
     }
     int DialogIndex(QSize size)
     {
-        return Find([&](Window w) { return SizeOf(w) == size && ClassOf(w) != kPetClass; });
+        return Find([&](Window w) { return SizeOf(w) == size && tree_.Class(w) != hltest::XWindowTree::PetClass(); });
     }
 
 private:
@@ -95,20 +89,6 @@ private:
         return windows;
     }
 
-    std::string ClassOf(Window window)
-    {
-        XClassHint hint{};
-        std::string name;
-        if (XGetClassHint(display_, window, &hint))
-        {
-            if (hint.res_class)
-                name = hint.res_class;
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        return name;
-    }
-
     QSize SizeOf(Window window)
     {
         XWindowAttributes attributes;
@@ -117,6 +97,7 @@ private:
         return QSize(attributes.width, attributes.height);
     }
 
+    hltest::XWindowTree tree_;
     Display* display_;
 };
 
@@ -216,21 +197,21 @@ TEST_F(HearthlingDialogsTest, TheAboutBoxAndTheSettingsShowAboveThePet)
         GTEST_SKIP() << client.SkipReason();
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return stacking.PetIndex() >= 0; }, 30000)) << client.Log();
+    ASSERT_TRUE(hltest::WaitFor([&] { return stacking.PetIndex() >= 0; }, 30000)) << client.Log();
 
     ASSERT_TRUE(client.Post(WM_COMMAND, kSettingsCommand));
     const std::optional<QRect> settings = x.WaitForWindow(kSettingsSize, 20000);
     ASSERT_TRUE(settings) << client.Log();
     EXPECT_GT(stacking.DialogIndex(kSettingsSize), stacking.PetIndex()) << "the pet covers the settings";
     x.Click(settings->topLeft() + QPoint(286 + 17, 6 + 9)); // its close button
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kSettingsSize); }, 10000));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kSettingsSize); }, 10000));
 
     ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
     const std::optional<QRect> about = x.WaitForWindow(kAboutSize, 20000);
     ASSERT_TRUE(about) << client.Log();
     EXPECT_GT(stacking.DialogIndex(kAboutSize), stacking.PetIndex()) << "the pet covers the about box";
     x.Click(about->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kAboutSize); }, 10000));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kAboutSize); }, 10000));
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
@@ -263,14 +244,14 @@ TEST_F(HearthlingDialogsTest, TheExitQuestionOpensInsideTheScreen)
         GTEST_SKIP() << client.SkipReason();
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return stacking.PetIndex() >= 0; }, 30000)) << client.Log();
+    ASSERT_TRUE(hltest::WaitFor([&] { return stacking.PetIndex() >= 0; }, 30000)) << client.Log();
     ASSERT_TRUE(client.Post(kWmClose));
     const std::optional<QRect> exit = x.WaitForWindow(kExitSize, 20000);
     ASSERT_TRUE(exit) << client.Log();
     const QRect screen(0, 0, 1920, 1080);
     // The window manager may still move it into place: what counts is where it settles.
     std::optional<QRect> settled = exit;
-    uitest::ClientXDriver::WaitFor(
+    hltest::WaitFor(
         [&]
         {
             settled = x.FindWindow(kExitSize);
@@ -356,9 +337,9 @@ TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDi
     ASSERT_TRUE(client.Post(WM_COMMAND, kLoginCommand));
     const std::optional<QRect> login = x.WaitForWindow(kLoginSize, 20000);
     ASSERT_TRUE(login) << client.Log();
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return Colours(x.Grab(*login)) > 50; }, 5000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return Colours(x.Grab(*login)) > 50; }, 5000))
         << "the login dialog shows " << Colours(x.Grab(*login)) << " colours";
-    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return server.Server().Logins() > logins; }, 10000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return server.Server().Logins() > logins; }, 10000))
         << "the dialog did not log in";
 
     // That login goes unanswered: the dialog's own login is tried again by itself, without a box, and once the
@@ -368,7 +349,7 @@ TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDi
     EXPECT_TRUE(client.WaitForLog("automatic login: the pet server did not answer; trying again in", 20000))
         << client.Log();
     EXPECT_TRUE(client.WaitForCount("登录成功", loggedIn + 1, 30000)) << client.Log();
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kLoginSize); }, 10000));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kLoginSize); }, 10000));
     EXPECT_FALSE(x.FindWindow(kMessageSize)) << "the unanswered automatic login was told in a box";
 
     session->Release();

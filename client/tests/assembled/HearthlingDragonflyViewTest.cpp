@@ -53,21 +53,16 @@ int DragonflyPixels(const QImage& shot)
 }
 
 /// The sizes of the viewable windows titled as the pet's, for a message.
-std::string PetWindowSizes(Display* display, Window window)
+std::string PetWindowSizes(hltest::XWindowTree& windows)
 {
     std::string out;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-        X11WindowTitle(display, window) == "翻滚仔")
-        out += std::to_string(attributes.width) + "x" + std::to_string(attributes.height) + " ";
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count; ++i)
-            out += PetWindowSizes(display, children[i]);
-    if (children)
-        XFree(children);
+    windows.FindAll(
+        [&](Window w, const XWindowAttributes& a)
+        {
+            if (windows.Title(w) == hl::PetWindow::kTitle)
+                out += std::to_string(a.width) + "x" + std::to_string(a.height) + " ";
+            return false;
+        });
     return out;
 }
 
@@ -101,10 +96,7 @@ TEST_P(HearthlingDragonflyViewTest, TheDragonflyIsSeenWithThePetStandingSittingA
     const std::optional<QRect> pet = x.WaitForWindow(QSize(size.first, size.second), kWaitMs);
     if (!pet)
     {
-        Display* display = XOpenDisplay(nullptr);
-        const std::string sizes = display ? PetWindowSizes(display, DefaultRootWindow(display)) : "";
-        if (display)
-            XCloseDisplay(display);
+        const std::string sizes = PetWindowSizes(x.Windows());
         FAIL() << "no pet window of " << size.first << "x" << size.second << ", only " << sizes << "\n" << client.Log();
     }
 

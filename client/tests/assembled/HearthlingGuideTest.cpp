@@ -52,15 +52,7 @@ const QPoint kBoxOk(73 + 31, 134 + 10);
 class GuideDesktop
 {
 public:
-    GuideDesktop() : display_(XOpenDisplay(nullptr))
-    {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~GuideDesktop()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
+    GuideDesktop() : display_(tree_.XDisplay()) {}
     bool Ready() const { return display_ != nullptr; }
 
     struct Found
@@ -74,36 +66,34 @@ public:
     {
         return FindIf(
             [&](Window w, const XWindowAttributes& a)
-            { return a.width == size.width() && a.height == size.height() && (!titled || Title(w) == "翻滚仔"); });
+            {
+                return a.width == size.width() && a.height == size.height() &&
+                       (!titled || tree_.Title(w) == hl::PetWindow::kTitle);
+            });
     }
     std::optional<Found> WaitFor(QSize size, int timeoutMs = kWaitMs, bool titled = true)
     {
         std::optional<Found> found;
-        uitest::ClientXDriver::WaitFor([&] { return (found = Find(size, titled)).has_value(); }, timeoutMs);
+        hltest::WaitFor([&] { return (found = Find(size, titled)).has_value(); }, timeoutMs);
         return found;
     }
     bool WaitGone(QSize size, int timeoutMs = kWaitMs, bool titled = true)
     {
-        return uitest::ClientXDriver::WaitFor([&] { return !Find(size, titled).has_value(); }, timeoutMs);
+        return hltest::WaitFor([&] { return !Find(size, titled).has_value(); }, timeoutMs);
     }
     /// The pet window, by its class.
     std::optional<Found> Pet()
     {
         return FindIf([&](Window w, const XWindowAttributes& a)
-                      { return a.width > 50 && Instance(w) == hl::PetWindow::kClassName; });
+                      { return a.width > 50 && tree_.Class(w) == hltest::XWindowTree::PetClass(); });
     }
     /// The viewable windows of the process larger than an icon (the tray icon is the only small one).
     std::vector<Found> WindowsOf(pid_t pid)
     {
         std::vector<Found> found;
-        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-        FindIf(
-            [&](Window w, const XWindowAttributes& a)
-            {
-                if (a.width > 48 && a.height > 48 && PidOf(w, pidAtom) == pid)
-                    found.push_back(Found{w, ScreenRect(w, a)});
-                return false;
-            });
+        for (const Window w : tree_.FindAll([&](Window w, const XWindowAttributes& a)
+                                            { return a.width > 48 && a.height > 48 && tree_.Pid(w) == pid; }))
+            found.push_back(Found{w, tree_.Rect(w)});
         return found;
     }
     /// Whether the keyboard goes to the pet window.
@@ -112,7 +102,7 @@ public:
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display_, &focus, &revert);
-        return focus != None && focus != PointerRoot && Instance(focus) == hl::PetWindow::kClassName;
+        return focus != None && focus != PointerRoot && tree_.Instance(focus) == hl::PetWindow::kClassName;
     }
     /// Whether the window manager stacks `upper` above `lower` (its list runs from the bottom up).
     bool StackedAbove(Window upper, Window lower)
@@ -127,32 +117,10 @@ public:
 private:
     template <class Pred> std::optional<Found> FindIf(const Pred& pred)
     {
-        XSync(display_, False);
-        std::optional<Found> found;
-        Walk(DefaultRootWindow(display_),
-             [&](Window w, const XWindowAttributes& a)
-             {
-                 if (pred(w, a))
-                     found = Found{w, ScreenRect(w, a)};
-                 return found.has_value();
-             });
-        return found;
-    }
-    template <class Visit> bool Walk(Window window, const Visit& visit)
-    {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        bool done = false;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count && !done; ++i)
-            {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
-                    done = visit(children[i], a) || Walk(children[i], visit);
-            }
-        if (children)
-            XFree(children);
-        return done;
+        const std::optional<Window> found = tree_.Find(pred);
+        if (!found)
+            return std::nullopt;
+        return Found{*found, tree_.Rect(*found)};
     }
     std::vector<Window> Stacking()
     {
@@ -173,42 +141,7 @@ private:
             XFree(data);
         return order;
     }
-    pid_t PidOf(Window w, Atom pidAtom)
-    {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        pid_t pid = -1;
-        if (XGetWindowProperty(display_, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-                Success &&
-            data && count == 1)
-            pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
-        if (data)
-            XFree(data);
-        return pid;
-    }
-    QRect ScreenRect(Window w, const XWindowAttributes& a)
-    {
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        return QRect(x, y, a.width, a.height);
-    }
-    std::string Title(Window w) { return X11WindowTitle(display_, w); }
-    std::string Instance(Window w)
-    {
-        XClassHint hint{};
-        std::string name;
-        if (XGetClassHint(display_, w, &hint))
-        {
-            name = hint.res_name ? hint.res_name : "";
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        return name;
-    }
-
+    hltest::XWindowTree tree_;
     Display* display_;
 };
 
@@ -310,12 +243,12 @@ protected:
         ASSERT_TRUE(client_->WaitForWindow()) << client_->Log();
         ASSERT_TRUE(server_->WaitForLogin()) << client_->Log();
         ASSERT_TRUE(client_->ShowConsole());
-        ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (pet_ = x_.Pet()).has_value(); }, kWaitMs))
+        ASSERT_TRUE(hltest::WaitFor([&] { return (pet_ = x_.Pet()).has_value(); }, kWaitMs))
             << "no pet window\n"
             << client_->Log();
         // Logged in, the window takes its configured size on the first frame; wait until it stands still.
         std::optional<GuideDesktop::Found> last;
-        uitest::ClientXDriver::WaitFor(
+        hltest::WaitFor(
             [&]
             {
                 last = pet_;
@@ -344,7 +277,7 @@ protected:
     }
     bool WaitReported(const std::string& code, const std::string& title, int timeoutMs = kWaitMs) const
     {
-        return PetServerStandin::WaitFor([&] { return Reported(code, title); }, timeoutMs);
+        return hltest::WaitFor([&] { return Reported(code, title); }, timeoutMs);
     }
     /// A point on the pet's body: the middle of the pet window.
     QPoint OnPet() const { return pet_->rect.center(); }
@@ -435,7 +368,7 @@ TEST_F(HearthlingGuideTest, ClickOnThePetHandsItTheArrowKeys)
     BEGIN();
     // The cursor comes over the pet first: the shortcut bar comes up (and with it the pet window on top).
     std::optional<GuideDesktop::Found> bar;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
             RestOnPet();
@@ -449,7 +382,7 @@ TEST_F(HearthlingGuideTest, ClickOnThePetHandsItTheArrowKeys)
 
     // The click asks the window manager for the keyboard; a hand on the keys waits until it has it.
     mouse_.Click(OnPet());
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return x_.PetHasFocus(); }, kWaitMs))
+    ASSERT_TRUE(hltest::WaitFor([&] { return x_.PetHasFocus(); }, kWaitMs))
         << "the click did not hand the pet the keyboard";
     // One press turns the pet by 10 radians a second times the last frame's time (at least a frame's 30 ms
     // sleep): some 17 degrees or more. A loaded machine's long frame turns it further, by any angle, so one
@@ -458,7 +391,7 @@ TEST_F(HearthlingGuideTest, ClickOnThePetHandsItTheArrowKeys)
     mouse_.Key(XK_Right);
     double turned = 0;
     std::optional<double> after;
-    uitest::ClientXDriver::WaitFor(
+    hltest::WaitFor(
         [&]
         {
             after = Facing();
@@ -497,7 +430,7 @@ TEST_F(HearthlingGuideTest, EscapeAfterAClickOnThePetGivesUpTheTaskAndItsMessage
 TEST_F(HearthlingGuideTest, DoNotDisturbTakesThePetAndItsShortcutBarOffTheDesktop)
 {
     BEGIN();
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
             RestOnPet();
@@ -508,13 +441,13 @@ TEST_F(HearthlingGuideTest, DoNotDisturbTakesThePetAndItsShortcutBarOffTheDeskto
     mouse_.MoveTo(x_.Find(kShortcutBar)->rect.center());
     ASSERT_TRUE(client_->Post(WM_COMMAND, MenuCmd::DoNotDisturb));
     std::vector<GuideDesktop::Found> left;
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (left = x_.WindowsOf(client_->Pid())).empty(); }, kWaitMs))
+    EXPECT_TRUE(hltest::WaitFor([&] { return (left = x_.WindowsOf(client_->Pid())).empty(); }, kWaitMs))
         << left.size() << " windows of the client still mapped, the first " << left.front().rect.width() << "x"
         << left.front().rect.height();
 
     // "正常" brings the pet back.
     ASSERT_TRUE(client_->Post(WM_COMMAND, MenuCmd::DisturbNormal));
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return x_.Pet().has_value(); }, kWaitMs)) << "the pet stays away";
+    EXPECT_TRUE(hltest::WaitFor([&] { return x_.Pet().has_value(); }, kWaitMs)) << "the pet stays away";
     EndClient();
 }
 
@@ -537,7 +470,7 @@ TEST_F(HearthlingGuideTest, CostlyPatternsInATaskAreAnsweredWhileTheFramesGoOn)
 {
     BEGIN();
     FrameGapProbe probe(*client_);
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return probe.Answers() >= 5; }, kWaitMs))
+    ASSERT_TRUE(hltest::WaitFor([&] { return probe.Answers() >= 5; }, kWaitMs))
         << "the client tells no frame counts";
     const struct
     {
@@ -554,7 +487,7 @@ TEST_F(HearthlingGuideTest, CostlyPatternsInATaskAreAnsweredWhileTheFramesGoOn)
         client_->CloseWindowTitled("WARNING", 5000);
     }
     const int answers = probe.Answers();
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return probe.Answers() > answers + 3; }, kWaitMs));
+    EXPECT_TRUE(hltest::WaitFor([&] { return probe.Answers() > answers + 3; }, kWaitMs));
     probe.Stop();
     std::cout << "longest frame gap " << probe.LongestMs() << " ms" << std::endl;
     // Each match was cut short by its step budget (a small part of a second of the processor), not by the

@@ -3,13 +3,16 @@
 // frame after frame and its window's pixels change, and a click
 // still reaches the pet through its outline while a click beside it goes through the window.
 #include "testsupport/AssembledClient.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include "testsupport/XWindowTree.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
 
 #include <chrono>
 #include <csignal>
@@ -76,47 +79,31 @@ std::optional<FrameCounts> AskCounts(AssembledClient& client)
 /// Asks for counts until at least `frames` frames went by since `from` (bounded).
 std::optional<FrameCounts> CountsAfter(AssembledClient& client, const FrameCounts& from, long frames)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        const auto now = AskCounts(client);
-        if (!now)
-            return std::nullopt;
-        if (now->drawn + now->still - from.drawn - from.still >= frames)
-            return now;
-    }
-    return std::nullopt;
+    std::optional<FrameCounts> now;
+    // Each question waits for its answer: no pause between them.
+    const bool enough = hltest::WaitFor(
+        [&] { return !(now = AskCounts(client)) || now->drawn + now->still - from.drawn - from.still >= frames; },
+        30000, 0);
+    return enough ? now : std::nullopt;
 }
 
 /// The pet window on the test's display (by its class) and its pixels.
 class PetWindow
 {
 public:
-    PetWindow() : display_(XOpenDisplay(nullptr))
-    {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~PetWindow()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
+    PetWindow() : display_(tree_.XDisplay()) {}
     PetWindow(const PetWindow&) = delete;
     PetWindow& operator=(const PetWindow&) = delete;
 
     /// Waits (bounded) for the viewable pet window of the process pid (other programs on the display may have one).
     bool Find(pid_t pid, int timeoutMs)
     {
-        pid_ = pid;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (display_ && std::chrono::steady_clock::now() < end)
-        {
-            window_ = Search(DefaultRootWindow(display_), 3);
-            if (window_)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        const std::optional<Window> found =
+            tree_.WaitFor([&](Window w, const XWindowAttributes&)
+                          { return tree_.Class(w) == hltest::XWindowTree::PetClass() && tree_.Pid(w) == pid; },
+                          timeoutMs);
+        window_ = found.value_or(0);
+        return found.has_value();
     }
 
     struct Frame
@@ -168,54 +155,9 @@ public:
     }
 
 private:
-    Window Search(Window parent, int depth)
-    {
-        Window root = 0, up = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (!XQueryTree(display_, parent, &root, &up, &children, &count))
-            return 0;
-        for (unsigned int i = 0; i < count && !found; ++i)
-        {
-            XClassHint hint{};
-            if (XGetClassHint(display_, children[i], &hint))
-            {
-                XWindowAttributes attributes;
-                if (hint.res_class && std::string(hint.res_class) == "TumblekinOgreD3D9Wnd" &&
-                    XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
-                    OwnerPid(children[i]) == pid_)
-                    found = children[i];
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-            if (!found && depth > 0)
-                found = Search(children[i], depth - 1);
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    pid_t OwnerPid(Window window)
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        pid_t pid = 0;
-        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                               &type, &format, &count, &after, &data) == Success &&
-            data && format == 32 && count == 1)
-            pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
-        if (data)
-            XFree(data);
-        return pid;
-    }
-
+    hltest::XWindowTree tree_;
     Display* display_;
     Window window_ = 0;
-    pid_t pid_ = 0;
 };
 
 TEST(HearthlingPetDrawingTest, ARestingPetIsDrawnOnlyWhereItMovesAWalkingOneEveryFrameAndClicksFollowItsOutline)

@@ -1,6 +1,7 @@
 // A malformed frame from the pet server: the client says so on its console and reconnects as after a drop.
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST_P(HearthlingReconnectTest, ProtocolErrorIsToldAndTheLinkIsRestored)
     const int logins = server.Server().Logins();
     server.Server().SendMalformed(GetParam());
     // The back-off's first step is 3 s; connecting and logging in again take a moment more.
-    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return server.Server().Logins() > logins; }, 20000)) << client.Log();
+    EXPECT_TRUE(hltest::WaitFor([&] { return server.Server().Logins() > logins; }, 20000)) << client.Log();
     EXPECT_TRUE(client.WaitForLog("pet server link closed: malformed frame", 1)) << client.Log();
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);

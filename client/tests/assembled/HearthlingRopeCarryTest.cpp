@@ -157,7 +157,7 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     ASSERT_TRUE(client.WaitForLog("rope carry: started", kWaitMs)) << client.Log();
     std::optional<QRect> wide = x.WaitForWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide) << client.Log();
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return GreenPixels(x.Grab(*wide)).count > 20; }, kWaitMs))
+    ASSERT_TRUE(hltest::WaitFor([&] { return GreenPixels(x.Grab(*wide)).count > 20; }, kWaitMs))
         << "the rope never showed";
     const char* shots = std::getenv("HL_ROPE_SCREENSHOTS"); // a folder for pictures of the game
     auto save = [&](const QImage& shot, const QString& name)
@@ -185,7 +185,7 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     Pixels hanging;
     QPoint restAt(-1000, -1000);
     auto restSince = std::chrono::steady_clock::now();
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
             hanging = GreenPixels(before = x.Grab(*wide));
@@ -209,7 +209,7 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     // A taken rope hangs at the pointer after a first small step.
     at += QPoint(-12, -6);
     x.MoveTo(at);
-    const bool taken = uitest::ClientXDriver::WaitFor(
+    const bool taken = hltest::WaitFor(
         [&] { return (GreenPixels(x.Grab(*wide)).top - (at - wide->topLeft())).manhattanLength() < 30; }, 3000);
     EXPECT_TRUE(taken) << "the first press on the rope did not take it";
     // The pull: a quick flick, the button let go before the next frame. The throw's speed is the way the
@@ -223,7 +223,7 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     // The fling moved the rope away from where it hung.
     QImage flown;
     const QRect hungBox = hanging.box.adjusted(-10, -10, 10, 10);
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor(
+    EXPECT_TRUE(hltest::WaitFor(
         [&] { return GreenPixels((flown = x.Grab(*wide)).copy(hungBox)).count < hanging.count / 4; }, 5000))
         << "the rope stays where it hung";
     save(flown, "rope-thrown");
@@ -239,7 +239,7 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     ASSERT_TRUE(client.WaitForLog("rope carry: coming back", kWaitMs)) << client.Log();
     QImage shot;
     int left = 0;
-    const bool gone = uitest::ClientXDriver::WaitFor(
+    const bool gone = hltest::WaitFor(
         [&]
         {
             shot = x.Grab(*wide);

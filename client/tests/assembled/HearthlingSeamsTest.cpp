@@ -14,6 +14,8 @@
 #include "testsupport/AssembledPetServer.h"
 #include "testsupport/ClientXDriver.h"
 #include "testsupport/DesktopSession.h"
+#include "testsupport/Wait.h"
+#include "testsupport/XWindowTree.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -46,16 +48,6 @@ const QPoint kCancel(185 + 31, 134 + 10);
 class SeamsDesktop
 {
 public:
-    SeamsDesktop() : display_(XOpenDisplay(nullptr))
-    {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~SeamsDesktop()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-
     struct Found
     {
         Window id = 0;
@@ -65,54 +57,48 @@ public:
     /// A viewable window titled "翻滚仔" of this size (of any title when `titled` is false).
     std::optional<Found> Find(QSize size, bool titled = true)
     {
-        XSync(display_, False);
-        std::optional<Found> found;
-        Walk(DefaultRootWindow(display_),
-             [&](Window w, const XWindowAttributes& a)
-             {
-                 if (a.width == size.width() && a.height == size.height() && (!titled || Title(w) == "翻滚仔"))
-                     found = Found{w, ScreenRect(w, a)};
-                 return found.has_value();
-             });
-        return found;
+        return Found_(tree_.Find(
+            [&](Window w, const XWindowAttributes& a)
+            {
+                return a.width == size.width() && a.height == size.height() &&
+                       (!titled || tree_.Title(w) == hl::PetWindow::kTitle);
+            }));
     }
     std::optional<Found> WaitFor(QSize size, int timeoutMs = kWindowWaitMs, bool titled = true)
     {
         std::optional<Found> found;
-        uitest::ClientXDriver::WaitFor([&] { return (found = Find(size, titled)).has_value(); }, timeoutMs);
+        hltest::WaitFor([&] { return (found = Find(size, titled)).has_value(); }, timeoutMs);
         return found;
     }
     bool WaitGone(QSize size, int timeoutMs = kWindowWaitMs)
     {
-        return uitest::ClientXDriver::WaitFor([&] { return !Find(size).has_value(); }, timeoutMs);
+        return hltest::WaitFor([&] { return !Find(size).has_value(); }, timeoutMs);
     }
 
     /// The first viewable window of that instance name (the pet window's is its class name) no larger than
     /// `most` (the client's icon docked in the tray host is the client's only small window).
     std::optional<Found> FindByClass(const std::string& instance, QSize most = QSize(10000, 10000))
     {
-        XSync(display_, False);
-        std::optional<Found> found;
-        Walk(DefaultRootWindow(display_),
-             [&](Window w, const XWindowAttributes& a)
-             {
-                 if (a.width > 4 && a.width <= most.width() && a.height <= most.height() && Instance(w) == instance)
-                     found = Found{w, ScreenRect(w, a)};
-                 return found.has_value();
-             });
-        return found;
+        return Found_(tree_.Find(
+            [&](Window w, const XWindowAttributes& a) {
+                return a.width > 4 && a.width <= most.width() && a.height <= most.height() &&
+                       tree_.Instance(w) == instance;
+            }));
     }
+
+    std::optional<Found> PetWindow() { return Found_(tree_.PetWindow()); }
 
     /// Whether the window manager stacks `upper` above `lower` (its list runs from the bottom up).
     bool StackedAbove(Window upper, Window lower)
     {
-        const Atom list = XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False);
+        Display* display = tree_.XDisplay();
+        const Atom list = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
         Atom type;
         int format;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         int upperAt = -1, lowerAt = -1;
-        if (XGetWindowProperty(display_, DefaultRootWindow(display_), list, 0, 4096, False, XA_WINDOW, &type, &format,
+        if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type, &format,
                                &count, &after, &data) == Success &&
             data)
         {
@@ -133,56 +119,27 @@ public:
     /// The close request a window manager sends for the window's close button.
     void RequestClose(Window window)
     {
+        Display* display = tree_.XDisplay();
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
         event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
     }
 
 private:
-    template <class Visit> bool Walk(Window window, const Visit& visit)
+    std::optional<Found> Found_(std::optional<Window> window)
     {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        bool done = false;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count && !done; ++i)
-            {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
-                    done = visit(children[i], a) || Walk(children[i], visit);
-            }
-        if (children)
-            XFree(children);
-        return done;
-    }
-    QRect ScreenRect(Window w, const XWindowAttributes& a)
-    {
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        return QRect(x, y, a.width, a.height);
-    }
-    std::string Title(Window w) { return X11WindowTitle(display_, w); }
-    std::string Instance(Window w)
-    {
-        XClassHint hint{};
-        std::string name;
-        if (XGetClassHint(display_, w, &hint))
-        {
-            name = hint.res_name ? hint.res_name : "";
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        return name;
+        if (!window)
+            return std::nullopt;
+        return Found{*window, tree_.Rect(*window)};
     }
 
-    Display* display_;
+    hltest::XWindowTree tree_;
 };
 
 /// A tray host (trayer) at the bottom right of the test's desktop, ended with the test.
@@ -236,8 +193,7 @@ protected:
         ASSERT_TRUE(desktop_.Ready());
         ASSERT_TRUE(client.Start());
         ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-        ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (pet_ = x_.FindByClass(kPetClass)).has_value(); },
-                                                   kWindowWaitMs))
+        ASSERT_TRUE(hltest::WaitFor([&] { return (pet_ = x_.PetWindow()).has_value(); }, kWindowWaitMs))
             << "no pet window\n"
             << client.Log();
     }
@@ -262,7 +218,6 @@ protected:
         EXPECT_FALSE(client.CrashReportWritten());
     }
 
-    static constexpr const char* kPetClass = hl::PetWindow::kClassName;
     hltest::DesktopSession desktop_;
     SeamsDesktop x_;
     uitest::ClientXDriver mouse_;
@@ -382,8 +337,8 @@ TEST_F(HearthlingSeamsTest, RestingTheCursorOnTheTrayIconShowsTheStatusCard)
     ASSERT_TRUE(server->WaitForLogin()) << client.Log();
 
     std::optional<SeamsDesktop::Found> icon;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
-        [&] { return (icon = x_.FindByClass("Hearthling", QSize(48, 48))).has_value(); }, kWindowWaitMs))
+    ASSERT_TRUE(hltest::WaitFor([&] { return (icon = x_.FindByClass("Hearthling", QSize(48, 48))).has_value(); },
+                                kWindowWaitMs))
         << "the client's icon did not dock in the tray";
     mouse_.MoveTo(icon->rect.center());
     const auto card = x_.WaitFor(kStatusCard, 5000);

@@ -124,7 +124,7 @@ TEST(HearthlingShopTest, EveryLinkOfTheShopPageShowsWhatItDidAndTheHatSitsOnTheH
             const std::optional<Window> menu = windows.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
             ASSERT_TRUE(menu.has_value()) << "the shop does not open\n" << client.Log();
             ASSERT_TRUE(client.PostUrl(link));
-            EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !windows.Viewable(*menu); }, 10000))
+            EXPECT_TRUE(hltest::WaitFor([&] { return !windows.Viewable(*menu); }, 10000))
                 << "the close link leaves the main menu open";
             continue;
         }
@@ -135,7 +135,7 @@ TEST(HearthlingShopTest, EveryLinkOfTheShopPageShowsWhatItDidAndTheHatSitsOnTheH
             // The hat comes onto the head, or goes from it.
             ASSERT_TRUE(client.PostUrl(link));
             int red = wears ? 0 : 1000;
-            uitest::ClientXDriver::WaitFor(
+            hltest::WaitFor(
                 [&]
                 {
                     if (const std::optional<Frame> now = pixels.Grab())
@@ -163,7 +163,7 @@ TEST(HearthlingShopTest, EveryLinkOfTheShopPageShowsWhatItDidAndTheHatSitsOnTheH
         // and gives it back), or another window comes up.
         int changed = 0;
         bool window = false;
-        uitest::ClientXDriver::WaitFor(
+        hltest::WaitFor(
             [&]
             {
                 if (const std::optional<Frame> now = pixels.Grab())
@@ -247,7 +247,7 @@ TEST(HearthlingShopTest, TheTimedHatComesOffByItself)
     ASSERT_TRUE(settled.has_value());
     ASSERT_TRUE(client.PostUrl("tumblekin://doAction/id=11&bone=0&item=1&time=3"));
     int most = 0;
-    uitest::ClientXDriver::WaitFor(
+    hltest::WaitFor(
         [&]
         {
             if (const std::optional<Frame> now = pixels.Grab())

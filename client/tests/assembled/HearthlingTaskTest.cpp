@@ -3,11 +3,13 @@
 // runs, the client's memory stays bounded, and SIGTERM ends the process.
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include "testsupport/XWindowTree.h"
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
+
 
 #include <algorithm>
 #include <csignal>
@@ -39,18 +41,13 @@ bool Reported(const AssembledPetServer& server, const std::string& code, const s
 
 bool WaitForWindowTitled(const std::string& title, int timeoutMs)
 {
-    return PetServerStandin::WaitFor(
+    return hltest::WaitFor(
         [&]
         {
             const auto titles = AssembledClient::WindowTitles();
             return std::find(titles.begin(), titles.end(), title) != titles.end();
         },
         timeoutMs);
-}
-
-int IgnoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
 }
 
 bool HasModalState(Display* display, Window window, Atom state, Atom modal)
@@ -69,35 +66,17 @@ bool HasModalState(Display* display, Window window, Atom state, Atom modal)
     return found;
 }
 
-bool AnyModal(Display* display, Window window, Atom state, Atom modal, int depth)
-{
-    if (HasModalState(display, window, state, modal))
-        return true;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (depth > 3 || !XQueryTree(display, window, &root, &parent, &children, &count))
-        return false;
-    bool found = false;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = AnyModal(display, children[i], state, modal, depth + 1);
-    if (children)
-        XFree(children);
-    return found;
-}
-
 // A window that says it is modal (a box whose own loop runs inside the frame).
 bool ModalWindowShown()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    hltest::XWindowTree windows;
+    if (!windows.Ready())
         return false;
-    XErrorHandler previous = XSetErrorHandler(IgnoreXErrors);
-    const bool found = AnyModal(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WM_STATE", False),
-                                XInternAtom(display, "_NET_WM_STATE_MODAL", False), 0);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    return found;
+    Display* display = windows.XDisplay();
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    return windows.Walk([&](Window w, const XWindowAttributes&) { return HasModalState(display, w, state, modal); })
+        .has_value();
 }
 
 long ResidentKb(pid_t pid)
@@ -157,14 +136,13 @@ TEST_F(HearthlingTaskTest, BrokenTasksShowTheWarningEndAsAbandonedAndTheNextTask
         const std::string good = "Good " + std::to_string(i);
         server.Server().PushMessages({Task(bad, broken[i].second)});
         // The server hears that the task was not done; the user sees why.
-        EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported(server, "13", bad); }, 20000))
-            << broken[i].first << "\n"
-            << client->Log();
+        EXPECT_TRUE(hltest::WaitFor([&] { return Reported(server, "13", bad); }, 20000)) << broken[i].first << "\n"
+                                                                                         << client->Log();
         if (i == 0)
             EXPECT_TRUE(WaitForWindowTitled("WARNING", 10000))
                 << testing::PrintToString(AssembledClient::WindowTitles()) << client->Log();
         server.Server().PushMessages({Task(good, "task = { \"Finish('<p>ok</p>')\" }")});
-        EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported(server, "12", good); }, 20000))
+        EXPECT_TRUE(hltest::WaitFor([&] { return Reported(server, "12", good); }, 20000))
             << "after " << broken[i].first << "\n"
             << client->Log();
     }
@@ -189,7 +167,7 @@ TEST_F(HearthlingTaskTest, AFloodOfTasksKeepsTheClientsMemoryBounded)
     }
     EXPECT_TRUE(client->WaitForLog("server messages dropped: too many waiting", 30000)) << client->Log();
     // Every batch has arrived when the last one's drop was told.
-    EXPECT_TRUE(PetServerStandin::WaitFor(
+    EXPECT_TRUE(hltest::WaitFor(
         [&] { return client->CountInLog("server messages dropped: too many waiting") >= kBatches - 2; }, 30000))
         << client->Log();
     const long after = ResidentKb(client->Pid());
@@ -205,7 +183,7 @@ TEST_F(HearthlingTaskTest, SessionEndWhileALoginErrorBoxWaitsEndsTheClient)
     ASSERT_TRUE(client->ShowConsole());
     // On a busy machine the first answer may not come in time; the automatic login then tries again (3 s, then
     // doubling) until the refusal arrives and is told.
-    ASSERT_TRUE(PetServerStandin::WaitFor(ModalWindowShown, 90000))
+    ASSERT_TRUE(hltest::WaitFor(ModalWindowShown, 90000))
         << testing::PrintToString(AssembledClient::WindowTitles()) << client->Log();
     client->Signal(SIGTERM);
     const AssembledClient::Exit exit = client->WaitForExit(5000);

@@ -112,7 +112,7 @@ TEST(HearthlingToyLooksTest, TheBubbleShowsItsSheenByFacingARingRoundItsMiddle)
     const std::optional<QRect> wide = x.WaitForWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide) << client.Log();
     Ring ring;
-    const bool shown = uitest::ClientXDriver::WaitFor(
+    const bool shown = hltest::WaitFor(
         [&]
         {
             ring = Measure(x.Grab(*wide));

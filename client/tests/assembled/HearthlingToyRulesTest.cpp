@@ -103,7 +103,7 @@ TEST(HearthlingToyRulesTest, DoNotDisturbDuringADragonflyFlightEndsIt)
     ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=23&toy=dragonFly"));
     ASSERT_TRUE(x.WaitForWindow(kConsoleSize, kWaitMs)) << "no toy console for the flight\n" << client.Log();
     ASSERT_TRUE(Command(client, MenuCmd::DoNotDisturb));
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kConsoleSize); }, kWaitMs))
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kConsoleSize); }, kWaitMs))
         << "the flight goes on under do-not-disturb";
 
     // The pet is free again: the next toy starts.
@@ -237,37 +237,17 @@ TEST(HearthlingToyRulesTest, TheBubbleLeavesTheScreenWithItsGame)
     ASSERT_TRUE(client.WaitForLog("toy rules: bubble started", kWaitMs)) << client.Log();
     const std::optional<QRect> wide = x.WaitForWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide) << client.Log();
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return MagentaPixels(x.Grab(*wide)) > 20; }, kWaitMs))
+    EXPECT_TRUE(hltest::WaitFor([&] { return MagentaPixels(x.Grab(*wide)) > 20; }, kWaitMs))
         << "the bubble never showed";
 
     ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=24"));
     ASSERT_TRUE(client.WaitForLog("Balloon: game over", kWaitMs)) << client.Log();
     std::optional<QRect> pet;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
-        [&] { return (pet = FindPet(x)).has_value() && pet->size() != kWideSize; }, kWaitMs));
+    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = FindPet(x)).has_value() && pet->size() != kWideSize; }, kWaitMs));
     // A bubble left behind would show at once; the window is given a few frames to settle first.
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return MagentaPixels(x.Grab(*FindPet(x))) == 0; }, 5000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return MagentaPixels(x.Grab(*FindPet(x))) == 0; }, 5000))
         << "the bubble stays after its game";
     CloseCleanly(client);
-}
-
-/// Whether a window of this size is shown anywhere on the display, whatever its title (the toy cover has none).
-bool ShownWithSize(Display* display, Window window, QSize size, int depth = 0)
-{
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-        attributes.width == size.width() && attributes.height == size.height() && depth > 0)
-        return true;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    if (depth < 3 && XQueryTree(display, window, &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = ShownWithSize(display, children[i], size, depth + 1);
-    if (children)
-        XFree(children);
-    return found;
 }
 
 TEST(HearthlingToyRulesTest, ManyGamesDoNotMakeTheClientGrow)
@@ -293,7 +273,7 @@ TEST(HearthlingToyRulesTest, ManyGamesDoNotMakeTheClientGrow)
         ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=24"));
         ASSERT_TRUE(client.WaitForCount(": game over", games, kWaitMs)) << games << " games\n" << client.Log();
     };
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
             PostUrl(client, "tumblekin://doaction/id=23&toy=toy&script=ball");
@@ -333,24 +313,18 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
         GTEST_SKIP() << client.SkipReason();
     uitest::ClientXDriver x;
     ASSERT_TRUE(x.Ready());
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(nullptr, display);
+    // Whether a window of this size is shown anywhere on the display, whatever its title (the toy cover has none).
+    hltest::XWindowTree windows;
+    ASSERT_TRUE(windows.Ready());
     const auto shown = [&](QSize size)
     {
-        XSync(display, False);
-        return ShownWithSize(display, DefaultRootWindow(display), size);
+        return windows
+            .Find([&](Window, const XWindowAttributes& a)
+                  { return a.width == size.width() && a.height == size.height(); })
+            .has_value();
     };
-    const auto waitUntil = [&](const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    };
+    // Polled often: the windows come and go quickly.
+    const auto waitUntil = [&](const std::function<bool()>& done) { return hltest::WaitFor(done, kWaitMs, 5); };
     client.AddScript("zz_toy_rules.lua", "local fin = event_aWash_fin\n"
                                          "function event_aWash_fin(dog)\n"
                                          "    if fin then fin(dog) end\n"
@@ -422,7 +396,6 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
     std::cout << "resident: " << after100 / 1024 << " MiB after 100 commands (" << seconds100 << " s), "
               << afterMany / 1024 << " MiB after " << commands << " (" << seconds << " s)\n";
     EXPECT_LT(afterMany - after100, 20 * 1024) << "the client grew by " << (afterMany - after100) / 1024 << " MiB";
-    XCloseDisplay(display);
     CloseCleanly(client);
 }
 } // namespace

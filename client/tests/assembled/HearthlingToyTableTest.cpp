@@ -24,7 +24,6 @@
 
 // Last: the X headers define names (None, Bool, Status) the others use.
 #include "testsupport/ClientXDriver.h"
-#include "testsupport/X11WindowTitle.h"
 
 namespace
 {
@@ -65,7 +64,6 @@ struct ToyRow
     int minPixels;      ///< at least this many of them show while it plays
     Play play;
     bool widensWindow;  ///< the pet window is 650 x 350 while it plays
-    const char* otherWork; ///< not null: why the row does not hold yet (it skips)
 };
 
 std::ostream& operator<<(std::ostream& os, const ToyRow& row)
@@ -200,63 +198,14 @@ int EmptyConsoleLines(const std::string& log)
     return count;
 }
 
-/// Every viewable window under the root, with its rectangle on the screen, until `visit` says it has found
-/// what it looks for.
-void ForEachViewable(Display* display, const std::function<bool(Window, const QRect&)>& visit)
-{
-    std::function<bool(Window)> walk = [&](Window window)
-    {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable)
-        {
-            int x = 0, y = 0;
-            Window child;
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-            if (visit(window, QRect(x, y, a.width, a.height)))
-                return true;
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        bool done = false;
-        if (XQueryTree(display, window, &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count && !done; ++i)
-                done = walk(children[i]);
-        if (children)
-            XFree(children);
-        return done;
-    };
-    XSync(display, False);
-    walk(DefaultRootWindow(display));
-}
-
-/// The pet window: the mapped window titled as the pet's with the largest area (the pet's window is the
-/// largest the client shows while no dialog is open).
-std::optional<QRect> LargestPetWindow(Display* display)
-{
-    std::optional<QRect> best;
-    ForEachViewable(display,
-                    [&](Window window, const QRect& rect)
-                    {
-                        if (X11WindowTitle(display, window) == "翻滚仔" &&
-                            (!best || rect.width() * rect.height() > best->width() * best->height()))
-                            best = rect;
-                        return false;
-                    });
-    return best;
-}
-
 /// The first viewable window of this size, whatever its title (the cover that opens a game has none).
-std::optional<QRect> WindowOfSize(Display* display, QSize size)
+std::optional<QRect> WindowOfSize(hltest::XWindowTree& windows, QSize size)
 {
-    std::optional<QRect> found;
-    ForEachViewable(display,
-                    [&](Window, const QRect& rect)
-                    {
-                        if (rect.size() == size)
-                            found = rect;
-                        return found.has_value();
-                    });
-    return found;
+    const std::optional<Window> found = windows.Find([&](Window, const XWindowAttributes& a)
+                                                     { return a.width == size.width() && a.height == size.height(); });
+    if (!found)
+        return std::nullopt;
+    return windows.Rect(*found);
 }
 
 // Marks what the test waits for: each toy's start, its first frame on the way home, its end.
@@ -337,15 +286,11 @@ protected:
 TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
 {
     const ToyRow& row = GetParam();
-    if (row.otherWork)
-        GTEST_SKIP() << row.otherWork;
     AssembledClient client;
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
     uitest::ClientXDriver x;
     ASSERT_TRUE(x.Ready());
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
     client.AddScript("zz_toy_table_probe.lua", kProbe);
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
@@ -354,7 +299,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     // The toy's colours are its own: the pet alone shows well under half the pixels the toy must show (its blue
     // eyes come near the vase's blue, a few pixels more or fewer as it blinks and turns).
     std::optional<QRect> window;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (window = LargestPetWindow(display)).has_value(); },
+    ASSERT_TRUE(hltest::WaitFor([&] { return (window = x.FindPetWindow()).has_value(); },
                                                kWaitMs));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_LT(Look(x.Grab(*window), row).toyPixels * 2, row.minPixels) << "the pet itself shows the toy's colours";
@@ -371,7 +316,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         const auto now = std::chrono::steady_clock::now();
         if (!started && client.CountInLog(std::string("TOYTABLE started ") + row.name) > 0)
             started = now;
-        const std::optional<QRect> cover = WindowOfSize(display, kToyCover);
+        const std::optional<QRect> cover = WindowOfSize(x.Windows(), kToyCover);
         if (cover)
         {
             const Frame f = Look(x.Grab(*cover), row);
@@ -391,7 +336,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     // A toy that does not widen the window plays in the pet window as it is now (it may have taken its size
     // from the desktop meanwhile).
     if (!row.widensWindow)
-        window = LargestPetWindow(display);
+        window = x.FindPetWindow();
     const QSize size = row.widensWindow ? kToyWindow : (window ? window->size() : petSize);
     window = x.WaitForWindow(size, kWaitMs);
     ASSERT_TRUE(window) << "no pet window of " << size.width() << "x" << size.height() << "\n" << client.Log();
@@ -401,7 +346,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     // bubble is clear but for its rim and is first blown at the pet's belly, where the pet's body behind it may
     // hide most of its colours, so it is looked for in every frame once it is set going (below).
     Frame waiting;
-    const bool shown = uitest::ClientXDriver::WaitFor(
+    const bool shown = hltest::WaitFor(
         [&]
         {
             if (const auto w = x.FindWindow(size))
@@ -426,7 +371,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(EmptyConsoleLines(log), EmptyConsoleLines(client.Log())) << client.Log().substr(log.size());
         // It waits where it was put back (a frame grabbed while the pet passes in front of it may show less).
-        const bool back = uitest::ClientXDriver::WaitFor(
+        const bool back = hltest::WaitFor(
             [&]
             {
                 waiting = Look(x.Grab(*window), row);
@@ -451,7 +396,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     {
         // A press while the toy cover that opens the game is still up is the cover's; on a busy machine it may
         // stay a while past its second.
-        EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !WindowOfSize(display, kToyCover).has_value(); }, 10000))
+        EXPECT_TRUE(hltest::WaitFor([&] { return !WindowOfSize(x.Windows(), kToyCover).has_value(); }, 10000))
             << "the toy cover stays up";
         // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up): its
         // middle in the same place over a second, for a busy machine may show one frame to several looks. A ball
@@ -459,7 +404,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         QPoint restAt(-1000, -1000);
         auto restSince = std::chrono::steady_clock::now();
         Frame still;
-        const bool settled = uitest::ClientXDriver::WaitFor(
+        const bool settled = hltest::WaitFor(
             [&]
             {
                 still = Look(x.Grab(*window), row);
@@ -560,7 +505,6 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
-    XCloseDisplay(display);
 }
 
 constexpr Hue kNone{-1, -1, 0, 0};
@@ -570,29 +514,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Red and yellow bands round the ball.
         ToyRow{"ball", "tumblekin://doaction/id=23&toy=toy&script=ball", {{340, 20, 0.55, 0.35}, {45, 62, 0.55, 0.45}},
-               30, Play::Fetch, true, nullptr},
+               30, Play::Fetch, true},
         // The disk's green face (its white rim is the husky's colour too), seen nearly edge on as it waits.
         ToyRow{"flydisk", "tumblekin://doaction/id=23&toy=toy&script=flydisk", {{120, 165, 0.5, 0.3}, kNone}, 12,
-               Play::Fetch, true, nullptr},
+               Play::Fetch, true},
         // An orange top and purple sides.
         ToyRow{"cube", "tumblekin://doaction/id=23&toy=toy&script=cube", {{22, 42, 0.6, 0.45}, {255, 295, 0.35, 0.3}},
-               40, Play::Throw, true, nullptr},
+               40, Play::Throw, true},
         ToyRow{"car", "tumblekin://doaction/id=23&toy=car&script=car", {{345, 12, 0.65, 0.3}, kNone}, 30, Play::Watch,
-               true, nullptr},
+               true},
         ToyRow{"helicopter", "tumblekin://doaction/id=23&toy=helicopter&script=helicopter",
-               {{110, 150, 0.45, 0.25}, kNone}, 30, Play::Watch, true, nullptr},
+               {{110, 150, 0.45, 0.25}, kNone}, 30, Play::Watch, true},
         // Orange and yellow sectors.
         ToyRow{"spiralToy", "tumblekin://doaction/id=23&toy=spiralToy&script=spiralToy",
-               {{5, 58, 0.6, 0.45}, kNone}, 30, Play::Watch, true, nullptr},
+               {{5, 58, 0.6, 0.45}, kNone}, 30, Play::Watch, true},
         ToyRow{"vase", "tumblekin://doaction/id=23&toy=vase&script=vase", {{205, 240, 0.5, 0.25}, kNone}, 30,
-               Play::Throw, true, nullptr},
+               Play::Throw, true},
         // Red links (the other links are cream, as the husky's light fur).
         ToyRow{"rope", "tumblekin://doaction/id=23&toy=rope&script=rope", {{350, 15, 0.6, 0.45}, kNone}, 20,
-               Play::RopeToss, true, nullptr},
+               Play::RopeToss, true},
         // The film's cyan at its rim (the husky's eyes are a deeper blue, its coat a blue grey).
         ToyRow{"Balloon", "tumblekin://doaction/id=23&toy=Balloon&script=Balloon", {{170, 195, 0.15, 0.2}, kNone}, 40,
-               Play::Blow, true, nullptr},
+               Play::Blow, true},
         ToyRow{"dragonFly", "tumblekin://doaction/id=23&toy=dragonFly", {{160, 190, 0.5, 0.25}, kNone}, 20,
-               Play::Watch, false, nullptr}),
+               Play::Watch, false}),
     [](const testing::TestParamInfo<ToyRow>& info) { return std::string(info.param.name); });
 } // namespace

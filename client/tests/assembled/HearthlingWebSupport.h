@@ -7,17 +7,17 @@
 #include "testsupport/AssembledPetServer.h"
 #include "testsupport/DesktopSession.h"
 #include "testsupport/EndChild.h"
+#include "testsupport/Wait.h"
 
 #include <QImage>
 #include <QRect>
 
 #include <gtest/gtest.h>
 
+#include "testsupport/XWindowTree.h"
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "testsupport/X11WindowTitle.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -48,17 +48,7 @@ constexpr QRgb kMessagePage = 0xfdeea6;
 constexpr const char* kTipBody = "<body style='background:#fdf3d6;font:13px sans-serif'>"
                                  "<p>今天天气很好，带狗狗出去走走吧！</p></body>";
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
+using hltest::WaitFor;
 
 /// The jump-link stand-in on 127.0.0.1 serving the install root's pages (or those of the folder given), its log
 /// in a file; it ends when the object closes its input.
@@ -139,56 +129,33 @@ private:
     std::string origin_;
 };
 
-/// The client's windows on the test display: found by class, title or size, and their own pixels read back
-/// (from the window itself, not from the screen: what the window holds, whatever covers it).
+/// The client's windows on the test display: found by class, title or size (the topmost first), and their own
+/// pixels read back (from the window itself, not from the screen: what the window holds, whatever covers it).
 class Windows
 {
 public:
-    Windows() : display_(XOpenDisplay(nullptr))
-    {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); // windows come and go during a search
-    }
-    ~Windows()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    bool Ready() const { return display_ != nullptr; }
+    using Match = hltest::XWindowTree::Match;
+    bool Ready() const { return tree_.Ready(); }
 
-    std::optional<Window> Find(const std::function<bool(Window, const XWindowAttributes&)>& match)
-    {
-        XSync(display_, False);
-        return Search(DefaultRootWindow(display_), match);
-    }
-    std::optional<Window> WaitFor(const std::function<bool(Window, const XWindowAttributes&)>& match, int ms)
-    {
-        std::optional<Window> found;
-        ::WaitFor([&] { return (found = Find(match)).has_value(); }, ms);
-        return found;
-    }
+    std::optional<Window> Find(const Match& match) { return tree_.Find(match, kOrder); }
+    std::optional<Window> WaitFor(const Match& match, int ms) { return tree_.WaitFor(match, ms, kOrder); }
     std::optional<Window> WaitForClass(const std::string& name, int ms)
     {
-        return WaitFor([&](Window w, const XWindowAttributes&) { return Class(w) == name; }, ms);
+        return WaitFor([&](Window w, const XWindowAttributes&) { return tree_.Class(w) == name; }, ms);
     }
     std::optional<Window> WaitForTitle(const std::string& title, int ms)
     {
-        return WaitFor([&](Window w, const XWindowAttributes&) { return Title(w) == title; }, ms);
+        return WaitFor([&](Window w, const XWindowAttributes&) { return tree_.Title(w) == title; }, ms);
     }
     /// A program's own top-level window of that size. The window manager's frame around a window has the
     /// same size and no class; under load it may also outlive the window it framed, or come before it.
     std::optional<Window> WaitForSize(int width, int height, int ms)
     {
         return WaitFor([&](Window w, const XWindowAttributes& a)
-                       { return a.width == width && a.height == height && !Class(w).empty(); },
+                       { return a.width == width && a.height == height && !tree_.Class(w).empty(); },
                        ms);
     }
-    QPoint RootPosition(Window window)
-    {
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        return QPoint(x, y);
-    }
+    QPoint RootPosition(Window window) { return tree_.RootPosition(window); }
     void Click(const QPoint& at)
     {
         const std::string command =
@@ -201,68 +168,14 @@ public:
         const std::string command = "xdotool key " + name;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
-    bool Viewable(Window window)
-    {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
-    }
-
+    bool Viewable(Window window) { return tree_.Viewable(window); }
     /// The window's own pixels; alpha from a 32-bit window, opaque otherwise.
-    QImage Grab(Window window)
-    {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(display_, window, &a))
-            return QImage();
-        XImage* image = XGetImage(display_, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image)
-            return QImage();
-        QImage shot(a.width, a.height, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < a.height; ++y)
-        {
-            auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
-            for (int x = 0; x < a.width; ++x)
-            {
-                const unsigned long p = XGetPixel(image, x, y);
-                line[x] = a.depth == 32 ? static_cast<QRgb>(p) : (0xff000000u | (p & 0xffffffu));
-            }
-        }
-        XDestroyImage(image);
-        return shot;
-    }
+    QImage Grab(Window window) { return tree_.Grab(window); }
+    hltest::XWindowTree& Tree() { return tree_; }
 
 private:
-    std::optional<Window> Search(Window window, const std::function<bool(Window, const XWindowAttributes&)>& match)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable &&
-            match(window, attributes))
-            return window;
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        std::optional<Window> found;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count))
-            for (unsigned i = count; i > 0 && !found; --i) // topmost first
-                found = Search(children[i - 1], match);
-        if (children)
-            XFree(children);
-        return found;
-    }
-    std::string Title(Window window) { return X11WindowTitle(display_, window); }
-    std::string Class(Window window)
-    {
-        XClassHint hint{};
-        std::string name;
-        if (XGetClassHint(display_, window, &hint))
-        {
-            if (hint.res_class)
-                name = hint.res_class;
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        return name;
-    }
-
-    Display* display_;
+    static constexpr hltest::XWindowTree::Order kOrder = hltest::XWindowTree::Order::TopmostFirst;
+    hltest::XWindowTree tree_;
 };
 
 bool Near(QRgb pixel, QRgb colour)

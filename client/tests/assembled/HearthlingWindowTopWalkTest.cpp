@@ -113,16 +113,9 @@ public:
     /// Shown with its frame in place.
     bool WaitShown()
     {
-        QRect last;
-        return WaitFor(
-            [&]
-            {
-                const QRect now = Rect();
-                const bool settled = !now.isEmpty() && now == last;
-                last = now;
-                return settled && Framed();
-            },
-            kWaitMs);
+        return hltest::WaitUntilStill([&] { return Rect(); }, kWaitMs, 1, 50,
+                                      [&](const QRect& now) { return !now.isEmpty() && Framed(); })
+            .has_value();
     }
     void MoveBy(const QPoint& by)
     {

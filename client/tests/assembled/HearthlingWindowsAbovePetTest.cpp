@@ -31,28 +31,17 @@ const QPoint kUpdateButton(23 + 31, 262 + 10);
 class Desk
 {
 public:
-    Desk() : display_(XOpenDisplay(nullptr))
-    {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~Desk()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    Desk(const Desk&) = delete;
-    Desk& operator=(const Desk&) = delete;
-
     std::vector<Window> Stacking()
     {
-        XSync(display_, False);
-        const Atom list = XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False);
+        Display* display = tree_.XDisplay();
+        XSync(display, False);
+        const Atom list = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
         Atom type;
         int format;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::vector<Window> windows;
-        if (XGetWindowProperty(display_, DefaultRootWindow(display_), list, 0, 4096, False, XA_WINDOW, &type, &format,
+        if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type, &format,
                                &count, &after, &data) == Success &&
             data && format == 32)
         {
@@ -96,28 +85,20 @@ public:
         return outer;
     }
 
-    QRect Rect(Window window)
-    {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable)
-            return QRect();
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        return QRect(x, y, a.width, a.height);
-    }
+    QRect Rect(Window window) { return tree_.Rect(window); }
 
     /// The window with the keyboard focus as the window manager tells it (_NET_ACTIVE_WINDOW), 0 when none.
     Window Active()
     {
-        XSync(display_, False);
-        const Atom atom = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+        Display* display = tree_.XDisplay();
+        XSync(display, False);
+        const Atom atom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
         Atom type;
         int format;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         Window active = 0;
-        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom, 0, 1, False, XA_WINDOW, &type, &format,
+        if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1, False, XA_WINDOW, &type, &format,
                                &count, &after, &data) == Success &&
             data && count == 1)
             active = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
@@ -130,60 +111,37 @@ public:
     /// whole tree).
     std::optional<Window> Tooltip(pid_t pid)
     {
-        XSync(display_, False);
-        const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
-        const Atom tooltip = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-        std::optional<Window> found;
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count && !found; ++i)
+        Display* display = tree_.XDisplay();
+        const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+        const Atom tooltip = XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+        return tree_.Find(
+            [&](Window w, const XWindowAttributes&)
             {
-                XWindowAttributes a;
-                if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
-                    Pid(children[i]) != pid)
-                    continue;
+                if (tree_.Pid(w) != pid)
+                    return false;
                 Atom actual;
                 int format;
                 unsigned long n = 0, after = 0;
                 unsigned char* data = nullptr;
-                if (XGetWindowProperty(display_, children[i], type, 0, 8, False, XA_ATOM, &actual, &format, &n, &after,
-                                       &data) == Success &&
+                bool typed = false;
+                if (XGetWindowProperty(display, w, type, 0, 8, False, XA_ATOM, &actual, &format, &n, &after, &data) ==
+                        Success &&
                     data)
                 {
                     const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-                    for (unsigned long k = 0; k < n; ++k)
-                        if (atoms[k] == tooltip)
-                            found = children[i];
+                    typed = std::find(atoms, atoms + n, tooltip) != atoms + n;
                 }
                 if (data)
                     XFree(data);
-            }
-        if (children)
-            XFree(children);
-        return found;
+                return typed;
+            });
     }
 
     /// The process that owns the window (_NET_WM_PID), 0 when it does not say.
-    pid_t Pid(Window window)
-    {
-        const Atom atom = XInternAtom(display_, "_NET_WM_PID", False);
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        pid_t pid = 0;
-        if (XGetWindowProperty(display_, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                               &data) == Success &&
-            data && count == 1)
-            pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
-        if (data)
-            XFree(data);
-        return pid;
-    }
+    pid_t Pid(Window window) { return tree_.Pid(window); }
 
 private:
-    Display* display_;
+    hltest::XWindowTree tree_;
 };
 
 struct WindowCase
@@ -527,17 +485,7 @@ TEST_F(HearthlingTipPanelTest, AServerTipStandsAboveABottomPanelWithItsCloseCros
     const std::optional<Window> window = windows_.WaitForSize(241, 161, kPageWaitMs);
     ASSERT_TRUE(window.has_value()) << client.Log();
     // Where it stands once the slide has ended.
-    QRect last;
-    WaitFor(
-        [&]
-        {
-            const QRect now = desk_.Rect(*window);
-            const bool still = now == last;
-            last = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return still;
-        },
-        20000);
+    hltest::WaitUntilStill([&] { return desk_.Rect(*window); }, 20000, 1, 300);
     const QRect shown = desk_.Rect(*window);
     const QRect bar = desk_.Rect(*panel);
     const QRect screen(0, 0, 1920, 1080);

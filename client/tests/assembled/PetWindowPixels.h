@@ -1,10 +1,10 @@
 #pragma once
 // The pet window's own pixels as the test display shows them, for the assembled tests that look at the pet.
 // Include after the test framework: Xlib's macros (None, Bool) clash with names inside it.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testsupport/Wait.h"
+#include "testsupport/XWindowTree.h"
 
-#include "testsupport/X11WindowTitle.h"
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,30 +22,16 @@ namespace assembled
 class PetWindowPixels
 {
 public:
-    PetWindowPixels() : display_(XOpenDisplay(nullptr))
-    {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~PetWindowPixels()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
+    PetWindowPixels() : display_(tree_.XDisplay()) {}
     PetWindowPixels(const PetWindowPixels&) = delete;
     PetWindowPixels& operator=(const PetWindowPixels&) = delete;
 
-    /// Waits (bounded) for the viewable window titled "翻滚仔".
+    /// Waits (bounded) for the pet window.
     bool Find(int timeoutMs)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (display_ && std::chrono::steady_clock::now() < end)
-        {
-            XSync(display_, False);
-            if (Search(DefaultRootWindow(display_)))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        const std::optional<Window> pet = tree_.WaitForPetWindow(timeoutMs);
+        window_ = pet.value_or(0);
+        return pet.has_value();
     }
 
     /// Where the window's top-left corner is on the screen.
@@ -85,19 +71,16 @@ public:
     /// A frame once the window kept its size for a second (the client sizes its window after the first frame).
     std::optional<Frame> Settled(int timeoutMs)
     {
-        std::optional<Frame> last;
-        int same = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end)
+        const auto size = [this]
         {
-            std::optional<Frame> frame = Grab();
-            same = frame && last && frame->width == last->width && frame->height == last->height ? same + 1 : 0;
-            last = std::move(frame);
-            if (same >= 5)
-                return last;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return std::nullopt;
+            XWindowAttributes a;
+            return XGetWindowAttributes(display_, window_, &a) ? std::make_pair(a.width, a.height)
+                                                               : std::make_pair(0, 0);
+        };
+        const auto counts = [](const std::pair<int, int>& s) { return s.first > 0; };
+        if (!hltest::WaitUntilStill(size, timeoutMs, 5, 200, counts))
+            return std::nullopt;
+        return Grab();
     }
 
     /// Pixels of which a colour or alpha channel differs by more than a little between the two frames.
@@ -132,28 +115,7 @@ public:
     }
 
 private:
-    bool Search(Window window)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable &&
-            Title(window) == "翻滚仔")
-        {
-            window_ = window;
-            return true;
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        bool found = false;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count && !found; ++i)
-                found = Search(children[i]);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    std::string Title(Window window) { return X11WindowTitle(display_, window); }
-
+    hltest::XWindowTree tree_;
     Display* display_;
     Window window_ = 0;
 };

@@ -42,6 +42,8 @@ add_dependencies(assembled_client_tests Hearthling Plugin_QuorParticle hl_conten
 target_compile_definitions(assembled_client_tests PRIVATE
     HL_FTP_SERVER_SCRIPT="${CMAKE_SOURCE_DIR}/patchwarden/tests/ftp_server.py"
     HL_TRICKLE_FTP_SERVER_SCRIPT="${CMAKE_SOURCE_DIR}/patchwarden/tests/trickle_ftp_server.py")
+# The close-ups of the toys for the documentation (scripts/toy-pictures).
+hl_gtest_pictures(assembled_client_tests "HearthlingToyLooksTest.Pictures")
 # The growth tests play hundreds of games; on a slow two-core machine they need more than the default.
 hl_gtest_timeout(assembled_client_tests "DoNotMakeTheClientGrow" 900)
 # The soak runs its commands and idles about two minutes (longer with HL_SOAK_MINUTES, run by hand).

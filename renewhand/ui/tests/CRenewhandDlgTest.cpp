@@ -14,6 +14,7 @@
 #include "skin/CDialogImages.h"
 #include "skin/CPetBitmapButton.h"
 #include "skin/SkinStyle.h"
+#include "testsupport/Wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,14 +53,7 @@ protected:
     }
 
     /// Runs the event loop until done() or a minute has passed.
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        return done();
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return hltest::WaitRunningEvents(done, 60000); }
 
     /// A jump-link stand-in that offers the published installer as version 1.0.3.1.
     /// Without the digest the list has the fields the format names and nothing more.

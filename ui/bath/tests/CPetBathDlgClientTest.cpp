@@ -79,7 +79,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
     std::optional<QRect> pet;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (pet = FindPet(x)).has_value(); }, kWaitMs));
+    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = FindPet(x)).has_value(); }, kWaitMs));
 
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
     const std::optional<QRect> bar = x.WaitForWindow(kBarSize, kWaitMs);
@@ -101,8 +101,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     for (int rub = 0; rub < 3 && soaped < clean + kLatherGrowth; ++rub)
     {
         Rub(client, x, *pet);
-        uitest::ClientXDriver::WaitFor([&] { return (soaped = LatherPixels(x.Grab(*pet))) >= clean + kLatherGrowth; },
-                                       2000);
+        hltest::WaitFor([&] { return (soaped = LatherPixels(x.Grab(*pet))) >= clean + kLatherGrowth; }, 2000);
     }
     EXPECT_GE(soaped, clean + kLatherGrowth) << "the rubbing built no lather\n" << client.Log();
     if (const char* shot = std::getenv("HL_BATH_SCREENSHOT"))
@@ -115,7 +114,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     for (int rub = 0; rub < 3 && rinsed > rinsedLevel; ++rub)
     {
         Rub(client, x, *pet);
-        uitest::ClientXDriver::WaitFor([&] { return (rinsed = LatherPixels(x.Grab(*pet))) <= rinsedLevel; }, kRinseMs);
+        hltest::WaitFor([&] { return (rinsed = LatherPixels(x.Grab(*pet))) <= rinsedLevel; }, kRinseMs);
     }
     EXPECT_LE(rinsed, rinsedLevel) << "the shower rinsed nothing\n" << client.Log();
     std::cout << "foam pixels: " << clean << " before the bath, " << soaped << " after soaping, " << rinsed
@@ -123,8 +122,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     x.Click(bar->topLeft() + QPoint(155 + 16, 1 + 16));
     EXPECT_TRUE(client.WaitForLog("PROBE-WASH-FIN", kWaitMs)) << client.Log();
     EXPECT_EQ(client.CountInLog("PROBE-WASH-FIN"), 1) << "one click, one finish";
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs))
-        << "the bar stays after the exit";
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs)) << "the bar stays after the exit";
 
     // After the bath the pet plays again.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "testsupport/Wait.h"
 #include "ui/browser/IBrowserPane.h"
 
 #include <QApplication>
@@ -31,15 +32,7 @@ inline QApplication& App()
 /// Runs the event loop until done() holds or the time is up.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done())
-    {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return hltest::WaitRunningEvents(done, ms);
 }
 
 inline QString DistDir()

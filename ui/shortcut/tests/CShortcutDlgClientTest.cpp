@@ -15,14 +15,6 @@ constexpr int kWaitMs = 20000;
 const QSize kBarSize(131, 23);
 const QSize kLoginNoticeSize(331, 174);
 
-std::optional<QRect> FindPet(uitest::ClientXDriver& x)
-{
-    for (const QSize size : {QSize(400, 300), QSize(320, 240), QSize(240, 180)})
-        if (auto pet = x.FindWindow(size))
-            return pet;
-    return std::nullopt;
-}
-
 TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheClient)
 {
     AssembledClient client;
@@ -33,14 +25,14 @@ TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheC
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     std::optional<QRect> pet;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (pet = FindPet(x)).has_value(); }, kWaitMs));
+    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = x.FindPetWindow()).has_value(); }, kWaitMs));
 
     // The cursor comes to rest over the pet: the pet window gets a plain move.
     std::optional<QRect> bar;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor(
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
-            pet = FindPet(x);
+            pet = x.FindPetWindow();
             if (!pet)
                 return false;
             x.MoveTo(pet->center());
@@ -51,7 +43,7 @@ TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheC
         << "no shortcut bar\n"
         << client.Log();
     // The pet window took its place on the desktop by now (it starts at the corner).
-    pet = FindPet(x);
+    pet = x.FindPetWindow();
     ASSERT_TRUE(pet);
     EXPECT_LT(std::abs(bar->center().x() + 25 - pet->center().x()), 2)
         << "centred under the pet, 25 to the left: bar " << bar->x() << "," << bar->y() << " pet " << pet->x() << ","
@@ -68,7 +60,7 @@ TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheC
     EXPECT_FALSE(x.FindWindow(kBarSize)) << "the bar stays after its click";
     // The notice's cancel ends it; only one notice came for one click.
     x.Click(notice->topLeft() + QPoint(286 + 17, 6 + 9));
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kLoginNoticeSize); }, kWaitMs));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kLoginNoticeSize); }, kWaitMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_FALSE(x.FindWindow(kLoginNoticeSize)) << "a second notice: the click acted twice";
 

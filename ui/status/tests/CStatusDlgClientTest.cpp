@@ -54,7 +54,7 @@ std::optional<QImage> HoverCard(AssembledClient& client, uitest::ClientXDriver& 
                                 const std::function<bool(const QImage&)>& ready)
 {
     std::optional<QImage> shown;
-    uitest::ClientXDriver::WaitFor(
+    hltest::WaitFor(
         [&]
         {
             client.Post(kTrayMessage, kTrayIcon, WM_MOUSEHOVER);
@@ -111,7 +111,7 @@ TEST(CStatusDlgClientTest, TheTrayHoverShowsTheServersRecordAtTheCursor)
 
     // Hidden when the icon's hover ends, then a record with a status text fills the status rows.
     ASSERT_TRUE(client.Post(kTrayMessage, kTrayIcon, WM_MOUSELEAVE));
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kCardSize); }, kWaitMs));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kCardSize); }, kWaitMs));
     server.Server().PushDogs({Record("0123")});
     const auto full = HoverCard(client, x, [](const QImage& card) { return Ink(card, 4) > 0; });
     ASSERT_TRUE(full) << "the status rows stay blank\n" << client.Log();

@@ -1,6 +1,7 @@
 #include "ui/tray/CSystemTray.h"
 
 #include "app/menu/MenuCommandIds.h"
+#include "testsupport/Wait.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -20,18 +21,6 @@
 // menu opens on a right click made through the X server, and the chosen command reaches the client.
 namespace
 {
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done())
-    {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 bool RunTool(const QString& program, const QStringList& args)
 {
@@ -67,7 +56,7 @@ protected:
                                    "--transparent", "false", "--tint", "0x404040", "--SetDockType", "true"});
             ASSERT_TRUE(host_.waitForStarted(5000));
         }
-        ASSERT_TRUE(WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+        ASSERT_TRUE(hltest::WaitRunningEvents([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
     }
     void TearDown() override
     {
@@ -103,9 +92,9 @@ TEST_F(CSystemTrayHostTest, IconDocksItsMenuOpensAndTheCommandReachesTheClient)
     CSystemTray tray(h, menus);
     EXPECT_EQ(tray.Create("翻滚仔", 2092, false), 1);
     EXPECT_FALSE(tray.Model().Hidden());
-    ASSERT_TRUE(WaitFor([&] { return tray.Icon().geometry().width() > 0; }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return tray.Icon().geometry().width() > 0; }, 10000));
     tray.SetTooltipText("离线");
-    WaitFor([] { return false; }, 300);
+    hltest::WaitRunningEvents([] { return false; }, 300);
     Screenshot("tray-icon.png");
 
     // A real right click on the docked icon; the menu opens at the cursor. The test picks "免费注册".
@@ -131,7 +120,7 @@ TEST_F(CSystemTrayHostTest, IconDocksItsMenuOpensAndTheCommandReachesTheClient)
     ASSERT_NE(iconWindow, nullptr);
     RunTool("xdotool", {"mousemove", "--window", QString::number(iconWindow->winId()), "11", "11", "click", "3"});
     const QPoint c = QCursor::pos();
-    ASSERT_TRUE(WaitFor([&] { return !commands.empty(); }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !commands.empty(); }, 10000));
     EXPECT_EQ(firstItem, "登录");
     EXPECT_EQ(commands, (std::vector<unsigned>{MenuCmd::Register}));
     // Opened at the cursor: a corner of the menu is at the click point (it opens upwards at the screen's foot).
@@ -152,26 +141,26 @@ TEST_F(CSystemTrayHostTest, CursorRestingOnTheIconSendsOneHoverNoticeAndLeavingI
     };
     CSystemTray tray(h, menus);
     ASSERT_EQ(tray.Create("翻滚仔", 2092, false), 1);
-    ASSERT_TRUE(WaitFor([&] { return !tray.IconRect().isEmpty(); }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !tray.IconRect().isEmpty(); }, 10000));
     EXPECT_TRUE(tray.WatchingHover()) << "the cursor is watched while the icon is shown";
     QRect icon = tray.IconRect();
 
     // The real pointer comes to rest on the icon: one hover notice, however long it rests. On a busy machine the
     // tray host may still be laying its icons out: the pointer goes to where the icon is now.
-    const bool hovered = WaitFor(
+    const bool hovered = hltest::WaitRunningEvents(
         [&]
         {
             icon = tray.IconRect();
             RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y())});
-            return WaitFor([&] { return !notices.empty(); }, 1000);
+            return hltest::WaitRunningEvents([&] { return !notices.empty(); }, 1000);
         },
         15000);
     ASSERT_TRUE(hovered) << "no hover notice";
-    WaitFor([] { return false; }, 3 * CSystemTray::kHoverPollMs);
+    hltest::WaitRunningEvents([] { return false; }, 3 * CSystemTray::kHoverPollMs);
     EXPECT_EQ(notices, (std::vector<LPARAM>{WM_MOUSEHOVER}));
 
     RunTool("xdotool", {"mousemove", QString::number(icon.x() - 200), QString::number(icon.y() - 200)});
-    ASSERT_TRUE(WaitFor([&] { return notices.size() == 2; }, 15000)) << "no leave notice";
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return notices.size() == 2; }, 15000)) << "no leave notice";
     EXPECT_EQ(notices.back(), WM_MOUSELEAVE);
 }
 
@@ -182,17 +171,17 @@ TEST_F(CSystemTrayHostTest, IconComesBackWhenTheTrayHostRestarts)
         GTEST_SKIP() << "the tray host belongs to another test";
     CSystemTray tray(CSystemTray::Host{}, menus);
     ASSERT_EQ(tray.Create("翻滚仔", 2091, false), 1);
-    ASSERT_TRUE(WaitFor([&] { return tray.Icon().geometry().width() > 0; }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return tray.Icon().geometry().width() > 0; }, 10000));
     host_.terminate();
     host_.waitForFinished(3000);
-    ASSERT_TRUE(WaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
     tray.CheckTrayHost();
     EXPECT_TRUE(tray.Model().Pending());
     tray.SetIconFromResource(2095); // kept while no host runs
 
     host_.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32"});
     ASSERT_TRUE(host_.waitForStarted(5000));
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(hltest::WaitRunningEvents(
         [&]
         {
             tray.CheckTrayHost();

@@ -77,8 +77,10 @@ new_window() { popup_windows | grep -vxF "$before" | tail -1; }
 menu_shown() { [ -n "$(new_window)" ]; }
 menu_gone() { [ -z "$(new_window)" ]; }
 
-# Right click on the pet. It moves, so a point on its body is looked up just before each try.
+# Right click on the pet. It moves, so a point on its body is looked up just before each try; a click that the
+# pet has walked away from meanwhile misses it, and that may happen once.
 menu=""
+missed=()
 for attempt in 1 2 3 4 5 6 7 8; do
     # The client's other windows (the shortcut bar comes up under the pet as the cursor moves over it) are
     # not the pet's body: they are painted over with the desktop's colour before the body is looked for.
@@ -101,11 +103,14 @@ for attempt in 1 2 3 4 5 6 7 8; do
     wait_for 10 menu_shown
     menu=$(new_window)
     [ -n "$menu" ] && break
+    missed+=("$cx,$cy")
     xdotool key Escape # the desktop's menu: the pet had moved away
     sleep 0.2
 done
-[ -n "$menu" ] || { tail -20 "$work/client.log"; fail "no pet menu after 8 tries"; }
-echo "pet menu after $attempt tries, clicked at $cx,$cy"
+[ -n "$menu" ] || { tail -20 "$work/client.log"; fail "no pet menu after 8 tries; clicks on the pet at ${missed[*]:-} missed"; }
+echo "pet menu after $attempt tries, clicked at $cx,$cy; ${#missed[@]} clicks missed${missed[*]:+ (at ${missed[*]})}"
+[ "${#missed[@]}" -le 1 ] ||
+    fail "the pet menu did not open on ${#missed[@]} of $attempt right clicks on the pet (missed at ${missed[*]})"
 # The menu is mapped before the toolkit has given it its final size and place: on a loaded machine its
 # first geometry can be read before that.
 menu_at_cursor() {

@@ -1,0 +1,94 @@
+#pragma once
+// The windows of the test's X display as a test looks for them: a walk over the whole window tree (window
+// managers put the programs' windows into frames of their own), the pet window found by its class, and what a
+// window's properties, place and pixels say. Include after the test framework: Xlib's macros (None, Bool,
+// Status) clash with names inside it.
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <X11/Xlib.h>
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hltest
+{
+/// One connection to the test's display (DISPLAY) and the windows on it. Windows come and go while the tree is
+/// walked: the errors about vanished windows are ignored, and such a window is simply not found.
+class XWindowTree
+{
+public:
+    /// Decides on one window during a walk; the attributes are the window's own.
+    using Match = std::function<bool(Window, const XWindowAttributes&)>;
+    /// In which order the children of a window are walked: as the server lists them (bottom first) or the
+    /// topmost first.
+    enum class Order
+    {
+        BottomFirst,
+        TopmostFirst
+    };
+
+    XWindowTree();
+    ~XWindowTree();
+    XWindowTree(const XWindowTree&) = delete;
+    XWindowTree& operator=(const XWindowTree&) = delete;
+
+    bool Ready() const { return display_ != nullptr; }
+    Display* XDisplay() const { return display_; }
+    Window Root() const;
+
+    /// The first viewable window, depth first from the root, that matches.
+    std::optional<Window> Find(const Match& match, Order order = Order::BottomFirst);
+    /// Every viewable window that matches, depth first from the root, bottom first.
+    std::vector<Window> FindAll(const Match& match);
+    /// Find, repeated until a window matches; none when none did within the time.
+    std::optional<Window> WaitFor(const Match& match, int timeoutMs, Order order = Order::BottomFirst);
+    /// Every window below the root (viewable or not) with its attributes, depth first, until `visit` returns
+    /// true; that window then.
+    std::optional<Window> Walk(const Match& visit, Order order = Order::BottomFirst);
+
+    /// The client's pet window: the viewable window of the pet window's class.
+    std::optional<Window> PetWindow() { return FindClass(PetClass()); }
+    std::optional<Window> WaitForPetWindow(int timeoutMs) { return WaitForClass(PetClass(), timeoutMs); }
+    static const char* PetClass();
+
+    std::optional<Window> FindClass(const std::string& name) { return Find(HasClass(name)); }
+    std::optional<Window> WaitForClass(const std::string& name, int timeoutMs)
+    {
+        return WaitFor(HasClass(name), timeoutMs);
+    }
+    std::optional<Window> WaitForTitle(const std::string& title, int timeoutMs)
+    {
+        return WaitFor([this, title](Window w, const XWindowAttributes&) { return Title(w) == title; }, timeoutMs);
+    }
+
+    /// The title as the window manager shows it (_NET_WM_NAME, else WM_NAME); empty when there is none.
+    std::string Title(Window window) const;
+    /// The class (res_class) and instance (res_name) of WM_CLASS; empty when the window has none.
+    std::string Class(Window window) const;
+    std::string Instance(Window window) const;
+    /// The process that owns the window (_NET_WM_PID), 0 when it does not say.
+    pid_t Pid(Window window) const;
+    bool Viewable(Window window) const;
+    /// Where the window's top-left corner is on the screen.
+    QPoint RootPosition(Window window) const;
+    /// The window on the screen; empty while it is not viewable.
+    QRect Rect(Window window) const;
+    /// The window's own pixels (what it holds, whatever covers it); alpha from a 32-bit window, opaque otherwise.
+    QImage Grab(Window window) const;
+
+private:
+    Match HasClass(const std::string& name)
+    {
+        return [this, name](Window w, const XWindowAttributes&) { return Class(w) == name; };
+    }
+    std::optional<Window> WalkFrom(Window window, const Match& visit, Order order);
+
+    Display* display_ = nullptr;
+};
+} // namespace hltest
