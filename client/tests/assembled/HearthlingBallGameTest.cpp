@@ -199,7 +199,7 @@ TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
     std::optional<QRect> pet = x.WaitForWindow(kToyWindow, kWaitMs);
     ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
     std::optional<QPoint> ball;
-    ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
+    ASSERT_TRUE(hltest::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
         << "the ball is not waiting to be thrown\n"
         << client.Log();
     // Taken and flung away: the pet chases it and the game comes to its end.

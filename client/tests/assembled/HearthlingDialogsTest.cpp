@@ -287,7 +287,7 @@ TEST_F(HearthlingDialogsTest, AStartWithASavedAccountMapsTheLoginDialogOnlyWhenT
         if (refused)
         {
             // On a busy machine the first answer may not come in time and the login is tried again.
-            EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return maps.Mapped(client.Pid(), kLoginSize); }, 90000))
+            EXPECT_TRUE(hltest::WaitFor([&] { return maps.Mapped(client.Pid(), kLoginSize); }, 90000))
                 << "the refused account left no login dialog\n"
                 << client.Log();
             client.Signal(SIGTERM);

@@ -1,10 +1,14 @@
 // The start as the user's shortcut makes it: Patchwarden of the copied install root, its splash, the content server
 // and the real client on screen.
+//
+// GoogleTest before Xlib, whose macros (None) would break it.
+#include <gtest/gtest.h>
+
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/TempFolder.h"
-
-#include <gtest/gtest.h>
+#include "testsupport/Wait.h"
+#include "testsupport/XWindowTree.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,37 +40,24 @@ std::string Command(const std::string& line)
     return out;
 }
 
-std::vector<std::string> Words(const std::string& text)
+/// The test display's windows, one connection for the whole test.
+hltest::XWindowTree& Windows()
 {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
+    static hltest::XWindowTree tree;
+    return tree;
 }
 
-template <class F> bool WaitFor(F condition, int seconds)
+/// Whether a window of this title is shown.
+bool Shown(const std::string& title)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return Windows().WaitForTitle(title, 0).has_value();
 }
 
 /// The visible windows titled "翻滚仔" that are not the pet's (the splash).
-std::vector<std::string> SplashWindows()
+std::vector<Window> SplashWindows()
 {
-    std::vector<std::string> splash;
-    const std::vector<std::string> pet =
-        Words(Command("xdotool search --onlyvisible --class '^TumblekinOgreD3D9Wnd$' 2>/dev/null"));
-    for (const std::string& id : Words(Command("xdotool search --onlyvisible --name '^翻滚仔$' 2>/dev/null")))
-        if (std::find(pet.begin(), pet.end(), id) == pet.end())
-            splash.push_back(id);
-    return splash;
+    return Windows().FindAll([](Window w, const XWindowAttributes&)
+                             { return Windows().Title(w) == "翻滚仔" && Windows().Class(w) != Windows().PetClass(); });
 }
 
 /// Starts the copy's Patchwarden as the user's shortcut does, its output (and the client's) into log; the process
@@ -112,7 +103,7 @@ std::string ReadFile(const std::filesystem::path& path)
 
 bool PetOnScreen()
 {
-    return !Words(Command("xdotool search --onlyvisible --class '^TumblekinOgreD3D9Wnd$' 2>/dev/null")).empty();
+    return Windows().PetWindow().has_value();
 }
 
 bool Alive(pid_t pid)
@@ -158,11 +149,10 @@ TEST(HearthlingLaunchTest, EnterOnTheUpdateWindowPastASlowServerBringsThePetOnTh
     const std::string log = (client.WorkDir() / "launch.log").string();
     const GroupEnd groupEnd{StartPatchwarden(client, log, pidFile, "SETTING:" + settings + " NOCONNECT:1")};
 
-    ASSERT_TRUE(WaitFor(
-        [] { return !Words(Command("xdotool search --onlyvisible --name '^翻滚仔登录$' 2>/dev/null")).empty(); }, 30))
-        << "no update window\n"
-        << Command("cat '" + log + "'");
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(client.Root() / "Content/zz_changed.bin.part"); }, 30))
+    ASSERT_TRUE(hltest::WaitFor([] { return Shown("翻滚仔登录"); }, 30000)) << "no update window\n"
+                                                                            << Command("cat '" + log + "'");
+    ASSERT_TRUE(
+        hltest::WaitFor([&] { return std::filesystem::exists(client.Root() / "Content/zz_changed.bin.part"); }, 30000))
         << "the download did not begin";
     EXPECT_FALSE(std::filesystem::exists(pidFile)) << "the client started before the update was ended";
     const auto click = std::chrono::steady_clock::now();
@@ -170,13 +160,13 @@ TEST(HearthlingLaunchTest, EnterOnTheUpdateWindowPastASlowServerBringsThePetOnTh
     Command("xdotool mousemove 1 1 key Return");
 
     pid_t pid = 0;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
             std::ifstream in(pidFile);
             return static_cast<bool>(in >> pid);
         },
-        10))
+        10000))
         << "Enter did not start the client\n"
         << Command("cat '" + log + "'");
     EXPECT_LT(std::chrono::steady_clock::now() - click, std::chrono::seconds(5));
@@ -195,14 +185,14 @@ TEST(HearthlingLaunchTest, EnterOnTheUpdateWindowPastASlowServerBringsThePetOnTh
     EXPECT_EQ(got, expected);
 
     // The pet is on screen, the splash gone.
-    EXPECT_TRUE(WaitFor(PetOnScreen, 60)) << "no pet window";
+    EXPECT_TRUE(hltest::WaitFor(PetOnScreen, 60000)) << "no pet window";
     // The splash goes once Patchwarden has read the pet's "opened".
-    EXPECT_TRUE(WaitFor([] { return SplashWindows().empty(); }, 15));
+    EXPECT_TRUE(hltest::WaitFor([] { return SplashWindows().empty(); }, 15000));
     EXPECT_EQ(ReadFile(client.Root() / "Content/zz_changed.bin"), "old");
 
     // Asked to close, the client saves its settings where the environment's switch said.
-    EXPECT_TRUE(WaitFor([&] { return client.Close(); }, 10));
-    EXPECT_TRUE(WaitFor([&] { return !Alive(pid); }, 30));
+    EXPECT_TRUE(hltest::WaitFor([&] { return client.Close(); }, 10000));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !Alive(pid); }, 30000));
     if (Alive(pid))
         ::kill(pid, SIGKILL);
     EXPECT_TRUE(std::filesystem::exists(settings)) << Command("cat '" + log + "'");
@@ -219,8 +209,6 @@ protected:
     {
         if (!client_.Usable())
             GTEST_SKIP() << client_.SkipReason();
-        if (Command("command -v xdotool").empty())
-            GTEST_SKIP() << "needs xdotool";
         mesh_ = ReadFile(client_.Root() / "Content/model/dog_hsq.mesh");
         ASSERT_FALSE(mesh_.empty());
         std::filesystem::create_directories(server_ / "content/model");
@@ -250,12 +238,14 @@ TEST_F(HearthlingMissingContentTest, AMissingModelFileIsFetchedAndThePetComes)
     client_.WriteFile("UpdateServer.txt",
                       "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
     const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(client_.Root() / "Content/model/dog_hsq.mesh") == mesh_; }, 150))
+    EXPECT_TRUE(
+        hltest::WaitFor([&] { return ReadFile(client_.Root() / "Content/model/dog_hsq.mesh") == mesh_; }, 150000))
         << "the mesh did not come back\n"
         << Log();
     // The pet's first frame says "opened", which ends Patchwarden's splash: the pet is on screen with its mesh.
-    EXPECT_TRUE(WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150)) << "no pet\n" << Log();
-    EXPECT_TRUE(Words(Command("xdotool search --onlyvisible --name '^翻滚仔无法启动$' 2>/dev/null")).empty()) << Log();
+    EXPECT_TRUE(hltest::WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150000)) << "no pet\n"
+                                                                                                  << Log();
+    EXPECT_FALSE(Shown("翻滚仔无法启动")) << Log();
     EXPECT_NE(Log().find("dog_hsq.mesh has arrived"), std::string::npos) << Log();
 }
 
@@ -268,18 +258,10 @@ TEST_F(HearthlingMissingContentTest, WithTheServerDownTheBoxNamesTheFileUncovere
                                std::filesystem::copy_options::overwrite_existing);
     client_.WriteFile("UpdateServer.txt", "test,127.0.0.1,1,up,/Content,content,127.0.0.1,1\n");
     const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
-    std::vector<std::string> box;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return !(box = Words(Command("xdotool search --onlyvisible --name '^翻滚仔无法启动$' 2>/dev/null")))
-                        .empty();
-        },
-        150))
-        << "no box\n"
-        << Log();
+    ASSERT_TRUE(hltest::WaitFor([] { return Shown("翻滚仔无法启动"); }, 150000)) << "no box\n" << Log();
     EXPECT_NE(Log().find("Content/model/dog_hsq.mesh"), std::string::npos) << Log();
     EXPECT_NE(Log().find("检查网络连接"), std::string::npos) << Log();
-    EXPECT_TRUE(WaitFor([] { return SplashWindows().empty(); }, 15)) << "the splash covers the box";
+    EXPECT_TRUE(hltest::WaitFor([] { return SplashWindows().empty(); }, 15000)) << "the splash covers the box";
     EXPECT_FALSE(PetOnScreen());
     EXPECT_TRUE(client_.CloseWindowTitled("翻滚仔无法启动"));
 }

@@ -206,7 +206,7 @@ TEST(HearthlingShopTest, TheHatTriedOnComesOffWithWhatTheHeadWears)
 
     int red = 0;
     ASSERT_TRUE(client.PostUrl(tryOn));
-    uitest::ClientXDriver::WaitFor(
+    hltest::WaitFor(
         [&]
         {
             if (const std::optional<Frame> now = pixels.Grab())
@@ -216,7 +216,7 @@ TEST(HearthlingShopTest, TheHatTriedOnComesOffWithWhatTheHeadWears)
         10000);
     ASSERT_GT(red, 40) << "no hat on the head";
     ASSERT_TRUE(client.PostUrl(takeOff));
-    uitest::ClientXDriver::WaitFor(
+    hltest::WaitFor(
         [&]
         {
             if (const std::optional<Frame> now = pixels.Grab())

@@ -133,7 +133,7 @@ TEST(HearthlingToyRulesTest, TheDragonflysConsoleStaysClosedAfterStopPlaying)
     ASSERT_TRUE(console) << "no toy console for the flight\n" << client.Log();
     // "不玩了" (its button 62 by 21 at 137,108): the console goes, and the dragonfly lands.
     x.Click(console->topLeft() + QPoint(137 + 31, 108 + 10));
-    EXPECT_TRUE(uitest::ClientXDriver::WaitFor([&] { return !x.FindWindow(kConsoleSize); }, kWaitMs))
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kConsoleSize); }, kWaitMs))
         << "the console stays after 不玩了";
     ASSERT_TRUE(client.WaitForLog("toy rules: dragonfly landed", kWaitMs)) << client.Log();
     // Frames after the landing: the console does not come back.

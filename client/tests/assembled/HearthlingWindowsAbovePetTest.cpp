@@ -72,7 +72,8 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         QRect outer = inner;
-        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+        Display* display = tree_.XDisplay();
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
                                XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
             data && count == 4)
         {
