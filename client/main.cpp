@@ -1,3 +1,4 @@
+#include "app/entry/CrashBox.h"
 #include "app/entry/EntryPoint.h"
 #include "app/frame/CDisplayLossWatch.h"
 #include "app/window/CPetFramePresenter.h"
@@ -62,5 +63,11 @@ int main(int argc, char** argv)
         hl::Services::install(services);
     }
     std::setlocale(LC_NUMERIC, "C");
+    // Started by a client that a fatal signal ended: only the box that tells the user.
+    if (CrashBox::Requested(args))
+    {
+        CrashBox::Show();
+        return 0;
+    }
     return HearthlingMain(program, args, RunApplication);
 }
