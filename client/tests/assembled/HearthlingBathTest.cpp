@@ -340,19 +340,26 @@ TEST_F(HearthlingShowerTest, OnePassJustAboveTheBackRinsesTheLatherAndTheWaterSh
     const assembled::Box pet = assembled::Outline(standing);
     ASSERT_GT(pet.Width(), 40) << "no pet in the window";
 
-    // On the pet only: the shower head, which stays where the pointer leaves it, is no lather. What a frame of the
-    // pet at rest counts (its edges move by a pixel) is no lather either.
+    const int from = pet.left + pet.Width() * 30 / 100, to = pet.left + pet.Width() * 70 / 100;
+    // On the back only, in the band the rubs lather: the shower head, which stays where the pointer leaves it, is
+    // no lather, nor are the pet's white parts that a leg moved by a pixel. What a frame of the pet at rest counts
+    // there is no lather either.
     const auto onThePet = [&](const Frame& frame)
     {
-        const assembled::LatherCount count = assembled::CountLather(frame, standing);
-        return count.pixels - count.outside;
+        int count = 0;
+        for (int xAt = std::max(0, from - 12); xAt <= std::min(frame.width - 1, to + 12); ++xAt)
+        {
+            const int top = assembled::TopOfColumn(standing, xAt);
+            for (int y = std::max(0, top - 12); top >= 0 && y <= std::min(frame.height - 1, top + 30); ++y)
+                count += assembled::IsLather(frame, standing, static_cast<size_t>(y) * frame.width + xAt) ? 1 : 0;
+        }
+        return count;
     };
     const int noise = onThePet(Grab());
 
     const std::optional<QRect> bar = StartBath();
     Press(bar, kCleanserCaption);
     // Lather along the back, just under its top edge.
-    const int from = pet.left + pet.Width() * 30 / 100, to = pet.left + pet.Width() * 70 / 100;
     for (int xAt = from; xAt <= to; xAt += (to - from) / 4)
     {
         const int top = assembled::TopOfColumn(standing, xAt);
@@ -393,6 +400,8 @@ TEST_F(HearthlingShowerTest, OnePassJustAboveTheBackRinsesTheLatherAndTheWaterSh
     const Frame rinsed = Grab();
     Save(rinsed, "back-rinsed");
     const int left = onThePet(rinsed);
+    std::cout << "water pixels over grey " << onGrey << ", over dark " << onDark << "; lather on the back "
+              << lathered - noise << ", left after one pass " << left - noise << std::endl;
     EXPECT_LE(left - noise, (lathered - noise) / 5)
         << "one pass of the shower left " << left - noise << " of " << lathered - noise << " lather pixels";
     Press(bar, kExitCaption);
