@@ -313,7 +313,7 @@ void ParticleEffectManager::ResetEffect(int kind)
         Node(bowl.node)->setVisible(false);
         (kind == kCareDrinking ? drinking_ : eating_) = false;
         (kind == kCareDrinking ? waterDrunk_ : foodEaten_) = 0.f;
-        }
+    }
     else if (kind == kCareBath)
     {
         Node("Bath_Node")->setVisible(false);
@@ -386,6 +386,8 @@ void ParticleEffectManager::StopCustomEffect()
 bool ParticleEffectManager::frameRenderingQueued(const Ogre::FrameEvent& event)
 {
     UpdateBathDialog();
+    if (links_.bathTakesTheWindow)
+        links_.bathTakesTheWindow(bathing_);
     excretion_.UpdateExcretion();
     excretion_.AnimateExcrementDrop();
     excretion_.AimUrination();

@@ -1,3 +1,4 @@
+#include "app/entry/CrashBox.h"
 #include "app/entry/EntryPoint.h"
 #include "app/frame/CDisplayLossWatch.h"
 #include "app/window/CPetFramePresenter.h"
@@ -67,6 +68,12 @@ int main(int argc, char** argv)
         hl::Services::install(services);
     }
     std::setlocale(LC_NUMERIC, "C");
+    // Started by a client that a fatal signal ended: only the box that tells the user.
+    if (CrashBox::Requested(args))
+    {
+        CrashBox::Show();
+        return 0;
+    }
     const int result = HearthlingMain(program, args, RunApplication);
     if (result == kStartAgainStatus)
     {

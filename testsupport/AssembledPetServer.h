@@ -23,8 +23,8 @@ public:
     /// What the client passes as PASSWORD (and the server keeps): the login digest of the account.
     const std::string& Digest() const { return account_.digest; }
 
-    /// Waits until a client logged in and registered for pushes. On a busy machine the client's first automatic
-    /// login may go unanswered; it tries again after 3, 6, 12 and 24 s, so the wait covers those tries.
+    /// Waits until a client logged in and registered for pushes. The server answers from its construction on, so
+    /// a client started after it logs in at its first try; the bound is for a start on a busy machine.
     bool WaitForLogin(int timeoutMs = 90000) const;
 
 private:

@@ -68,13 +68,6 @@ CLoginDlg::CLoginDlg(LoginDlgContext context, QWidget* parent) : CSkinDialog(par
 
     outcomePoll_.setInterval(kOutcomePollMs);
     connect(&outcomePoll_, &QTimer::timeout, this, [this] { TakeOutcome(); });
-    retry_.setSingleShot(true);
-    connect(&retry_, &QTimer::timeout, this,
-            [this]
-            {
-                if (isVisible())
-                    StartLogin(true);
-            });
     // The keyboard hook of the user-interface thread: Tab and Enter in any window of the client reach the dialog.
     qApp->installEventFilter(this);
 
@@ -157,6 +150,7 @@ void CLoginDlg::TellRefused(int result)
     keyboardActive_ = false;
     context_.system->PostLoginFailed();
     const char* text = ResultText(result);
+    LogFailure(text ? text : kUnknownErrorText);
     Tell("", text ? text : kUnknownErrorText, CMessageDlg::kOkOnly);
     keyboardActive_ = true;
 }
@@ -373,13 +367,6 @@ bool CLoginDlg::Outdated()
 
 void CLoginDlg::StartLogin(bool automatic)
 {
-    // A login of the user's own ends the dialog's retries: from here on its failures are told.
-    if (!automatic)
-    {
-        retry_.stop();
-        retryMs_ = 0;
-    }
-    automatic_ = automatic;
     if (Outdated())
         return;
     // A session that is there or under way needs no login. An account logged in elsewhere has none left here:
@@ -460,10 +447,10 @@ void CLoginDlg::Apply(const LoginOutcome& outcome, const std::string& user)
 {
     if (outcome.kind == LoginOutcome::Kind::Skipped)
         return;
-    if (RetryLater(outcome))
-        return;
+    // A failed login, automatic or the user's own, is told at once; the dialog stays up for the next try.
     if (outcome.kind == LoginOutcome::Kind::ConnectFailed)
     {
+        LogFailure(kConnectTimeoutText);
         Tell("", kConnectTimeoutText, CMessageDlg::kOkOnly);
         return;
     }
@@ -474,32 +461,12 @@ void CLoginDlg::Apply(const LoginOutcome& outcome, const std::string& user)
     // the session a user id is a success.
     if (outcome.result > 0 && outcome.loggedIn)
     {
-        retryMs_ = 0;
         KeepAccount(user);
         hide();
         lastClickTime_ = -1;
         return;
     }
     TellRefused(outcome.result);
-}
-
-bool CLoginDlg::RetryLater(const LoginOutcome& outcome)
-{
-    // A start-up on a busy machine, or a server that is away a moment, must not leave the user logged out
-    // until the next start: the dialog's own login tries again, with growing pauses, while it is up. What the
-    // server answered (a refusal) and the user's own logins are told as always.
-    const bool unreachable = outcome.kind == LoginOutcome::Kind::ConnectFailed ||
-                             (outcome.kind == LoginOutcome::Kind::Answered && outcome.result == kUnanswered);
-    if (!automatic_ || !unreachable || !isVisible())
-        return false;
-    retryMs_ = retryMs_ == 0 ? kFirstRetryMs : std::min(2 * retryMs_, kLastRetryMs);
-    context_.bus->Post(
-        Msg::ConsoleLine, "%s%s",
-        ("automatic login: the pet server did not answer; trying again in " + std::to_string(retryMs_ / 1000) + " s")
-            .c_str(),
-        "light red");
-    retry_.start(retryMs_);
-    return true;
 }
 
 void CLoginDlg::KeepAccount(const std::string& user)
@@ -513,6 +480,11 @@ void CLoginDlg::KeepAccount(const std::string& user)
     settings.currentAccount.name = user;
     if (settings.SaveConfigFile(std::string()) != 0)
         context_.bus->Post(Msg::ConsoleLine, "%s%s", ("cannot save " + settings.configPath).c_str(), "light red");
+}
+
+void CLoginDlg::LogFailure(const std::string& text)
+{
+    context_.bus->Post(Msg::ConsoleLine, "%s%s", ("login failed: " + text).c_str(), "light red");
 }
 
 int CLoginDlg::Tell(const std::string& title, const std::string& text, int mode)

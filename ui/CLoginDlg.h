@@ -55,12 +55,6 @@ public:
     static constexpr std::int64_t kDebounceMs = 200;
     /// How often the window looks for the worker's outcome.
     static constexpr int kOutcomePollMs = 20;
-    /// An automatic login that found no server, or got no answer, is tried again after this long, then after
-    /// twice as long each time, up to the last bound.
-    static constexpr int kFirstRetryMs = 3000;
-    static constexpr int kLastRetryMs = 60000;
-    /// The network library's answer to a login that got no answer in time.
-    static constexpr int kUnanswered = -100;
 
     explicit CLoginDlg(LoginDlgContext context, QWidget* parent = nullptr);
     ~CLoginDlg() override;
@@ -92,8 +86,6 @@ public:
     bool IsKeyboardActive() const { return keyboardActive_; }
     /// A login was started (or is due to start at a showing) and its outcome is not applied yet.
     bool IsLoginPending() const { return autoLoginDue_ || outcomePoll_.isActive(); }
-    /// An automatic login that failed for want of the server waits to be tried again.
-    bool IsRetryDue() const { return retry_.isActive(); }
 
     /// The text shown for a login result that failed, or null for one that has none.
     static const char* ResultText(int result);
@@ -121,16 +113,16 @@ private:
     bool FillFromSettings();
     /// Brings the window up after the unseen start's login, without a login of its own showing.
     void RevealAfterUnseenStart();
-    /// `automatic`: started by the dialog itself (the auto-login of its showing, or its retry), not the user.
+    /// `automatic`: started by the dialog itself (the auto-login of its showing), not the user.
     void StartLogin(bool automatic = false);
-    /// After an automatic login that found no server or got no answer: true when another try is due (no box).
-    bool RetryLater(const LoginOutcome& outcome);
     /// The update check and its notice; true when the client must close instead of logging in.
     bool Outdated();
     void TakeOutcome();
     void Apply(const LoginOutcome& outcome, const std::string& user);
     void KeepAccount(const std::string& user);
     int Tell(const std::string& title, const std::string& text, int mode);
+    /// The failure's text on the debug console too, where it stays after the box is closed.
+    void LogFailure(const std::string& text);
 
     LoginDlgContext context_;
     QPixmap background_;
@@ -141,10 +133,7 @@ private:
     bool keyboardActive_ = true;
     bool passwordTyped_ = true;
     bool autoLoginDue_ = false;
-    bool automatic_ = false;
     bool unseenStart_ = false;
     bool revealing_ = false;
-    int retryMs_ = 0;
     QTimer outcomePoll_;
-    QTimer retry_;
 };

@@ -1,5 +1,6 @@
 #include "app/entry/CrashReport.h"
 
+#include "app/entry/CrashBox.h"
 #include "app/entry/CrashEnvironment.h"
 #include "app/entry/CrashReportWriter.h"
 #include "app/entry/CrashText.h"
@@ -113,8 +114,7 @@ int WriteCrashReport(const std::string& folder, const std::string& what, const c
     event.failure = what.c_str();
     if (!CrashReportWriter::Write(event) || DebuggerAttached())
         return 0;
-    hl::Services::current().messageBox->show("您的程序遇到错误，请联系技术人员", "错误",
-                                             hl::MB_TASKMODAL | hl::MB_ICONERROR);
+    CrashBox::Show();
     return 1;
 }
 

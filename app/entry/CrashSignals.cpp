@@ -1,5 +1,6 @@
 #include "app/entry/CrashSignals.h"
 
+#include "app/entry/CrashBox.h"
 #include "app/entry/CrashEnvironment.h"
 #include "app/entry/CrashReport.h"
 #include "app/entry/CrashReportWriter.h"
@@ -20,6 +21,8 @@ const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 /// Room to run the handler when the fault was a stack overflow.
 alignas(16) char g_alternateStack[64 * 1024];
+/// The program that shows the crash box; empty: none.
+char g_boxProgram[PATH_MAX];
 
 const char* SignalName(int signal)
 {
@@ -83,6 +86,24 @@ void StartUpload(const char* installRoot, const char* copyName)
     {
         if (::chdir(installRoot) == 0)
             ::execve(program, argv, environ);
+        ::_exit(127);
+    }
+}
+
+/// The box in a process of its own, which keeps nothing of this one open but the console: a lock or a socket of the
+/// failed client held on by the box would keep the next start from running.
+void StartBox()
+{
+    if (!g_boxProgram[0])
+        return;
+    char argument[32];
+    CopyText(argument, sizeof argument, CrashBox::kArgument);
+    char* argv[] = {g_boxProgram, argument, nullptr};
+    const pid_t child = ::_Fork();
+    if (child == 0)
+    {
+        ::close_range(3, ~0U, 0);
+        ::execve(g_boxProgram, argv, environ);
         ::_exit(127);
     }
 }
@@ -162,9 +183,11 @@ void OnTerminate()
 }
 } // namespace
 
-void CrashSignals::Install(const std::string& folder, const char* where)
+void CrashSignals::Install(const std::string& folder, const char* where, const std::string& boxProgram)
 {
     CrashEnvironment::Capture(folder, where);
+    // A path that does not fit is left out rather than cut into another path.
+    CopyText(g_boxProgram, sizeof g_boxProgram, boxProgram.size() < sizeof g_boxProgram ? boxProgram.c_str() : "");
     // The first backtrace loads the unwinder; done here so that the signal path never has to.
     void* warmUp[4];
     ::backtrace(warmUp, 4);
@@ -215,5 +238,6 @@ void CrashSignals::HandOver()
     AppendText(to, sizeof to, copyName);
     CopyFile(from, to);
     StartUpload(installRoot, copyName);
+    StartBox();
     WriteOpened();
 }

@@ -39,6 +39,14 @@ void WriteOpened()
     hl::WriteMailslot(hl::kTumblekinMailslot, hl::kOpenedNotice, hl::kOpenedNoticeSize);
 }
 
+/// The program file of this process, which shows the crash box when a fatal signal ends it.
+std::string OwnProgramFile()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
 std::string CurrentDirectory()
 {
     char cwd[PATH_MAX] = {};
@@ -150,7 +158,7 @@ int HearthlingMain(const std::string& programPath, const std::vector<std::string
 
     LoadSettings(arguments);
     // Failures that no try block catches (faults, std::terminate) take the same crash path.
-    CrashSignals::Install(CurrentDirectory(), "WinMain");
+    CrashSignals::Install(CurrentDirectory(), "WinMain", OwnProgramFile());
     int result = 0;
     try
     {

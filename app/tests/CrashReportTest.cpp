@@ -1,4 +1,5 @@
 #include "app/entry/CrashReport.h"
+#include "app/entry/CrashBox.h"
 #include "app/entry/CrashReportWriter.h"
 #include "app/entry/CrashSignals.h"
 #include "app/entry/CrashText.h"
@@ -155,6 +156,12 @@ protected:
             << root << "/args.tmp\" \"" << root << "/args.txt\"\n";
         out.close();
         ::chmod(stub.c_str(), 0755);
+        // The program that shows the crash box: records its arguments.
+        std::ofstream box(root + "/box");
+        box << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << root << "/box.tmp\"\nmv \"" << root << "/box.tmp\" \"" << root
+            << "/box.txt\"\n";
+        box.close();
+        ::chmod((root + "/box").c_str(), 0755);
     }
 
     /// Runs `body` in a child with the handlers installed; returns the signal that ended it (0: none).
@@ -166,7 +173,7 @@ protected:
             if (::chdir(binaries.c_str()) != 0)
                 ::_exit(120);
             SetCrashUserName(user);
-            CrashSignals::Install(binaries, "WinMain");
+            CrashSignals::Install(binaries, "WinMain", root + "/box");
             RunWithoutCatching(body);
             ::_exit(0);
         }
@@ -246,6 +253,9 @@ TEST_F(CrashReportTest, SegmentationFaultWritesReportAndDumpAndHandsThemOver)
     EXPECT_EQ(ReadText(binaries + "/ Anna.dmp"), dump);
     ASSERT_TRUE(WaitForFile(root + "/args.txt")) << "Patchwarden was not started";
     EXPECT_EQ(ReadText(root + "/args.txt"), "-post|Binaries/ Anna.dmp|" + root + "\n");
+    // The failed process cannot show a window any more: the box comes from a process of its own.
+    ASSERT_TRUE(WaitForFile(root + "/box.txt")) << "the crash box was not started";
+    EXPECT_EQ(ReadText(root + "/box.txt"), std::string(CrashBox::kArgument) + "|");
     const auto opened = slot.read(2000);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(std::string(opened->begin(), opened->end()), std::string(hl::kOpenedNotice, hl::kOpenedNoticeSize));
@@ -302,6 +312,7 @@ TEST_F(CrashReportTest, SecondCrashInTheSameProcessIsNotReported)
     EXPECT_NE(ReadText(binaries + "/CRASH.DMP").find("\nsignal 0\n"), std::string::npos);
     ::usleep(200000);
     EXPECT_NE(::access((root + "/args.txt").c_str(), F_OK), 0) << "the fault must not start an upload";
+    EXPECT_NE(::access((root + "/box.txt").c_str(), F_OK), 0) << "the fault must not show a second box";
     EXPECT_NE(::access((binaries + "/ Anna.dmp").c_str(), F_OK), 0);
 }
 

@@ -512,5 +512,63 @@ TEST_F(FoamParticleEffectManagerLatherTest, TheLatherGoesWithThePetWhenItMovesAn
         Ogre::Vector3(0.5f, 0.2f, 0.f) + Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y) * worldBefore;
     EXPECT_TRUE(worldAfter.positionEquals(expected, 1e-3f)) << worldAfter << " " << expected;
 }
+
+// The shower is held beside the pet too: pressed just above its back, off the pet, the water falls on the lather
+// there and one pass along the back rinses it all; held far beside the pet it rinses nothing. Its head follows
+// the pointer off the pet.
+TEST_F(FoamParticleEffectManagerLatherTest, TheShowerAboveTheBackRinsesTheLatherUnderIt)
+{
+    care->CreateBathEffects();
+    care->PlayEffect(kCareBath);
+    const Ogre::Camera* camera = scene->getCamera("PlayerCam");
+    // The highest row of the window whose ray meets the pet in this column.
+    const auto top = [&](float x)
+    {
+        Ogre::Vector3 surface;
+        for (float y = 0.f; y < 1.f; y += 0.005f)
+        {
+            const Ogre::Ray ray = camera->getCameraToViewportRay(x, y);
+            if (bath->RaycastDogMesh(ray.getOrigin(), ray.getDirection(), surface))
+                return y;
+        }
+        return 1.f;
+    };
+    const std::vector<float> along{0.42f, 0.5f, 0.58f};
+    bath->OnBathCommand('a');
+    bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    for (size_t i = 0; i < along.size(); ++i)
+    {
+        ASSERT_LT(top(along[i]), 0.9f) << "no pet under column " << along[i];
+        cursor = {along[i], top(along[i]) + 0.02f + 0.02f * static_cast<float>(i)};
+        bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    }
+    bath->OnMouseMessage(0, WM_LBUTTONUP, 0, 0);
+    const int lathered = Lather()->getNumEmitters();
+    ASSERT_GE(lathered, 3) << "the strokes along the back put too little lather on it";
+
+    bath->OnBathCommand('c');
+    // Far beside the pet the water falls on nothing; the shower head goes where the pointer is.
+    cursor = {0.05f, top(0.5f) - 0.02f};
+    bath->OnMouseMessage(0, WM_MOUSEMOVE, 0, 0);
+    const Ogre::Vector3 head = Node("Bath_Node")->getPosition();
+    EXPECT_LT(head.x - FoamParticleEffectManager::kToolOffsetX, Node("DogNode")->getPosition().x - 0.3f) << head;
+    bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    for (int frame = 0; frame < 5; ++frame)
+        bath->frameStarted(kFrame);
+    bath->OnMouseMessage(0, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(Lather()->getNumEmitters(), lathered);
+
+    // Pressed just above the back, then moved once along it, a move per stroke.
+    cursor = {along.front(), top(along.front()) - 0.02f};
+    bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_LT(Lather()->getNumEmitters(), lathered) << "the press rinsed nothing";
+    for (float x : along)
+    {
+        cursor = {x, top(x) - 0.02f};
+        bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    }
+    bath->OnMouseMessage(0, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(Lather()->getNumEmitters(), 1) << "one pass along the back left lather";
+}
 } // namespace
 } // namespace caretest

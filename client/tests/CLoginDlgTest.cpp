@@ -263,24 +263,44 @@ TEST_F(CLoginDlgTest, AnUnansweredLoginIsAFailure)
     EXPECT_TRUE(Dialog().isVisible());
 }
 
-// The dialog's own login at start-up that gets no answer (a server away a moment, a start on a busy machine)
-// does not leave the user logged out: it is tried again, without a box, until it logs in.
-TEST_F(CLoginDlgTest, AnAutomaticLoginWithoutAnAnswerIsTriedAgainUntilItLogsIn)
+struct AutomaticLoginCase
 {
-    server->SetSilentLogins(true);
+    const char* name;
+    bool serverDown;
+    const char* box;
+    std::vector<UINT> posted;
+};
+
+class CLoginDlgAutomaticTest : public CLoginDlgTest, public testing::WithParamInterface<AutomaticLoginCase>
+{
+};
+
+// The dialog's own login at its showing is told as the user's would be: a server that is not there, or does not
+// answer, gets its box (a refusal also the login-failed notice), and the dialog waits for the user; it does not
+// log in again by itself.
+TEST_P(CLoginDlgAutomaticTest, AFailedAutomaticLoginIsToldAndNotTriedAgain)
+{
+    const AutomaticLoginCase& c = GetParam();
+    if (c.serverDown)
+        server->Stop();
+    else
+        server->SetSilentLogins(true);
     settings->autoLogin = true;
     settings->savePassword = true;
     settings->currentAccount.name = "husky";
     settings->currentAccount.password = kDigest;
     Dialog().ShowWithoutActivating();
-    ASSERT_TRUE(uitest::ProcessUntil([&] { return Dialog().IsRetryDue(); }, kLoginWaitMs));
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_TRUE(posted.empty());
-    server->SetSilentLogins(false);
-    ASSERT_TRUE(uitest::ProcessUntil([&] { return net->IsLoggedIn() && !Dialog().IsLoginPending(); }, kLoginWaitMs));
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(Dialog().isVisible());
-    EXPECT_FALSE(Dialog().IsRetryDue());
+    ASSERT_TRUE(uitest::ProcessUntil([&] { return !boxes.empty(); }, 4 * kLoginWaitMs));
+    EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(posted, c.posted);
+    const int logins = server->Logins();
+    EXPECT_EQ(logins, c.serverDown ? 0 : 1);
+    // Longer than a try again by itself would wait.
+    uitest::ProcessUntil([] { return false; }, 3500);
+    EXPECT_FALSE(Dialog().IsLoginPending());
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(server->Logins(), logins) << "the dialog logged in again by itself";
+    EXPECT_TRUE(Dialog().isVisible()) << "the dialog waits for the user";
 }
 
 // At start-up a saved account logs in with the window away; the window comes up only when that login fails.
@@ -321,21 +341,10 @@ TEST_F(CLoginDlgTest, AtStartASavedAccountLogsInUnseenAndTheWindowComesOnlyWhenI
     }
 }
 
-// A login the user started is told at once, and ends the dialog's own retries.
-TEST_F(CLoginDlgTest, TheUsersOwnLoginIsToldAndEndsTheRetries)
-{
-    server->SetSilentLogins(true);
-    settings->autoLogin = true;
-    settings->savePassword = true;
-    settings->currentAccount.name = "husky";
-    settings->currentAccount.password = kDigest;
-    Dialog().ShowWithoutActivating();
-    ASSERT_TRUE(uitest::ProcessUntil([&] { return Dialog().IsRetryDue(); }, kLoginWaitMs));
-    clock.advance(1000);
-    LogIn("husky", "secret");
-    EXPECT_EQ(boxes, std::vector<std::string>{"|未知错误.|0"});
-    EXPECT_FALSE(Dialog().IsRetryDue());
-}
+INSTANTIATE_TEST_SUITE_P(Failures, CLoginDlgAutomaticTest,
+                         testing::Values(AutomaticLoginCase{"NoServer", true, "|连接服务器超时，请重试。|0", {}},
+                                         AutomaticLoginCase{"NoAnswer", false, "|未知错误.|0", {WM_HL_LOGIN_FAILED}}),
+                         [](const testing::TestParamInfo<AutomaticLoginCase>& info) { return info.param.name; });
 
 namespace
 {

@@ -91,10 +91,12 @@ def hair(u, v, d):
 
 
 def streak(u, v, d):
-    # A falling water streak, long along v.
-    across = max(0.0, 1 - abs(u) / 0.22)
+    # A falling water streak, long along v: a solid body with a lighter core, which shows as water on a light
+    # desktop and on a dark one alike.
+    across = max(0.0, 1 - abs(u) / 0.5)
+    core = max(0.0, 1 - abs(u) / 0.15)
     along = max(0.0, 1 - abs(v))
-    return (0.7, 0.85, 1.0, across * along ** 0.5 * 0.9)
+    return (0.6 + 0.4 * core, 0.8 + 0.2 * core, 1.0, min(1.0, across ** 0.4 * along ** 0.3 * 1.4))
 
 
 def halo(u, v, d):

@@ -1,6 +1,6 @@
 # Sourced by scripts/run (and by the test of it): starts the system through Patchwarden and follows the client that
-# this Patchwarden starts, and only that one, whatever other clients of the same install root run (another
-# scripts/run on another display, scripts/bench-cpu).
+# this Patchwarden starts, and only that one, whatever other clients of the same install root run (scripts/bench-cpu's,
+# or one started by hand).
 #
 # start_and_follow_client DIST [ARGUMENT...]
 #   Runs DIST/Patchwarden with the arguments, as the user's shortcut does. Patchwarden writes the process id of the
@@ -39,7 +39,11 @@ start_and_follow_client() {
     pid_file=$(mktemp "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/hearthling-client.XXXXXX") || return 1
     export TUMBLEKIN_CLIENT_PID_FILE=$pid_file
     # Patchwarden copies itself to update.dat, which updates the content, starts the client and waits for "opened".
-    (cd "$dist" && exec ./Patchwarden "$@" <&0)
+    # The caller's run lock (scripts/run's) stays with the caller: neither Patchwarden nor the client holds it.
+    (
+        [ -z "${run_lock_fd:-}" ] || exec {run_lock_fd}>&-
+        cd "$dist" && exec ./Patchwarden "$@" <&0
+    )
     local client="" i
     # A slow content server is given up within about a minute; the client starts after that.
     for ((i = 0; i < 1200; i++)); do

@@ -1,6 +1,7 @@
 #pragma once
 // What a bath looks like in the pet window's pixels: the lather (bright white blobs that were not there before),
-// the shower's water (blue streaks) and the pet's outline, measured against a frame of the same pose.
+// the shower's water (blue streaks, also as they show over a grey or a dark desktop) and the pet's outline,
+// measured against a frame of the same pose.
 #include "client/tests/assembled/PetWindowPixels.h"
 
 #include <algorithm>
@@ -42,6 +43,39 @@ inline bool IsWater(const Frame& frame, const Frame& reference, size_t i)
     const auto blue = [](std::uint32_t p)
     { return Covered(p) && Channel(p, 0) > 140 && Channel(p, 0) - Channel(p, 16) > 40; };
     return blue(now) && !blue(was);
+}
+
+/// A channel of the pixel as it shows over a desktop of one grey level: the window's pixels are premultiplied, so
+/// the desktop shows through by what the pixel's alpha leaves.
+inline int Over(std::uint32_t pixel, int shift, int desktop)
+{
+    return Channel(pixel, shift) + desktop * (255 - Channel(pixel, 24)) / 255;
+}
+
+/// A pixel that shows as water over that desktop: clearly blue, however grey or dark the desktop is.
+inline bool ShowsAsWater(std::uint32_t pixel, int desktop)
+{
+    const int red = Over(pixel, 16, desktop), green = Over(pixel, 8, desktop), blue = Over(pixel, 0, desktop);
+    return blue > 110 && blue - red > 70 && blue - green > 30;
+}
+
+/// The pixels that show as water over that desktop and did not in the reference.
+inline int CountWaterOver(const Frame& frame, const Frame& reference, int desktop)
+{
+    int count = 0;
+    if (frame.pixels.size() == reference.pixels.size())
+        for (size_t i = 0; i < frame.pixels.size(); ++i)
+            count += ShowsAsWater(frame.pixels[i], desktop) && !ShowsAsWater(reference.pixels[i], desktop) ? 1 : 0;
+    return count;
+}
+
+/// The first row from the top in which the column is covered; -1 when none is.
+inline int TopOfColumn(const Frame& frame, int x)
+{
+    for (int y = 0; y < frame.height; ++y)
+        if (Covered(frame.pixels[static_cast<size_t>(y) * frame.width + x]))
+            return y;
+    return -1;
 }
 
 struct LatherCount

@@ -4,6 +4,7 @@
 // lather stays on the pet when it sits down, the shower's water shows while it runs and rinses the lather
 // off, and a right click during the bath says why no menu opens.
 #include "testsupport/AssembledClient.h"
+#include "testsupport/EndChild.h"
 #include <gtest/gtest.h>
 
 // After the test framework: Xlib's macros (None, Bool) clash with names inside it.
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <spawn.h>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -129,7 +132,8 @@ protected:
     {
         // HL_BATH_LOOK_DIR keeps the frames for a look after the run; the client's work folder goes with it.
         const char* keep = std::getenv("HL_BATH_LOOK_DIR");
-        assembled::SaveFrame(frame, ((keep ? std::filesystem::path(keep) : client.WorkDir()) / (name + ".ppm")).string());
+        assembled::SaveFrame(frame,
+                             ((keep ? std::filesystem::path(keep) : client.WorkDir()) / (name + ".ppm")).string());
     }
     /// A bath started as the pages start it, with its bar under the pet.
     std::optional<QRect> StartBath()
@@ -235,7 +239,8 @@ TEST_F(HearthlingBathLookTest, TheLatherSitsDownWithThePetAndTheShowerRinsesItOf
     Press(bar, kCleanserCaption);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
-            Rub(QPoint(pet.left + pet.Width() * (25 + 12 * column) / 100, pet.top + pet.Height() * (35 + 9 * row) / 100));
+            Rub(QPoint(pet.left + pet.Width() * (25 + 12 * column) / 100,
+                       pet.top + pet.Height() * (35 + 9 * row) / 100));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const assembled::LatherCount onStanding = assembled::CountLather(Grab(), standing);
     Save(Grab(), "lather-standing");
@@ -292,6 +297,113 @@ TEST_F(HearthlingBathLookTest, TheLatherSitsDownWithThePetAndTheShowerRinsesItOf
     // The message box is the menus' own: the same box the tray menu's commands get during a bath.
     EXPECT_TRUE(hltest::WaitFor([&] { return x.FindWindow(QSize(331, 174)).has_value(); }, 5000))
         << "no message box after the right click";
+    Press(bar, kExitCaption);
+}
+
+/// The bath under a compositing manager, as most users have it: the pet window's transparent pixels show the
+/// desktop, and during a bath they take the pointer too.
+class HearthlingShowerTest : public HearthlingBathLookTest
+{
+protected:
+    void SetUp() override
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            GTEST_SKIP() << "needs an X display";
+        const Atom owner = XInternAtom(display, "_NET_WM_CM_S0", False);
+        if (XGetSelectionOwner(display, owner) == 0)
+        {
+            char program[] = "xcompmgr", option[] = "-n";
+            char* args[] = {program, option, nullptr};
+            ASSERT_EQ(posix_spawnp(&compositor, program, nullptr, nullptr, args, environ), 0);
+            ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return XGetSelectionOwner(display, owner) != 0; }, 10000))
+                << "the compositing manager did not start";
+        }
+        XCloseDisplay(display);
+        HearthlingBathLookTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HearthlingBathLookTest::TearDown();
+        if (compositor > 0)
+            hltest::EndChild(compositor);
+    }
+
+    pid_t compositor = 0;
+};
+
+// The shower held a few pixels above the pet's back, off the pet, goes once along the back: its head follows the
+// pointer there, its water shows over a grey and over a dark desktop, and the one pass rinses the lather off.
+TEST_F(HearthlingShowerTest, OnePassJustAboveTheBackRinsesTheLatherAndTheWaterShowsOnAnyDesktop)
+{
+    const Frame standing = Pose("probe_stand", "PROBE-STAND");
+    const assembled::Box pet = assembled::Outline(standing);
+    ASSERT_GT(pet.Width(), 40) << "no pet in the window";
+
+    const int from = pet.left + pet.Width() * 30 / 100, to = pet.left + pet.Width() * 70 / 100;
+    // On the back only, in the band the rubs lather: the shower head, which stays where the pointer leaves it, is
+    // no lather, nor are the pet's white parts that a leg moved by a pixel. What a frame of the pet at rest counts
+    // there is no lather either.
+    const auto onThePet = [&](const Frame& frame)
+    {
+        int count = 0;
+        for (int xAt = std::max(0, from - 12); xAt <= std::min(frame.width - 1, to + 12); ++xAt)
+        {
+            const int top = assembled::TopOfColumn(standing, xAt);
+            for (int y = std::max(0, top - 12); top >= 0 && y <= std::min(frame.height - 1, top + 30); ++y)
+                count += assembled::IsLather(frame, standing, static_cast<size_t>(y) * frame.width + xAt) ? 1 : 0;
+        }
+        return count;
+    };
+    const int noise = onThePet(Grab());
+
+    const std::optional<QRect> bar = StartBath();
+    Press(bar, kCleanserCaption);
+    // Lather along the back, just under its top edge.
+    for (int xAt = from; xAt <= to; xAt += (to - from) / 4)
+    {
+        const int top = assembled::TopOfColumn(standing, xAt);
+        ASSERT_GE(top, 0);
+        Rub(QPoint(xAt, top + 8), 6);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const int lathered = onThePet(Grab());
+    Save(Grab(), "back-lathered");
+    ASSERT_GT(lathered, noise + 60) << "the rubs put too little lather on the back\n" << client.Log();
+
+    Press(bar, kShowerCaption);
+    const auto above = [&](int xAt) { return QPoint(xAt, assembled::TopOfColumn(standing, xAt) - 6); };
+    ASSERT_FALSE(assembled::Covered(standing.pixels[static_cast<size_t>(above(from).y()) * standing.width + from]));
+    x.MoveTo(OnScreen(above(from)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    x.Press(true);
+    int onGrey = 0, onDark = 0;
+    for (int xAt = from; xAt <= to; xAt += 4)
+    {
+        x.MoveTo(OnScreen(above(xAt)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        if ((xAt - from) % 16 != 0)
+            continue;
+        const Frame running = Grab();
+        const int grey = assembled::CountWaterOver(running, standing, 128);
+        if (grey > onGrey)
+            Save(running, "shower-above-the-back");
+        onGrey = std::max(onGrey, grey);
+        onDark = std::max(onDark, assembled::CountWaterOver(running, standing, 24));
+    }
+    x.Press(false);
+    x.MoveTo(OnScreen(QPoint(4, 4)));
+    EXPECT_GT(onGrey, 150) << "the water hardly shows on a grey desktop";
+    EXPECT_GT(onDark, 150) << "the water hardly shows on a dark desktop";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    const Frame rinsed = Grab();
+    Save(rinsed, "back-rinsed");
+    const int left = onThePet(rinsed);
+    std::cout << "water pixels over grey " << onGrey << ", over dark " << onDark << "; lather on the back "
+              << lathered - noise << ", left after one pass " << left - noise << std::endl;
+    EXPECT_LE(left - noise, (lathered - noise) / 5)
+        << "one pass of the shower left " << left - noise << " of " << lathered - noise << " lather pixels";
     Press(bar, kExitCaption);
 }
 } // namespace

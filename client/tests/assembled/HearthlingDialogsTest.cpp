@@ -13,10 +13,12 @@
 #include <QImage>
 #include <QRect>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
@@ -342,18 +344,57 @@ TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDi
     EXPECT_TRUE(hltest::WaitFor([&] { return server.Server().Logins() > logins; }, 10000))
         << "the dialog did not log in";
 
-    // That login goes unanswered: the dialog's own login is tried again by itself, without a box, and once the
-    // server answers the account is logged in again and the dialog goes.
+    // That login goes unanswered: it is told in a box and the dialog stays for the user, who logs in again once
+    // the server answers.
+    const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 30000);
+    ASSERT_TRUE(box) << "the unanswered login was not told\n" << client.Log();
+    x.Click(box->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kMessageSize); }, 10000));
     const int loggedIn = client.CountInLog("登录成功");
     server.Server().SetSilentLogins(false);
-    EXPECT_TRUE(client.WaitForLog("automatic login: the pet server did not answer; trying again in", 20000))
-        << client.Log();
+    const std::optional<QRect> again = x.FindWindow(kLoginSize);
+    ASSERT_TRUE(again) << "the login dialog went with the box";
+    x.Click(again->topLeft() + QPoint(245 + 31, 200 + 10)); // "登 录"
     EXPECT_TRUE(client.WaitForCount("登录成功", loggedIn + 1, 30000)) << client.Log();
     EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kLoginSize); }, 10000));
-    EXPECT_FALSE(x.FindWindow(kMessageSize)) << "the unanswered automatic login was told in a box";
 
     session->Release();
     other->Release();
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+// The dialog's own login at the start that the pet server does not answer is told as the user's own would be:
+// the result's box, the login-failed notice to the pet's script, and the dialog waiting for the user, who alone
+// starts the next login.
+TEST_F(HearthlingDialogsTest, AnUnansweredAutomaticLoginIsToldAndThePetHearsOfIt)
+{
+    AssembledPetServer server;
+    server.Server().SetSilentLogins(true);
+    AssembledClient::Options options;
+    options.server = &server;
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_login_failed.lua", "function event_LoginFailed(dog) print('PROBE-LOGIN-FAILED') end\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+
+    const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 60000);
+    ASSERT_TRUE(box) << "the unanswered login was not told\n" << client.Log();
+    EXPECT_EQ(server.Server().Logins(), 1);
+    x.Click(box->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kMessageSize); }, 10000));
+    EXPECT_TRUE(client.WaitForLog("login failed: 未知错误.", 20000)) << client.Log();
+    EXPECT_TRUE(client.WaitForLog("PROBE-LOGIN-FAILED", 20000)) << client.Log();
+    EXPECT_TRUE(x.FindWindow(kLoginSize)) << "the login dialog does not wait for the user";
+    // Longer than a try again by itself would wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    EXPECT_EQ(server.Server().Logins(), 1) << "the client logged in again by itself";
+    EXPECT_FALSE(x.FindWindow(kMessageSize));
+
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
