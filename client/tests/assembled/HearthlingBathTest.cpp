@@ -316,7 +316,7 @@ protected:
             char program[] = "xcompmgr", option[] = "-n";
             char* args[] = {program, option, nullptr};
             ASSERT_EQ(posix_spawnp(&compositor, program, nullptr, nullptr, args, environ), 0);
-            ASSERT_TRUE(uitest::ClientXDriver::WaitFor([&] { return XGetSelectionOwner(display, owner) != 0; }, 10000))
+            ASSERT_TRUE(hltest::WaitFor([&] { return XGetSelectionOwner(display, owner) != 0; }, 10000))
                 << "the compositing manager did not start";
         }
         XCloseDisplay(display);
