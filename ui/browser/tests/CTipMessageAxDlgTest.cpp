@@ -40,10 +40,11 @@ TEST(CTipMessageAxDlgTest, SlidesInAboveTheBottomRightCornerAndTheNextTipFollows
     // Fully above the 40-pixel panel at the bottom, 10 pixels from the right edge.
     EXPECT_EQ(tip.geometry().bottom() + 1, 760);
     EXPECT_EQ(tip.geometry().right() + 1, 1270);
+    // The page answers when it can: an answer that comes after its ask's turn writes into a flag that lives on.
+    bool loaded = false;
     ASSERT_TRUE(WaitFor(
         [&]
         {
-            bool loaded = false;
             ViewOf(tip.Pane())
                 ->page()
                 ->toPlainText([&loaded](const QString& text) { loaded = text.contains(QStringLiteral("知道了")); });
