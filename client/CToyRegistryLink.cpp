@@ -31,3 +31,8 @@ bool CToyRegistryLink::Update(float dt)
 {
     return CToySystem::Instance().Update(dt);
 }
+
+void CToyRegistryLink::HoldPetInView()
+{
+    CToySystem::Instance().HoldPetInView();
+}

@@ -12,4 +12,5 @@ public:
     void GetToyFiles(std::vector<std::string>& out, const std::string& name) override;
     bool HasActiveToy() override;
     bool Update(float dt) override;
+    void HoldPetInView() override;
 };

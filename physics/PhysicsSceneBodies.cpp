@@ -385,6 +385,9 @@ Ogre::AxisAlignedBox PhysicsScene::PetBox() const
     Ogre::SkeletonInstance* skeleton = entity ? entity->getSkeleton() : nullptr;
     if (!skeleton || skeleton->getNumBones() == 0)
         return petNode_->_getWorldAABB();
+    // The bones as the animation poses them now, not as the last drawn frame left them: the engine poses them
+    // when it draws, after the frame's time was added.
+    entity->_updateAnimation();
     const Ogre::Matrix4& toWorld = petNode_->_getFullTransform();
     Ogre::AxisAlignedBox box;
     for (Ogre::Bone* bone : skeleton->getBones())

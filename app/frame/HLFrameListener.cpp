@@ -243,6 +243,10 @@ void HLFrameListener::UpdatePet(float dt, bool allowFirstFrame)
         services_.pet->Tick(dt);
     if (services_.animation)
         services_.animation->AddTime(dt);
+    // The toy's step held the pet in view as the last frame posed it; a long frame on a busy machine carries a
+    // pet at a run far past that pose, so the pose this frame draws is held again.
+    if (services_.toys && services_.toys->HasActiveToy())
+        services_.toys->HoldPetInView();
     if (firstFrame_ && allowFirstFrame)
         DoFirstFrame();
     bus_.Dispatch();

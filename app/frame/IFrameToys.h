@@ -11,4 +11,7 @@ public:
     virtual bool Update(float dt) = 0;
     virtual void StopToy() = 0;
     virtual void TireToy() = 0;
+    /// Once the pet's animation has taken the frame's time: the pet, posed as it will be drawn, is kept inside the
+    /// view while a toy plays.
+    virtual void HoldPetInView() {}
 };

@@ -141,6 +141,7 @@ public:
     }
     void StopToy() override { j_.push_back("toys.stop"); }
     void TireToy() override { j_.push_back("toys.tire"); }
+    void HoldPetInView() override { j_.push_back("toys.hold"); }
     bool active = false;
     bool wideWindow = false;
 
@@ -424,6 +425,9 @@ TEST_F(HLFrameListenerTest, GuideRunsOnlyWhileLoggedInAndWideToyWithholdsTheTick
     EXPECT_TRUE(Journaled("toys.update"));
     EXPECT_FALSE(Journaled("pet.tick"));
     EXPECT_TRUE(Journaled("animation"));
+    // The pet is held in view as this frame's animation poses it.
+    const auto animation = std::find(journal_.begin(), journal_.end(), "animation");
+    EXPECT_NE(std::find(animation, journal_.end(), "toys.hold"), journal_.end()) << "not held after the animation";
 }
 
 TEST_F(HLFrameListenerTest, ActiveWidgetTakesTheFrameAfterWatchdogAndSleep)

@@ -261,6 +261,12 @@ bool CToySystem::Update(float dt)
     return current_->HoldsPet();
 }
 
+void CToySystem::HoldPetInView()
+{
+    if (current_)
+        world_->KeepPetInView();
+}
+
 Ogre::SceneNode* CToySystem::GetActiveToyNode() const
 {
     return current_ ? current_->GetActiveNode() : nullptr;

@@ -72,6 +72,8 @@ public:
     void TireToy();
     /// One stage step of the current toy; true while it holds the pet (no tick for the pet then).
     bool Update(float dt);
+    /// Keeps the pet, as its animation now poses it, inside the view while a toy plays.
+    void HoldPetInView();
 
     Ogre::SceneNode* GetActiveToyNode() const;
     bool IsPlaying() const { return current_ != nullptr; }
