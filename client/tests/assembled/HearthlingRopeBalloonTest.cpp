@@ -151,11 +151,19 @@ TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindow
         ASSERT_TRUE(x.WaitForWindow(kToyWindow, kGameWaitMs)) << "no toy window\n" << client.Log();
         // A double click sets the bubble going; the pet blows it until it rises, then all bubbles burst.
         ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(325, 175)));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150000);
+        // The game is given as long as its blows keep coming: a busy machine slows them, a bubble out of the
+        // pet's reach stops them.
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000);
+        int blows = client.CountInLog("SetTearable");
         bool over = false;
         while (!over && std::chrono::steady_clock::now() < until)
         {
             over = client.CountInLog("Balloon: game over") >= game;
+            if (const int now = client.CountInLog("SetTearable"); now > blows)
+            {
+                blows = now;
+                until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000);
+            }
             if (const std::optional<QRect> shown = x.FindWindow(kToyWindow); shown && !over)
             {
                 const int edge = EdgePixels(x.Grab(*shown));
@@ -165,7 +173,7 @@ TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindow
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(over) << "the game did not end (a bubble out of the pet's reach); " << cutLooks << " of " << looks
+        ASSERT_TRUE(over) << "no blow for a minute (a bubble out of the pet's reach); " << cutLooks << " of " << looks
                           << " looks so far show the bubble or the pet on the window's edge\n"
                           << client.Log();
     }

@@ -49,6 +49,8 @@ hl_gtest_pictures(assembled_client_tests "HearthlingToyLooksTest.Pictures")
 hl_gtest_timeout(assembled_client_tests "DoNotMakeTheClientGrow" 900)
 # The soak runs its commands and idles about two minutes (longer with HL_SOAK_MINUTES, run by hand).
 hl_gtest_timeout(assembled_client_tests "HearthlingSoakTest" 900)
+# The bubble games last as long as the pet's forty-odd walks to the bubble, some minutes each on a busy machine.
+hl_gtest_timeout(assembled_client_tests "HearthlingRopeBalloonTest" 900)
 # The ball game times its throw by the wall clock: beside another client on two cores its pet may not fetch in time.
 hl_gtest_processors(assembled_client_tests "HearthlingBallGameTest" 2)
 # The toy table flings its toys by the wall clock too.
