@@ -149,12 +149,20 @@ TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindow
         ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=Balloon&script=Balloon"));
         ASSERT_TRUE(client.WaitForCount("toy test: bubble started", game, kGameWaitMs)) << client.Log();
         ASSERT_TRUE(x.WaitForWindow(kToyWindow, kGameWaitMs)) << "no toy window\n" << client.Log();
-        // A double click sets the bubble going; the pet blows it until it rises, then all bubbles burst.
-        ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(325, 175)));
+        // A double click sets the bubble going; the pet blows it until it rises, then all bubbles burst. One that
+        // comes while the game is still setting up finds nothing to blow: as a user would, the test double-clicks
+        // again until the pet blows.
+        int blows = client.CountInLog("SetTearable");
+        bool going = false;
+        for (int tries = 0; tries < 6 && !going; ++tries)
+        {
+            ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(325, 175)));
+            going = client.WaitForCount("SetTearable", blows + 1, 10000);
+        }
+        ASSERT_TRUE(going) << "six double clicks set no bubble going\n" << client.Log();
         // The game is given as long as its blows keep coming: a busy machine slows them, a bubble out of the
         // pet's reach stops them.
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000);
-        int blows = client.CountInLog("SetTearable");
         bool over = false;
         while (!over && std::chrono::steady_clock::now() < until)
         {
