@@ -126,47 +126,40 @@ int EdgePixels(const QImage& shot)
     return edge;
 }
 
+// Three bubble games, each in a client of its own, looked at all the while: neither the bubble nor the pet
+// following it ever reaches the window's edge.
 TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindowThroughThreeGames)
 {
-    AssembledClient client;
-    if (!client.Usable())
-        GTEST_SKIP() << client.SkipReason();
     uitest::ClientXDriver x;
     ASSERT_TRUE(x.Ready());
-    client.AddScript("zz_bubble_view_test.lua",
-                     "local bs = Balloon_start\n"
-                     "function Balloon_start(t) bs(t) t:Trace('toy test: bubble started', 'light green') end\n");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-    ASSERT_TRUE(client.ShowConsole());
-
     int looks = 0;
     int cutLooks = 0;
     int mostEdge = 0;
     for (int game = 1; game <= 3; ++game)
     {
         SCOPED_TRACE("game " + std::to_string(game));
+        AssembledClient client;
+        if (!client.Usable())
+            GTEST_SKIP() << client.SkipReason();
+        client.AddScript("zz_bubble_view_test.lua",
+                         "local bs = Balloon_start\n"
+                         "function Balloon_start(t) bs(t) t:Trace('toy test: bubble started', 'light green') end\n");
+        ASSERT_TRUE(client.Start());
+        ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+        ASSERT_TRUE(client.ShowConsole());
         ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=Balloon&script=Balloon"));
-        ASSERT_TRUE(client.WaitForCount("toy test: bubble started", game, kGameWaitMs)) << client.Log();
+        ASSERT_TRUE(client.WaitForLog("toy test: bubble started", kGameWaitMs)) << client.Log();
         ASSERT_TRUE(x.WaitForWindow(kToyWindow, kGameWaitMs)) << "no toy window\n" << client.Log();
-        // A double click sets the bubble going; the pet blows it until it rises, then all bubbles burst. One that
-        // comes while the game is still setting up finds nothing to blow: as a user would, the test double-clicks
-        // again until the pet blows.
-        int blows = client.CountInLog("SetTearable");
-        bool going = false;
-        for (int tries = 0; tries < 6 && !going; ++tries)
-        {
-            ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(325, 175)));
-            going = client.WaitForCount("SetTearable", blows + 1, 10000);
-        }
-        ASSERT_TRUE(going) << "six double clicks set no bubble going\n" << client.Log();
+        // A double click sets the bubble going; the pet blows it until it rises, then all bubbles burst.
+        ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(325, 175)));
         // The game is given as long as its blows keep coming: a busy machine slows them, a bubble out of the
         // pet's reach stops them.
+        int blows = 0;
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000);
         bool over = false;
         while (!over && std::chrono::steady_clock::now() < until)
         {
-            over = client.CountInLog("Balloon: game over") >= game;
+            over = client.CountInLog("Balloon: game over") >= 1;
             if (const int now = client.CountInLog("SetTearable"); now > blows)
             {
                 blows = now;
@@ -181,18 +174,18 @@ TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindow
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(over) << "no blow for a minute (a bubble out of the pet's reach); " << cutLooks << " of " << looks
+        ASSERT_TRUE(over) << "no blow for a minute after " << blows << " (a bubble out of the pet's reach); "
+                          << cutLooks << " of " << looks
                           << " looks so far show the bubble or the pet on the window's edge\n"
                           << client.Log();
+        EXPECT_TRUE(client.Running());
+        ASSERT_TRUE(client.Close());
+        const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+        EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     }
     std::cout << "the window was looked at " << looks << " times" << std::endl;
     EXPECT_GE(looks, 30);
     EXPECT_EQ(cutLooks, 0) << cutLooks << " of " << looks << " looks show the bubble or the pet on the window's edge, "
                            << "up to " << mostEdge << " pixels";
-
-    EXPECT_TRUE(client.Running());
-    ASSERT_TRUE(client.Close());
-    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
-    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 } // namespace
