@@ -48,15 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sent += static_cast<std::size_t>(n);
     }
     ::shutdown(fd, SHUT_WR);
+    // One turn hands over a bounded share of a peer's frames and the rest comes in the turns after: the turns
+    // go on until one hands over nothing, so that no frame of this input is left for the next.
     std::size_t framed = 0;
-    window.endpoint.poll(
-        [&](const hl::WindowMessage& m) -> LRESULT
-        {
-            if (m.data.size() > hl::kMaxWindowMessageData)
-                std::abort();
-            framed += hl::kWindowMessageHeaderSize + m.data.size();
-            return static_cast<LRESULT>(m.data.size());
-        });
+    for (int turn = 0; turn < 4096; ++turn)
+    {
+        const std::size_t before = framed;
+        window.endpoint.poll(
+            [&](const hl::WindowMessage& m) -> LRESULT
+            {
+                if (m.data.size() > hl::kMaxWindowMessageData)
+                    std::abort();
+                framed += hl::kWindowMessageHeaderSize + m.data.size();
+                return static_cast<LRESULT>(m.data.size());
+            });
+        if (framed == before)
+            break;
+    }
     // Only whole frames are delivered, never more than was written.
     if (framed > sent)
         std::abort();
