@@ -502,6 +502,16 @@ bool AssembledClient::CrashReportWritten() const
     return fs::exists(Binaries() / "ERRORLOG.TXT") || fs::exists(Binaries() / "CRASH.DMP");
 }
 
+long AssembledClient::ResidentKb() const
+{
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (pid_ > 0 && std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
 long AssembledClient::CpuMs() const
 {
     if (pid_ <= 0)

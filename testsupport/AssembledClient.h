@@ -133,6 +133,8 @@ public:
     bool CrashReportWritten() const;
     /// Milliseconds of processor time the client used so far (user + system), -1 when unknown.
     long CpuMs() const;
+    /// Kilobytes the client holds in memory now (VmRSS), -1 when unknown.
+    long ResidentKb() const;
 
     pid_t Pid() const { return pid_; }
 

@@ -284,24 +284,14 @@ long PingMs(const std::string& socket)
     return answered ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() : -1;
 }
 
-long ResidentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 /// The client's resident memory once it has stopped changing (the start-up takes some tens of megabytes in its
 /// first seconds on screen): within a megabyte over two seconds. -1 when it did not settle in 30 seconds.
-long SettledResidentKb(pid_t pid)
+long SettledResidentKb(const AssembledClient& client)
 {
     std::vector<long> samples;
     for (int round = 0; round < 120; ++round)
     {
-        samples.push_back(ResidentKb(pid));
+        samples.push_back(client.ResidentKb());
         if (samples.size() >= 8)
         {
             const auto last = samples.end() - 8;
@@ -345,7 +335,7 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     const std::string socket = PetSocket(client);
     ASSERT_GE(PingMs(socket), 0) << client.Log();
-    const long before = SettledResidentKb(client.Pid());
+    const long before = SettledResidentKb(client);
     ASSERT_GT(before, 0) << "the client's memory did not settle after its start";
 
     std::vector<std::uint8_t> block;
@@ -387,11 +377,11 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     EXPECT_LE(sorted.back(), kSlowestPingMs) << "pings (ms): " << all;
 
     // The memory the flood took is given back once the pet has dealt with what it read.
-    long after = ResidentKb(client.Pid());
+    long after = client.ResidentKb();
     for (int round = 0; round < 100 && after > before + kMemoryBoundKb; ++round)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        after = ResidentKb(client.Pid());
+        after = client.ResidentKb();
     }
     EXPECT_LE(after, before + kMemoryBoundKb) << "resident " << before << " kB before, " << after << " kB after";
     std::printf("bulk flood %s: resident %ld kB before, %ld kB after; pings (ms): %s\n", flood.name, before, after,

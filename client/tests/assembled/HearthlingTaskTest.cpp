@@ -10,7 +10,6 @@
 #include "testsupport/XWindowTree.h"
 #include <X11/Xatom.h>
 
-
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -79,16 +78,6 @@ bool ModalWindowShown()
         .has_value();
 }
 
-long ResidentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 class HearthlingTaskTest : public testing::Test
 {
 protected:
@@ -155,7 +144,7 @@ TEST_F(HearthlingTaskTest, AFloodOfTasksKeepsTheClientsMemoryBounded)
     StartLoggedIn();
     // A task that waits for a double click holds the guide; every later one is dropped.
     server.Server().PushMessages({Task("Holds", "task = { 'PetDoubleClick()' }")});
-    const long before = ResidentKb(client->Pid());
+    const long before = client->ResidentKb();
     ASSERT_GT(before, 0);
     constexpr int kBatches = 30, kPerBatch = 50; // 1500 records of 64 KB
     for (int b = 0; b < kBatches; ++b)
@@ -170,7 +159,7 @@ TEST_F(HearthlingTaskTest, AFloodOfTasksKeepsTheClientsMemoryBounded)
     EXPECT_TRUE(hltest::WaitFor(
         [&] { return client->CountInLog("server messages dropped: too many waiting") >= kBatches - 2; }, 30000))
         << client->Log();
-    const long after = ResidentKb(client->Pid());
+    const long after = client->ResidentKb();
     EXPECT_LT(after - before, 40 * 1024) << "RSS " << before << " kB -> " << after << " kB";
     EndClient();
 }

@@ -74,16 +74,6 @@ private:
     Display* display_;
 };
 
-long ResidentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 const char* kBallProbe = "local start = ball_start\n"
                          "function ball_start(t) start(t) t:Trace('toy rules: ball started', 'light green') end\n";
 
@@ -292,10 +282,10 @@ TEST(HearthlingToyRulesTest, ManyGamesDoNotMakeTheClientGrow)
     };
     play(100);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const long after100 = ResidentKb(client.Pid());
+    const long after100 = client.ResidentKb();
     play(200);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const long after300 = ResidentKb(client.Pid());
+    const long after300 = client.ResidentKb();
     ASSERT_GT(after100, 0);
     std::cout << "resident: " << after100 / 1024 << " MiB after 100 commands, " << after300 / 1024
               << " MiB after 300\n";
@@ -386,11 +376,11 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
     const auto started = std::chrono::steady_clock::now();
     play(100);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const long after100 = ResidentKb(client.Pid());
+    const long after100 = client.ResidentKb();
     const auto seconds100 = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     play(kManyCommands);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const long afterMany = ResidentKb(client.Pid());
+    const long afterMany = client.ResidentKb();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_GT(after100, 0);
     std::cout << "resident: " << after100 / 1024 << " MiB after 100 commands (" << seconds100 << " s), "
