@@ -13,14 +13,13 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 
-#include <OgreBone.h>
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreException.h>
+#include <OgreMesh.h>
 #include <OgreRay.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
-#include <OgreSkeletonInstance.h>
 
 #include <algorithm>
 #include <array>
@@ -377,24 +376,29 @@ float Deficit(const Ogre::Plane& side, const Ogre::Vector3& corner, const Ogre::
 
 Ogre::AxisAlignedBox PhysicsScene::PetBox() const
 {
-    // The pet as it is drawn: its bones where the animation has them, with the coat round them. The mesh's own
-    // bounds are generous enough for every animation and reach far past the pet standing or running.
+    // The pet as it is drawn: the engine's box round the bones that carry the coat, where the animation has them,
+    // widened by the coat. The engine boxes them in the pet's own axes, so a pet turned aside is held a little
+    // farther in. The mesh's own bounds are generous enough for every animation and reach far past the pet
+    // standing or running.
     if (!petNode_)
         return Ogre::AxisAlignedBox();
     Ogre::Entity* entity = PetEntity();
-    Ogre::SkeletonInstance* skeleton = entity ? entity->getSkeleton() : nullptr;
-    if (!skeleton || skeleton->getNumBones() == 0)
+    if (!entity)
         return petNode_->_getWorldAABB();
     // The bones as the animation poses them now, not as the last drawn frame left them: the engine poses them
     // when it draws, after the frame's time was added.
     entity->_updateAnimation();
-    const Ogre::Matrix4& toWorld = petNode_->_getFullTransform();
-    Ogre::AxisAlignedBox box;
-    for (Ogre::Bone* bone : skeleton->getBones())
-        box.merge(toWorld * bone->_getDerivedPosition());
-    const Ogre::Vector3 scale = petNode_->_getDerivedScale();
-    const float coat = kCoat * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    box.setExtents(box.getMinimum() - coat, box.getMaximum() + coat);
+    // Left unset, the engine measures the coat on the vertices; the loaded mesh keeps them on the graphics card
+    // only, and the engine then takes the whole mesh's radius, wider than the mesh's bounds.
+    const Ogre::MeshPtr& mesh = entity->getMesh();
+    if (mesh->getBoneBoundingRadius() != kCoat)
+        mesh->_setBoneBoundingRadius(kCoat);
+    // Only the chase asks for the box from the bones: drawing, the pet window's visible part and the play area's
+    // walls keep the mesh's bounds, which every later derivation of the entity's box gives again.
+    entity->setUpdateBoundingBoxFromSkeleton(true);
+    const Ogre::AxisAlignedBox box = entity->getWorldBoundingBox(true);
+    entity->setUpdateBoundingBoxFromSkeleton(false);
+    entity->getWorldBoundingBox(true);
     return box;
 }
 

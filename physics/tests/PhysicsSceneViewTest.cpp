@@ -5,6 +5,7 @@
 #include <OgreBone.h>
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreMesh.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
 
@@ -111,6 +112,36 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{"DiskNearAtTheLeftWall", "flydisk", {-0.5f, -0.9f, 4.0f}, Sideways::Yes},
                     ViewCase{"DiskTurnTowardTheCamera", "flydisk", {2.2f, -0.9f, -1.2f}, Sideways::Either}),
     [](const testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+class PhysicsScenePetBoundsTest : public PhysicsSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsSceneFixture::SetUp();
+        ScaleAsTheClient(*petNode);
+    }
+};
+
+// Only the chase's hold takes the pet's box from its bones: the pet held in the view is still drawn, shown in
+// the pet window, found by the scene's queries and pushed back by the play area's walls by the mesh's bounds.
+TEST_F(PhysicsScenePetBoundsTest, HoldingThePetLeavesItsDrawnBounds)
+{
+    if (!HasContent())
+        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+    MakeToy("ball");
+    Frame();
+    const Ogre::Vector3 near(-0.5f, -0.9f, 4.0f);
+    petNode->setPosition(near);
+    Frame();
+    ASSERT_GT(near.distance(petNode->getPosition()), 1e-3f) << "the pet was not held in the view";
+    // The box a query of the same frame finds (taken where the pet stood before the hold moved it).
+    Ogre::AxisAlignedBox drawn = pet->getMesh()->getBounds();
+    drawn.transform(petNode->_getFullTransform());
+    EXPECT_LT((pet->getWorldBoundingBox().getSize() - drawn.getSize()).length(), 1e-3f)
+        << pet->getWorldBoundingBox() << " for " << drawn;
+    EXPECT_EQ(pet->getBoundingBox(), pet->getMesh()->getBounds());
+}
 
 struct ChaseCase
 {
