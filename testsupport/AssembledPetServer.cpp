@@ -1,6 +1,7 @@
 #include "testsupport/AssembledPetServer.h"
 
 #include "platform/MD5.h"
+#include "testsupport/Wait.h"
 
 #include <iostream>
 
@@ -36,7 +37,7 @@ AssembledPetServer::~AssembledPetServer()
 
 bool AssembledPetServer::WaitForLogin(int timeoutMs) const
 {
-    if (PetServerStandin::WaitFor([this] { return server_->Logins() > 0 && server_->Registered() > 0; }, timeoutMs))
+    if (hltest::WaitFor([this] { return server_->Logins() > 0 && server_->Registered() > 0; }, timeoutMs))
         return true;
     // What the server saw tells a client that never came from one that logged in and did not register.
     std::cerr << "the pet server stand-in waited " << timeoutMs << " ms for a login: " << server_->Logins()

@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace hltest
 {
 namespace
@@ -177,5 +179,58 @@ QImage XWindowTree::Grab(Window window) const
     }
     XDestroyImage(image);
     return shot;
+}
+
+XWindowTree::Match XWindowTree::Sized(QSize size, bool titled)
+{
+    return [this, size, titled](Window w, const XWindowAttributes& a)
+    { return a.width == size.width() && a.height == size.height() && (!titled || Title(w) == hl::PetWindow::kTitle); };
+}
+
+XWindowTree::Match XWindowTree::OwnSized(QSize size)
+{
+    return [this, size](Window w, const XWindowAttributes& a)
+    { return a.width == size.width() && a.height == size.height() && !Class(w).empty(); };
+}
+
+std::optional<Window> XWindowTree::WaitForPetWindowOf(pid_t pid, int timeoutMs)
+{
+    return WaitFor([this, pid](Window w, const XWindowAttributes&) { return Class(w) == PetClass() && Pid(w) == pid; },
+                   timeoutMs);
+}
+
+bool XWindowTree::WaitGone(const Match& match, int timeoutMs)
+{
+    return hltest::WaitFor([&] { return !Find(match).has_value(); }, timeoutMs);
+}
+
+std::vector<Window> XWindowTree::Stacking() const
+{
+    std::vector<Window> order;
+    if (!display_)
+        return order;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32)
+    {
+        const auto* windows = reinterpret_cast<const unsigned long*>(data);
+        order.assign(windows, windows + count);
+    }
+    if (data)
+        XFree(data);
+    return order;
+}
+
+bool XWindowTree::StackedAbove(Window upper, Window lower) const
+{
+    const std::vector<Window> order = Stacking();
+    const auto u = std::find(order.begin(), order.end(), upper);
+    const auto l = std::find(order.begin(), order.end(), lower);
+    return u != order.end() && l != order.end() && u > l;
 }
 } // namespace hltest

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <X11/Xlib.h>
 
@@ -81,6 +82,21 @@ public:
     QRect Rect(Window window) const;
     /// The window's own pixels (what it holds, whatever covers it); alpha from a 32-bit window, opaque otherwise.
     QImage Grab(Window window) const;
+
+    /// Matches a window of this size titled "翻滚仔" (the client's own windows); of any title, even a window
+    /// manager's frame of that size, when `titled` is false.
+    Match Sized(QSize size, bool titled = true);
+    /// Matches a program's own window of this size: one with a class. The window manager's frame around a window
+    /// has the same size and none; under load it may outlive the window it framed, or come before it.
+    Match OwnSized(QSize size);
+    /// The viewable pet window of the process `pid` (other programs on the display may have one), waited for.
+    std::optional<Window> WaitForPetWindowOf(pid_t pid, int timeoutMs);
+    /// Find, repeated until no window matches; false when one still did after the time.
+    bool WaitGone(const Match& match, int timeoutMs);
+    /// The windows the window manager manages, as it stacks them (bottom first); empty without one.
+    std::vector<Window> Stacking() const;
+    /// Whether the window manager stacks `upper` above `lower`; false when it does not manage both.
+    bool StackedAbove(Window upper, Window lower) const;
 
 private:
     Match HasClass(const std::string& name)

@@ -1,19 +1,17 @@
 // A client that a fatal signal ends, as the user sees it: the crash report and the dump beside the program, and a
 // box that says the program met an error, shown by a process of its own after the pet has gone.
 #include "testsupport/AssembledClient.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -46,18 +44,6 @@ std::vector<pid_t> BoxProcesses(const std::filesystem::path& program)
     return found;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
 TEST(HearthlingCrashTest, AFaultIsReportedAndToldInABoxAfterThePetHasGone)
 {
     AssembledClient client;
@@ -78,7 +64,7 @@ TEST(HearthlingCrashTest, AFaultIsReportedAndToldInABoxAfterThePetHasGone)
     EXPECT_TRUE(client.CloseWindowTitled("错误", kBoxWaitMs)) << client.Log();
     EXPECT_EQ(client.CountInLog("错误: 您的程序遇到错误，请联系技术人员"), 1) << client.Log();
     const std::filesystem::path program = client.Binaries() / "Hearthling";
-    EXPECT_TRUE(WaitUntil([&] { return BoxProcesses(program).empty(); }, 20000)) << "the box did not go";
+    EXPECT_TRUE(hltest::WaitFor([&] { return BoxProcesses(program).empty(); }, 20000)) << "the box did not go";
     for (pid_t box : BoxProcesses(program))
         ::kill(box, SIGKILL);
 }

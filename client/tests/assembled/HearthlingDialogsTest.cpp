@@ -37,70 +37,32 @@ const QSize kExitSize(330, 173);
 const QSize kLoginSize(331, 234);
 const QSize kMessageSize(331, 174);
 
-/// The managed windows as the window manager stacks them (bottom first), read from the root window.
+/// Places in the window manager's stacking order (bottom first) of the viewable window of the pet (by its class) or
+/// of a dialog (by its size); -1 when there is none.
 class Stacking
 {
 public:
-    Stacking() : display_(tree_.XDisplay()) {}
-    Stacking(const Stacking&) = delete;
-    Stacking& operator=(const Stacking&) = delete;
-
-    /// Place in the stacking order of the viewable window of the pet (by its class) or of a dialog (by its
-    /// size); -1 when there is none.
     int PetIndex()
     {
         return Find([&](Window w) { return tree_.Class(w) == hltest::XWindowTree::PetClass(); });
     }
     int DialogIndex(QSize size)
     {
-        return Find([&](Window w) { return SizeOf(w) == size && tree_.Class(w) != hltest::XWindowTree::PetClass(); });
+        return Find([&](Window w)
+                    { return tree_.Rect(w).size() == size && tree_.Class(w) != hltest::XWindowTree::PetClass(); });
     }
 
 private:
     int Find(const std::function<bool(Window)>& match)
     {
-        XSync(display_, False);
-        const std::vector<Window> windows = Clients();
+        const std::vector<Window> windows = tree_.Stacking();
         for (std::size_t i = 0; i < windows.size(); ++i)
-        {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display_, windows[i], &attributes) && attributes.map_state == IsViewable &&
-                match(windows[i]))
+            if (tree_.Viewable(windows[i]) && match(windows[i]))
                 return static_cast<int>(i);
-        }
         return -1;
     }
 
-    std::vector<Window> Clients()
-    {
-        const Atom stacking = XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False);
-        Atom type;
-        int format;
-        unsigned long count = 0, after;
-        unsigned char* data = nullptr;
-        std::vector<Window> windows;
-        if (XGetWindowProperty(display_, DefaultRootWindow(display_), stacking, 0, 4096, False, XA_WINDOW, &type,
-                               &format, &count, &after, &data) == Success &&
-            data && format == 32)
-        {
-            const auto* ids = reinterpret_cast<const unsigned long*>(data);
-            windows.assign(ids, ids + count);
-        }
-        if (data)
-            XFree(data);
-        return windows;
-    }
-
-    QSize SizeOf(Window window)
-    {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, window, &attributes))
-            return QSize();
-        return QSize(attributes.width, attributes.height);
-    }
-
     hltest::XWindowTree tree_;
-    Display* display_;
 };
 
 /// How many different colours the picture holds: a window whose controls were never drawn is one flat colour.

@@ -48,102 +48,21 @@ const QPoint kGuideMessageOk(88 + 22, 118 + 10);
 const QPoint kStapleFood(3 + 10, 1 + 10);
 const QPoint kBoxOk(73 + 31, 134 + 10);
 
-/// The client's windows as the X server and the window manager know them.
-class GuideDesktop
+/// The viewable windows of the process larger than an icon (the tray icon is the only small one).
+std::vector<Window> WindowsOf(hltest::XWindowTree& windows, pid_t pid)
 {
-public:
-    GuideDesktop() : display_(tree_.XDisplay()) {}
-    bool Ready() const { return display_ != nullptr; }
+    return windows.FindAll([&](Window w, const XWindowAttributes& a)
+                           { return a.width > 48 && a.height > 48 && windows.Pid(w) == pid; });
+}
 
-    struct Found
-    {
-        Window id = 0;
-        QRect rect;
-    };
-
-    /// A viewable window of this size (titled "翻滚仔" unless `titled` is false).
-    std::optional<Found> Find(QSize size, bool titled = true)
-    {
-        return FindIf(
-            [&](Window w, const XWindowAttributes& a)
-            {
-                return a.width == size.width() && a.height == size.height() &&
-                       (!titled || tree_.Title(w) == hl::PetWindow::kTitle);
-            });
-    }
-    std::optional<Found> WaitFor(QSize size, int timeoutMs = kWaitMs, bool titled = true)
-    {
-        std::optional<Found> found;
-        hltest::WaitFor([&] { return (found = Find(size, titled)).has_value(); }, timeoutMs);
-        return found;
-    }
-    bool WaitGone(QSize size, int timeoutMs = kWaitMs, bool titled = true)
-    {
-        return hltest::WaitFor([&] { return !Find(size, titled).has_value(); }, timeoutMs);
-    }
-    /// The pet window, by its class.
-    std::optional<Found> Pet()
-    {
-        return FindIf([&](Window w, const XWindowAttributes& a)
-                      { return a.width > 50 && tree_.Class(w) == hltest::XWindowTree::PetClass(); });
-    }
-    /// The viewable windows of the process larger than an icon (the tray icon is the only small one).
-    std::vector<Found> WindowsOf(pid_t pid)
-    {
-        std::vector<Found> found;
-        for (const Window w : tree_.FindAll([&](Window w, const XWindowAttributes& a)
-                                            { return a.width > 48 && a.height > 48 && tree_.Pid(w) == pid; }))
-            found.push_back(Found{w, tree_.Rect(w)});
-        return found;
-    }
-    /// Whether the keyboard goes to the pet window.
-    bool PetHasFocus()
-    {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display_, &focus, &revert);
-        return focus != None && focus != PointerRoot && tree_.Instance(focus) == hl::PetWindow::kClassName;
-    }
-    /// Whether the window manager stacks `upper` above `lower` (its list runs from the bottom up).
-    bool StackedAbove(Window upper, Window lower)
-    {
-        const std::vector<Window> order = Stacking();
-        const auto u = std::find(order.begin(), order.end(), upper);
-        const auto l = std::find(order.begin(), order.end(), lower);
-        return u != order.end() && l != order.end() && u > l;
-    }
-    Display* Get() const { return display_; }
-
-private:
-    template <class Pred> std::optional<Found> FindIf(const Pred& pred)
-    {
-        const std::optional<Window> found = tree_.Find(pred);
-        if (!found)
-            return std::nullopt;
-        return Found{*found, tree_.Rect(*found)};
-    }
-    std::vector<Window> Stacking()
-    {
-        std::vector<Window> order;
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, DefaultRootWindow(display_),
-                               XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False, XA_WINDOW,
-                               &type, &format, &count, &after, &data) == Success &&
-            data)
-        {
-            const auto* windows = reinterpret_cast<const unsigned long*>(data);
-            order.assign(windows, windows + count);
-        }
-        if (data)
-            XFree(data);
-        return order;
-    }
-    hltest::XWindowTree tree_;
-    Display* display_;
-};
+/// Whether the keyboard goes to the pet window.
+bool PetHasFocus(hltest::XWindowTree& windows)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(windows.XDisplay(), &focus, &revert);
+    return focus != None && focus != PointerRoot && windows.Instance(focus) == hl::PetWindow::kClassName;
+}
 
 /// How long the client's frames may be apart: SIGUSR1 asks the client for its frame counts, which the next
 /// frame writes; the time from the signal to the line is at most the gap between two frames. Asks every 50 ms
@@ -171,9 +90,7 @@ private:
             const int before = client_.CountInLog(kCountLine);
             const auto sent = std::chrono::steady_clock::now();
             client_.Signal(SIGUSR1);
-            while (!stop_ && client_.CountInLog(kCountLine) <= before &&
-                   std::chrono::steady_clock::now() - sent < std::chrono::seconds(60))
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            hltest::WaitFor([&] { return stop_ || client_.CountInLog(kCountLine) > before; }, 60000, 5);
             if (stop_)
                 break;
             const long ms = static_cast<long>(
@@ -243,21 +160,13 @@ protected:
         ASSERT_TRUE(client_->WaitForWindow()) << client_->Log();
         ASSERT_TRUE(server_->WaitForLogin()) << client_->Log();
         ASSERT_TRUE(client_->ShowConsole());
-        ASSERT_TRUE(hltest::WaitFor([&] { return (pet_ = x_.Pet()).has_value(); }, kWaitMs))
-            << "no pet window\n"
-            << client_->Log();
+        ASSERT_TRUE(pet_ = x_.WaitForPetWindow(kWaitMs)) << "no pet window\n" << client_->Log();
         // Logged in, the window takes its configured size on the first frame; wait until it stands still.
-        std::optional<GuideDesktop::Found> last;
-        hltest::WaitFor(
-            [&]
-            {
-                last = pet_;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                pet_ = x_.Pet();
-                return pet_ && last && pet_->rect == last->rect;
-            },
-            kWaitMs);
-        ASSERT_TRUE(pet_);
+        const auto still = hltest::WaitUntilStill([&] { return mouse_.FindPetWindow(); }, kWaitMs, 1, 300,
+                                                  [](const std::optional<QRect>& r) { return r && r->width() > 50; });
+        const std::optional<QRect> rect = still ? *still : mouse_.FindPetWindow();
+        ASSERT_TRUE(rect) << "no pet window";
+        petRect_ = *rect;
     }
     void EndClient()
     {
@@ -275,12 +184,8 @@ protected:
                                       t.substr(t.size() - title.size()) == title;
                            });
     }
-    bool WaitReported(const std::string& code, const std::string& title, int timeoutMs = kWaitMs) const
-    {
-        return hltest::WaitFor([&] { return Reported(code, title); }, timeoutMs);
-    }
     /// A point on the pet's body: the middle of the pet window.
-    QPoint OnPet() const { return pet_->rect.center(); }
+    QPoint OnPet() const { return petRect_.center(); }
     /// The cursor comes over the pet and moves a little there, as a hand on a mouse does.
     void RestOnPet()
     {
@@ -316,11 +221,12 @@ protected:
     }
 
     hltest::DesktopSession desktop_;
-    GuideDesktop x_;
     uitest::ClientXDriver mouse_;
+    hltest::XWindowTree& x_ = mouse_.Windows();
     std::unique_ptr<AssembledPetServer> server_;
     std::unique_ptr<AssembledClient> client_;
-    std::optional<GuideDesktop::Found> pet_;
+    std::optional<Window> pet_;
+    QRect petRect_;
 };
 
 TEST_F(HearthlingGuideTest, FirstStepsTaskPlaysToItsEndWithThePointer)
@@ -332,18 +238,18 @@ TEST_F(HearthlingGuideTest, FirstStepsTaskPlaysToItsEndWithThePointer)
     server_->Server().PushMessages({GuideTask("First steps", text)});
 
     // Start: the ask bubble, answered by a click.
-    const auto ask = x_.WaitFor(kAskBubble, 30000, false);
+    const auto ask = x_.WaitFor(x_.Sized(kAskBubble, false), 30000);
     ASSERT_TRUE(ask) << "the task did not start\n" << client_->Log();
-    mouse_.Click(ask->rect.center());
-    ASSERT_TRUE(x_.WaitGone(kAskBubble, kWaitMs, false));
+    mouse_.Click(x_.Rect(*ask).center());
+    ASSERT_TRUE(x_.WaitGone(x_.Sized(kAskBubble, false), kWaitMs));
 
     // The first message stays open while the user double-clicks the pet.
-    ASSERT_TRUE(x_.WaitFor(kGuideMessage)) << "no first message";
+    ASSERT_TRUE(x_.WaitFor(x_.Sized(kGuideMessage), kWaitMs)) << "no first message";
     DoubleClickPet();
 
     // The second message asks to rest the cursor on the pet, where it already is after the double click: it
     // stays still, and the shortcut bar comes up under the pet.
-    std::optional<GuideDesktop::Found> bar = x_.WaitFor(kShortcutBar, kWaitMs);
+    std::optional<Window> bar = x_.WaitFor(x_.Sized(kShortcutBar), kWaitMs);
     ASSERT_TRUE(bar) << "the cursor resting on the pet brought no shortcut bar\n" << client_->Log();
 
     // The flashing "主食" is the awaited click; the task reports itself finished.
@@ -351,15 +257,15 @@ TEST_F(HearthlingGuideTest, FirstStepsTaskPlaysToItsEndWithThePointer)
     for (int attempt = 0; attempt < 5 && !reported; ++attempt)
     {
         RestOnPet();
-        bar = x_.WaitFor(kShortcutBar, 3000);
+        bar = x_.WaitFor(x_.Sized(kShortcutBar), 3000);
         ASSERT_TRUE(bar) << "the bar went away";
-        mouse_.Click(bar->rect.topLeft() + kStapleFood);
-        reported = WaitReported("12", "First steps", 3000);
+        mouse_.Click(x_.Rect(*bar).topLeft() + kStapleFood);
+        reported = hltest::WaitFor([&] { return Reported("12", "First steps"); }, 3000);
     }
     EXPECT_TRUE(reported) << "the task was not reported finished\n" << client_->Log();
     EXPECT_FALSE(Reported("13", "First steps"));
     // Its last words show.
-    EXPECT_TRUE(x_.WaitFor(kGuideMessage, 5000));
+    EXPECT_TRUE(x_.WaitFor(x_.Sized(kGuideMessage), 5000));
     EndClient();
 }
 
@@ -367,22 +273,22 @@ TEST_F(HearthlingGuideTest, ClickOnThePetHandsItTheArrowKeys)
 {
     BEGIN();
     // The cursor comes over the pet first: the shortcut bar comes up (and with it the pet window on top).
-    std::optional<GuideDesktop::Found> bar;
+    std::optional<Window> bar;
     ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
             RestOnPet();
-            return (bar = x_.Find(kShortcutBar)).has_value();
+            return (bar = x_.Find(x_.Sized(kShortcutBar))).has_value();
         },
         kWaitMs));
-    EXPECT_TRUE(x_.StackedAbove(pet_->id, bar->id) || x_.StackedAbove(x_.Pet()->id, bar->id))
+    EXPECT_TRUE(x_.StackedAbove(*pet_, *bar) || x_.StackedAbove(x_.PetWindow().value_or(0), *bar))
         << "the shortcut bar did not put the pet window on top";
     const std::optional<double> before = Facing();
     ASSERT_TRUE(before) << client_->Log();
 
     // The click asks the window manager for the keyboard; a hand on the keys waits until it has it.
     mouse_.Click(OnPet());
-    ASSERT_TRUE(hltest::WaitFor([&] { return x_.PetHasFocus(); }, kWaitMs))
+    ASSERT_TRUE(hltest::WaitFor([&] { return PetHasFocus(x_); }, kWaitMs))
         << "the click did not hand the pet the keyboard";
     // One press turns the pet by 10 radians a second times the last frame's time (at least a frame's 30 ms
     // sleep): some 17 degrees or more. A loaded machine's long frame turns it further, by any angle, so one
@@ -414,16 +320,16 @@ TEST_F(HearthlingGuideTest, EscapeAfterAClickOnThePetGivesUpTheTaskAndItsMessage
     // A task that shows its message and waits for a double click keeps the guide running.
     server_->Server().PushMessages(
         {GuideTask("Keys", "task = { \"ShowMessage('<p>双击你的狗狗</p>')\", 'PetDoubleClick()' }")});
-    ASSERT_TRUE(x_.WaitFor(kGuideMessage)) << "no task message\n" << client_->Log();
+    ASSERT_TRUE(x_.WaitFor(x_.Sized(kGuideMessage), kWaitMs)) << "no task message\n" << client_->Log();
     RestOnPet();
     mouse_.Click(OnPet());
     mouse_.Key(XK_Escape);
-    const auto box = x_.WaitFor(kMessageBox, 10000);
+    const auto box = x_.WaitFor(x_.Sized(kMessageBox), 10000);
     ASSERT_TRUE(box) << "Esc asked nothing\n" << client_->Log();
     // Confirmed: the task is given up, and its message goes with it.
-    mouse_.Click(box->rect.topLeft() + kBoxOk);
-    EXPECT_TRUE(WaitReported("13", "Keys")) << client_->Log();
-    EXPECT_TRUE(x_.WaitGone(kGuideMessage)) << "the abandoned task's message stays";
+    mouse_.Click(x_.Rect(*box).topLeft() + kBoxOk);
+    EXPECT_TRUE(hltest::WaitFor([&] { return Reported("13", "Keys"); }, kWaitMs)) << client_->Log();
+    EXPECT_TRUE(x_.WaitGone(x_.Sized(kGuideMessage), kWaitMs)) << "the abandoned task's message stays";
     EndClient();
 }
 
@@ -434,20 +340,20 @@ TEST_F(HearthlingGuideTest, DoNotDisturbTakesThePetAndItsShortcutBarOffTheDeskto
         [&]
         {
             RestOnPet();
-            return x_.Find(kShortcutBar).has_value();
+            return x_.Find(x_.Sized(kShortcutBar)).has_value();
         },
         kWaitMs));
     // The tray menu's "免打扰", while the cursor stays on the bar.
-    mouse_.MoveTo(x_.Find(kShortcutBar)->rect.center());
+    mouse_.MoveTo(x_.Rect(x_.Find(x_.Sized(kShortcutBar)).value_or(0)).center());
     ASSERT_TRUE(client_->Post(WM_COMMAND, MenuCmd::DoNotDisturb));
-    std::vector<GuideDesktop::Found> left;
-    EXPECT_TRUE(hltest::WaitFor([&] { return (left = x_.WindowsOf(client_->Pid())).empty(); }, kWaitMs))
-        << left.size() << " windows of the client still mapped, the first " << left.front().rect.width() << "x"
-        << left.front().rect.height();
+    std::vector<Window> left;
+    EXPECT_TRUE(hltest::WaitFor([&] { return (left = WindowsOf(x_, client_->Pid())).empty(); }, kWaitMs))
+        << left.size() << " windows of the client still mapped, the first " << x_.Rect(left.front()).width() << "x"
+        << x_.Rect(left.front()).height();
 
     // "正常" brings the pet back.
     ASSERT_TRUE(client_->Post(WM_COMMAND, MenuCmd::DisturbNormal));
-    EXPECT_TRUE(hltest::WaitFor([&] { return x_.Pet().has_value(); }, kWaitMs)) << "the pet stays away";
+    EXPECT_TRUE(x_.WaitForPetWindow(kWaitMs)) << "the pet stays away";
     EndClient();
 }
 
@@ -455,14 +361,14 @@ TEST_F(HearthlingGuideTest, TaskThatRunsOutOfStepsEndsAsAbandonedAndTheNextOneRu
 {
     BEGIN();
     server_->Server().PushMessages({GuideTask("Unknown", "task = { 'NoSuchStep()' }")});
-    EXPECT_TRUE(WaitReported("13", "Unknown")) << client_->Log();
+    EXPECT_TRUE(hltest::WaitFor([&] { return Reported("13", "Unknown"); }, kWaitMs)) << client_->Log();
     // The warning about the unknown step is put away by the user.
     client_->CloseWindowTitled("宝贝提示", 5000);
     server_->Server().PushMessages({GuideTask("Plain", "task = { \"Finish('<p>ok</p>')\" }")});
-    EXPECT_TRUE(WaitReported("12", "Plain")) << client_->Log();
+    EXPECT_TRUE(hltest::WaitFor([&] { return Reported("12", "Plain"); }, kWaitMs)) << client_->Log();
     // Menu commands work again: the settings open.
     ASSERT_TRUE(client_->Post(WM_COMMAND, MenuCmd::Settings));
-    EXPECT_TRUE(x_.WaitFor(kSettings, 10000)) << "the settings did not open";
+    EXPECT_TRUE(x_.WaitFor(x_.Sized(kSettings), 10000)) << "the settings did not open";
     EndClient();
 }
 
@@ -483,7 +389,7 @@ TEST_F(HearthlingGuideTest, CostlyPatternsInATaskAreAnsweredWhileTheFramesGoOn)
     for (const auto& task : tasks)
     {
         server_->Server().PushMessages({GuideTask(task.title, task.text)});
-        EXPECT_TRUE(WaitReported("13", task.title)) << client_->Log();
+        EXPECT_TRUE(hltest::WaitFor([&] { return Reported("13", task.title); }, kWaitMs)) << client_->Log();
         client_->CloseWindowTitled("WARNING", 5000);
     }
     const int answers = probe.Answers();

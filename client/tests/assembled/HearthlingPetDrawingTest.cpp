@@ -98,10 +98,7 @@ public:
     /// Waits (bounded) for the viewable pet window of the process pid (other programs on the display may have one).
     bool Find(pid_t pid, int timeoutMs)
     {
-        const std::optional<Window> found =
-            tree_.WaitFor([&](Window w, const XWindowAttributes&)
-                          { return tree_.Class(w) == hltest::XWindowTree::PetClass() && tree_.Pid(w) == pid; },
-                          timeoutMs);
+        const std::optional<Window> found = tree_.WaitForPetWindowOf(pid, timeoutMs);
         window_ = found.value_or(0);
         return found.has_value();
     }

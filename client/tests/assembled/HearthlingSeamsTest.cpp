@@ -44,103 +44,20 @@ const QPoint kLonelyOk(250 + 31, 134 + 10);
 const QPoint kOk(73 + 31, 134 + 10);
 const QPoint kCancel(185 + 31, 134 + 10);
 
-/// The client's windows as the X server and the window manager know them.
-class SeamsDesktop
+/// The close request a window manager sends for the window's close button.
+void RequestClose(hltest::XWindowTree& windows, Window window)
 {
-public:
-    struct Found
-    {
-        Window id = 0;
-        QRect rect;
-    };
-
-    /// A viewable window titled "翻滚仔" of this size (of any title when `titled` is false).
-    std::optional<Found> Find(QSize size, bool titled = true)
-    {
-        return Found_(tree_.Find(
-            [&](Window w, const XWindowAttributes& a)
-            {
-                return a.width == size.width() && a.height == size.height() &&
-                       (!titled || tree_.Title(w) == hl::PetWindow::kTitle);
-            }));
-    }
-    std::optional<Found> WaitFor(QSize size, int timeoutMs = kWindowWaitMs, bool titled = true)
-    {
-        std::optional<Found> found;
-        hltest::WaitFor([&] { return (found = Find(size, titled)).has_value(); }, timeoutMs);
-        return found;
-    }
-    bool WaitGone(QSize size, int timeoutMs = kWindowWaitMs)
-    {
-        return hltest::WaitFor([&] { return !Find(size).has_value(); }, timeoutMs);
-    }
-
-    /// The first viewable window of that instance name (the pet window's is its class name) no larger than
-    /// `most` (the client's icon docked in the tray host is the client's only small window).
-    std::optional<Found> FindByClass(const std::string& instance, QSize most = QSize(10000, 10000))
-    {
-        return Found_(tree_.Find(
-            [&](Window w, const XWindowAttributes& a) {
-                return a.width > 4 && a.width <= most.width() && a.height <= most.height() &&
-                       tree_.Instance(w) == instance;
-            }));
-    }
-
-    std::optional<Found> PetWindow() { return Found_(tree_.PetWindow()); }
-
-    /// Whether the window manager stacks `upper` above `lower` (its list runs from the bottom up).
-    bool StackedAbove(Window upper, Window lower)
-    {
-        Display* display = tree_.XDisplay();
-        const Atom list = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        int upperAt = -1, lowerAt = -1;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
-            data)
-        {
-            const auto* windows = reinterpret_cast<const unsigned long*>(data);
-            for (unsigned long i = 0; i < count; ++i)
-            {
-                if (windows[i] == upper)
-                    upperAt = static_cast<int>(i);
-                if (windows[i] == lower)
-                    lowerAt = static_cast<int>(i);
-            }
-        }
-        if (data)
-            XFree(data);
-        return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
-    }
-
-    /// The close request a window manager sends for the window's close button.
-    void RequestClose(Window window)
-    {
-        Display* display = tree_.XDisplay();
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
-
-private:
-    std::optional<Found> Found_(std::optional<Window> window)
-    {
-        if (!window)
-            return std::nullopt;
-        return Found{*window, tree_.Rect(*window)};
-    }
-
-    hltest::XWindowTree tree_;
-};
+    Display* display = windows.XDisplay();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
 
 /// A tray host (trayer) at the bottom right of the test's desktop, ended with the test.
 class TrayHost
@@ -193,9 +110,8 @@ protected:
         ASSERT_TRUE(desktop_.Ready());
         ASSERT_TRUE(client.Start());
         ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-        ASSERT_TRUE(hltest::WaitFor([&] { return (pet_ = x_.PetWindow()).has_value(); }, kWindowWaitMs))
-            << "no pet window\n"
-            << client.Log();
+        ASSERT_TRUE(pet_ = x_.WaitForPetWindow(kWindowWaitMs)) << "no pet window\n" << client.Log();
+        petRect_ = x_.Rect(*pet_);
     }
     std::unique_ptr<AssembledPetServer> Server()
     {
@@ -219,9 +135,10 @@ protected:
     }
 
     hltest::DesktopSession desktop_;
-    SeamsDesktop x_;
     uitest::ClientXDriver mouse_;
-    std::optional<SeamsDesktop::Found> pet_;
+    hltest::XWindowTree& x_ = mouse_.Windows();
+    std::optional<Window> pet_;
+    QRect petRect_;
 };
 
 TEST_F(HearthlingSeamsTest, MenuCommandDuringABathShowsTheRefusalInTheSkinnedBoxAboveThePet)
@@ -234,15 +151,16 @@ TEST_F(HearthlingSeamsTest, MenuCommandDuringABathShowsTheRefusalInTheSkinnedBox
 
     // The settings command from the pet's menu: refused while the pet bathes.
     ASSERT_TRUE(client.Post(WM_COMMAND, MenuCmd::Settings));
-    const auto box = x_.WaitFor(kMessageBox);
+    const auto box = x_.WaitFor(x_.Sized(kMessageBox), kWindowWaitMs);
     ASSERT_TRUE(box) << "no refusal box; windows: " << ::testing::PrintToString(AssembledClient::WindowTitles());
-    EXPECT_TRUE(x_.StackedAbove(box->id, pet_->id)) << "the box opened under the pet";
+    EXPECT_TRUE(x_.StackedAbove(*box, *pet_)) << "the box opened under the pet";
+    const QRect boxRect = x_.Rect(*box);
     // During a bath the first click on the box does not always reach it (seen under openbox); a user clicks again.
     bool closed = false;
     for (int click = 0; click < 3 && !closed; ++click)
     {
-        ClickIn(box->rect, kLonelyOk);
-        closed = x_.WaitGone(kMessageBox, 3000);
+        ClickIn(boxRect, kLonelyOk);
+        closed = x_.WaitGone(x_.Sized(kMessageBox), 3000);
     }
     EXPECT_TRUE(closed) << "OK did not close the box";
     EndClient(client);
@@ -260,19 +178,21 @@ TEST_F(HearthlingSeamsTest, DoubleClickOnTheBallShowsTheToyConsoleAgain)
     ASSERT_TRUE(client.ShowConsole());
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
     ASSERT_TRUE(client.WaitForLog("seams: ball started", 20000)) << client.Log();
-    const auto console = x_.WaitFor(kToyConsole);
+    const auto console = x_.WaitFor(x_.Sized(kToyConsole), kWindowWaitMs);
     ASSERT_TRUE(console) << "the ball's game shows the toy console";
     // The user puts the console away; the game goes on.
-    x_.RequestClose(console->id);
-    ASSERT_TRUE(x_.WaitGone(kToyConsole));
+    RequestClose(x_, *console);
+    ASSERT_TRUE(x_.WaitGone(x_.Sized(kToyConsole), kWindowWaitMs));
 
-    ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pet_->rect.width() / 2, pet_->rect.height() / 2)));
-    EXPECT_TRUE(x_.WaitFor(kToyConsole)) << "the double click did not bring the toy console back\n" << client.Log();
+    ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(petRect_.width() / 2, petRect_.height() / 2)));
+    EXPECT_TRUE(x_.WaitFor(x_.Sized(kToyConsole), kWindowWaitMs))
+        << "the double click did not bring the toy console back\n"
+        << client.Log();
 
     // The stopped toy takes the console away with its body.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
     ASSERT_TRUE(client.WaitForLog("seams: ball stopped", 20000)) << client.Log();
-    EXPECT_TRUE(x_.WaitGone(kToyConsole));
+    EXPECT_TRUE(x_.WaitGone(x_.Sized(kToyConsole), kWindowWaitMs));
     EndClient(client);
 }
 
@@ -312,12 +232,12 @@ TEST_F(HearthlingSeamsTest, ClosingThePetWindowWhileThePetWorksAsksAboveThePet)
 
     // Alt+F4 on the pet: the working question, not the exit dialog; cancelled, the client stays.
     ASSERT_TRUE(client.Post(WM_CLOSE));
-    const auto box = x_.WaitFor(kMessageBox);
+    const auto box = x_.WaitFor(x_.Sized(kMessageBox), kWindowWaitMs);
     ASSERT_TRUE(box) << "no working question";
-    EXPECT_FALSE(x_.Find(kExitDialog)) << "the exit dialog came instead of the working question";
-    EXPECT_TRUE(x_.StackedAbove(box->id, pet_->id)) << "the question opened under the pet";
-    ClickIn(box->rect, kCancel);
-    ASSERT_TRUE(x_.WaitGone(kMessageBox));
+    EXPECT_FALSE(x_.Find(x_.Sized(kExitDialog))) << "the exit dialog came instead of the working question";
+    EXPECT_TRUE(x_.StackedAbove(*box, *pet_)) << "the question opened under the pet";
+    ClickIn(x_.Rect(*box), kCancel);
+    ASSERT_TRUE(x_.WaitGone(x_.Sized(kMessageBox), kWindowWaitMs));
     EXPECT_TRUE(client.Running());
     EndClient(client);
 }
@@ -336,15 +256,18 @@ TEST_F(HearthlingSeamsTest, RestingTheCursorOnTheTrayIconShowsTheStatusCard)
     BEGIN(client);
     ASSERT_TRUE(server->WaitForLogin()) << client.Log();
 
-    std::optional<SeamsDesktop::Found> icon;
-    ASSERT_TRUE(hltest::WaitFor([&] { return (icon = x_.FindByClass("Hearthling", QSize(48, 48))).has_value(); },
-                                kWindowWaitMs))
-        << "the client's icon did not dock in the tray";
-    mouse_.MoveTo(icon->rect.center());
-    const auto card = x_.WaitFor(kStatusCard, 5000);
+    // The client's icon docked in the tray host: its only small window, of the pet window's class name as its
+    // instance name.
+    const std::optional<Window> icon =
+        x_.WaitFor([&](Window w, const XWindowAttributes& a)
+                   { return a.width > 4 && a.width <= 48 && a.height <= 48 && x_.Instance(w) == "Hearthling"; },
+                   kWindowWaitMs);
+    ASSERT_TRUE(icon) << "the client's icon did not dock in the tray";
+    mouse_.MoveTo(x_.Rect(*icon).center());
+    const auto card = x_.WaitFor(x_.Sized(kStatusCard), 5000);
     EXPECT_TRUE(card) << "resting on the icon showed no status card";
     mouse_.MoveTo(QPoint(100, 100));
-    EXPECT_TRUE(x_.WaitGone(kStatusCard, 5000)) << "the card stayed after the cursor left";
+    EXPECT_TRUE(x_.WaitGone(x_.Sized(kStatusCard), 5000)) << "the card stayed after the cursor left";
     EndClient(client);
 }
 
@@ -360,15 +283,15 @@ TEST_F(HearthlingSeamsTest, GuideExitQuestionIsTheSkinnedBoxAboveThePet)
     // A task that waits for the user's answer keeps the guide running.
     server->Server().PushMessages({GuideTask("Seams", "task = { 'Start()', \"Finish('<p>done</p>')\" }")});
     // The ask bubble is a plain window without the dialogs' title.
-    ASSERT_TRUE(x_.WaitFor(kAskBubble, 30000, false)) << "the guide task did not start\n" << client.Log();
+    ASSERT_TRUE(x_.WaitFor(x_.Sized(kAskBubble, false), 30000)) << "the guide task did not start\n" << client.Log();
 
     ASSERT_TRUE(client.Post(WM_COMMAND, MenuCmd::Exit));
-    const auto box = x_.WaitFor(kMessageBox);
+    const auto box = x_.WaitFor(x_.Sized(kMessageBox), kWindowWaitMs);
     ASSERT_TRUE(box) << "no skinned guide-exit question; windows: "
                      << ::testing::PrintToString(AssembledClient::WindowTitles());
-    EXPECT_TRUE(x_.StackedAbove(box->id, pet_->id)) << "the question opened under the pet";
+    EXPECT_TRUE(x_.StackedAbove(*box, *pet_)) << "the question opened under the pet";
     // Confirmed: the task is given up and the client ends.
-    ClickIn(box->rect, kOk);
+    ClickIn(x_.Rect(*box), kOk);
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());

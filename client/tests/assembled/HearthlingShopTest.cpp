@@ -121,7 +121,7 @@ TEST(HearthlingShopTest, EveryLinkOfTheShopPageShowsWhatItDidAndTheHatSitsOnTheH
         {
             ASSERT_FALSE(jump.Origin().empty()) << "no page server";
             ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + jump.Origin() + "/10000/"));
-            const std::optional<Window> menu = windows.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+            const std::optional<Window> menu = windows.Tree().WaitForTitle("翻滚仔-菜单", kPageWaitMs);
             ASSERT_TRUE(menu.has_value()) << "the shop does not open\n" << client.Log();
             ASSERT_TRUE(client.PostUrl(link));
             EXPECT_TRUE(hltest::WaitFor([&] { return !windows.Viewable(*menu); }, 10000))

@@ -38,17 +38,6 @@ bool Reported(const AssembledPetServer& server, const std::string& code, const s
                        });
 }
 
-bool WaitForWindowTitled(const std::string& title, int timeoutMs)
-{
-    return hltest::WaitFor(
-        [&]
-        {
-            const auto titles = AssembledClient::WindowTitles();
-            return std::find(titles.begin(), titles.end(), title) != titles.end();
-        },
-        timeoutMs);
-}
-
 bool HasModalState(Display* display, Window window, Atom state, Atom modal)
 {
     Atom type = 0;
@@ -128,7 +117,13 @@ TEST_F(HearthlingTaskTest, BrokenTasksShowTheWarningEndAsAbandonedAndTheNextTask
         EXPECT_TRUE(hltest::WaitFor([&] { return Reported(server, "13", bad); }, 20000)) << broken[i].first << "\n"
                                                                                          << client->Log();
         if (i == 0)
-            EXPECT_TRUE(WaitForWindowTitled("WARNING", 10000))
+            EXPECT_TRUE(hltest::WaitFor(
+                [&]
+                {
+                    const auto titles = AssembledClient::WindowTitles();
+                    return std::find(titles.begin(), titles.end(), "WARNING") != titles.end();
+                },
+                10000))
                 << testing::PrintToString(AssembledClient::WindowTitles()) << client->Log();
         server.Server().PushMessages({Task(good, "task = { \"Finish('<p>ok</p>')\" }")});
         EXPECT_TRUE(hltest::WaitFor([&] { return Reported(server, "12", good); }, 20000))

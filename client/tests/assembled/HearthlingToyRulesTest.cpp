@@ -200,14 +200,6 @@ int MagentaPixels(const QImage& shot)
     return count;
 }
 
-std::optional<QRect> FindPet(uitest::ClientXDriver& x)
-{
-    for (const QSize size : {QSize(400, 300), QSize(320, 240), QSize(240, 180), kWideSize})
-        if (auto pet = x.FindWindow(size))
-            return pet;
-    return std::nullopt;
-}
-
 TEST(HearthlingToyRulesTest, TheBubbleLeavesTheScreenWithItsGame)
 {
     AssembledClient client;
@@ -233,9 +225,10 @@ TEST(HearthlingToyRulesTest, TheBubbleLeavesTheScreenWithItsGame)
     ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=24"));
     ASSERT_TRUE(client.WaitForLog("Balloon: game over", kWaitMs)) << client.Log();
     std::optional<QRect> pet;
-    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = FindPet(x)).has_value() && pet->size() != kWideSize; }, kWaitMs));
+    ASSERT_TRUE(
+        hltest::WaitFor([&] { return (pet = x.FindPetWindow()).has_value() && pet->size() != kWideSize; }, kWaitMs));
     // A bubble left behind would show at once; the window is given a few frames to settle first.
-    EXPECT_TRUE(hltest::WaitFor([&] { return MagentaPixels(x.Grab(*FindPet(x))) == 0; }, 5000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return MagentaPixels(x.Grab(*x.FindPetWindow())) == 0; }, 5000))
         << "the bubble stays after its game";
     CloseCleanly(client);
 }
@@ -306,15 +299,9 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
     // Whether a window of this size is shown anywhere on the display, whatever its title (the toy cover has none).
     hltest::XWindowTree windows;
     ASSERT_TRUE(windows.Ready());
-    const auto shown = [&](QSize size)
-    {
-        return windows
-            .Find([&](Window, const XWindowAttributes& a)
-                  { return a.width == size.width() && a.height == size.height(); })
-            .has_value();
-    };
-    // Polled often: the windows come and go quickly.
-    const auto waitUntil = [&](const std::function<bool()>& done) { return hltest::WaitFor(done, kWaitMs, 5); };
+    const auto shown = [&](QSize size) { return windows.Find(windows.Sized(size, false)).has_value(); };
+    // The waits poll often: the windows come and go quickly.
+    constexpr int kPollMs = 5;
     client.AddScript("zz_toy_rules.lua", "local fin = event_aWash_fin\n"
                                          "function event_aWash_fin(dog)\n"
                                          "    if fin then fin(dog) end\n"
@@ -330,11 +317,11 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
     const auto carGame = [&]
     {
         ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=23&toy=car&script=car"));
-        ASSERT_TRUE(waitUntil([&] { return x.FindWindow(kWideSize).has_value(); }))
+        ASSERT_TRUE(hltest::WaitFor([&] { return x.FindWindow(kWideSize).has_value(); }, kWaitMs, kPollMs))
             << "the car game did not widen the pet window after " << commands << " commands\n"
             << client.Log();
         ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=24"));
-        ASSERT_TRUE(waitUntil([&] { return !x.FindWindow(kWideSize); }))
+        ASSERT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kWideSize); }, kWaitMs, kPollMs))
             << "the pet window stays wide after " << commands << " commands";
         commands += 2;
     };
@@ -343,7 +330,8 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
         ASSERT_TRUE(PostUrl(client, "tumblekin://doaction/id=16&action=clean"));
         // The bath's bar, under the pet: its exit button ends the bath, once no toy cover lies over it.
         std::optional<QRect> bar;
-        ASSERT_TRUE(waitUntil([&] { return !shown(cover) && (bar = x.FindWindow(bathBar)).has_value(); }))
+        ASSERT_TRUE(hltest::WaitFor([&] { return !shown(cover) && (bar = x.FindWindow(bathBar)).has_value(); }, kWaitMs,
+                                    kPollMs))
             << "no bath bar after " << commands << " commands\n"
             << client.Log();
         x.MoveTo(bar->topLeft() + QPoint(155 + 16, 1 + 16));
@@ -352,7 +340,7 @@ TEST(HearthlingToyRulesTest, WideningGamesAndBathsDoNotMakeTheClientGrow)
         ASSERT_TRUE(client.WaitForCount("toy rules: bath over", ++baths, kWaitMs))
             << "the bath did not end after " << commands << " commands\n"
             << client.Log();
-        ASSERT_TRUE(waitUntil([&] { return !x.FindWindow(bathBar); })) << "the bath bar stays";
+        ASSERT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(bathBar); }, kWaitMs, kPollMs)) << "the bath bar stays";
         commands += 2;
     };
     // Four car games and a bath: ten commands.

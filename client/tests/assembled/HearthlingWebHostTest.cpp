@@ -101,7 +101,7 @@ TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemor
 
     const std::string menuUrl = "tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/";
     ASSERT_TRUE(client.PostUrl(menuUrl));
-    std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     PageLook page;
     EXPECT_TRUE(ShowsPage(*menu, QRect(7, 31, 396, 252), kMenuPage, page))
@@ -114,19 +114,19 @@ TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemor
 
     // The page's "关闭" link closes the menu, the last web window.
     const QPoint close = windows_.RootPosition(*menu) + QPoint(80, 263);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
             windows_.Click(close);
-            return WaitFor([&] { return !windows_.Viewable(*menu); }, 3000);
+            return hltest::WaitFor([&] { return !windows_.Viewable(*menu); }, 3000);
         },
         40000))
         << "the page's command did not reach the client\n"
         << client.Log();
-    EXPECT_TRUE(WaitFor([&] { return DescendantsRssKiB(client.Pid()).second == childrenBefore; }, 30000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return DescendantsRssKiB(client.Pid()).second == childrenBefore; }, 30000))
         << DescendantsRssKiB(client.Pid()).second - childrenBefore << " web processes still run";
     long rssAfter = 0;
-    EXPECT_TRUE(WaitFor([&] { return (rssAfter = RssKiB(client.Pid())) <= rssBefore + 20 * 1024; }, 20000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return (rssAfter = RssKiB(client.Pid())) <= rssBefore + 20 * 1024; }, 20000))
         << "client RSS " << rssAfter / 1024 << " MiB after the menu closed, " << rssBefore / 1024 << " MiB before";
     std::cout << "client RSS before any page " << rssBefore / 1024 << " MiB; main menu open " << rssOpen / 1024
               << " MiB + " << helpersOpen / 1024 << " MiB in " << helperCount - childrenBefore
@@ -135,7 +135,7 @@ TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemor
 
     // The next page starts a new host and shows.
     ASSERT_TRUE(client.PostUrl(menuUrl));
-    menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     EXPECT_TRUE(ShowsPage(*menu, QRect(7, 31, 396, 252), kMenuPage, page))
         << page.pageColoured << " page pixels, " << page.colours << " colours\n"
@@ -147,7 +147,7 @@ TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemor
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
     // The host ends with the client, and the engine's processes with it.
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(hltest::WaitFor(
         [&]
         {
             for (const pid_t p : webProcesses)
@@ -168,7 +168,7 @@ TEST_F(HearthlingWebHostTest, AKilledClientLeavesNoProcessOfItsWebHostBehind)
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/"));
-    const std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    const std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     PageLook page;
     ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
@@ -190,7 +190,7 @@ TEST_F(HearthlingWebHostTest, AKilledClientLeavesNoProcessOfItsWebHostBehind)
     client.Signal(SIGKILL);
     EXPECT_TRUE(client.WaitForExit(10000).ended);
     std::vector<pid_t> left;
-    EXPECT_TRUE(WaitFor([&] { return (left = Living(tree)).empty(); }, 5000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return (left = Living(tree)).empty(); }, 5000))
         << left.size() << " of " << tree.size() << " web processes outlived the client by 5 s";
 }
 
@@ -217,7 +217,7 @@ TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageSta
     ASSERT_NE(pet, 0u);
     const std::string menuUrl = "tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/";
     ASSERT_TRUE(client.PostUrl(menuUrl));
-    std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     PageLook page;
     ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
@@ -228,17 +228,17 @@ TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageSta
     ::kill(host, SIGSTOP);
     EXPECT_TRUE(client.WaitForLog("did not answer", 15000)) << client.Log();
     std::vector<pid_t> left;
-    EXPECT_TRUE(WaitFor([&] { return (left = Living(tree)).empty(); }, 10000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return (left = Living(tree)).empty(); }, 10000))
         << left.size() << " processes of the stopped host still run";
     // The page went with its host.
-    EXPECT_TRUE(
-        WaitFor([&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, kMenuPage).pageColoured == 0; }, 10000))
+    EXPECT_TRUE(hltest::WaitFor(
+        [&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, kMenuPage).pageColoured == 0; }, 10000))
         << "the stopped host's page still shows";
     ExpectPetFrames(pet, before, "the web host stopped");
 
     // The next page starts a host of its own and shows.
     ASSERT_TRUE(client.PostUrl(menuUrl));
-    menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     EXPECT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page))
         << page.pageColoured << " page pixels, " << page.colours << " colours\n"
@@ -254,11 +254,12 @@ TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageSta
     const int silentBefore = client.CountInLog("did not answer");
     ::kill(next, SIGSTOP);
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + askedServer.Origin() + "/asked/"));
-    EXPECT_TRUE(WaitFor([&] { return client.CountInLog("did not answer") > silentBefore; }, 15000)) << client.Log();
-    EXPECT_TRUE(WaitFor([&] { return (left = Living(nextTree)).empty(); }, 10000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return client.CountInLog("did not answer") > silentBefore; }, 15000))
+        << client.Log();
+    EXPECT_TRUE(hltest::WaitFor([&] { return (left = Living(nextTree)).empty(); }, 10000))
         << left.size() << " processes of the second stopped host still run";
-    EXPECT_TRUE(
-        WaitFor([&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, kAskedPage).pageColoured > 0; }, kPageWaitMs))
+    EXPECT_TRUE(hltest::WaitFor(
+        [&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, kAskedPage).pageColoured > 0; }, kPageWaitMs))
         << "the page asked for while the host was stopped never showed\n"
         << client.Log();
     const pid_t third = WebHost(client.Pid());
@@ -301,11 +302,11 @@ TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoes
     const long rssBefore = RssKiB(client.Pid());
 
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + hogServer.Origin() + "/hog/"));
-    const std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    const std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     PageLook page;
-    ASSERT_TRUE(WaitFor([&] { return (page = LookAtPage(windows_.Grab(*menu), kMenuArea, kHogPage)).pageColoured > 0; },
-                        kPageWaitMs))
+    ASSERT_TRUE(hltest::WaitFor(
+        [&] { return (page = LookAtPage(windows_.Grab(*menu), kMenuArea, kHogPage)).pageColoured > 0; }, kPageWaitMs))
         << "the page never showed\n"
         << client.Log();
 
@@ -313,7 +314,7 @@ TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoes
     // ever holds much more than the bound meanwhile.
     long mostKiB = 0;
     long mostTreeKiB = 0;
-    const bool ended = WaitFor(
+    const bool ended = hltest::WaitFor(
         [&]
         {
             long tree = 0;
@@ -417,10 +418,11 @@ TEST_F(HearthlingWebHostTest, APageThatKeepsTheProcessorBusyIsEndedAtItsBoundAnd
     const auto shown = [&](const std::string& path, QRgb colour)
     {
         EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + pageServer.Origin() + path));
-        std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+        std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
         EXPECT_TRUE(menu.has_value()) << client.Log();
         if (menu &&
-            !WaitFor([&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, colour).pageColoured > 0; }, kPageWaitMs))
+            !hltest::WaitFor([&] { return LookAtPage(windows_.Grab(*menu), kMenuArea, colour).pageColoured > 0; },
+                             kPageWaitMs))
         {
             ADD_FAILURE() << "the page " << path << " never showed\n" << client.Log();
             menu.reset();
@@ -454,7 +456,7 @@ TEST_F(HearthlingWebHostTest, APageThatKeepsTheProcessorBusyIsEndedAtItsBoundAnd
     EXPECT_GT(host, 0);
     EXPECT_EQ(Niceness(host), Niceness(client.Pid()));
     std::string unheld;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(hltest::WaitFor(
         [&]
         {
             unheld.clear();
@@ -469,7 +471,7 @@ TEST_F(HearthlingWebHostTest, APageThatKeepsTheProcessorBusyIsEndedAtItsBoundAnd
     ExpectPetFrames(pet, before, "a busy page");
     EXPECT_TRUE(PetMoves(pet, before)) << "the pet stands still beside a busy page";
     // Within the longer bound, for a page that at its low priority got less than it wanted on a busy machine.
-    const bool ended = WaitFor(
+    const bool ended = hltest::WaitFor(
         [&]
         {
             return LookAtPage(windows_.Grab(*menu), kMenuArea, kMenuPage).pageColoured >
@@ -509,48 +511,47 @@ TEST_F(HearthlingWebHostTest, EnterAndEscapePressedOnAPageReachItsWindow)
 
     // A tip whose page has the keyboard: Escape puts it away.
     server.Server().PushMessages({ServerMessage(0, "翻滚仔的信", kTipBody)});
-    const std::optional<Window> tip = windows_.WaitForSize(241, 161, kPageWaitMs);
+    const std::optional<Window> tip = windowTree_.WaitFor(windowTree_.OwnSized(QSize(241, 161)), kPageWaitMs,
+                                                          hltest::XWindowTree::Order::TopmostFirst);
     ASSERT_TRUE(tip.has_value()) << client.Log();
     ASSERT_TRUE(ShowsPage(*tip, QRect(2, 29, 235, 128), kMenuPage, page)) << client.Log();
     // Clicked once it has risen to its place.
-    QPoint at = windows_.RootPosition(*tip);
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            const QPoint was = at;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return (at = windows_.RootPosition(*tip)) == was;
-        },
-        10000));
+    const std::optional<QPoint> rest =
+        hltest::WaitUntilStill([&] { return windowTree_.RootPosition(*tip); }, 10000, 1, 300);
+    EXPECT_TRUE(rest);
+    const QPoint at = rest.value_or(windowTree_.RootPosition(*tip));
     windows_.Click(at + QPoint(200, 140));
     windows_.Key("Escape");
-    EXPECT_TRUE(WaitFor([&] { return !windows_.Viewable(*tip); }, 10000)) << "Escape on the tip's page did nothing";
+    EXPECT_TRUE(hltest::WaitFor([&] { return !windows_.Viewable(*tip); }, 10000))
+        << "Escape on the tip's page did nothing";
 
     // The main menu with no guide task: Enter on its page puts it away.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/"));
-    std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
     windows_.Click(windows_.RootPosition(*menu) + kMenuBlank);
     windows_.Key("Return");
-    EXPECT_TRUE(WaitFor([&] { return !windows_.Viewable(*menu); }, 10000)) << "Enter on the menu's page did nothing";
+    EXPECT_TRUE(hltest::WaitFor([&] { return !windows_.Viewable(*menu); }, 10000))
+        << "Enter on the menu's page did nothing";
 
     // During a guide task the menu asks instead, and stays.
     server.Server().PushMessages(
         {ServerMessage(PetMessage::kGuideTask, "网页", "task = { \"ShowURL('/1000/')\", 'WaitMessageDlg()' }")});
-    menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
     windows_.Click(windows_.RootPosition(*menu) + kMenuBlank);
     windows_.Key("Escape");
-    const std::optional<Window> question = windows_.WaitForSize(331, 174, 10000);
+    const std::optional<Window> question =
+        windowTree_.WaitFor(windowTree_.OwnSized(QSize(331, 174)), 10000, hltest::XWindowTree::Order::TopmostFirst);
     EXPECT_TRUE(question.has_value()) << "Escape on the menu's page during a guide task asked nothing";
     EXPECT_TRUE(windows_.Viewable(*menu)) << "the menu went during a guide task";
     // Its OK keeps the guide, and the menu.
     if (question)
     {
         windows_.Click(windows_.RootPosition(*question) + QPoint(104, 144));
-        EXPECT_TRUE(WaitFor([&] { return !windows_.Viewable(*question); }, 10000)) << "the question stayed";
+        EXPECT_TRUE(hltest::WaitFor([&] { return !windows_.Viewable(*question); }, 10000)) << "the question stayed";
     }
     EXPECT_TRUE(windows_.Viewable(*menu)) << "the menu went during a guide task";
 

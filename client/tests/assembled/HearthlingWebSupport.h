@@ -83,7 +83,7 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         ::close(input[0]);
         const std::string announced = "listening on 127.0.0.1:";
-        WaitFor([&] { return Log().find(announced) != std::string::npos; }, 15000);
+        hltest::WaitFor([&] { return Log().find(announced) != std::string::npos; }, 15000);
         const std::string text = Log();
         const std::size_t at = text.find(announced);
         if (at != std::string::npos)
@@ -109,7 +109,7 @@ public:
     std::string WaitForLine(const std::string& prefix, const std::string& part, int timeoutMs) const
     {
         std::string found;
-        WaitFor(
+        hltest::WaitFor(
             [&]
             {
                 std::istringstream lines(Log());
@@ -151,9 +151,7 @@ public:
     /// same size and no class; under load it may also outlive the window it framed, or come before it.
     std::optional<Window> WaitForSize(int width, int height, int ms)
     {
-        return WaitFor([&](Window w, const XWindowAttributes& a)
-                       { return a.width == width && a.height == height && !tree_.Class(w).empty(); },
-                       ms);
+        return WaitFor(tree_.OwnSized(QSize(width, height)), ms);
     }
     QPoint RootPosition(Window window) { return tree_.RootPosition(window); }
     void Click(const QPoint& at)
@@ -341,12 +339,12 @@ protected:
     /// The pet window, once it shows the pet; what it shows then.
     Window PetWindow(AssembledClient& client, PetLook& look)
     {
-        const std::optional<Window> pet = windows_.WaitForClass(kPetClass, 30000);
+        const std::optional<Window> pet = windowTree_.WaitForPetWindow(30000);
         EXPECT_TRUE(pet.has_value()) << client.Log();
         if (!pet)
             return 0;
         // The window is mapped before its first frame: the pet shows once some, not all, of it is visible.
-        EXPECT_TRUE(WaitFor([&] { return PetShown(look = LookAtPet(windows_.Grab(*pet))); }, 30000))
+        EXPECT_TRUE(hltest::WaitFor([&] { return PetShown(look = LookAtPet(windows_.Grab(*pet))); }, 30000))
             << "the pet never showed: " << look.visible << " of " << look.area << " pixels visible, "
             << look.GreyShare() << " of the opaque ones grey";
         return *pet;
@@ -366,7 +364,7 @@ protected:
     bool PetMoves(Window pet, const PetLook& before)
     {
         QImage last = windows_.Grab(pet);
-        return WaitFor(
+        return hltest::WaitFor(
             [&]
             {
                 const QImage now = windows_.Grab(pet);
@@ -384,7 +382,7 @@ protected:
     /// Waits until the window's area shows the page: its background colour over much of it, among others.
     bool ShowsPage(Window window, const QRect& area, QRgb page, PageLook& look)
     {
-        return WaitFor(
+        return hltest::WaitFor(
             [&]
             {
                 look = LookAtPage(windows_.Grab(window), area, page);
@@ -395,6 +393,7 @@ protected:
 
     hltest::DesktopSession desktop_;
     Windows windows_;
+    hltest::XWindowTree& windowTree_ = windows_.Tree();
     JumpStandin jump_{
         std::filesystem::temp_directory_path() /
         ("hl-web-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name())};

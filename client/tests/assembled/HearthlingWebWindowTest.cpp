@@ -25,7 +25,7 @@ TEST_F(HearthlingWebWindowTest, MainMenuByUrlActionShowsItsPageAndLeavesThePetIt
     // Offline: no account yet, but the query starts with '?' and the page is found.
     const std::string answer = jump_.WaitForLine("answer ", " /1000/", kPageWaitMs);
     EXPECT_EQ(answer.rfind("answer 200 /1000/?id=0&password=&ver=", 0), 0u) << jump_.Log();
-    const std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    const std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     PageLook page;
     EXPECT_TRUE(ShowsPage(*menu, QRect(7, 31, 396, 252), kMenuPage, page))
@@ -38,18 +38,18 @@ TEST_F(HearthlingWebWindowTest, MainMenuByUrlActionShowsItsPageAndLeavesThePetIt
     // The page's "关闭" link sends its command to the client, which puts the menu away. The page may still be
     // settling on a busy machine: the click is repeated until the menu goes.
     const QPoint close = windows_.RootPosition(*menu) + QPoint(80, 263);
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(hltest::WaitFor(
         [&]
         {
             windows_.Click(close);
-            return WaitFor([&] { return !windows_.Viewable(*menu); }, 3000);
+            return hltest::WaitFor([&] { return !windows_.Viewable(*menu); }, 3000);
         },
         40000))
         << "the page's command did not reach the client\n"
         << client.Log();
     EXPECT_TRUE(PetMoves(pet, before)) << "the pet stands still after the menu closed";
     // The closed menu's page goes, and with it its renderer process.
-    EXPECT_TRUE(WaitFor([&] { return DescendantsRssKiB(client.Pid()).second < helperCount; }, 20000))
+    EXPECT_TRUE(hltest::WaitFor([&] { return DescendantsRssKiB(client.Pid()).second < helperCount; }, 20000))
         << helperCount << " web helper processes still run";
     const auto [helpersAfter, helpersLeft] = DescendantsRssKiB(client.Pid());
     std::cout << "client RSS before any page " << rssBefore / 1024 << " MiB; main menu open " << rssOpen / 1024
@@ -81,7 +81,8 @@ TEST_F(HearthlingWebWindowTest, GuideMessageAndTipShowTheirPagesAndLeaveThePetIt
     server.Server().PushMessages({ServerMessage(PetMessage::kGuideTask, "网页",
                                                 "task = { \"ShowMessage('<p>你好！我是翻滚仔。</p>')\", "
                                                 "\"ShowURL('/95000/')\", 'WaitMessageDlg()' }")});
-    const std::optional<Window> message = windows_.WaitForSize(211, 154, kPageWaitMs);
+    const std::optional<Window> message = windowTree_.WaitFor(windowTree_.OwnSized(QSize(211, 154)), kPageWaitMs,
+                                                              hltest::XWindowTree::Order::TopmostFirst);
     ASSERT_TRUE(message.has_value()) << client.Log();
     PageLook page;
     EXPECT_TRUE(ShowsPage(*message, QRect(28, 53, 111, 40), kMessagePage, page))
@@ -90,7 +91,7 @@ TEST_F(HearthlingWebWindowTest, GuideMessageAndTipShowTheirPagesAndLeaveThePetIt
     const std::string answer = jump_.WaitForLine("answer ", " /95000/", kPageWaitMs);
     EXPECT_EQ(answer.rfind("answer 200 /95000/?id=", 0), 0u) << jump_.Log();
     EXPECT_NE(answer.find("&password=" + server.Digest() + "&ver="), std::string::npos) << answer;
-    const std::optional<Window> menu = windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    const std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
     ASSERT_TRUE(menu.has_value()) << client.Log();
     EXPECT_TRUE(ShowsPage(*menu, QRect(7, 31, 396, 252), kMenuPage, page))
         << page.pageColoured << " page pixels, " << page.colours << " colours\n"
@@ -98,7 +99,8 @@ TEST_F(HearthlingWebWindowTest, GuideMessageAndTipShowTheirPagesAndLeaveThePetIt
     ExpectPetFrames(pet, before, "guide message and page shown");
 
     server.Server().PushMessages({ServerMessage(0, "翻滚仔的信", kTipBody)});
-    const std::optional<Window> tip = windows_.WaitForSize(241, 161, kPageWaitMs);
+    const std::optional<Window> tip = windowTree_.WaitFor(windowTree_.OwnSized(QSize(241, 161)), kPageWaitMs,
+                                                          hltest::XWindowTree::Order::TopmostFirst);
     ASSERT_TRUE(tip.has_value()) << client.Log();
     EXPECT_TRUE(ShowsPage(*tip, QRect(2, 29, 235, 128), kMenuPage, page))
         << page.pageColoured << " page pixels, " << page.colours << " colours\n"

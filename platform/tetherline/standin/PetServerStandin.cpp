@@ -8,7 +8,6 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/write.hpp>
 
-#include <chrono>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -501,16 +500,4 @@ std::string PetServerStandin::LastDigest() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return lastDigest_;
-}
-
-bool PetServerStandin::WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }

@@ -97,8 +97,6 @@ public:
     std::vector<std::string> Texts() const;
     std::vector<std::pair<std::int64_t, int>> Actions() const;
     std::string LastDigest() const;
-    /// Polls the condition every few milliseconds until it holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
 private:
     class Link;

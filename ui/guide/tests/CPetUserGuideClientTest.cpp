@@ -1,12 +1,15 @@
 // The user guide and the server's tips in the assembled client: a task from the stand-in pet server runs
 // through the real ask bubble and message window to its end and the client reports it completed; a server
-// message slides in as a tip. The windows are found and clicked on the X display (xdotool). Needs an X display
-// and the laid-out install root; skipped otherwise.
+// message slides in as a tip. The windows are found on the X display and clicked there (xdotool). Needs an X
+// display and the laid-out install root; skipped otherwise.
+// GoogleTest before Xlib, whose macros (None) would break it.
+#include <gtest/gtest.h>
+
 #include "platform/MD5.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
-
-#include <gtest/gtest.h>
+#include "testsupport/Wait.h"
+#include "testsupport/XWindowTree.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +20,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -58,43 +62,15 @@ std::string Shell(const std::string& command)
     return out;
 }
 
-struct WindowBox
+/// Every viewable window of the display that has a class (a program's own, not a window manager's frame).
+std::vector<QRect> VisibleWindows(hltest::XWindowTree& windows)
 {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Found() const { return width > 0; }
-};
-
-/// Every viewable window of the display.
-std::vector<WindowBox> VisibleWindows()
-{
-    std::vector<WindowBox> boxes;
-    std::istringstream ids(Shell("xdotool search --onlyvisible --class . 2>/dev/null"));
-    std::string id;
-    while (ids >> id)
-    {
-        std::istringstream shell(Shell("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
-        WindowBox box;
-        std::string line;
-        while (std::getline(shell, line))
-        {
-            const size_t eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X")
-                box.x = value;
-            else if (key == "Y")
-                box.y = value;
-            else if (key == "WIDTH")
-                box.width = value;
-            else if (key == "HEIGHT")
-                box.height = value;
-        }
-        if (box.Found())
-            boxes.push_back(box);
-    }
-    return boxes;
+    std::vector<QRect> rects;
+    for (const Window w :
+         windows.FindAll([&](Window w, const XWindowAttributes&) { return !windows.Class(w).empty(); }))
+        if (const QRect rect = windows.Rect(w); !rect.isEmpty())
+            rects.push_back(rect);
+    return rects;
 }
 
 void ClickAt(int x, int y, int button = 1)
@@ -102,21 +78,20 @@ void ClickAt(int x, int y, int button = 1)
     Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
 }
 
-/// A viewable window of the display with exactly that size (the client's windows have sizes of their own).
-WindowBox VisibleWindowOfSize(int width, int height)
+/// A viewable window of the display with exactly that size (the client's windows have sizes of their own); empty
+/// when there is none.
+QRect VisibleWindowOfSize(hltest::XWindowTree& windows, int width, int height)
 {
-    for (const WindowBox& box : VisibleWindows())
-        if (box.width == width && box.height == height)
-            return box;
-    return {};
+    const std::optional<Window> found = windows.Find(windows.OwnSized(QSize(width, height)));
+    return found ? windows.Rect(*found) : QRect();
 }
 
 /// Pixels of the guide's red ring in a part of the screen.
-int RingPixels(const WindowBox& box, int height)
+int RingPixels(const QRect& box, int height)
 {
     const std::string rgb =
-        Shell("import -window root -crop " + std::to_string(box.width) + "x" + std::to_string(height) + "+" +
-              std::to_string(box.x) + "+" + std::to_string(box.y) + " -depth 8 rgb:- 2>/dev/null");
+        Shell("import -window root -crop " + std::to_string(box.width()) + "x" + std::to_string(height) + "+" +
+              std::to_string(box.x()) + "+" + std::to_string(box.y()) + " -depth 8 rgb:- 2>/dev/null");
     int count = 0;
     for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
     {
@@ -231,60 +206,59 @@ protected:
     std::unique_ptr<PetServerStandin> server;
     std::string binaries, launchMarker, folder;
     pid_t client = 0;
+    hltest::XWindowTree windows;
 };
 
 TEST_F(CPetUserGuideClientTest, TaskFromTheServerRunsAndIsReportedCompleted)
 {
     StartClient();
-    ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Registered() > 0; }, 90000))
-        << "the client did not log in";
+    ASSERT_TRUE(hltest::WaitFor([&] { return server->Registered() > 0; }, 90000)) << "the client did not log in";
     // The task asks first, shows a message to be read, then waits for the server's page end.
     server->PushMessages({GuideMessage(PetMessage::kGuideTask, "First steps",
                                        "task = { 'Start()', 'ShowRectangle2D()', \"ShowMessage('<p>hi</p>')\", "
                                        "'WaitMessageDlg()', 'PetURLEnd()', 'HideRectangle2D()', "
                                        "\"Finish('<p>done</p>')\" }")});
-    WindowBox ask;
+    QRect ask;
     ASSERT_TRUE(
-        PetServerStandin::WaitFor([&] { return (ask = VisibleWindowOfSize(kAskWidth, kAskHeight)).Found(); }, 60000))
+        hltest::WaitFor([&] { return (ask = VisibleWindowOfSize(windows, kAskWidth, kAskHeight)).isValid(); }, 60000))
         << "no ask bubble";
     Shot("win-a-ask-bubble.png");
-    EXPECT_FALSE(VisibleWindowOfSize(kMessageWidth, kMessageHeight).Found()) << "the message waits for the answer";
-    ClickAt(ask.x + kAskWidth / 2, ask.y + kAskHeight / 2);
+    EXPECT_TRUE(VisibleWindowOfSize(windows, kMessageWidth, kMessageHeight).isEmpty())
+        << "the message waits for the answer";
+    ClickAt(ask.x() + kAskWidth / 2, ask.y() + kAskHeight / 2);
 
-    WindowBox message;
-    ASSERT_TRUE(PetServerStandin::WaitFor(
-        [&] { return (message = VisibleWindowOfSize(kMessageWidth, kMessageHeight)).Found(); }, 60000))
+    QRect message;
+    ASSERT_TRUE(hltest::WaitFor(
+        [&] { return (message = VisibleWindowOfSize(windows, kMessageWidth, kMessageHeight)).isValid(); }, 60000))
         << "the answer did not move the task on to its message";
-    EXPECT_FALSE(VisibleWindowOfSize(kAskWidth, kAskHeight).Found()) << "the click put the bubble away";
+    EXPECT_TRUE(VisibleWindowOfSize(windows, kAskWidth, kAskHeight).isEmpty()) << "the click put the bubble away";
     // The OK button of the message window.
-    ClickAt(message.x + 88 + 22, message.y + 118 + 10);
+    ClickAt(message.x() + 88 + 22, message.y() + 118 + 10);
     ASSERT_TRUE(
-        PetServerStandin::WaitFor([&] { return !VisibleWindowOfSize(kMessageWidth, kMessageHeight).Found(); }, 10000))
+        hltest::WaitFor([&] { return VisibleWindowOfSize(windows, kMessageWidth, kMessageHeight).isEmpty(); }, 10000))
         << "OK did not close the message";
 
     // Now only the page end is awaited: a task that went on would report at once.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_FALSE(Reported("12 ")) << "the task did not wait for its page";
     server->PushMessages({GuideMessage(PetMessage::kGuideUrlEnded, "", "")});
-    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 First steps"); }, 60000))
-        << "no completion report";
+    EXPECT_TRUE(hltest::WaitFor([&] { return Reported("12 42 First steps"); }, 60000)) << "no completion report";
     EXPECT_FALSE(Reported("13 "));
     EXPECT_TRUE(
-        PetServerStandin::WaitFor([&] { return VisibleWindowOfSize(kMessageWidth, kMessageHeight).Found(); }, 10000))
+        hltest::WaitFor([&] { return VisibleWindowOfSize(windows, kMessageWidth, kMessageHeight).isValid(); }, 10000))
         << "the last words show in the message window";
 }
 
 TEST_F(CPetUserGuideClientTest, FlashingMenuItemIsTheAwaitedCommand)
 {
     StartClient();
-    ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Registered() > 0; }, 90000))
-        << "the client did not log in";
+    ASSERT_TRUE(hltest::WaitFor([&] { return server->Registered() > 0; }, 90000)) << "the client did not log in";
     server->PushMessages({GuideMessage(PetMessage::kGuideTask, "Menu",
                                        "task = { 'FlashMainMenu(\"主菜单\")', \"Finish('<p>ok</p>')\" }")});
     // The menu opened by a right click on the pet; once the task has run, its first item blinks in a red ring. A
     // menu opened before that is put away and opened again.
-    WindowBox menu;
-    std::vector<WindowBox> before;
+    QRect menu;
+    std::vector<QRect> before;
     const auto openMenu = [&]
     {
         if (!before.empty())
@@ -292,36 +266,35 @@ TEST_F(CPetUserGuideClientTest, FlashingMenuItemIsTheAwaitedCommand)
             // Whatever the last click opened is put away first, by a click beside it (Esc on the pet would ask
             // about leaving the running task).
             ClickAt(2, 2);
-            PetServerStandin::WaitFor([&] { return VisibleWindows().size() <= before.size(); }, 5000);
+            hltest::WaitFor([&] { return VisibleWindows(windows).size() <= before.size(); }, 5000);
         }
         menu = {};
-        // The pet's window is the largest of the client's; the pet stands in its middle.
-        before = VisibleWindows();
-        if (before.empty())
+        // The pet stands in the middle of its window.
+        before = VisibleWindows(windows);
+        const std::optional<Window> pet = windows.PetWindow();
+        if (!pet)
             return false;
-        const WindowBox pet = *std::max_element(before.begin(), before.end(),
-                                                [](const WindowBox& a, const WindowBox& b)
-                                                { return a.width * a.height < b.width * b.height; });
-        ClickAt(pet.x + pet.width / 2, pet.y + pet.height / 2, 3);
+        const QPoint onPet = windows.Rect(*pet).center();
+        ClickAt(onPet.x(), onPet.y(), 3);
         // The menu is the window that came with the click.
-        PetServerStandin::WaitFor(
+        hltest::WaitFor(
             [&]
             {
-                for (const WindowBox& box : VisibleWindows())
-                    if (box.width < 400 && box.height > 100 && box.height < 600 &&
+                for (const QRect& box : VisibleWindows(windows))
+                    if (box.width() < 400 && box.height() > 100 && box.height() < 600 &&
                         std::none_of(before.begin(), before.end(),
-                                     [&](const WindowBox& b)
-                                     { return b.x == box.x && b.y == box.y && b.width == box.width; }))
+                                     [&](const QRect& b)
+                                     { return b.x() == box.x() && b.y() == box.y() && b.width() == box.width(); }))
                         menu = box;
-                return menu.Found();
+                return menu.isValid();
             },
             5000);
-        return menu.Found() && PetServerStandin::WaitFor([&] { return RingPixels(menu, 40) > 10; }, 3000);
+        return menu.isValid() && hltest::WaitFor([&] { return RingPixels(menu, 40) > 10; }, 3000);
     };
-    ASSERT_TRUE(PetServerStandin::WaitFor(openMenu, 60000)) << "no menu with a blinking first item came up";
+    ASSERT_TRUE(hltest::WaitFor(openMenu, 60000)) << "no menu with a blinking first item came up";
     Shot("win-a-menu-highlight.png");
-    ClickAt(menu.x + menu.width / 2, menu.y + 16);
-    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 Menu"); }, 30000)) << "the click did not count";
+    ClickAt(menu.x() + menu.width() / 2, menu.y() + 16);
+    EXPECT_TRUE(hltest::WaitFor([&] { return Reported("12 42 Menu"); }, 30000)) << "the click did not count";
 }
 
 TEST_F(CPetUserGuideClientTest, NewUserIsWelcomedByAGuideTaskAtLogin)
@@ -329,19 +302,18 @@ TEST_F(CPetUserGuideClientTest, NewUserIsWelcomedByAGuideTaskAtLogin)
     // What the stand-in does for a new user of scripts/run: the first task comes without being asked for.
     StartServer({GuideMessage(PetMessage::kGuideTask, "新手入门", "task = { 'Start()', \"Finish('<p>hi</p>')\" }")});
     StartClient();
-    WindowBox ask;
+    QRect ask;
     ASSERT_TRUE(
-        PetServerStandin::WaitFor([&] { return (ask = VisibleWindowOfSize(kAskWidth, kAskHeight)).Found(); }, 90000))
+        hltest::WaitFor([&] { return (ask = VisibleWindowOfSize(windows, kAskWidth, kAskHeight)).isValid(); }, 90000))
         << "no welcome";
-    ClickAt(ask.x + kAskWidth / 2, ask.y + kAskHeight / 2);
-    EXPECT_TRUE(PetServerStandin::WaitFor([&] { return Reported("12 42 新手入门"); }, 30000));
+    ClickAt(ask.x() + kAskWidth / 2, ask.y() + kAskHeight / 2);
+    EXPECT_TRUE(hltest::WaitFor([&] { return Reported("12 42 新手入门"); }, 30000));
 }
 
 TEST_F(CPetUserGuideClientTest, ServerMessageSlidesInAsATip)
 {
     StartClient();
-    ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Registered() > 0; }, 90000))
-        << "the client did not log in";
+    ASSERT_TRUE(hltest::WaitFor([&] { return server->Registered() > 0; }, 90000)) << "the client did not log in";
     int screenWidth = 0, screenHeight = 0;
     std::istringstream(Shell("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
     ASSERT_GT(screenHeight, 0);
@@ -353,17 +325,17 @@ TEST_F(CPetUserGuideClientTest, ServerMessageSlidesInAsATip)
     const int finalX = screenWidth - 10 - kTipWidth;
     const int finalY = screenHeight - kTipHeight;
     int lowest = -1;
-    WindowBox tip;
-    ASSERT_TRUE(PetServerStandin::WaitFor(
+    QRect tip;
+    ASSERT_TRUE(hltest::WaitFor(
         [&]
         {
-            tip = VisibleWindowOfSize(kTipWidth, kTipHeight);
-            if (tip.Found())
-                lowest = std::max(lowest, tip.y);
-            return tip.Found() && tip.y == finalY;
+            tip = VisibleWindowOfSize(windows, kTipWidth, kTipHeight);
+            if (tip.isValid())
+                lowest = std::max(lowest, tip.y());
+            return tip.isValid() && tip.y() == finalY;
         },
-        60000))
-        << "no tip came to rest (last seen at " << tip.x << "," << tip.y << ")";
-    EXPECT_EQ(tip.x, finalX);
+        60000, 10))
+        << "no tip came to rest (last seen at " << tip.x() << "," << tip.y() << ")";
+    EXPECT_EQ(tip.x(), finalX);
     EXPECT_GT(lowest, finalY) << "the tip did not slide";
 }
