@@ -557,6 +557,14 @@ std::optional<Window> TrayIcon(Desk& desk, Windows& windows, pid_t client)
 
 using HearthlingLoggedInElsewhereTest = WindowsFixture;
 
+/// The toolkit shows a tooltip this long after the pointer's last move over its widget.
+constexpr int kTooltipWakeMs = 700;
+/// How long the pointer rests on the tray icon with the status card up, watching for a tooltip over the card:
+/// with the tooltip not held back it came 0.5 to 0.6 s after the card showed (a load of 18 on 8 processors).
+constexpr int kTooltipRestMs = 5000;
+/// A tooltip over the card for this long is not one on its way out.
+constexpr int kTooltipStaysMs = 1000;
+
 // The tray while logged in: the status card names the owner and no tooltip covers it. Then the same account
 // logs in on another computer: what the user is given is the tray's: the logged-out icon and,
 // resting on it, the tooltip "此账号在异地登录,本地退出" (a line of fourteen characters; the logged-in one,
@@ -582,20 +590,53 @@ TEST_F(HearthlingLoggedInElsewhereTest, TheTrayTellsTheLoginElsewhere)
     const QRect iconRect = desk_.Rect(*icon);
     const QImage before = windows_.Grab(*icon);
 
-    // Logged in, resting on the icon shows the status card: its first row names the owner, and no tooltip
-    // lies over the card.
+    // Logged in, resting on the icon shows the status card (at the tray's next look at the pointer, a quarter
+    // second at most): its first row names the owner. The icon's tooltip would come 0.7 s after the pointer's
+    // last move over the icon, placed by the cursor and so over the card's last rows; with the card up it is held
+    // back. The pointer rests on the icon with the card up for several times that, and no tooltip may stay over
+    // the card meanwhile (one that came before the card, on a busy machine, goes as the card comes: the toolkit
+    // lets a tooltip go in 0.3 s).
+    const auto rest = std::chrono::steady_clock::now();
+    const auto since = [](std::chrono::steady_clock::time_point start)
+    { return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(); };
     x_.MoveTo(iconRect.center());
     const std::optional<Window> card = windows_.WaitForSize(142, 233, 10000);
     ASSERT_TRUE(card.has_value()) << "no status card";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // a tooltip comes after a rest
-    const QImage cardShot = windows_.Grab(*card);
-    int ownerInk = 0;
-    for (int y = 30; y < 46; ++y)
-        for (int x = 37; x < 134; ++x)
-            ownerInk += qGray(cardShot.pixel(x, y)) < 100;
-    EXPECT_GT(ownerInk, 10) << "the owner's row is empty";
-    if (const std::optional<Window> shownTip = desk_.Tooltip(client.Pid()))
-        EXPECT_FALSE(desk_.Rect(*shownTip).intersects(desk_.Rect(*card))) << "the tooltip covers the card";
+    std::cout << "the card came " << since(rest) << " ms after the pointer" << std::endl;
+    const auto cardShown = std::chrono::steady_clock::now();
+    const QRect cardRect = desk_.Rect(*card);
+    QRect tipOverCard;
+    std::optional<std::chrono::steady_clock::time_point> coveredSince;
+    const auto tipStaysOverCard = [&]
+    {
+        const std::optional<Window> shown = desk_.Tooltip(client.Pid());
+        const QRect tipRect = shown ? desk_.Rect(*shown) : QRect();
+        if (!tipRect.intersects(cardRect) || !windows_.Viewable(*card))
+        {
+            coveredSince.reset();
+            return false;
+        }
+        tipOverCard = tipRect;
+        const auto now = std::chrono::steady_clock::now();
+        if (!coveredSince)
+            coveredSince = now;
+        return now - *coveredSince >= std::chrono::milliseconds(kTooltipStaysMs);
+    };
+    EXPECT_FALSE(WaitFor(tipStaysOverCard, kTooltipRestMs + kTooltipStaysMs))
+        << "the tooltip covers the card: the tooltip at " << tipOverCard.x() << "," << tipOverCard.y() << " "
+        << tipOverCard.width() << "x" << tipOverCard.height() << ", the card at " << cardRect.x() << "," << cardRect.y()
+        << " " << cardRect.width() << "x" << cardRect.height() << ", " << since(cardShown) - kTooltipStaysMs
+        << " ms after the card came (first seen)";
+    const auto ownerInk = [&]
+    {
+        const QImage cardShot = windows_.Grab(*card);
+        int ink = 0;
+        for (int y = 30; y < 46; ++y)
+            for (int x = 37; x < 134; ++x)
+                ink += qGray(cardShot.pixel(x, y)) < 100;
+        return ink;
+    };
+    EXPECT_TRUE(WaitFor([&] { return ownerInk() > 10; }, 10000)) << "the owner's row is empty";
     x_.MoveTo(QPoint(100, 100));
     ASSERT_TRUE(WaitFor([&] { return !windows_.Viewable(*card); }, 10000)) << "the card stayed";
 
@@ -610,18 +651,25 @@ TEST_F(HearthlingLoggedInElsewhereTest, TheTrayTellsTheLoginElsewhere)
     EXPECT_TRUE(client.WaitForLog("sendReLogin:此账号在异地登录")) << client.Log();
     EXPECT_TRUE(WaitFor([&] { return windows_.Grab(*icon) != before; }, 10000)) << "the icon did not change";
 
-    x_.MoveTo(iconRect.center());
+    // A tooltip of before (one that stayed on a card) has gone with the pointer.
+    EXPECT_TRUE(WaitFor([&] { return !desk_.Tooltip(client.Pid()); }, 15000)) << "the tooltip stayed";
+    // Resting on the icon shows the tooltip. The toolkit takes a move to where it last saw the pointer (the icon's
+    // middle, before the pointer left for a place outside the client's windows) for no move, and merges moves that
+    // come together into the last: so the pointer steps onto one of two points of the icon by turns, one step per
+    // look, each look long enough after its step for the tooltip to come, for as long as a busy machine may take.
+    const QPoint spots[] = {iconRect.center() + QPoint(1, 1), iconRect.center()};
+    int steps = 0;
     std::optional<Window> tip;
-    // The tooltip comes while the pointer moves over the icon: it is nudged to and fro until one shows, for as
-    // long as a busy machine may take.
     WaitFor(
         [&]
         {
-            x_.MoveTo(iconRect.center() + QPoint(1, 0));
-            x_.MoveTo(iconRect.center());
-            return (tip = desk_.Tooltip(client.Pid())).has_value();
+            if ((tip = desk_.Tooltip(client.Pid())).has_value())
+                return true;
+            x_.MoveTo(spots[steps++ % 2]);
+            return false;
         },
-        30000);
+        30000, kTooltipWakeMs * 2);
+    std::cout << "the tooltip came after " << steps << " steps onto the icon" << std::endl;
     EXPECT_TRUE(tip.has_value()) << "resting on the icon shows no tooltip; the icon at " << iconRect.x() << ","
                                  << iconRect.y() << ", now at " << desk_.Rect(*icon).x() << "," << desk_.Rect(*icon).y()
                                  << "\n"

@@ -1,12 +1,14 @@
 #include "ui/tray/CSystemTray.h"
 
 #include "app/menu/MenuCommandIds.h"
+#include "testsupport/Wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,19 @@ TEST_F(CSystemTrayTest, TheTooltipWaitsWhileTheStatusCardIsUp)
     loggedIn = false;
     tray->OnTrayNotification(CSystemTray::kIconId, WM_MOUSEHOVER);
     EXPECT_EQ(tray->ShownTooltip(), "我是Snow:正在打工");
+}
+
+// On a busy machine the tooltip can come before the card: the card puts it away.
+TEST_F(CSystemTrayTest, ATooltipAlreadyUpGoesWhenTheStatusCardComes)
+{
+    loggedIn = true;
+    tray->Create("我是Snow", 2091, false);
+    QToolTip::showText(QPoint(10, 10), QString::fromStdString(tray->ShownTooltip()));
+    ASSERT_TRUE(QToolTip::isVisible());
+    Pump(600); // without the card it stays
+    ASSERT_TRUE(QToolTip::isVisible()) << "the tooltip went by itself";
+    tray->OnTrayNotification(CSystemTray::kIconId, WM_MOUSEHOVER);
+    EXPECT_TRUE(hltest::WaitRunningEvents([] { return !QToolTip::isVisible(); }, 5000)) << "the tooltip stayed";
 }
 
 TEST_F(CSystemTrayTest, RightClickOpensTheTrayMenuAndItsCommandReachesThePetWindow)
