@@ -1,6 +1,7 @@
 #include "client/CLoginThread.h"
 #include "app/system/CSystem.h"
 #include "client/tests/NetFixture.h"
+#include "testsupport/Wait.h"
 
 #include <filesystem>
 #include <mutex>
@@ -180,7 +181,7 @@ TEST_F(CLoginThreadTest, NothingStartsWhileALoginRunsOrTheClientIsConnected)
 {
     server->SetSilentLogins(true);
     ASSERT_TRUE(login->Start(Request("husky", "secret", true, settings->port)));
-    ASSERT_TRUE(PetServerStandin::WaitFor([&] { return server->Logins() == 1; }, 3000));
+    ASSERT_TRUE(hltest::WaitFor([&] { return server->Logins() == 1; }, 3000, 2));
     EXPECT_TRUE(login->IsRunning());
     EXPECT_FALSE(login->Start(Request("husky", "secret", true, settings->port)));
     login->Wait();
