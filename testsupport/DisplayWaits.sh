@@ -40,3 +40,8 @@ hl_windows_of_class() {
     done
     true
 }
+
+# hl_class_present <class>: whether a window of that class exists, mapped or not (a program's first window).
+hl_class_present() {
+    [ -n "$(xdotool search --class "$1" 2>/dev/null | head -n 1)" ]
+}

@@ -70,6 +70,9 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
+    // The pet window is mapped at the corner in the toolkit's size and takes its place and the pet's size for the
+    // first frame: the start-up is over once the dialogs held back for after that frame are made.
+    ASSERT_TRUE(client.WaitForLog("the modeless dialogs are made", kWaitMs)) << client.Log();
     std::optional<QRect> pet;
     ASSERT_TRUE(hltest::WaitFor([&] { return (pet = x.FindPetWindow()).has_value(); }, kWaitMs));
 
