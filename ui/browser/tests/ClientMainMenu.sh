@@ -8,7 +8,7 @@ set -euo pipefail
 dist=$1
 source=$2
 shot=${3:-}
-# shellcheck source=../../testsupport/DisplayWaits.sh
+# shellcheck source=../../../testsupport/DisplayWaits.sh
 source "$source/testsupport/DisplayWaits.sh"
 work=$(mktemp -d)
 pids=()

@@ -5,8 +5,8 @@
 set -uo pipefail
 dist=$1
 shots=${2:-}
-# shellcheck source=../../testsupport/DisplayWaits.sh
-source "$(dirname "$0")/../../testsupport/DisplayWaits.sh"
+# shellcheck source=../../../testsupport/DisplayWaits.sh
+source "$(dirname "$0")/../../../testsupport/DisplayWaits.sh"
 for tool in trayer xdotool openbox xcompmgr; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
@@ -25,8 +25,7 @@ openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
 xcompmgr >/dev/null 2>&1 & pids+=($!)
 trayer --edge bottom --align right --widthtype request --height 32 --transparent false --tint 0x404040 \
     --SetDockType true >/dev/null 2>&1 & pids+=($!)
-tray_host_up() { [ -n "$(hl_windows_of_class trayer)" ]; }
-hl_wait_for 10 tray_host_up || fail "no tray host"
+hl_wait_for 10 hl_class_present trayer || fail "no tray host"
 
 # The client runs from a copy of the install root: what it writes (settings, logs) stays out of the build.
 root=$work/root
