@@ -1,5 +1,6 @@
 #include "app/handlers/CFileAction.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/Wait.h"
 
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
@@ -237,8 +238,7 @@ TEST_F(CFileActionTest, ArrivedScriptsReachTheEngineAndPatchwardenReallyStarts)
     bus_.Post(Msg::DownloadRequest, "%s%d%s", "rain.particle hat.material new.wav ", Msg::PlayEffect, "rain");
     action.ProcessMessages(&bus_);
     const std::string argsFile = root_ + "/args.txt";
-    for (int i = 0; i < 1000 && !fs::exists(argsFile); ++i)
-        ::usleep(10000);
+    hltest::WaitFor([&] { return fs::exists(argsFile); }, 10000, 10);
     std::ifstream in(argsFile);
     std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(args, "-d|new.wav|");

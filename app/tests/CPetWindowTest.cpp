@@ -1,4 +1,5 @@
 #include "app/window/CPetWindow.h"
+#include "testsupport/Wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,12 +44,12 @@ TEST(CPetWindowTest, RegionFromAlphaKeepsEveryVisiblePixelOnly)
     EXPECT_TRUE(CPetWindow::RegionFromAlpha(frame).isEmpty());
 }
 
-/// Runs the toolkit's events for that long, or until done says so.
-void Spin(int ms, const std::function<bool()>& done = nullptr)
+/// Runs the toolkit's events for that long: the paints a change asked for happen meanwhile.
+void Spin(int ms)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms && !(done && done()))
+    while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -74,7 +75,7 @@ protected:
         Toolkit();
         window_ = std::make_unique<CPetWindow>(QString::fromUtf8("翻滚仔"), 240, 180);
         window_->show();
-        Spin(2000, [this] { return window_->PaintCount() + window_->ExposeCount() > 0; });
+        hltest::WaitRunningEvents([this] { return window_->PaintCount() + window_->ExposeCount() > 0; }, 2000);
     }
 
     /// Presents the frame and lets every paint it asked for happen.
@@ -82,7 +83,7 @@ protected:
     {
         const int paints = window_->PaintCount();
         window_->Present(frame);
-        Spin(500, [&] { return window_->PaintCount() > paints; });
+        hltest::WaitRunningEvents([&] { return window_->PaintCount() > paints; }, 500);
         Spin(50);
     }
 
@@ -174,7 +175,7 @@ TEST_F(CPetWindowFramesTest, WindowShowsTheLastFrameAlsoAfterAnExpose)
     Spin(100);
     const int exposes = window_->ExposeCount();
     window_->show();
-    Spin(2000, [&] { return window_->ExposeCount() > exposes; });
+    hltest::WaitRunningEvents([&] { return window_->ExposeCount() > exposes; }, 2000);
     Spin(50);
     EXPECT_TRUE(matches(WindowPixels(*window_)));
 }

@@ -1,6 +1,7 @@
 #include "app/frame/CQtPetWindowHost.h"
 
 #include "app/tests/HLApplicationFixture.h"
+#include "testsupport/Wait.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,7 +16,7 @@ TEST_F(CQtPetWindowHostTest, MovesAndResizesTheToolkitWindowAndItsPicture)
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.resize(640, 480);
     window.show();
-    ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }, 3000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return window.isVisible(); }, 3000));
     int resized = 0;
     CQtPetWindowHost host(window, [&](int w, int h) { resized = w * 10000 + h; });
 

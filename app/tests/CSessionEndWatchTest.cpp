@@ -1,14 +1,13 @@
 #include "app/frame/CSessionEndWatch.h"
+#include "testsupport/Wait.h"
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -61,9 +60,7 @@ TEST(CSessionEndWatchTest, SignalEndsAProcessWhoseMainThreadIsHeld)
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
     pid_t ended = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    hltest::WaitFor([&] { return (ended = waitpid(child, &status, WNOHANG)) != 0; }, 5000, 20);
     if (ended == 0)
     {
         kill(child, SIGKILL);

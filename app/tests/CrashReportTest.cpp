@@ -5,6 +5,7 @@
 #include "app/entry/CrashText.h"
 #include "platform/PetWindowNames.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/Wait.h"
 
 #include "platform/Mailslot.h"
 #include "platform/MessageBox.h"
@@ -47,10 +48,8 @@ std::string ReadText(const std::string& path)
     return s.str();
 }
 
-bool WaitForFile(const std::string& path)
+bool Exists(const std::string& path)
 {
-    for (int i = 0; i < 150 && ::access(path.c_str(), F_OK) != 0; ++i)
-        ::usleep(20000);
     return ::access(path.c_str(), F_OK) == 0;
 }
 
@@ -251,10 +250,11 @@ TEST_F(CrashReportTest, SegmentationFaultWritesReportAndDumpAndHandsThemOver)
         EXPECT_NE(dump.find(expected), std::string::npos) << expected;
 
     EXPECT_EQ(ReadText(binaries + "/ Anna.dmp"), dump);
-    ASSERT_TRUE(WaitForFile(root + "/args.txt")) << "Patchwarden was not started";
+    ASSERT_TRUE(hltest::WaitFor([&] { return Exists(root + "/args.txt"); }, 3000, 20)) << "Patchwarden was not started";
     EXPECT_EQ(ReadText(root + "/args.txt"), "-post|Binaries/ Anna.dmp|" + root + "\n");
     // The failed process cannot show a window any more: the box comes from a process of its own.
-    ASSERT_TRUE(WaitForFile(root + "/box.txt")) << "the crash box was not started";
+    ASSERT_TRUE(hltest::WaitFor([&] { return Exists(root + "/box.txt"); }, 3000, 20))
+        << "the crash box was not started";
     EXPECT_EQ(ReadText(root + "/box.txt"), std::string(CrashBox::kArgument) + "|");
     const auto opened = slot.read(2000);
     ASSERT_TRUE(opened.has_value());
@@ -290,7 +290,7 @@ TEST_F(CrashReportTest, EachKindOfFailureIsNamedAndEndsTheProcessAsBefore)
         EXPECT_NE(log.find(c.failure), std::string::npos) << c.name;
         EXPECT_NE(log.find("[end of ERRORLOG.TXT]"), std::string::npos) << c.name;
         // An empty user name still names a copy: a blank and ".dmp".
-        EXPECT_TRUE(WaitForFile(root + "/args.txt")) << c.name;
+        EXPECT_TRUE(hltest::WaitFor([&] { return Exists(root + "/args.txt"); }, 3000, 20)) << c.name;
         EXPECT_EQ(ReadText(binaries + "/ .dmp"), ReadText(binaries + "/CRASH.DMP")) << c.name;
     }
 }

@@ -3,6 +3,7 @@
 #include "app/settings/CSystemSetting.h"
 #include "platform/PetWindowNames.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/Wait.h"
 
 #include "platform/LaunchMarker.h"
 #include "platform/Mailslot.h"
@@ -113,8 +114,7 @@ TEST_F(EntryPointTest, LaunchCheckHandsOverToPatchwardenWithoutTheMarker)
         ::unlink((root + "/args.txt").c_str());
         ::unlink((root + "/cwd.txt").c_str());
         EXPECT_EQ(RunClient(args), 0);
-        for (int i = 0; i < 100 && ::access((root + "/cwd.txt").c_str(), F_OK) != 0; ++i)
-            ::usleep(20000);
+        hltest::WaitFor([&] { return ::access((root + "/cwd.txt").c_str(), F_OK) == 0; }, 2000, 20);
         EXPECT_EQ(ReadText(root + "/args.txt"), std::string(hl::kLaunchMarker) + "|");
         EXPECT_EQ(ReadText(root + "/cwd.txt"), root + "\n");
         EXPECT_NE(::access((root + "/hearthling.cfg").c_str(), F_OK), 0) << "must not start the run";

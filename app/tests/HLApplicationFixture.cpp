@@ -6,7 +6,6 @@
 #include "testsupport/Wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <X11/Xlib.h>
 
@@ -55,12 +54,10 @@ void HLApplicationFixture::SetUpTestSuite()
         char program[] = "openbox";
         char option[] = "--sm-disable";
         char* args[] = {program, option, nullptr};
-        if (posix_spawnp(&windowManager, program, nullptr, nullptr, args, environ) != 0)
+        if (posix_spawnp(&windowManager, program, nullptr, nullptr, args, environ) == 0)
+            WaitFor(WindowManagerRuns, 5000);
+        else
             windowManager = 0;
-        QElapsedTimer timer;
-        timer.start();
-        while (windowManager && !WindowManagerRuns() && timer.elapsed() < 5000)
-            usleep(50000);
     }
 }
 
@@ -92,10 +89,5 @@ void HLApplicationFixture::TearDown()
 void HLApplicationFixture::WritePlugins(const std::vector<std::string>& plugins)
 {
     WriteTestPlugins(root_, plugins);
-}
-
-bool HLApplicationFixture::WaitFor(const std::function<bool()>& done, int ms)
-{
-    return WaitRunningEvents(done, ms);
 }
 } // namespace hltest

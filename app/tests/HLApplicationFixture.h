@@ -46,8 +46,6 @@ protected:
 
     /// Rewrites plugins.cfg of the test root with these plug-ins.
     static void WritePlugins(const std::vector<std::string>& plugins);
-    /// Runs the toolkit's events for up to ms milliseconds or until done returns true.
-    static bool WaitFor(const std::function<bool()>& done, int ms);
 
     static std::filesystem::path root_;
     std::filesystem::path previousDirectory_;

@@ -7,6 +7,7 @@
 #include "content/HuskyScale.h"
 #include "platform/PetWindowNames.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "testsupport/Wait.h"
 
 #include <OGRE/OgreBone.h>
 #include <OGRE/OgreCamera.h>
@@ -407,7 +408,8 @@ TEST_F(HLApplicationTest, PetWindowHasItsClassTitleSizeAndStaysOnTop)
     ASSERT_NE(display, nullptr);
     const Window window = static_cast<Window>(app->GetPetWindow()->winId());
 
-    ASSERT_TRUE(WaitFor([&] { return Has(AtomNames(display, window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000))
+    ASSERT_TRUE(hltest::WaitRunningEvents(
+        [&] { return Has(AtomNames(display, window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000))
         << "no window manager put the pet window above the others";
     // Neither a taskbar button nor a place in the task switcher: the pet is no application window.
     const std::vector<std::string> skip = AtomNames(display, window, "_NET_WM_STATE");

@@ -5,6 +5,7 @@
 #include "client/CLoginThread.h"
 #include "client/tests/NetFixture.h"
 #include "skin/CPetHyperLink.h"
+#include "testsupport/Wait.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <QCheckBox>
@@ -108,7 +109,7 @@ protected:
         d.PasswordEdit()->clear();
         QTest::keyClicks(d.PasswordEdit(), QString::fromStdString(password));
         uitest::Click(d.Control(CLoginDlg::kLogin));
-        EXPECT_TRUE(uitest::ProcessUntil([&] { return !d.IsLoginPending(); }, kLoginWaitMs));
+        EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !d.IsLoginPending(); }, kLoginWaitMs));
     }
 
     std::unique_ptr<CSystemSetting> Reloaded()
@@ -290,13 +291,13 @@ TEST_P(CLoginDlgAutomaticTest, AFailedAutomaticLoginIsToldAndNotTriedAgain)
     settings->currentAccount.name = "husky";
     settings->currentAccount.password = kDigest;
     Dialog().ShowWithoutActivating();
-    ASSERT_TRUE(uitest::ProcessUntil([&] { return !boxes.empty(); }, 4 * kLoginWaitMs));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !boxes.empty(); }, 4 * kLoginWaitMs));
     EXPECT_EQ(boxes, std::vector<std::string>{c.box});
     EXPECT_EQ(posted, c.posted);
     const int logins = server->Logins();
     EXPECT_EQ(logins, c.serverDown ? 0 : 1);
     // Longer than a try again by itself would wait.
-    uitest::ProcessUntil([] { return false; }, 3500);
+    QTest::qWait(3500);
     EXPECT_FALSE(Dialog().IsLoginPending());
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(server->Logins(), logins) << "the dialog logged in again by itself";
@@ -332,7 +333,7 @@ TEST_F(CLoginDlgTest, AtStartASavedAccountLogsInUnseenAndTheWindowComesOnlyWhenI
         ShowCounter shows(Dialog());
         Dialog().ShowAtStart();
         EXPECT_EQ(Dialog().isVisible(), !c.autoLogin) << "shown at once only without a login of its own";
-        EXPECT_TRUE(uitest::ProcessUntil([&] { return !Dialog().IsLoginPending(); }, kLoginWaitMs));
+        EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !Dialog().IsLoginPending(); }, kLoginWaitMs));
         EXPECT_EQ(net->IsLoggedIn(), c.logsIn) << c.password;
         EXPECT_EQ(shows.Count() > 0, c.shown) << c.password;
         EXPECT_EQ(Dialog().isVisible(), c.shown) << c.password;
@@ -401,7 +402,7 @@ TEST_F(CLoginDlgTest, ALocalFailureWithoutASessionIsToldAndNeverSavedAsASuccess)
     d.OnLogin(CSkinDialog::kPressed);
     EXPECT_FALSE(d.IsLoginPending()) << "the press alone starts nothing";
     d.OnLogin(CSkinDialog::kClicked);
-    EXPECT_TRUE(uitest::ProcessUntil([&] { return !d.IsLoginPending(); }, 2000));
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !d.IsLoginPending(); }, 2000));
     EXPECT_EQ(boxes, std::vector<std::string>{"未知错误."});
     EXPECT_EQ(posted, std::vector<UINT>{WM_HL_LOGIN_FAILED});
     EXPECT_TRUE(d.isVisible());
@@ -597,7 +598,7 @@ TEST_F(CLoginDlgTest, ShowingItLogsInOnlyWithAutoLoginAndAStoredAccount)
         const int loginsBefore = server->Logins();
         clock.advance(1000);
         Dialog().ShowWithoutActivating();
-        EXPECT_TRUE(uitest::ProcessUntil([&] { return !Dialog().IsLoginPending(); }, kLoginWaitMs));
+        EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !Dialog().IsLoginPending(); }, kLoginWaitMs));
         EXPECT_EQ(server->Logins() - loginsBefore, c.logsIn ? 1 : 0) << c.autoLogin << "/" << c.name;
         EXPECT_EQ(Dialog().UserEdit()->text().toStdString(), c.name);
     }
@@ -744,13 +745,13 @@ TEST_F(CLoginDlgTest, ShownWhileLoggedInItHidesItself)
     ASSERT_EQ(ConnectAndLogin(), 1);
     ASSERT_TRUE(net->IsLoggedIn());
     Dialog().ShowWithoutActivating();
-    EXPECT_TRUE(uitest::ProcessUntil([&] { return !Dialog().isVisible(); }, 2000));
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !Dialog().isVisible(); }, 2000));
 }
 
 TEST_F(CLoginDlgTest, APagesLoginLinkLogsInWithTheGivenDigest)
 {
     Dialog().LoginAs("husky", kDigest);
-    EXPECT_TRUE(uitest::ProcessUntil([&] { return !Dialog().IsLoginPending(); }, kLoginWaitMs));
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !Dialog().IsLoginPending(); }, kLoginWaitMs));
     EXPECT_TRUE(net->IsLoggedIn());
     EXPECT_EQ(server->LastDigest(), kDigest) << "sent as it is, not digested again";
     EXPECT_EQ(Dialog().UserEdit()->text(), "husky");

@@ -181,7 +181,7 @@ TEST_F(CLoginThreadTest, NothingStartsWhileALoginRunsOrTheClientIsConnected)
 {
     server->SetSilentLogins(true);
     ASSERT_TRUE(login->Start(Request("husky", "secret", true, settings->port)));
-    ASSERT_TRUE(hltest::WaitFor([&] { return server->Logins() == 1; }, 3000));
+    ASSERT_TRUE(hltest::WaitFor([&] { return server->Logins() == 1; }, 3000, 2));
     EXPECT_TRUE(login->IsRunning());
     EXPECT_FALSE(login->Start(Request("husky", "secret", true, settings->port)));
     login->Wait();

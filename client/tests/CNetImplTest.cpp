@@ -1,8 +1,8 @@
 #include "client/tests/NetFixture.h"
+#include "testsupport/Wait.h"
 
 #include "app/net/NetTrayChoice.h"
 #include "bus/MessageIds.h"
-#include "testsupport/Wait.h"
 
 #include <OgreLogManager.h>
 
@@ -119,7 +119,7 @@ TEST_F(CNetImplTest, HeartbeatQuestionIsAskedOnceWhileOpen)
     LogInFully();
     clock.advance(61000);
     Frame(kShortestFrame);
-    ASSERT_TRUE(hltest::WaitFor([&] { return server->Checks() == 1; }, 3000));
+    ASSERT_TRUE(hltest::WaitFor([&] { return server->Checks() == 1; }, 3000, 2));
     EXPECT_EQ(net->GetLoginFlag(), 2);
     Frame(kShortestFrame);
     EXPECT_EQ(net->GetConnectionState(), CNetImpl::kLoggedIn);
@@ -181,7 +181,7 @@ TEST_F(CNetImplTest, DroppedLinkReconnectsWithBackOffAndLogsInAgain)
     }
     EXPECT_EQ(net->GetPetUser()->id, kUserId);
     EXPECT_EQ(host.tooltips.back(), "我是Snow");
-    EXPECT_TRUE(hltest::WaitFor([&] { return server->Registered() == 1; }, 3000));
+    EXPECT_TRUE(hltest::WaitFor([&] { return server->Registered() == 1; }, 3000, 2));
     EXPECT_FALSE(settings->offline);
 }
 
@@ -213,11 +213,11 @@ TEST_F(CNetImplTest, UnansweredReLoginStaysPendingAndInitializeWaits)
     server->SetSilentLogins(true);
     net->SetConnectionState(CNetImpl::kConnectionLost);
     EXPECT_EQ(net->Initialize(), 1) << "starts the connect thread";
-    ASSERT_TRUE(hltest::WaitFor([&] { return !net->IsConnecting(); }, 5000));
+    ASSERT_TRUE(hltest::WaitFor([&] { return !net->IsConnecting(); }, 5000, 2));
     ASSERT_FALSE(settings->offline);
     EXPECT_EQ(net->Initialize(), 1);
     EXPECT_EQ(net->GetPetUser()->id, CNetImpl::kReLoginPending);
-    ASSERT_TRUE(hltest::WaitFor([&] { return server->Logins() == 2; }, 3000));
+    ASSERT_TRUE(hltest::WaitFor([&] { return server->Logins() == 2; }, 3000, 2));
     net->PumpConnectionEvents();
     EXPECT_EQ(net->GetPetUser()->id, CNetImpl::kReLoginPending);
     EXPECT_EQ(net->Initialize(), 1);
@@ -461,6 +461,6 @@ TEST_F(CNetImplTest, PetActionFetchesThePetOnce)
     PetMessage text;
     std::strcpy(text.title, "12 a b");
     EXPECT_TRUE(net->SendText(&text));
-    ASSERT_TRUE(hltest::WaitFor([&] { return server->Texts().size() == 1; }, 3000));
+    ASSERT_TRUE(hltest::WaitFor([&] { return server->Texts().size() == 1; }, 3000, 2));
     EXPECT_EQ(server->Texts().front(), "12 a b");
 }

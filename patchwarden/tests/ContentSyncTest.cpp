@@ -5,6 +5,7 @@
 #include "patchwarden/ZlibPack.h"
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/Wait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -284,17 +285,18 @@ TEST_F(ContentSyncTest, ServerDyingMidTransferKeepsOldContentAndTheNextRunComple
             [&]
             {
                 // Kill the server once the big file is on its way.
-                for (int i = 0; i < 2000 && !stop; ++i)
-                {
-                    std::error_code error;
-                    const auto size = std::filesystem::file_size(local_ / "Content/big.bin.kz.part", error);
-                    if (!error && size > 100 * 1024)
+                bool onItsWay = false;
+                hltest::WaitFor(
+                    [&]
                     {
-                        slow.Kill();
-                        return;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
+                        std::error_code error;
+                        const auto size = std::filesystem::file_size(local_ / "Content/big.bin.kz.part", error);
+                        onItsWay = !error && size > 100 * 1024;
+                        return onItsWay || stop;
+                    },
+                    10000, 5);
+                if (onItsWay)
+                    slow.Kill();
             });
         EXPECT_EQ(Sync(slow.Port(), view), -1) << log_.str() << view.files.size();
         stop = true;
@@ -347,13 +349,13 @@ TEST_F(ContentSyncTest, CancelStopsTheTransferUnderWayAtOnce)
         [&]
         {
             // Once the big file is on its way.
-            for (int i = 0; i < 6000; ++i)
-            {
-                std::error_code error;
-                if (std::filesystem::file_size(local_ / "Content/big.bin.kz.part", error) > 0 && !error)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            hltest::WaitFor(
+                [&]
+                {
+                    std::error_code error;
+                    return std::filesystem::file_size(local_ / "Content/big.bin.kz.part", error) > 0 && !error;
+                },
+                60000, 10);
             cancelledAt = std::chrono::steady_clock::now();
             view.cancelled = true;
         });

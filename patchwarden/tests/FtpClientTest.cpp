@@ -2,6 +2,7 @@
 
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/Wait.h"
 
 #include <atomic>
 #include <filesystem>
@@ -22,13 +23,13 @@ TEST(FtpClientTest, ABrokenTransferIsContinuedOnlyAfterAPause)
         [&]
         {
             // The server goes away once the file is on its way.
-            for (int i = 0; i < 2000; ++i)
-            {
-                std::error_code error;
-                if (std::filesystem::file_size(local / "big.bin", error) > 100 * 1024 && !error)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            hltest::WaitFor(
+                [&]
+                {
+                    std::error_code error;
+                    return std::filesystem::file_size(local / "big.bin", error) > 100 * 1024 && !error;
+                },
+                10000, 5);
             slow.Kill();
         });
     EXPECT_FALSE(ftp.GetFile("big.bin", local / "big.bin", false));

@@ -13,7 +13,6 @@
 #include "testsupport/Wait.h"
 
 #include <arpa/inet.h>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +28,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "testsupport/XWindowTree.h"
 
 namespace
 {
@@ -70,11 +72,6 @@ bool ProcessRuns(const std::string& exe)
     }
     return false;
 }
-
-template <class F> bool WaitFor(F condition, int seconds)
-{
-    return hltest::WaitFor(condition, seconds * 1000);
-}
 } // namespace
 
 TEST(PatchwardenProgramTest, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpened)
@@ -97,9 +94,10 @@ TEST(PatchwardenProgramTest, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpen
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     EXPECT_EQ(RunProgram(root.Path(), {"IP:127.0.0.1", "two words"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return root.Exists("record.json"); }, 30)) << "the client was not started";
+    ASSERT_TRUE(hltest::WaitFor([&] { return root.Exists("record.json"); }, 30000)) << "the client was not started";
     const std::string copy = std::filesystem::canonical(root / "update.dat").string();
-    EXPECT_TRUE(WaitFor([&] { return !ProcessRuns(copy); }, 30)) << "the second stage did not end after opened";
+    EXPECT_TRUE(hltest::WaitFor([&] { return !ProcessRuns(copy); }, 30000))
+        << "the second stage did not end after opened";
 
     // The update's own start gives the client the launch marker alone, not the user's arguments.
     const std::string record = root.Read("record.json");
@@ -148,7 +146,7 @@ TEST_P(PatchwardenRestoredModeTest, ARestoredFileKeepsItsMode)
     const int status = RunProgram(root.Path(), {});
     ::umask(saved);
     EXPECT_EQ(status, 0);
-    ASSERT_TRUE(WaitFor([&] { return root.Exists("record.json"); }, 30)) << "the client was not started";
+    ASSERT_TRUE(hltest::WaitFor([&] { return root.Exists("record.json"); }, 30000)) << "the client was not started";
     for (const char* name : {"Content/particle/Halo.particle", "Content/plain.txt"})
     {
         struct stat info
@@ -237,7 +235,7 @@ protected:
     {
         const std::string copy = std::filesystem::weakly_canonical(root_ / "update.dat").string();
         const std::string runtimeCopy = std::filesystem::weakly_canonical(side_ / "runtime/update.dat").string();
-        return WaitFor(
+        return hltest::WaitFor(
             [&]
             {
                 for (const std::string& exe : {copy, runtimeCopy})
@@ -245,7 +243,7 @@ protected:
                         return false;
                 return true;
             },
-            seconds);
+            seconds * 1000);
     }
 
     std::string Errors() const { return side_.Exists("errors.txt") ? side_.Read("errors.txt") : std::string(); }
@@ -269,7 +267,7 @@ TEST_F(PatchwardenRunTest, AClientThatExitsWithAnErrorEndsTheWait)
     InstallClient();
     ::setenv("HL_STUB_EXIT", "1", 1);
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << "the client was not started";
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 30000)) << "the client was not started";
     EXPECT_TRUE(AllEnded(15)) << Errors();
     EXPECT_NE(Errors().find("the client ended with status 1"), std::string::npos) << Errors();
 }
@@ -280,7 +278,7 @@ TEST_F(PatchwardenRunTest, AnInstallRootWithoutRoomForTheCopyStillStartsThePet)
     // Stands for a read-only install root (root may write anywhere): update.dat cannot be written there.
     std::filesystem::create_directories(root_ / "update.dat");
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 30000)) << Errors();
     EXPECT_TRUE(AllEnded(30)) << Errors();
     EXPECT_NE(Errors().find("cannot write update.dat"), std::string::npos) << Errors();
 }
@@ -292,10 +290,10 @@ TEST_F(PatchwardenRunTest, StartedFromAnotherFolderItWorksInItsOwn)
     std::filesystem::copy_file(HL_PATCHWARDEN_WINDOWS, root_ / "libPatchwardenWindows.so");
     hltest::TempFolder elsewhere;
     EXPECT_EQ(RunProgram(elsewhere.Path(), {}, side_ / "errors.txt", root_ / "Patchwarden"), 0);
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 30000)) << Errors();
     EXPECT_FALSE(elsewhere.Exists("update.dat"));
     EXPECT_TRUE(root_.Exists("update.dat"));
-    EXPECT_TRUE(WaitFor([&] { return !ProcessRuns(std::filesystem::canonical(root_ / "update.dat")); }, 30));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !ProcessRuns(std::filesystem::canonical(root_ / "update.dat")); }, 30000));
 }
 
 namespace
@@ -394,10 +392,16 @@ TEST_F(PatchwardenRunTest, TheStartScriptFollowsOnlyTheClientItsOwnPatchwardenSt
 
     // A signal to the run ends its own client only.
     other = Spawn(client, {"-c", stay}, root_ / "Binaries", otherPlace);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto runsTheClient = [&]
+    {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/" + std::to_string(other) + "/exe", error).string() ==
+               std::filesystem::canonical(client).string();
+    };
+    ASSERT_TRUE(hltest::WaitFor(runsTheClient, 10000)) << "the other client did not start";
     ::kill(script, SIGTERM);
-    EXPECT_TRUE(WaitFor([&] { return !Running(script); }, 10)) << "the run did not end";
-    EXPECT_TRUE(WaitFor([&] { return !Running(own); }, 10)) << "its own client still runs";
+    EXPECT_TRUE(hltest::WaitFor([&] { return !Running(script); }, 10000)) << "the run did not end";
+    EXPECT_TRUE(hltest::WaitFor([&] { return !Running(own); }, 10000)) << "its own client still runs";
     EXPECT_TRUE(Running(other)) << "the run ended the other client";
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
@@ -426,7 +430,7 @@ TEST_F(PatchwardenRunTest, WithoutItsWindowsModuleItStillUpdatesAndStartsThePet)
     InstallClient();
     std::filesystem::copy_file(HL_PATCHWARDEN, root_ / "Patchwarden");
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt", root_ / "Patchwarden"), 0);
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 30000)) << Errors();
     EXPECT_TRUE(AllEnded(30)) << Errors();
     EXPECT_NE(Errors().find("running without windows"), std::string::npos) << Errors();
 }
@@ -445,7 +449,7 @@ TEST_F(PatchwardenRunTest, ADeeplyNestedServerListEndsBothRunsWithAnErrorAndTheP
                 "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
 
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 30000)) << Errors();
     EXPECT_TRUE(AllEnded(30)) << Errors();
 
     hl::WindowMessageEndpoint pet(hl::kPetWindowClass);
@@ -479,7 +483,7 @@ TEST_F(PatchwardenRunTest, ATricklingServerIsGivenUpAndThePetStartsOnTheOldConte
                 "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 70)) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 70000)) << Errors();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(45)) << Errors();
     EXPECT_EQ(root_.Read("Content/a.txt"), "old a");
     EXPECT_TRUE(AllEnded(30)) << Errors();
@@ -546,9 +550,14 @@ TEST_P(PatchwardenUnusableServerTest, ADownloadRunAnswersTheClient)
             urls.emplace_back(reinterpret_cast<const char*>(m.data.data()) + hl::UrlPayload::kTextOffset);
         return 0;
     };
-    while (run.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(90))
-        pet.waitAndPoll(take, 100);
+    // The pet's window takes its messages while the run goes on.
+    hltest::WaitFor(
+        [&]
+        {
+            pet.waitAndPoll(take, 100);
+            return run.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+        },
+        90000, 0);
     ASSERT_EQ(run.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the run did not end";
     EXPECT_EQ(run.get(), 0);
     pet.waitAndPoll(take, 500);
@@ -633,22 +642,6 @@ std::string X(const std::string& command)
     return out;
 }
 
-/// The id of a mapped window with that name, once one shows (empty after the seconds).
-std::string WaitForWindow(const std::string& name, int seconds)
-{
-    std::string id;
-    WaitFor(
-        [&]
-        {
-            id = X("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null | head -1");
-            return !id.empty();
-        },
-        seconds);
-    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back())))
-        id.pop_back();
-    return id;
-}
-
 /// The same run, with Patchwarden's windows on the test's X display and driven by the X tools.
 class PatchwardenWindowTest : public PatchwardenRunTest
 {
@@ -660,6 +653,14 @@ protected:
         PatchwardenRunTest::SetUp();
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
+
+    bool SplashShown()
+    {
+        return windows_.Find([this](Window w, const XWindowAttributes&) { return windows_.Title(w) == "翻滚仔"; })
+            .has_value();
+    }
+
+    hltest::XWindowTree windows_;
 };
 } // namespace
 
@@ -669,11 +670,12 @@ TEST_F(PatchwardenWindowTest, ChooserOkWithANameOfNoServerGoesOnAndStartsTheClie
     std::filesystem::remove(root_ / "UpdateServer.txt");
     root_.Write("UpdateServerList.txt", "listed,127.0.0.1,1,up,/Content,content,127.0.0.1,1\n");
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
-    const std::string chooser = WaitForWindow("选择翻滚仔升级服务器", 30);
-    ASSERT_FALSE(chooser.empty()) << Errors();
+    const std::optional<Window> chooserFound = windows_.WaitForTitle("选择翻滚仔升级服务器", 30000);
+    ASSERT_TRUE(chooserFound) << Errors();
+    const std::string chooser = std::to_string(*chooserFound); // as the X tools name it
     X("xdotool windowfocus --sync " + chooser + " key ctrl+a type 'no such server'");
     X("xdotool windowfocus --sync " + chooser + " key Return");
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 30000)) << Errors();
     EXPECT_FALSE(root_.Exists("UpdateServer.txt")) << "a name of the user's own writes nothing";
     EXPECT_TRUE(AllEnded(30)) << Errors();
 }
@@ -693,17 +695,18 @@ TEST_F(PatchwardenWindowTest, TheErrorWindowsCloseButtonStartsTheClient)
                 "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
 
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
-    const std::string window = WaitForWindow("翻滚仔登录", 30);
-    ASSERT_FALSE(window.empty()) << Errors();
+    const std::optional<Window> windowFound = windows_.WaitForTitle("翻滚仔登录", 30000);
+    ASSERT_TRUE(windowFound) << Errors();
+    const std::string window = std::to_string(*windowFound); // as the X tools name it
     // The file is missing on the server: the window stays with its error until the user closes it.
-    EXPECT_FALSE(WaitFor([&] { return side_.Exists("record.json"); }, 2));
+    EXPECT_FALSE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 2000));
     // The splash, on top of everything else, steps aside for the program's own window and its message.
-    EXPECT_EQ(X("xdotool search --onlyvisible --name '^翻滚仔$' 2>/dev/null"), "") << "the splash covers the window";
+    EXPECT_FALSE(SplashShown()) << "the splash covers the window";
     const std::string geometry = X("xdotool getwindowgeometry --shell " + window);
     int x = 0, y = 0, width = 0;
     std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d", &x, &y, &width);
     X("xdotool mousemove --sync " + std::to_string(x + width - 18) + " " + std::to_string(y + 16) + " click 1");
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 30000)) << Errors();
     EXPECT_EQ(root_.Read("Content/a.txt"), "old a");
     EXPECT_TRUE(AllEnded(30)) << Errors();
 }
@@ -725,8 +728,9 @@ TEST_F(PatchwardenWindowTest, AClickOnTheSplashLeavesTheUpdateRunningToItsEnd)
     root_.Write("UpdateServer.txt",
                 "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
-    const std::string splash = WaitForWindow("^翻滚仔$", 30);
-    ASSERT_FALSE(splash.empty()) << Errors();
+    const std::optional<Window> splashFound = windows_.WaitForTitle("翻滚仔", 30000);
+    ASSERT_TRUE(splashFound) << Errors();
+    const std::string splash = std::to_string(*splashFound); // as the X tools name it
     ASSERT_FALSE(root_.Exists("Content/filelist_new.xml") || side_.Exists("record.json"))
         << "the server's list came before the click";
     const std::string geometry = X("xdotool getwindowgeometry --shell " + splash);
@@ -736,9 +740,8 @@ TEST_F(PatchwardenWindowTest, AClickOnTheSplashLeavesTheUpdateRunningToItsEnd)
     // From elsewhere: a move to where the pointer already is would never be seen, and --sync would wait for it.
     X("xdotool mousemove 1 1 sleep 0.1 mousemove --sync " + std::to_string(x + width / 2) + " " +
       std::to_string(y + height / 2) + " click 1");
-    EXPECT_TRUE(WaitFor([&] { return X("xdotool search --onlyvisible --name '^翻滚仔$' 2>/dev/null").empty(); }, 10))
-        << "the click did not hide the splash";
-    ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 60)) << Errors();
+    EXPECT_TRUE(hltest::WaitFor([&] { return !SplashShown(); }, 10000)) << "the click did not hide the splash";
+    ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 60000)) << Errors();
     EXPECT_EQ(root_.Read("Content/a.txt"), "new a") << "the update did not run to its end\n" << Errors();
     EXPECT_TRUE(root_.Read("Content/filelist.xml") == server.Read("content/filelist.xml"))
         << "the list was not adopted";
@@ -783,9 +786,10 @@ TEST_P(PatchwardenUpdateEndTest, TakesEffectAtOnceAndKeepsTheOldFile)
     root_.Write("UpdateServer.txt",
                 "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
     EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
-    const std::string window = WaitForWindow("翻滚仔登录", 30);
-    ASSERT_FALSE(window.empty()) << Errors();
-    ASSERT_TRUE(WaitFor([&] { return root_.Exists("Content/a.bin.kz.part"); }, 30)) << Errors();
+    const std::optional<Window> windowFound = windows_.WaitForTitle("翻滚仔登录", 30000);
+    ASSERT_TRUE(windowFound) << Errors();
+    const std::string window = std::to_string(*windowFound); // as the X tools name it
+    ASSERT_TRUE(hltest::WaitFor([&] { return root_.Exists("Content/a.bin.kz.part"); }, 30000)) << Errors();
 
     std::string command = GetParam().command;
     if (command == "%CLOSE%")
@@ -800,7 +804,7 @@ TEST_P(PatchwardenUpdateEndTest, TakesEffectAtOnceAndKeepsTheOldFile)
     X(command);
     if (GetParam().clientStarts)
     {
-        ASSERT_TRUE(WaitFor([&] { return side_.Exists("record.json"); }, 30)) << Errors();
+        ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 30000)) << Errors();
         EXPECT_LT(std::chrono::steady_clock::now() - act, std::chrono::seconds(5)) << Errors();
     }
     EXPECT_TRUE(AllEnded(10)) << "the transfer went on\n" << Errors();

@@ -7,6 +7,7 @@
 #include "skin/CPetBitmapButton.h"
 #include "skin/CPetHyperLink.h"
 #include "skin/SkinStyle.h"
+#include "testsupport/Wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,14 +94,11 @@ TEST_P(UpdateWindowKeyTest, KeyEndsTheWindowAndCancelsTheWorker)
     EXPECT_EQ(window.RunModal(
                   [&](hl::IUpdateView& view)
                   {
-                      for (int i = 0; i < 200 && !view.Cancelled(); ++i)
-                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      hltest::WaitFor([&] { return view.Cancelled(); }, 1000, 5);
                       sawCancel = view.Cancelled();
                   }),
               GetParam().result);
-    for (int i = 0; i < 200 && !sawCancel; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(hltest::WaitFor([&] { return sawCancel.load(); }, 1000, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UpdateWindowKeyTest,

@@ -1,7 +1,7 @@
 #include "platform/qt/GuiThreadMessageBox.h"
+#include "testsupport/Wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -46,10 +46,8 @@ protected:
         std::future<int> answer = std::async(std::launch::async, [&box] { return box.show("frage", "c", 0); });
         if (meanwhile)
             meanwhile();
-        QElapsedTimer timer;
-        timer.start();
-        while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        hltest::WaitRunningEvents([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                  30000);
         return answer.get();
     }
     ThreadRecordingBox inner_;

@@ -1,6 +1,7 @@
 #include "platform/ProcessStarter.h"
 
 #include "platform/tests/TempRuntimeDir.h"
+#include "testsupport/Wait.h"
 
 #include <chrono>
 #include <filesystem>
@@ -25,9 +26,7 @@ protected:
     /// The lines the recorder wrote: its working directory, then argv[0..].
     std::vector<std::string> waitForRecord()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        hltest::WaitFor([&] { return fs::exists(record); }, 10000, 10);
         std::vector<std::string> lines;
         std::ifstream in(record);
         for (std::string line; std::getline(in, line);)

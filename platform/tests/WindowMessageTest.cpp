@@ -6,6 +6,7 @@
 #include "platform/UniqueFd.h"
 #include "platform/UnixSocket.h"
 #include "platform/tests/TempRuntimeDir.h"
+#include "testsupport/Wait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -279,9 +280,13 @@ TEST_F(WindowMessageTest, HandlerThatPollsAgainSeesEachMessageOnce)
             endpoint.poll(nested); // a modal loop inside the handler
         return LRESULT(0);
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (order.size() < 3 && std::chrono::steady_clock::now() < deadline)
-        endpoint.waitAndPoll(nested, 100);
+    hltest::WaitFor(
+        [&]
+        {
+            endpoint.waitAndPoll(nested, 100);
+            return order.size() >= 3;
+        },
+        3000, 0);
     EXPECT_EQ(order, (std::vector<WPARAM>{0, 1, 2}));
 }
 
@@ -371,8 +376,7 @@ TEST_P(WindowMessageCrowdTest, ACrowdOfSlowPeersDoesNotHoldUpAPost)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto start = std::chrono::steady_clock::now();
     const bool posted = hl::PostWindowMessage(kClass, {WM_USER, 0, 0, {}});
-    while (arrived == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    hltest::WaitFor([&] { return arrived != 0; }, 3000, 5);
     const auto took = std::chrono::steady_clock::now() - start;
     done = true;
     owner.join();
@@ -398,13 +402,14 @@ TEST_F(WindowMessageTest, HalfSentFrameIsGivenUp)
     const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage({WM_COPYDATA, 1, 2, {'h', 'i'}}, false);
     ASSERT_EQ(::send(raw.get(), frame.data(), 10, MSG_NOSIGNAL), 10);
     const auto start = std::chrono::steady_clock::now();
-    bool closed = false;
-    while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(6))
-    {
-        endpoint.waitAndPoll(recorder, 100);
-        char byte;
-        closed = ::recv(raw.get(), &byte, 1, MSG_DONTWAIT) == 0;
-    }
+    const bool closed = hltest::WaitFor(
+        [&]
+        {
+            endpoint.waitAndPoll(recorder, 100);
+            char byte;
+            return ::recv(raw.get(), &byte, 1, MSG_DONTWAIT) == 0;
+        },
+        6000, 0);
     EXPECT_TRUE(closed) << "the half-sent frame kept its connection";
     EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "given up too soon";
     EXPECT_TRUE(received.empty());
@@ -507,8 +512,13 @@ TEST_F(WindowMessageTest, PatientPostWaitsForABusyWindowAndNoLongerThanItsLimit)
     std::thread waiting([&] { late = timed(5000).first; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     crowd.clear();
-    for (int round = 0; round < 50 && received.empty(); ++round)
-        endpoint.waitAndPoll(recorder, 100);
+    hltest::WaitFor(
+        [&]
+        {
+            endpoint.waitAndPoll(recorder, 100);
+            return !received.empty();
+        },
+        5000, 0);
     waiting.join();
     EXPECT_EQ(late, hl::PatientPost::Delivered);
     ASSERT_EQ(received.size(), 1u);

@@ -9,6 +9,8 @@ set -euo pipefail
 installer=$1
 dist=$2
 source=$3
+# shellcheck source=../../testsupport/DisplayWaits.sh
+source "$source/testsupport/DisplayWaits.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -20,16 +22,6 @@ fail() {
     echo "EndToEnd: $*" >&2
     for f in "$work"/*.log; do echo "--- $f" >&2; tail -n 20 "$f" >&2; done
     exit 1
-}
-# wait_for <seconds> <command...>: true once the command succeeds.
-wait_for() {
-    local limit=$(($1 * 10))
-    shift
-    for _ in $(seq 1 "$limit"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
 }
 [ -n "${DISPLAY:-}" ] || fail "no X display"
 
@@ -53,8 +45,8 @@ mkfifo "$work/jump.in"
     --offer-info "新版本" --lifetime 300 <"$work/jump.in" >"$work/jump.log" 2>&1 &
 pids+=($!)
 exec 5>"$work/jump.in"
-wait_for 20 grep -q "starting FTP server on 127.0.0.1:" "$work/ftp.log" || fail "no FTP server"
-wait_for 20 grep -q "^listening on 127.0.0.1:" "$work/jump.log" || fail "no jump-link stand-in"
+hl_wait_for 20 grep -q "starting FTP server on 127.0.0.1:" "$work/ftp.log" || fail "no FTP server"
+hl_wait_for 20 grep -q "^listening on 127.0.0.1:" "$work/jump.log" || fail "no jump-link stand-in"
 ftp_port=$(sed -n 's/.*starting FTP server on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/ftp.log")
 jump_port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/jump.log")
 printf 'local,127.0.0.1,%s,installers,Content,Content,127.0.0.1,%s\n' "$ftp_port" "$ftp_port" >"$root/UpdateServer.txt"
@@ -65,48 +57,52 @@ marker=$(cat "$dist/Binaries/launch-marker.txt")
 (cd "$root/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) &
 client=$!
 pids+=($client)
-wait_for 120 test -S "$TUMBLEKIN_RUNTIME_DIR/wnd-TumblekinOgreD3D9Wnd.sock" || fail "the client's window never opened"
+hl_wait_for 120 test -S "$TUMBLEKIN_RUNTIME_DIR/wnd-TumblekinOgreD3D9Wnd.sock" || fail "the client's window never opened"
 # The start-up is over once the dialogs held back for after the pet's first frame are made.
-wait_for 120 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
+hl_wait_for 120 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
 
 "$root/Binaries/tumblekin-url" "tumblekin://doAction/id=27" || fail "the URL did not reach the client"
-wait_for 60 bash -c "! kill -0 $client" || fail "the client did not close"
+client_ended() { ! kill -0 "$client" 2>/dev/null; }
+hl_wait_for 60 client_ended || fail "the client did not close"
 
 # The wizard: Next on the welcome, Next on the update it found, "yes" in the question.
-window=$(xdotool search --sync --onlyvisible --name '^翻滚仔$' | head -n 1)
-[ -n "$window" ] || fail "no wizard window"
+wizard_shown() { hl_titled_shown 翻滚仔; }
+hl_wait_for 60 wizard_shown || fail "no wizard window"
+window=$(hl_window_titled 翻滚仔)
 click_next() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + 359)) $((Y + 327)) click 1
 }
 # A click that comes too early (a window not yet taking input, a step still checking) is simply repeated.
-for _ in $(seq 1 30); do
+asked_for_list() { grep -q "^request /93500/" "$work/jump.log"; }
+next_asks_for_list() {
     click_next
-    wait_for 1 grep -q "^request /93500/" "$work/jump.log" && break
-done
-grep -q "^request /93500/" "$work/jump.log" || fail "Renewhand never asked for the version list"
-question() { xdotool search --onlyvisible --name '^在线升级$' 2>/dev/null | head -n 1 || true; }
-question_shown() { [ -n "$(question)" ]; }
-box=""
-for _ in $(seq 1 120); do
-    box=$(question)
-    [ -n "$box" ] && break
+    hl_wait_for 1 asked_for_list
+}
+hl_wait_for 30 next_asks_for_list || fail "Renewhand never asked for the version list"
+question_shown() { hl_titled_shown 在线升级; }
+next_brings_question() {
+    question_shown && return
     click_next
-    wait_for 1 question_shown || true
-done
-[ -n "$box" ] || fail "no question after the download"
+    hl_wait_for 1 question_shown
+}
+hl_wait_for 120 next_brings_question || fail "no question after the download"
+box=$(hl_window_titled 在线升级)
 # "Yes" is the question's default button: Return on the focused box answers it.
-for _ in $(seq 1 10); do
+question_gone() { ! question_shown; }
+return_answers() {
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     sleep 0.2
     xdotool key Return
-    wait_for 2 bash -c "! xdotool search --onlyvisible --name '^在线升级$'" && break
-done
-wait_for 60 bash -c "! xdotool search --onlyvisible --name '^翻滚仔$'" || fail "the wizard stayed open"
+    hl_wait_for 2 question_gone
+}
+hl_wait_for 20 return_answers || true
+wizard_gone() { ! wizard_shown; }
+hl_wait_for 60 wizard_gone || fail "the wizard stayed open"
 
 cmp -s "$offered" "$root/updateFiles/HearthlingSetup-$newer.sh" || fail "the downloaded installer differs"
 # Renewhand and the installer write to the client's output, which they inherit.
-wait_for 30 grep -q "Hearthling installed into $root" "$work/client.log" || fail "the installer did not run over the root"
+hl_wait_for 30 grep -q "Hearthling installed into $root" "$work/client.log" || fail "the installer did not run over the root"
 [ -x "$root/Binaries/Hearthling" ] && [ -x "$root/Renewhand" ] || fail "the install root lost its programs"
 ! ldd "$root/Binaries/Hearthling" | grep -q "not found" || fail "the client misses libraries"
 echo "EndToEnd: passed"

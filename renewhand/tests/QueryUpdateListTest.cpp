@@ -4,11 +4,10 @@
 
 #include "platform/Services.h"
 #include "platform/tests/TempRuntimeDir.h"
+#include "testsupport/Wait.h"
 
-#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace
 {
@@ -75,13 +74,9 @@ TEST_P(QueryUpdateListTest, AnswersFromTheServedList)
     EXPECT_EQ(query.listIndex, c.indexAfter);
     if (query.updateFound)
         EXPECT_EQ(query.newVersion, query.entries[query.listIndex].version);
-    std::vector<std::string> lines = server.Lines();
+    std::vector<std::string> lines;
     // The server logs the request on its own thread; give its line a moment to arrive.
-    for (int i = 0; i < 100 && lines.size() < 2; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        lines = server.Lines();
-    }
+    hltest::WaitFor([&] { return (lines = server.Lines()).size() >= 2; }, 2000, 20);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "request /93500/29000000 TumblekinServer") << "one request, by minutes since 1970";
 }

@@ -1,6 +1,8 @@
 #include "renewhand/tests/ServerProcess.h"
 
-#include <chrono>
+#include "testsupport/EndChild.h"
+#include "testsupport/Wait.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -40,18 +42,18 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv, const std::st
         throw std::runtime_error("cannot start " + argv[0]);
     reader_ = std::thread([this] { ReadOutput(); });
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (port_ == 0 && std::chrono::steady_clock::now() < deadline)
-    {
-        for (const std::string& line : Lines())
+    hltest::WaitFor(
+        [&]
         {
-            const std::size_t at = line.find(portMarker);
-            if (at != std::string::npos)
-                port_ = std::atoi(line.c_str() + at + portMarker.size());
-        }
-        if (port_ == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+            for (const std::string& line : Lines())
+            {
+                const std::size_t at = line.find(portMarker);
+                if (at != std::string::npos)
+                    port_ = std::atoi(line.c_str() + at + portMarker.size());
+            }
+            return port_ != 0;
+        },
+        20000);
     if (port_ == 0)
         throw std::runtime_error("the server did not announce its port: " + argv.back());
 }
@@ -60,15 +62,7 @@ ServerProcess::~ServerProcess()
 {
     ::close(stdinFd_);
     // The stand-in stops when its input closes; pyftpdlib needs a signal.
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 50 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (::waitpid(pid_, &status, WNOHANG) == 0)
-    {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-    }
+    hltest::EndChild(pid_, 2500);
     reader_.join();
     ::close(stdoutFd_);
 }

@@ -1,6 +1,7 @@
 #include "skin/CPetBitmapButton.h"
 #include "skin/CDialogImages.h"
 #include "skin/tests/WidgetTestSupport.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(CPetBitmapButtonTest, FlashingTogglesEverySecondUntilSwitchedOff)
     button->SetFlash(true);
     EXPECT_TRUE(button->IsFlashing());
     EXPECT_TRUE(button->IsFlashTimerRunning());
-    EXPECT_TRUE(uitest::ProcessUntil([&] { return !button->IsFlashing(); }, 1500)) << "hidden for the next second";
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !button->IsFlashing(); }, 1500)) << "hidden for the next second";
     button->SetFlash(false);
     EXPECT_FALSE(button->IsFlashing());
     EXPECT_FALSE(button->IsFlashTimerRunning());

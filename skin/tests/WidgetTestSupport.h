@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <cstdlib>
-#include <functional>
 
-/// What every widget test needs: the toolkit's application, clicks and bounded waits.
+/// What every widget test needs: the toolkit's application and clicks (the waits are testsupport's).
 namespace uitest
 {
 /// The toolkit's application for widget tests; offscreen unless the test program asked for a display.
@@ -35,15 +33,5 @@ protected:
 inline void Click(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
-
-/// Runs the event loop until `done` holds or `ms` passed; whether it holds.
-inline bool ProcessUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QTest::qWait(5);
-    return done();
 }
 } // namespace uitest

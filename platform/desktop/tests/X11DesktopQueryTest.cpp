@@ -1,12 +1,11 @@
 #include "platform/desktop/X11DesktopQuery.h"
 #include "platform/desktop/X11Session.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 // After GoogleTest: Xlib defines macros (None, Bool) that clash with its names.
 #include <X11/Xatom.h>
@@ -33,13 +32,15 @@ TEST(X11DesktopQueryTest, SeesAMappedWindowAndTheCursor)
     EXPECT_EQ(cursor.y, 88);
 
     // A window manager left running by another program lists the window only once it has managed it.
-    auto windows = query.TopLevelWindows();
+    std::vector<DesktopWindowInfo> windows;
     const auto isProbe = [&](const DesktopWindowInfo& info) { return info.handle == window; };
-    for (int i = 0; i < 40 && std::none_of(windows.begin(), windows.end(), isProbe); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        windows = query.TopLevelWindows();
-    }
+    hltest::WaitFor(
+        [&]
+        {
+            windows = query.TopLevelWindows();
+            return std::any_of(windows.begin(), windows.end(), isProbe);
+        },
+        2000);
     const auto it = std::find_if(windows.begin(), windows.end(), isProbe);
     ASSERT_NE(it, windows.end());
     EXPECT_EQ(it->title, "hl-desktop-probe");

@@ -2,6 +2,7 @@
 #include "presentation/sound/AudioFileCache.h"
 #include "presentation/sound/SoundStream.h"
 #include "presentation/sound/tests/TempSoundFolder.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -75,10 +76,8 @@ TEST(SoundDeviceTest, FinishedSoundsDoNotBlockTheRenderThread)
         blips.push_back(device.CreateStream(path, i % 2 == 0));
         blips.back()->Play(false);
     }
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!device.IsIdle() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(device.IsIdle()) << "the one-shots that ran out keep the output awake";
+    ASSERT_TRUE(hltest::WaitFor([&] { return device.IsIdle(); }, 30000, 10))
+        << "the one-shots that ran out keep the output awake";
     for (SoundStream* blip : blips)
         EXPECT_EQ(blip->GetState(), SoundStream::Playing);
 
@@ -98,14 +97,8 @@ TEST(SoundDeviceTest, OutputIdlesWhileSilentAndWakesOnPlay)
     const std::string blip = folder.Make("blip.wav", 0.2);
     const std::string hum = folder.Make("hum.ogg", 0.5);
     SoundDevice device;
-    const auto waitIdle = [&device]
-    {
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while (!device.IsIdle() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(10ms);
-        return device.IsIdle();
-    };
-    ASSERT_TRUE(waitIdle());
+    const auto idle = [&device] { return device.IsIdle(); };
+    ASSERT_TRUE(hltest::WaitFor(idle, 30000, 10));
     const unsigned long passes = device.WorkerPasses();
     SoundStream* once = device.CreateStream(blip, false);
     std::this_thread::sleep_for(300ms);
@@ -115,25 +108,23 @@ TEST(SoundDeviceTest, OutputIdlesWhileSilentAndWakesOnPlay)
     once->Play(false);
     EXPECT_FALSE(device.IsIdle());
     EXPECT_TRUE(once->IsSounding());
-    EXPECT_TRUE(waitIdle()) << "a one-shot that ended lets the output idle";
+    EXPECT_TRUE(hltest::WaitFor(idle, 30000, 10)) << "a one-shot that ended lets the output idle";
     EXPECT_FALSE(once->IsSounding());
 
     // A loop keeps the output awake (and a streaming ring fed) until it stops: past the end of its file
     // (0.5 s, 11025 frames) it plays on.
     SoundStream* loop = device.CreateStream(hum, true);
     loop->Play(true);
-    const auto looped = std::chrono::steady_clock::now() + 30s;
-    while (loop->GetPlayPosition() < 2 * 11025 && std::chrono::steady_clock::now() < looped)
-        std::this_thread::sleep_for(10ms);
+    hltest::WaitFor([&] { return loop->GetPlayPosition() >= 2 * 11025; }, 30000, 10);
     EXPECT_GE(loop->GetPlayPosition(), 2 * 11025) << "the loop did not play on past its end";
     EXPECT_FALSE(device.IsIdle());
     EXPECT_TRUE(loop->IsSounding());
     loop->Stop();
-    EXPECT_TRUE(waitIdle());
+    EXPECT_TRUE(hltest::WaitFor(idle, 30000, 10));
     // Paused sounds do not keep it awake either, and play on after waking.
     once->Play(true);
     once->Pause();
-    EXPECT_TRUE(waitIdle());
+    EXPECT_TRUE(hltest::WaitFor(idle, 30000, 10));
     once->Play(true);
     EXPECT_FALSE(device.IsIdle());
     EXPECT_TRUE(once->IsSounding());

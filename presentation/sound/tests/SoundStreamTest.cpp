@@ -2,6 +2,7 @@
 #include "presentation/sound/AudioFileCache.h"
 #include "presentation/sound/SoundDevice.h"
 #include "presentation/sound/tests/TempSoundFolder.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,6 @@
 namespace
 {
 using namespace std::chrono_literals;
-
-void Wait(std::chrono::milliseconds time)
-{
-    std::this_thread::sleep_for(time);
-}
-
-/// Polls until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Wait(10ms);
-    }
-    return true;
-}
 
 class SoundStreamTest : public ::testing::Test
 {
@@ -84,16 +67,16 @@ TEST_F(SoundStreamTest, PauseKeepsThePositionStopRewinds)
 {
     SoundStream* stream = Whole("long.wav", 3.0);
     stream->Play(false);
-    ASSERT_TRUE(WaitFor([&] { return stream->GetPlayPosition() > 4000; }, 2000ms));
+    ASSERT_TRUE(hltest::WaitFor([&] { return stream->GetPlayPosition() > 4000; }, 2000, 10));
     stream->Pause();
     EXPECT_EQ(stream->GetState(), SoundStream::Paused);
     const long paused = stream->GetPlayPosition();
-    Wait(150ms);
+    std::this_thread::sleep_for(150ms);
     EXPECT_EQ(stream->GetPlayPosition(), paused);
 
     stream->Play(false);
     EXPECT_GE(stream->GetPlayPosition(), paused);
-    ASSERT_TRUE(WaitFor([&] { return stream->GetPlayPosition() > paused + 2000; }, 2000ms));
+    ASSERT_TRUE(hltest::WaitFor([&] { return stream->GetPlayPosition() > paused + 2000; }, 2000, 10));
 
     // A second Play while playing goes on where it is.
     const long before = stream->GetPlayPosition();
@@ -116,17 +99,17 @@ TEST_F(SoundStreamTest, LoopGoesOnOneShotEnds)
     SoundStream* once = Whole("once.ogg", 0.2);
     looped->Play(true);
     once->Play(false);
-    ASSERT_TRUE(WaitFor([&] { return !once->IsSounding(); }, 30000ms));
+    ASSERT_TRUE(hltest::WaitFor([&] { return !once->IsSounding(); }, 30000, 10));
     // The loop's position wraps to its start and it sounds on.
     long highest = 0;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(hltest::WaitFor(
         [&]
         {
             const long at = looped->GetPlayPosition();
             highest = std::max(highest, at);
             return at < highest;
         },
-        30000ms))
+        30000, 10))
         << "the loop did not start again";
     EXPECT_TRUE(looped->IsSounding());
     EXPECT_FALSE(once->IsSounding());
@@ -165,7 +148,7 @@ TEST_F(SoundStreamTest, StreamingPlaysAFileLongerThanItsRing)
     EXPECT_EQ(stream->GetBytesQueued(), 48000u); // the ring is full before the first Play
 
     stream->Play(false);
-    ASSERT_TRUE(WaitFor([&] { return !stream->IsSounding(); }, 6000ms));
+    ASSERT_TRUE(hltest::WaitFor([&] { return !stream->IsSounding(); }, 6000, 10));
     EXPECT_EQ(stream->GetBytesQueued(), 3.4 * 16000);
     EXPECT_EQ(stream->GetPlayPosition(), 3.4 * 8000);
 }
@@ -177,19 +160,19 @@ TEST_F(SoundStreamTest, StreamingLoopWrapsAndStopRewinds)
     ASSERT_TRUE(stream->HasBuffer());
     stream->Play(true);
     // Past two rounds of the file (0.3 s each), fed by the worker.
-    EXPECT_TRUE(WaitFor([&] { return stream->GetPlayPosition() > 0.6 * 8000 && stream->GetBytesQueued() > 3u * 4800u; },
-                        30000ms));
+    EXPECT_TRUE(hltest::WaitFor(
+        [&] { return stream->GetPlayPosition() > 0.6 * 8000 && stream->GetBytesQueued() > 3u * 4800u; }, 30000, 10));
     EXPECT_TRUE(stream->IsSounding());
     EXPECT_GT(stream->GetPlayPosition(), 0.6 * 8000);
     EXPECT_GT(stream->GetBytesQueued(), 3u * 4800u);
 
     stream->Pause();
     const long paused = stream->GetPlayPosition();
-    Wait(100ms);
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(stream->GetPlayPosition(), paused);
     stream->Stop();
     EXPECT_EQ(stream->GetPlayPosition(), 0);
     stream->Play(false);
-    ASSERT_TRUE(WaitFor([&] { return !stream->IsSounding(); }, 2000ms));
+    ASSERT_TRUE(hltest::WaitFor([&] { return !stream->IsSounding(); }, 2000, 10));
     EXPECT_EQ(stream->GetPlayPosition(), 0.3 * 8000);
 }

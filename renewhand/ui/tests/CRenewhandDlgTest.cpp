@@ -17,7 +17,6 @@
 #include "testsupport/Wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -51,9 +50,6 @@ protected:
         services_.processes = &processes_;
         services_.urls = &urls_;
     }
-
-    /// Runs the event loop until done() or a minute has passed.
-    static bool WaitFor(const std::function<bool()>& done) { return hltest::WaitRunningEvents(done, 60000); }
 
     /// A jump-link stand-in that offers the published installer as version 1.0.3.1.
     /// Without the digest the list has the fields the format names and nothing more.
@@ -102,15 +98,16 @@ TEST_F(CRenewhandDlgTest, FromWelcomeToTheStartedInstaller)
 
     frame.ButtonOf(IWizardView::Next)->click();
     EXPECT_FALSE(frame.ButtonOf(IWizardView::Next)->isVisible()) << "no Next while checking";
-    ASSERT_TRUE(WaitFor([&] { return frame.Steps().CurrentStep() == 3; }));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return frame.Steps().CurrentStep() == 3; }, 60000));
     auto* step3 = static_cast<CStep3*>(frame.Page(3));
     EXPECT_EQ(step3->FileName()->text().toStdString(), entry_.fileName);
     EXPECT_EQ(step3->Size()->text(), "100");
     EXPECT_EQ(step3->Details()->toPlainText().toStdString(), "更好的狗");
 
     frame.ButtonOf(IWizardView::Next)->click();
-    ASSERT_TRUE(WaitFor([&] { return frame.Steps().CurrentStep() == 5; }));
-    ASSERT_TRUE(WaitFor([&] { return !frame.isVisible(); })) << "the wizard closes itself after the download";
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return frame.Steps().CurrentStep() == 5; }, 60000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !frame.isVisible(); }, 60000))
+        << "the wizard closes itself after the download";
 
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, "下载完成，点击确定开始更新");
@@ -137,7 +134,7 @@ TEST_F(CRenewhandDlgTest, TheSameVersionEndsWithFinishOnly)
     CRenewhandDlg frame(Settings(jump->Port(), "1.0.3.1"));
     frame.show();
     frame.ButtonOf(IWizardView::Next)->click();
-    ASSERT_TRUE(WaitFor([&] { return frame.Steps().CurrentStep() == 4; }));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return frame.Steps().CurrentStep() == 4; }, 60000));
     EXPECT_TRUE(frame.ButtonOf(IWizardView::Finish)->isVisible());
     EXPECT_FALSE(frame.ButtonOf(IWizardView::Cancel)->isVisible());
     frame.ButtonOf(IWizardView::Finish)->click();
@@ -155,7 +152,7 @@ TEST_F(CRenewhandDlgTest, AListWithoutDigestSaysTheUpdateCannotBeVerifiedAndFetc
     CRenewhandDlg frame(Settings(jump->Port(), "1.0.3.0"));
     frame.show();
     frame.ButtonOf(IWizardView::Next)->click();
-    ASSERT_TRUE(WaitFor([&] { return frame.Steps().CurrentStep() == 4; }));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return frame.Steps().CurrentStep() == 4; }, 60000));
     const std::string notice = static_cast<CStep4*>(frame.Page(4))->Notice()->text().toStdString();
     EXPECT_NE(notice.find("1.0.3.1"), std::string::npos) << notice;
     EXPECT_NE(notice.find("无法验证"), std::string::npos) << notice;

@@ -37,14 +37,6 @@ int LatherPixels(const QImage& shot)
     return bright;
 }
 
-std::optional<QRect> FindPet(uitest::ClientXDriver& x)
-{
-    for (const QSize size : {QSize(400, 300), QSize(320, 240), QSize(240, 180)})
-        if (auto pet = x.FindWindow(size))
-            return pet;
-    return std::nullopt;
-}
-
 /// Holds the left button and moves over the pet window's grid, as a hand with the tool would. The real
 /// pointer goes along (the tool follows the point under it); its button is held down on the desktop
 /// outside the pet, so the pet window sees only the moves the test posts.
@@ -78,14 +70,17 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
+    // The pet window is mapped at the corner in the toolkit's size and takes its place and the pet's size for the
+    // first frame: the start-up is over once the dialogs held back for after that frame are made.
+    ASSERT_TRUE(client.WaitForLog("the modeless dialogs are made", kWaitMs)) << client.Log();
     std::optional<QRect> pet;
-    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = FindPet(x)).has_value(); }, kWaitMs));
+    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = x.FindPetWindow()).has_value(); }, kWaitMs));
 
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
     const std::optional<QRect> bar = x.WaitForWindow(kBarSize, kWaitMs);
     ASSERT_TRUE(bar) << "no bath bar\n" << client.Log();
     // The pet window took its place on the desktop by now (it starts at the corner).
-    pet = FindPet(x);
+    pet = x.FindPetWindow();
     ASSERT_TRUE(pet);
     EXPECT_LT(std::abs(bar->center().x() + 10 - pet->center().x()), 2) << "centred under the pet, 10 to the left";
     EXPECT_TRUE(bar->top() > pet->top() && bar->top() < pet->bottom()) << "it overlaps the pet window's bottom";

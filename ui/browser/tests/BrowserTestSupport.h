@@ -3,7 +3,6 @@
 #include "ui/browser/IBrowserPane.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,12 +25,6 @@ inline QApplication& App()
     ::setenv("TUMBLEKIN_BROWSER_MODULE", HL_BROWSER_MODULE, 1);
     static QApplication* app = new QApplication(argc, argv);
     return *app;
-}
-
-/// Runs the event loop until done() holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 30000)
-{
-    return hltest::WaitRunningEvents(done, ms);
 }
 
 inline QString DistDir()
@@ -50,7 +42,7 @@ public:
                        {QStringLiteral(HL_JUMPLINK_STANDIN), QStringLiteral("--port"), QStringLiteral("0"),
                         QStringLiteral("--pages"), DistDir() + QStringLiteral("/Content/pages"),
                         QStringLiteral("--lifetime"), QStringLiteral("300")});
-        WaitFor(
+        hltest::WaitRunningEvents(
             [this]
             {
                 process_.waitForReadyRead(50);

@@ -2,6 +2,7 @@
 // on the way may send commands.
 #include "ui/browser/CMainMenuAxDlg.h"
 
+#include "testsupport/Wait.h"
 #include "ui/browser/tests/BrowserTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,10 @@ TEST_P(CBrowserPaneTest, ACommandAfterRedirectsRunsOnlyWhenEveryAddressIsTrusted
     CMainMenuAxDlg dialog(recorder.Config(jump.Origin()));
 
     dialog.Navigate(jump.Origin() + QStringLiteral("/menu"), true);
-    ASSERT_TRUE(WaitFor([&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("menu"); }));
+    ASSERT_TRUE(
+        hltest::WaitRunningEvents([&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("menu"); }, 30000));
     Click(dialog.Pane(), "go");
-    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty() || !recorder.logs.empty(); }, 15000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !recorder.commands.empty() || !recorder.logs.empty(); }, 15000));
     if (GetParam().runs)
     {
         ASSERT_EQ(recorder.commands.size(), 1u);

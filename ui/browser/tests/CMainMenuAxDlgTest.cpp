@@ -1,5 +1,6 @@
 #include "ui/browser/CMainMenuAxDlg.h"
 
+#include "testsupport/Wait.h"
 #include "ui/browser/BrowserModule.h"
 #include "ui/browser/tests/BrowserTestSupport.h"
 
@@ -37,34 +38,37 @@ TEST(CMainMenuAxDlgTest, OpensTheMenuPageAndPassesOnlyTrustedPagesCommands)
     ASSERT_NE(ViewOf(dialog.Pane()), nullptr);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(ViewOf(dialog.Pane())->contextMenuPolicy(), Qt::NoContextMenu);
-    ASSERT_TRUE(WaitFor([&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("翻滚仔的家"); }));
-    WaitFor([] { return false; }, 500); // let it paint
+    ASSERT_TRUE(hltest::WaitRunningEvents(
+        [&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("翻滚仔的家"); }, 30000));
+    QTest::qWait(500); // let it paint
     SaveShot(dialog, "browser-main-menu.png");
 
     Click(dialog.Pane(), "eat");
-    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty(); }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !recorder.commands.empty(); }, 10000));
     EXPECT_TRUE(Contains(recorder.commands, "id=5&luaFun=event_aEat1")) << recorder.commands.front();
     // The page stays where it was: the command is not a navigation.
     EXPECT_EQ(ViewOf(dialog.Pane())->title(), QStringLiteral("翻滚仔的家"));
 
     // The same page from another origin ("localhost" is not the jump-link server's host): dropped and logged.
     dialog.Navigate(server.Origin("localhost") + QStringLiteral("/1500/"), false);
-    ASSERT_TRUE(WaitFor([&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("健康"); }))
+    ASSERT_TRUE(
+        hltest::WaitRunningEvents([&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("健康"); }, 30000))
         << ViewOf(dialog.Pane())->title().toStdString() << " " << ViewOf(dialog.Pane())->url().toString().toStdString();
     const std::size_t before = recorder.commands.size();
     ViewOf(dialog.Pane())
         ->page()
         ->runJavaScript(QStringLiteral("document.querySelector('a[href^=\"tumblekin:\"]').click()"));
-    ASSERT_TRUE(WaitFor([&] { return Contains(recorder.logs, "dropped a command"); }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return Contains(recorder.logs, "dropped a command"); }, 10000));
     EXPECT_EQ(recorder.commands.size(), before);
 
     // A page that cannot be had brings our own error page, from which commands are accepted.
     dialog.Navigate(QStringLiteral("http://127.0.0.1:1/1000/"), false);
-    ASSERT_TRUE(WaitFor([&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("无法打开页面"); }));
+    ASSERT_TRUE(hltest::WaitRunningEvents(
+        [&] { return ViewOf(dialog.Pane())->title() == QStringLiteral("无法打开页面"); }, 30000));
     ViewOf(dialog.Pane())
         ->page()
         ->runJavaScript(QStringLiteral("document.querySelector('a[href^=\"tumblekin:\"]').click()"));
-    ASSERT_TRUE(WaitFor([&] { return recorder.commands.size() > before; }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return recorder.commands.size() > before; }, 10000));
     EXPECT_TRUE(Contains(recorder.commands, "id=1"));
 
     // The close button puts it away.
@@ -85,10 +89,10 @@ TEST(CMainMenuAxDlgTest, ACommandClickBringsNoErrorPageOverThisPageOrTheNext)
     const auto title = [&] { return ViewOf(dialog.Pane())->title(); };
 
     dialog.Navigate(server.Origin() + QStringLiteral("/1000/"), true);
-    ASSERT_TRUE(WaitFor([&] { return title() == QStringLiteral("翻滚仔的家"); }));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return title() == QStringLiteral("翻滚仔的家"); }, 30000));
     Click(dialog.Pane(), "eat");
-    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty(); }, 10000));
-    WaitFor([] { return false; }, 1000); // time for a late error page to arrive
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !recorder.commands.empty(); }, 10000));
+    QTest::qWait(1000); // time for a late error page to arrive
     EXPECT_EQ(title(), QStringLiteral("翻滚仔的家"));
 
     // The next page asked for while the click's navigation may still be ending.
@@ -96,8 +100,9 @@ TEST(CMainMenuAxDlgTest, ACommandClickBringsNoErrorPageOverThisPageOrTheNext)
         ->page()
         ->runJavaScript(QStringLiteral("document.querySelector('a[href^=\"tumblekin:\"]').click()"));
     dialog.Navigate(server.Origin() + QStringLiteral("/1500/"), false);
-    ASSERT_TRUE(WaitFor([&] { return title() == QStringLiteral("健康"); })) << title().toStdString();
-    WaitFor([] { return false; }, 1000);
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return title() == QStringLiteral("健康"); }, 30000))
+        << title().toStdString();
+    QTest::qWait(1000);
     EXPECT_EQ(title(), QStringLiteral("健康"));
 }
 

@@ -1,10 +1,12 @@
 #include "ui/browser/CTipMessageAxDlg.h"
 
+#include "testsupport/Wait.h"
 #include "ui/browser/tests/BrowserTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,33 +37,34 @@ TEST(CTipMessageAxDlgTest, SlidesInAboveTheBottomRightCornerAndTheNextTipFollows
                 0, 400);
     tip.ShowTip(QStringLiteral("第二条"), QStringLiteral("<p>second</p>"), 0, 400);
     EXPECT_EQ(tip.Queue().Pending(), 1u);
-    ASSERT_TRUE(WaitFor([&] { return tip.Queue().CurrentPhase() == CTipQueue::Phase::Shown; }, 10000));
+    ASSERT_TRUE(
+        hltest::WaitRunningEvents([&] { return tip.Queue().CurrentPhase() == CTipQueue::Phase::Shown; }, 10000));
     EXPECT_TRUE(tip.isVisible());
     // Fully above the 40-pixel panel at the bottom, 10 pixels from the right edge.
     EXPECT_EQ(tip.geometry().bottom() + 1, 760);
     EXPECT_EQ(tip.geometry().right() + 1, 1270);
     // The page answers when it can: an answer that comes after its ask's turn writes into a flag that lives on.
     bool loaded = false;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(hltest::WaitRunningEvents(
         [&]
         {
             ViewOf(tip.Pane())
                 ->page()
                 ->toPlainText([&loaded](const QString& text) { loaded = text.contains(QStringLiteral("知道了")); });
-            WaitFor([] { return false; }, 100);
+            QTest::qWait(100);
             return loaded;
         },
         15000));
-    WaitFor([] { return false; }, 500); // let it paint
+    QTest::qWait(500); // let it paint
     SaveShot(tip, "browser-tip.png");
 
     // The body's link speaks with the server's voice: its command reaches the client.
     Click(tip.Pane(), "away");
-    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty(); }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !recorder.commands.empty(); }, 10000));
     EXPECT_NE(recorder.commands.front().find("id=28"), std::string::npos);
 
     tip.StartSlideOut();
-    ASSERT_TRUE(WaitFor([&] { return tip.Queue().Title() == "第二条" && tip.isVisible(); }, 10000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return tip.Queue().Title() == "第二条" && tip.isVisible(); }, 10000));
     EXPECT_EQ(tip.Queue().Pending(), 0u);
     tip.OnClose();
     EXPECT_FALSE(tip.isVisible());
@@ -85,7 +88,7 @@ TEST(CTipMessageAxDlgTest, NothingMovesUntilTheSlideInIsAskedFor)
     tip.ShowTip(QStringLiteral("新消息"), QStringLiteral("<p>hi</p>"), 0, 400);
     EXPECT_EQ(asked, 1);
     // While the bus that carries the request is not dispatched (the pet hidden), the tip waits.
-    WaitFor([] { return false; }, 200);
+    QTest::qWait(200);
     EXPECT_EQ(tip.Queue().CurrentPhase(), CTipQueue::Phase::Requested);
     EXPECT_FALSE(tip.isVisible());
 }
@@ -111,7 +114,7 @@ TEST_P(CTipMessageAxDlgKeyTest, PutsTheTipAwayAndLeavesTheWaitingTipsQueued)
     CTipMessageAxDlg tip(std::move(context));
     tip.ShowTip(QStringLiteral("新消息"), QStringLiteral("<p>one</p>"), 0, 0);
     tip.ShowTip(QStringLiteral("第二条"), QStringLiteral("<p>two</p>"), 0, 0);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(hltest::WaitRunningEvents(
         [&]
         {
             now += 20;

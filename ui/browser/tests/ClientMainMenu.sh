@@ -8,32 +8,21 @@ set -euo pipefail
 dist=$1
 source=$2
 shot=${3:-}
+# shellcheck source=../../../testsupport/DisplayWaits.sh
+source "$source/testsupport/DisplayWaits.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     # The client and the web host it started may still be writing into the install root while they end: the
     # folder is removed once they let it go (a folder left behind in /tmp does not fail the test).
-    for _ in $(seq 1 40); do
-        rm -rf "$work" 2>/dev/null && break
-        sleep 0.25
-    done
-    true
+    hl_wait_for 10 rm -rf "$work" || true
 }
 trap cleanup EXIT
 fail() {
     echo "ClientMainMenu: $*" >&2
     for f in "$work"/*.log; do echo "--- $f" >&2; tail -n 20 "$f" >&2; done
     exit 1
-}
-wait_for() {
-    local limit=$(($1 * 10))
-    shift
-    for _ in $(seq 1 "$limit"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
 }
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 [ -n "${DISPLAY:-}" ] || fail "no X display"
@@ -43,7 +32,7 @@ mkfifo "$work/jump.in"
     --lifetime 300 <"$work/jump.in" >"$work/jump.log" 2>&1 &
 pids+=($!)
 exec 5>"$work/jump.in"
-wait_for 20 grep -q "^listening on 127.0.0.1:" "$work/jump.log" || fail "no jump-link stand-in"
+hl_wait_for 20 grep -q "^listening on 127.0.0.1:" "$work/jump.log" || fail "no jump-link stand-in"
 jump=http://127.0.0.1:$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/jump.log")
 
 # The client runs from a copy of the install root: what it writes (settings, logs) stays out of the build.
@@ -60,16 +49,17 @@ marker=$(cat "$root/Binaries/launch-marker.txt")
 (cd "$root/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) &
 client=$!
 pids+=($client)
-wait_for 120 test -S "$TUMBLEKIN_RUNTIME_DIR/wnd-TumblekinOgreD3D9Wnd.sock" || fail "the client's window never opened"
+hl_wait_for 120 test -S "$TUMBLEKIN_RUNTIME_DIR/wnd-TumblekinOgreD3D9Wnd.sock" || fail "the client's window never opened"
 # The start-up is over once the dialogs held back for after the pet's first frame are made.
-wait_for 120 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
+hl_wait_for 120 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
 ! grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine was loaded at start"
 before=$(rss_kib "$client")
 
 "$root/Binaries/tumblekin-url" "tumblekin://doAction/id=2&url=$jump/1000/?" || fail "the URL did not reach the client"
-wait_for 60 xdotool search --onlyvisible --name "翻滚仔-菜单" || fail "the main menu did not show"
-wait_for 30 grep -q "request /1000/" "$work/jump.log" || fail "the menu page was not asked for"
-wait_for 30 pgrep -P "$client" -x HearthlingWeb || fail "the web host did not start"
+menu_shown() { hl_titled_shown "翻滚仔-菜单"; }
+hl_wait_for 60 menu_shown || fail "the main menu did not show"
+hl_wait_for 30 grep -q "request /1000/" "$work/jump.log" || fail "the menu page was not asked for"
+hl_wait_for 30 pgrep -P "$client" -x HearthlingWeb || fail "the web host did not start"
 ! grep -q libQt6WebEngineCore "/proc/$client/maps" || fail "the web engine was loaded into the client"
 after=$(rss_kib "$client")
 helpers=0
@@ -81,18 +71,15 @@ done
 echo "client RSS before any page: $((before / 1024)) MiB; with the main menu open: $((after / 1024)) MiB;" \
     "web helper processes: $((helpers / 1024)) MiB"
 
-window=$(xdotool search --onlyvisible --name "翻滚仔-菜单" | head -n 1)
+window=$(hl_window_titled "翻滚仔-菜单")
 [ -z "$shot" ] || import -window root -crop "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')+$(xdotool getwindowgeometry "$window" | awk -F'[ ,]+' '/Position/ {print $3"+"$4}')" "$shot" || true
 # The page's "关闭" link at the foot sends "tumblekin://doAction/id=1": the client hides its menu.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The page may still be rendering on a busy machine: the click is tried again until the menu goes.
-closed=no
-for _ in $(seq 1 10); do
+menu_gone() { ! menu_shown; }
+click_close() {
     xdotool mousemove $((X + 80)) $((Y + 263)) click 1
-    if wait_for 3 bash -c '! xdotool search --onlyvisible --name "翻滚仔-菜单"'; then
-        closed=yes
-        break
-    fi
-done
-[ "$closed" = yes ] || fail "the page's command did not reach the client"
+    hl_wait_for 3 menu_gone
+}
+hl_wait_for 30 click_close || fail "the page's command did not reach the client"
 echo "the page's link reached the client"

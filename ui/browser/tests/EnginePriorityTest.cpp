@@ -1,5 +1,6 @@
 // The engine's processes are held ten steps of nice below the host, and never raised.
 #include "ui/browser/host/EnginePriority.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,7 @@ TEST(EnginePriorityTest, LowersTheProcessesBelowTheHostAndRaisesNone)
     ASSERT_GT(level, 0);
     ASSERT_GT(lowest, 0);
     // The lowest one has set its own priority before the look.
-    for (int tries = 0; tries < 1000 && ::getpriority(PRIO_PROCESS, static_cast<id_t>(lowest)) != 19; ++tries)
-        ::usleep(1000);
+    hltest::WaitFor([&] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(lowest)) == 19; }, 1000, 1);
     EnginePriority priority;
     priority.Check();
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(level)), held);

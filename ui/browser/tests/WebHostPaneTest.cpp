@@ -3,6 +3,7 @@
 // its death closing the pages without harm to the client).
 #include "ui/browser/WebHostPane.h"
 
+#include "testsupport/Wait.h"
 #include "ui/browser/tests/BrowserTestSupport.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ protected:
         qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", HL_WEB_HOST);
         qputenv("TUMBLEKIN_WEB_HOST_GRACE_MS", "100");
         // The host of the test before is done with.
-        ASSERT_TRUE(WaitFor([] { return WebHostPane::HostPid() == 0; }, 10000));
+        ASSERT_TRUE(hltest::WaitRunningEvents([] { return WebHostPane::HostPid() == 0; }, 10000));
     }
     void TearDown() override { qunsetenv("TUMBLEKIN_WEB_HOST_PROGRAM"); }
 };
@@ -95,10 +96,11 @@ TEST_F(WebHostPaneTest, ShowsThePageInTheClientsWindowAndEndsTheHostAfterTheLast
         firstHost = WebHostPane::HostPid();
         ASSERT_GT(firstHost, 0);
         client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
-        EXPECT_TRUE(WaitFor([&] { return client.ShowsColour(kPageColour); })) << "the page never showed";
+        EXPECT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, 30000))
+            << "the page never showed";
     }
     // The last page gone, the host and the engine's processes below it end.
-    EXPECT_TRUE(WaitFor([&] { return !Running(firstHost); }, 20000)) << "the web host still runs";
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !Running(firstHost); }, 20000)) << "the web host still runs";
     EXPECT_EQ(WebHostPane::HostPid(), 0);
 
     // The next page starts a host of its own.
@@ -106,7 +108,8 @@ TEST_F(WebHostPaneTest, ShowsThePageInTheClientsWindowAndEndsTheHostAfterTheLast
     ASSERT_NE(again.pane, nullptr);
     EXPECT_NE(WebHostPane::HostPid(), firstHost);
     again.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
-    EXPECT_TRUE(WaitFor([&] { return again.ShowsColour(kPageColour); })) << "the page never showed again";
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return again.ShowsColour(kPageColour); }, 30000))
+        << "the page never showed again";
 }
 
 TEST_F(WebHostPaneTest, AHostThatDiesLeavesTheClientAndTheNextPageStartsANewOne)
@@ -117,25 +120,29 @@ TEST_F(WebHostPaneTest, AHostThatDiesLeavesTheClientAndTheNextPageStartsANewOne)
     ClientWindow client(recorder.Config(site.Origin()));
     ASSERT_NE(client.pane, nullptr);
     client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
-    ASSERT_TRUE(WaitFor([&] { return client.ShowsColour(kPageColour); })) << "the page never showed";
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, 30000))
+        << "the page never showed";
     const long host = WebHostPane::HostPid();
     ::kill(static_cast<pid_t>(host), SIGKILL);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(hltest::WaitRunningEvents(
         [&]
         {
             for (const std::string& line : recorder.logs)
                 if (line.find("the web host ended") != std::string::npos)
                     return true;
             return false;
-        }))
+        },
+        30000))
         << "no console line for the host's end";
     EXPECT_EQ(WebHostPane::HostPid(), 0);
-    EXPECT_TRUE(WaitFor([&] { return !client.ShowsColour(kPageColour); }, 10000)) << "the dead host's page still shows";
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !client.ShowsColour(kPageColour); }, 10000))
+        << "the dead host's page still shows";
 
     client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
     EXPECT_NE(WebHostPane::HostPid(), 0);
     EXPECT_NE(WebHostPane::HostPid(), host);
-    EXPECT_TRUE(WaitFor([&] { return client.ShowsColour(kPageColour); })) << "the page did not come back";
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, 30000))
+        << "the page did not come back";
 }
 
 TEST_F(WebHostPaneTest, AHostThatCannotStartGivesNoPaneAndSaysWhy)
@@ -179,7 +186,7 @@ TEST_P(WebHostPaneRedirectTest, ACommandAfterRedirectsRunsOnlyWhenEveryAddressIs
     ClientWindow client(recorder.Config(jump.Origin()));
     ASSERT_NE(client.pane, nullptr);
     client.pane->Navigate(QUrl(jump.Origin() + QStringLiteral("/menu")));
-    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty() || !recorder.logs.empty(); }));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !recorder.commands.empty() || !recorder.logs.empty(); }, 30000));
     if (GetParam().runs)
         EXPECT_EQ(recorder.commands, std::vector<std::string>{kCommand});
     else
@@ -264,7 +271,7 @@ TEST_F(WebHostPaneTest, ACommandRunsOnlyWhenTheClientTrustsEveryAddressTheHostRe
     Recorder recorder;
     ClientWindow client(recorder.Config(jump));
     ASSERT_NE(client.pane, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return recorder.commands.size() + recorder.logs.size() >= 7; }, 15000))
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return recorder.commands.size() + recorder.logs.size() >= 7; }, 15000))
         << recorder.commands.size() << " commands, " << recorder.logs.size() << " lines";
     EXPECT_EQ(recorder.commands, (std::vector<std::string>{"tumblekin://doaction/id=1", "tumblekin://doaction/id=2"}));
     ASSERT_EQ(recorder.logs.size(), 5u);
@@ -292,7 +299,8 @@ TEST_F(WebHostPaneTest, ALineOf64MegabytesFromTheHostIsRefusedAndTheChannelGoesO
     Recorder recorder;
     ClientWindow client(recorder.Config(jump));
     ASSERT_NE(client.pane, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty(); }, 30000)) << "the line after the long one was lost";
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !recorder.commands.empty(); }, 30000))
+        << "the line after the long one was lost";
     WebHostPane::SetEngineLog(nullptr);
     EXPECT_EQ(recorder.commands, std::vector<std::string>{"tumblekin://doaction/id=1"});
     EXPECT_LT(OwnRssKiB() - before, 16 * 1024) << "the long line was held";
@@ -328,7 +336,7 @@ TEST_F(WebHostPaneTest, KeysHandedBackByTheHostReachThePagesWindow)
     ASSERT_NE(pane, nullptr);
     layout->addWidget(pane->Widget());
     window.show();
-    EXPECT_TRUE(WaitFor([&] { return window.keys.size() >= 3; }, 15000));
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return window.keys.size() >= 3; }, 15000));
     QTest::qWait(300);
     EXPECT_EQ(window.keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}));
 }
@@ -410,7 +418,8 @@ TEST_P(WebHostPaneSilenceTest, AHostThatStopsAnsweringIsEndedAndThePageAskedOfIt
     ASSERT_NE(client.pane, nullptr);
     const long host = WebHostPane::HostPid();
     // The page is asked for once the host has answered: the asks count from its last answer.
-    ASSERT_TRUE(WaitFor([&] { return !HostLog(log, host).empty(); }, 20000)) << "the host never answered";
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !HostLog(log, host).empty(); }, 20000))
+        << "the host never answered";
     const QString page = QStringLiteral("http://127.0.0.1:9/menu");
     client.pane->Navigate(QUrl(page));
     QElapsedTimer clock;
@@ -423,14 +432,14 @@ TEST_P(WebHostPaneSilenceTest, AHostThatStopsAnsweringIsEndedAndThePageAskedOfIt
                 lines.push_back(line);
         return lines;
     };
-    ASSERT_TRUE(WaitFor([&] { return !silentLines().empty(); }, GetParam().endedWithinMs + 5000))
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !silentLines().empty(); }, GetParam().endedWithinMs + 5000))
         << "the silent host was kept";
     EXPECT_LT(clock.elapsed(), GetParam().endedWithinMs);
     // The client counts its asks: the line tells how many went unanswered, one a second.
     EXPECT_NE(silentLines().front().find("did not answer for " + std::to_string(GetParam().asks) + " s"),
               std::string::npos)
         << silentLines().front();
-    EXPECT_TRUE(WaitFor([&] { return !Running(host); }, 5000)) << "the silent host still runs";
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !Running(host); }, 5000)) << "the silent host still runs";
     if (!GetParam().stopped)
     {
         const std::vector<std::string> asked = HostLog(log, host);
@@ -442,7 +451,7 @@ TEST_P(WebHostPaneSilenceTest, AHostThatStopsAnsweringIsEndedAndThePageAskedOfIt
     const long second = WebHostPane::HostPid();
     ASSERT_NE(second, 0) << "the page asked of the silent host was dropped";
     EXPECT_NE(second, host);
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(hltest::WaitRunningEvents(
         [&]
         {
             const std::vector<std::string> asked = HostLog(log, second);
@@ -450,7 +459,7 @@ TEST_P(WebHostPaneSilenceTest, AHostThatStopsAnsweringIsEndedAndThePageAskedOfIt
         },
         20000))
         << "the new host was not asked for the page";
-    ASSERT_TRUE(WaitFor([&] { return silentLines().size() >= 2; }, GetParam().endedWithinMs + 20000))
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return silentLines().size() >= 2; }, GetParam().endedWithinMs + 20000))
         << "the second silent host was kept";
     EXPECT_EQ(WebHostPane::HostPid(), 0) << "the page was asked of a third host";
     EXPECT_EQ(std::count_if(recorder.logs.begin(), recorder.logs.end(),

@@ -1,4 +1,5 @@
 #include "ui/bubble/CPetAskDlg.h"
+#include "testsupport/Wait.h"
 #include "ui/bubble/AskBubbleArt.h"
 #include "ui/tests/UiTestSupport.h"
 
@@ -59,7 +60,7 @@ TEST_F(CPetAskDlgTest, AnimatesWhileShownAndAClickAnswersIt)
     bubble.show();
     EXPECT_TRUE(bubble.IsAnimating());
     // The timer drives the steps on its own.
-    EXPECT_TRUE(uitest::ProcessUntil([&] { return bubble.CurrentFrame() >= 2; }, 3000));
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return bubble.CurrentFrame() >= 2; }, 3000));
 
     // Only the left button answers; the guide's Start step waits on through the others.
     for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton})

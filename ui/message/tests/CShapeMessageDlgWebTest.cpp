@@ -1,8 +1,11 @@
 // The shaped message window with its page view on the X display: the guide's text shows in our own page and a
 // link in it reaches the client as a command.
+#include "testsupport/Wait.h"
 #include "ui/browser/BrowserModule.h"
 #include "ui/browser/tests/BrowserTestSupport.h"
 #include "ui/message/CShapeMessageDlg.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,19 +28,19 @@ TEST(CShapeMessageDlgWebTest, ShowsTheGuideTextAndPassesItsLinks)
     ASSERT_NE(ViewOf(dialog.Pane()), nullptr);
     EXPECT_EQ(dialog.pos(), QPoint(619, 436));
     QString text;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(hltest::WaitRunningEvents(
         [&]
         {
             ViewOf(dialog.Pane())->page()->toPlainText([&text](const QString& t) { text = t; });
-            WaitFor([] { return false; }, 100);
+            QTest::qWait(100);
             return text.contains(QStringLiteral("双击你的狗狗，和它打个招呼吧！"));
         },
         20000))
         << "page text: " << text.toStdString();
-    WaitFor([] { return false; }, 500); // let it paint
+    QTest::qWait(500); // let it paint
     SaveShot(dialog, "win-a-guide-message.png");
 
     Click(dialog.Pane(), "go");
-    ASSERT_TRUE(WaitFor([&] { return !recorder.commands.empty(); }));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return !recorder.commands.empty(); }, 30000));
     EXPECT_NE(recorder.commands.front().find("id=28"), std::string::npos) << recorder.commands.front();
 }

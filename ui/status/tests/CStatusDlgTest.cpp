@@ -1,6 +1,7 @@
 #include "ui/status/CStatusDlg.h"
 
 #include "platform/tetherline/PetDog.h"
+#include "testsupport/Wait.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST_F(CStatusDlgTest, FadesOutWhenTheCursorLeavesIt)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(card.get(), &leave);
     EXPECT_TRUE(card->IsFading());
-    EXPECT_TRUE(uitest::ProcessUntil([this] { return !card->isVisible(); }, 3000));
+    EXPECT_TRUE(hltest::WaitRunningEvents([this] { return !card->isVisible(); }, 3000));
     // Shown again, it is whole: the fade does not carry over.
     card->ShowAtCursor(true);
     EXPECT_FALSE(card->IsFading());

@@ -1,3 +1,4 @@
+#include "testsupport/Wait.h"
 #include "ui/tests/UiTestSupport.h"
 #include "ui/toys/CToyCover.h"
 
@@ -52,7 +53,7 @@ TEST_F(CToyCoverDisplayTest, AClickOnTheCoverDoesNotReachThePetBeneath)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pet));
     const QPoint middle(300 + 325, 200 + 160);
     x.Click(middle);
-    ASSERT_TRUE(uitest::ProcessUntil([&] { return pet.presses == 1; }, 5000)) << "the pet window takes clicks";
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return pet.presses == 1; }, 5000)) << "the pet window takes clicks";
 
     CToyCover cover;
     cover.MoveTo(300, 200);
@@ -62,7 +63,7 @@ TEST_F(CToyCoverDisplayTest, AClickOnTheCoverDoesNotReachThePetBeneath)
     x.Click(middle + QPoint(-200, 100)); // where the cover's picture is clear as well
     // The pet's strip below the cover takes the next click: once that one arrived, so would have the others.
     x.Click(QPoint(300 + 325, 200 + 340));
-    ASSERT_TRUE(uitest::ProcessUntil([&] { return pet.presses >= 2; }, 5000));
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return pet.presses >= 2; }, 5000));
     EXPECT_EQ(2, pet.presses);
 }
 } // namespace

@@ -5,6 +5,8 @@
 set -uo pipefail
 dist=$1
 shots=${2:-}
+# shellcheck source=../../../testsupport/DisplayWaits.sh
+source "$(dirname "$0")/../../../testsupport/DisplayWaits.sh"
 for tool in trayer xdotool openbox xcompmgr; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
@@ -18,19 +20,12 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-wait_for() { # seconds command...
-    local end=$((SECONDS + $1)); shift
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
 
 openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
 xcompmgr >/dev/null 2>&1 & pids+=($!)
 trayer --edge bottom --align right --widthtype request --height 32 --transparent false --tint 0x404040 \
     --SetDockType true >/dev/null 2>&1 & pids+=($!)
-wait_for 10 xdotool search --class trayer || fail "no tray host"
+hl_wait_for 10 hl_class_present trayer || fail "no tray host"
 
 # The client runs from a copy of the install root: what it writes (settings, logs) stays out of the build.
 root=$work/root
@@ -45,14 +40,14 @@ mkdir -p "$HOME"
 marker=$(cat "$root/Binaries/launch-marker.txt")
 (cd "$root/Binaries" && exec ./Hearthling "$marker" NOCONNECT >"$work/client.log" 2>&1) & client=$!
 pids+=($client)
-wait_for 60 xdotool search --classname TumblekinOgreD3D9Wnd || fail "no pet window"
+pet_up() { [ -n "$(hl_pet_window)" ]; }
+hl_wait_for 60 pet_up || fail "no pet window"
 # The start-up is over once the dialogs held back for after the pet's first frame are made.
-wait_for 60 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
-pet=$(xdotool search --classname TumblekinOgreD3D9Wnd | head -1)
+hl_wait_for 60 grep -q "the modeless dialogs are made" "$root/Binaries/Ogre.log" || fail "the client's start-up did not end"
+pet=$(hl_pet_window)
 client_windows() { # visible windows of the client other than the pet window
-    for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-        [ "$w" = "$pet" ] && continue
-        xprop -id "$w" WM_CLASS 2>/dev/null | grep -qE 'Hearthling|TumblekinOgreD3D9Wnd' && echo "$w"
+    for w in $(hl_windows_of_class 'Hearthling|TumblekinOgreD3D9Wnd'); do
+        [ "$w" = "$pet" ] || echo "$w"
     done
 }
 tray_icon() { # the client's icon docked in the tray: its only small window
@@ -62,7 +57,7 @@ tray_icon() { # the client's icon docked in the tray: its only small window
     done
 }
 icon_docked() { [ -n "$(tray_icon)" ]; }
-wait_for 30 icon_docked || fail "no icon in the tray"
+hl_wait_for 30 icon_docked || fail "no icon in the tray"
 
 # The menus are popups, which the window manager does not frame (override-redirect). The client's other
 # windows do not count: the shortcut bar comes up under the pet as soon as the cursor moves over it, and on a
@@ -100,7 +95,7 @@ for attempt in 1 2 3 4 5 6 7 8; do
     [ -n "${px:-}" ] || { sleep 0.2; continue; }
     cx=$((X + px)); cy=$((Y + py))
     xdotool mousemove "$cx" "$cy" click 3
-    wait_for 10 menu_shown
+    hl_wait_for 10 menu_shown
     menu=$(new_window)
     [ -n "$menu" ] && break
     missed+=("$cx,$cy")
@@ -118,35 +113,33 @@ menu_at_cursor() {
     [ "$X" -le $((cx + 3)) ] && [ "$((X + WIDTH))" -ge $((cx - 3)) ] && [ "$Y" -le $((cy + 3)) ] &&
         [ "$((Y + HEIGHT))" -ge $((cy - 3)) ]
 }
-wait_for 5 menu_at_cursor || { menu_at_cursor; fail "pet menu at $X,$Y ${WIDTH}x$HEIGHT, not at the cursor $cx,$cy"; }
+hl_wait_for 5 menu_at_cursor || { menu_at_cursor; fail "pet menu at $X,$Y ${WIDTH}x$HEIGHT, not at the cursor $cx,$cy"; }
 [ -n "$shots" ] && import -window root "$shots/tray-pet-menu.png"
 xdotool key Escape
-wait_for 10 menu_gone
+hl_wait_for 10 menu_gone
 
 # The tray icon: its menu from a right click, then the last item (exit) by keyboard.
 icon=$(tray_icon | tail -1)
 [ -n "$icon" ] || fail "no icon in the tray"
 before=$(popup_windows)
 xdotool mousemove --window "$icon" 11 11 click 3
-wait_for 10 menu_shown || fail "no tray menu"
+hl_wait_for 10 menu_shown || fail "no tray menu"
 [ -n "$shots" ] && import -window root "$shots/tray-client-menu.png"
 xdotool key Up Return
 # The exit command asks the exit question first: its OK button ends the client.
-for _ in $(seq 1 50); do
-    sleep 0.2
+exit_question() { # the client's window of the exit dialog's size
     for w in $(client_windows); do
         eval "$(xdotool getwindowgeometry --shell "$w")"
-        if [ "$WIDTH" -eq 330 ] && [ "$HEIGHT" -eq 173 ]; then
-            xdotool mousemove $((X + 104)) $((Y + 145)) click 1
-            break 2
-        fi
+        [ "$WIDTH" -eq 330 ] && [ "$HEIGHT" -eq 173 ] && echo "$w" && return
     done
-done
-for _ in $(seq 1 300); do
-    kill -0 "$client" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$client" 2>/dev/null && fail "the exit command did not end the client"
+}
+question_shown() { [ -n "$(exit_question)" ]; }
+if hl_wait_for 10 question_shown; then
+    eval "$(xdotool getwindowgeometry --shell "$(exit_question)")"
+    xdotool mousemove $((X + 104)) $((Y + 145)) click 1
+fi
+client_ended() { ! kill -0 "$client" 2>/dev/null; }
+hl_wait_for 30 client_ended || fail "the exit command did not end the client"
 wait "$client"; status=$?
 [ "$status" -eq 0 ] || fail "client ended with $status: $(tail -5 "$work/client.log")"
 echo PASS
