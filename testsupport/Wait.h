@@ -13,6 +13,9 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs, int pollMs = 50);
 /// WaitFor for a test that runs the toolkit's event loop itself: the loop runs (20 ms at a time) between the
 /// checks, so that what the test waits for can happen.
 bool WaitRunningEvents(const std::function<bool()>& done, int timeoutMs);
+/// Calls `look` every `pollMs` for `durationMs` (at least once): for what a test measures or checks over a
+/// while (the most a picture changes at rest), where there is nothing to wait for.
+void WatchFor(const std::function<void()>& look, int durationMs, int pollMs = 100);
 
 /// Samples `sample` every `pollMs` until it gives the same value `repeats` times running after the first (a window
 /// that stopped moving, a size that settled); that value, or none when the time ran out first. A sample for which
