@@ -44,4 +44,35 @@ template <class Sample> auto WaitUntilStill(Sample sample, int timeoutMs, int re
 {
     return WaitUntilStill(sample, timeoutMs, repeats, pollMs, [](const auto&) { return true; });
 }
+
+/// WaitUntilStill for a value that comes to rest give or take a little (a toy on the screen, a few pixels either
+/// way as it turns): samples `sample` every `pollMs` until `near(anchor, now)` has held for `stillMs` since the
+/// anchor was sampled, where each sample that is not near the anchor becomes the next anchor. That last sample,
+/// or none when the time ran out first.
+template <class Sample, class Near>
+auto WaitUntilSteady(Sample sample, Near near, int stillMs, int timeoutMs, int pollMs = 50)
+    -> std::optional<decltype(sample())>
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<decltype(sample())> anchor;
+    auto anchorAt = start;
+    for (;;)
+    {
+        auto now = sample();
+        const auto at = std::chrono::steady_clock::now();
+        if (anchor && near(*anchor, now))
+        {
+            if (at - anchorAt >= std::chrono::milliseconds(stillMs))
+                return now;
+        }
+        else
+        {
+            anchor = std::move(now);
+            anchorAt = at;
+        }
+        if (at - start > std::chrono::milliseconds(timeoutMs))
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+}
 } // namespace hltest

@@ -350,12 +350,7 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
                 }
             }));
     std::vector<long> pings;
-    const auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end)
-    {
-        pings.push_back(PingMs(socket));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    hltest::WatchFor([&] { pings.push_back(PingMs(socket)); }, 3000, 100);
     KillAll(peers);
     ASSERT_FALSE(pings.empty());
     const bool unanswered = std::find(pings.begin(), pings.end(), -1L) != pings.end();

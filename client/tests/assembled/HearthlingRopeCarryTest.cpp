@@ -168,25 +168,22 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     ASSERT_TRUE(frames(2));
     // The user aims at the rope once it hangs still, as it does soon after the game starts: its middle in the
     // same place for a second (two looks alike may be one frame, or a swing's two ends).
-    QImage before;
-    Pixels hanging;
-    QPoint restAt(-1000, -1000);
-    auto restSince = std::chrono::steady_clock::now();
-    ASSERT_TRUE(hltest::WaitFor(
+    const auto still = hltest::WaitUntilSteady(
         [&]
         {
-            hanging = GreenPixels(before = x.Grab(*wide));
-            const auto now = std::chrono::steady_clock::now();
-            const QPoint centre = hanging.box.center();
-            const int near = std::max(3, std::min(hanging.box.width(), hanging.box.height()) / 4);
-            const bool same = hanging.count > 20 && std::abs(centre.x() - restAt.x()) <= near &&
-                              std::abs(centre.y() - restAt.y()) <= near;
-            if (!same)
-                restAt = centre, restSince = now;
-            return same && now - restSince >= std::chrono::milliseconds(1000);
+            const QImage shot = x.Grab(*wide);
+            return std::make_pair(shot, GreenPixels(shot));
         },
-        30000))
-        << "the rope does not hang still";
+        [](const auto& rest, const auto& now)
+        {
+            const QPoint by = now.second.box.center() - rest.second.box.center();
+            const int near = std::max(3, std::min(now.second.box.width(), now.second.box.height()) / 4);
+            return now.second.count > 20 && std::abs(by.x()) <= near && std::abs(by.y()) <= near;
+        },
+        1000, 30000);
+    ASSERT_TRUE(still) << "the rope does not hang still";
+    const QImage before = still->first;
+    const Pixels hanging = still->second;
     const QPoint grip = Middle(before, hanging);
     QPoint at = wide->topLeft() + grip;
     x.MoveTo(at);

@@ -401,25 +401,17 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up): its
         // middle in the same place over a second, for a busy machine may show one frame to several looks. A ball
         // turning where it lies shows its bands in other places: a quarter of the toy's size is the same place.
-        QPoint restAt(-1000, -1000);
-        auto restSince = std::chrono::steady_clock::now();
-        Frame still;
-        const bool settled = hltest::WaitFor(
-            [&]
+        const std::optional<Frame> still = hltest::WaitUntilSteady(
+            [&] { return Look(x.Grab(*window), row); },
+            [&](const Frame& rest, const Frame& now)
             {
-                still = Look(x.Grab(*window), row);
-                const auto now = std::chrono::steady_clock::now();
-                const QPoint centre = still.mainBox.center();
-                const int near = std::max(3, std::min(still.mainBox.width(), still.mainBox.height()) / 4);
-                const bool same = still.toyPixels >= row.minPixels &&
-                                  std::abs(centre.x() - restAt.x()) <= near && std::abs(centre.y() - restAt.y()) <= near;
-                if (!same)
-                    restAt = centre, restSince = now;
-                return same && now - restSince >= std::chrono::milliseconds(1000);
+                const QPoint by = now.mainBox.center() - rest.mainBox.center();
+                const int near = std::max(3, std::min(now.mainBox.width(), now.mainBox.height()) / 4);
+                return now.toyPixels >= row.minPixels && std::abs(by.x()) <= near && std::abs(by.y()) <= near;
             },
-            30000);
-        ASSERT_TRUE(settled) << "the " << row.name << " does not come to rest to be taken";
-        waiting = still;
+            1000, 30000);
+        ASSERT_TRUE(still) << "the " << row.name << " does not come to rest to be taken";
+        waiting = *still;
         // Taken where it shows, held still a moment (the fling is measured from there), flung up and away.
         const QPoint at = window->topLeft() + waiting.toyPoint;
         const std::string before = client.Log();
