@@ -61,6 +61,22 @@ public:
         return found;
     }
 
+    /// The on-screen rectangle of the viewable pet window while it has this size (the size preset, or the
+    /// wider window of a toy game); none otherwise.
+    std::optional<QRect> FindPetWindow(QSize size)
+    {
+        const std::optional<QRect> pet = FindPetWindow();
+        return pet && pet->size() == size ? pet : std::nullopt;
+    }
+
+    /// Waits (bounded) for the pet window to have this size.
+    std::optional<QRect> WaitForPetWindow(QSize size, int timeoutMs)
+    {
+        std::optional<QRect> found;
+        hltest::WaitFor([&] { return (found = FindPetWindow(size)).has_value(); }, timeoutMs);
+        return found;
+    }
+
     void MoveTo(QPoint at)
     {
         XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), 0);

@@ -27,4 +27,16 @@ bool WaitRunningEvents(const std::function<bool()>& done, int timeoutMs)
     }
     return true;
 }
+
+void WatchFor(const std::function<void()>& look, int durationMs, int pollMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(durationMs);
+    do
+    {
+        look();
+        if (std::chrono::steady_clock::now() >= end)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    } while (std::chrono::steady_clock::now() < end);
+}
 } // namespace hltest

@@ -109,7 +109,7 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
         SCOPED_TRACE("flick " + std::to_string(flick.x()) + ", " + std::to_string(flick.y()));
         ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
         ASSERT_TRUE(client.WaitForCount("PROBE ball started", ++games, kWaitMs)) << client.Log();
-        std::optional<QRect> pet = x.WaitForWindow(kToyWindow, kWaitMs);
+        std::optional<QRect> pet = x.WaitForPetWindow(kToyWindow, kWaitMs);
         ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
         ASSERT_TRUE(hltest::WaitFor(
             [&]
@@ -135,15 +135,16 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
         }
         x.Press(false);
         // Through the chase, the way home and the play there, the pet stays inside its window.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGameMs);
-        bool over = false;
-        while (!over && std::chrono::steady_clock::now() < until)
-        {
-            if (const std::optional<QRect> shown = x.FindWindow(kToyWindow))
-                ASSERT_TRUE(PetInside(Look(x.Grab(*shown)), kToyWindow)) << client.Log();
-            over = client.CountInLog("ball: game over") >= games;
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        }
+        bool inside = true;
+        const bool over = hltest::WaitFor(
+            [&]
+            {
+                if (const std::optional<QRect> shown = x.FindPetWindow(kToyWindow))
+                    inside = PetInside(Look(x.Grab(*shown)), kToyWindow);
+                return !inside || client.CountInLog("ball: game over") >= games;
+            },
+            kGameMs, 60);
+        ASSERT_TRUE(inside) << client.Log();
         ASSERT_TRUE(over) << "the game did not end\n" << client.Log();
     }
     // A throw that stays short under load may end without a fetch; at least one game must have watched the way
@@ -196,7 +197,7 @@ TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
     ASSERT_TRUE(client.WaitForLog("PROBE ball started", kWaitMs)) << client.Log();
     EXPECT_TRUE(client.WaitForLog(std::string("ball.") + bad.key + " = ", kWaitMs)) << "the bad number is not named\n"
                                                                                     << client.Log();
-    std::optional<QRect> pet = x.WaitForWindow(kToyWindow, kWaitMs);
+    std::optional<QRect> pet = x.WaitForPetWindow(kToyWindow, kWaitMs);
     ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
     std::optional<QPoint> ball;
     ASSERT_TRUE(hltest::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
@@ -212,16 +213,17 @@ TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     x.Press(false);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGameMs);
-    bool over = false;
-    while (!over && client.Running() && std::chrono::steady_clock::now() < until)
-    {
-        if (const std::optional<QRect> shown = x.FindWindow(kToyWindow))
-            ASSERT_TRUE(PetInside(Look(x.Grab(*shown)), kToyWindow)) << client.Log();
-        over = client.CountInLog("ball: game over") >= 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    }
-    ASSERT_TRUE(over) << "the game did not end\n" << client.Log();
+    bool inside = true;
+    const bool over = hltest::WaitFor(
+        [&]
+        {
+            if (const std::optional<QRect> shown = x.FindPetWindow(kToyWindow))
+                inside = PetInside(Look(x.Grab(*shown)), kToyWindow);
+            return !inside || !client.Running() || client.CountInLog("ball: game over") >= 1;
+        },
+        kGameMs, 60);
+    ASSERT_TRUE(inside) << client.Log();
+    ASSERT_TRUE(over && client.CountInLog("ball: game over") >= 1) << "the game did not end\n" << client.Log();
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);

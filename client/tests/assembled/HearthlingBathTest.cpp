@@ -171,16 +171,17 @@ protected:
         x.Press(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
-    /// The most lather pixels over the next while, against the reference.
-    int MostLather(const Frame& reference, int milliseconds)
+    /// The most lather pixels against the reference, looked at until there are more than `enough` (bounded).
+    int MostLather(const Frame& reference, int enough, int timeoutMs)
     {
         int most = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            most = std::max(most, assembled::CountLather(Grab(), reference).pixels);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        hltest::WaitFor(
+            [&]
+            {
+                most = std::max(most, assembled::CountLather(Grab(), reference).pixels);
+                return most > enough;
+            },
+            timeoutMs, 100);
         return most;
     }
 
@@ -213,7 +214,7 @@ TEST_F(HearthlingBathLookTest, TheFirstRubAddsLatherInEveryBath)
                                : QPoint(pet.left + pet.Width() * (30 + 4 * run) / 100,
                                         pet.top + pet.Height() * (40 + run % 3 * 6) / 100);
         Rub(at);
-        const int lather = MostLather(reference, 1500);
+        const int lather = MostLather(reference, 40, 1500);
         lathered += lather > 40 ? 1 : 0;
         EXPECT_GT(lather, 40) << "no lather after the first rub at " << at.x() << "," << at.y();
         if (lather <= 40)
@@ -285,10 +286,13 @@ TEST_F(HearthlingBathLookTest, TheLatherSitsDownWithThePetAndTheShowerRinsesItOf
             x.Press(false);
         }
     EXPECT_GT(water, 60) << "the shower's water does not show";
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-    const Frame rinsed = Grab();
+    // The lather's bubbles live on a few seconds after the water took them.
+    Frame rinsed;
+    assembled::LatherCount left;
+    hltest::WaitFor(
+        [&] { return (left = assembled::CountLather(rinsed = Grab(), sitting)).pixels <= onSitting.pixels / 2; }, 3500,
+        100);
     Save(rinsed, "rinsed");
-    const assembled::LatherCount left = assembled::CountLather(rinsed, sitting);
     EXPECT_LE(left.pixels, onSitting.pixels / 2) << "the shower rinsed off too little lather";
 
     // A right click on the pet during the bath says why no menu opens, as the tray's menu does for a command.
@@ -396,10 +400,10 @@ TEST_F(HearthlingShowerTest, OnePassJustAboveTheBackRinsesTheLatherAndTheWaterSh
     EXPECT_GT(onGrey, 150) << "the water hardly shows on a grey desktop";
     EXPECT_GT(onDark, 150) << "the water hardly shows on a dark desktop";
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-    const Frame rinsed = Grab();
+    Frame rinsed;
+    int left = 0;
+    hltest::WaitFor([&] { return (left = onThePet(rinsed = Grab())) - noise <= (lathered - noise) / 5; }, 3500, 100);
     Save(rinsed, "back-rinsed");
-    const int left = onThePet(rinsed);
     std::cout << "water pixels over grey " << onGrey << ", over dark " << onDark << "; lather on the back "
               << lathered - noise << ", left after one pass " << left - noise << std::endl;
     EXPECT_LE(left - noise, (lathered - noise) / 5)

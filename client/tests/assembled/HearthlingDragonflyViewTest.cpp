@@ -93,7 +93,7 @@ TEST_P(HearthlingDragonflyViewTest, TheDragonflyIsSeenWithThePetStandingSittingA
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(server.WaitForLogin()) << client.Log();
-    const std::optional<QRect> pet = x.WaitForWindow(QSize(size.first, size.second), kWaitMs);
+    const std::optional<QRect> pet = x.WaitForPetWindow(QSize(size.first, size.second), kWaitMs);
     if (!pet)
     {
         const std::string sizes = PetWindowSizes(x.Windows());

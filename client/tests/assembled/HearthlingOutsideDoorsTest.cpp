@@ -7,6 +7,7 @@
 #include "platform/urlhandler/UrlPayload.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,7 @@ TEST(HearthlingOutsideDoorsTest, CountSignalFromTheFirstMomentAndAStormOfThemLea
     const std::filesystem::path socket =
         client.RuntimeDir() / (std::string("wnd-") + hl::PetWindow::kClassName + ".sock");
     ASSERT_TRUE(client.Start());
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!Catches(client.Pid(), SIGUSR1) && client.Running() && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    hltest::WaitFor([&] { return Catches(client.Pid(), SIGUSR1) || !client.Running(); }, 30000, 1);
     ASSERT_TRUE(Catches(client.Pid(), SIGUSR1)) << client.Log();
     EXPECT_FALSE(std::filesystem::exists(socket)) << "the handler came only after the pet window was up";
     // A storm: a signal every two milliseconds through the start-up, and a second and a half beyond it.
@@ -103,12 +102,7 @@ TEST(HearthlingOutsideDoorsTest, CountSignalFromTheFirstMomentAndAStormOfThemLea
     // The frames go on: a dozen more come within a second alone, within some seconds on a machine busy with other
     // work; stopped frames never come.
     long after = before;
-    const auto framesDeadline = Clock::now() + std::chrono::seconds(30);
-    while (after - before <= 10 && Clock::now() < framesDeadline)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        after = FramesSoFar(client);
-    }
+    hltest::WaitFor([&] { return (after = FramesSoFar(client)) - before > 10; }, 30000, 500);
     EXPECT_GT(after - before, 10) << "the frames stopped\n" << client.Log().substr(0, 4000);
     ExpectCleanClose(client);
 }
@@ -289,19 +283,17 @@ long PingMs(const std::string& socket)
 long SettledResidentKb(const AssembledClient& client)
 {
     std::vector<long> samples;
-    for (int round = 0; round < 120; ++round)
-    {
-        samples.push_back(client.ResidentKb());
-        if (samples.size() >= 8)
+    const bool settled = hltest::WaitFor(
+        [&]
         {
-            const auto last = samples.end() - 8;
-            const auto [low, high] = std::minmax_element(last, samples.end());
-            if (*high - *low < 1024)
-                return samples.back();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return -1;
+            samples.push_back(client.ResidentKb());
+            if (samples.size() < 8)
+                return false;
+            const auto [low, high] = std::minmax_element(samples.end() - 8, samples.end());
+            return *high - *low < 1024;
+        },
+        30000, 250);
+    return settled ? samples.back() : -1;
 }
 
 /// Programs writing blocks of whole frames to the pet window's socket as fast as it takes them.
@@ -358,12 +350,7 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
                 }
             }));
     std::vector<long> pings;
-    const auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end)
-    {
-        pings.push_back(PingMs(socket));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    hltest::WatchFor([&] { pings.push_back(PingMs(socket)); }, 3000, 100);
     KillAll(peers);
     ASSERT_FALSE(pings.empty());
     const bool unanswered = std::find(pings.begin(), pings.end(), -1L) != pings.end();
@@ -378,11 +365,7 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
 
     // The memory the flood took is given back once the pet has dealt with what it read.
     long after = client.ResidentKb();
-    for (int round = 0; round < 100 && after > before + kMemoryBoundKb; ++round)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        after = client.ResidentKb();
-    }
+    hltest::WaitFor([&] { return (after = client.ResidentKb()) <= before + kMemoryBoundKb; }, 10000, 100);
     EXPECT_LE(after, before + kMemoryBoundKb) << "resident " << before << " kB before, " << after << " kB after";
     std::printf("bulk flood %s: resident %ld kB before, %ld kB after; pings (ms): %s\n", flood.name, before, after,
                 all.c_str());
@@ -409,14 +392,14 @@ TEST(HearthlingOutsideDoorsTest, StreamedStatisticsLinesStayWithinTheLogsBound)
     const std::filesystem::path log = client.Binaries() / "statistics.log";
     const std::string last = "stat" + std::to_string(kLines - 1) + "-";
     std::string text;
-    for (int round = 0; round < 200; ++round)
-    {
-        std::ifstream in(log);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (text.find(last) != std::string::npos)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    hltest::WaitFor(
+        [&]
+        {
+            std::ifstream in(log);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return text.find(last) != std::string::npos;
+        },
+        20000, 100);
     ASSERT_NE(text.find(last), std::string::npos) << "the last line never arrived";
     EXPECT_LE(text.size(), 1024u * 1024u);
     EXPECT_EQ(text.rfind(last + filler + "\n"), text.size() - last.size() - filler.size() - 1);

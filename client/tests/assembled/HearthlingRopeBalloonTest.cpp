@@ -149,30 +149,31 @@ TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindow
         ASSERT_TRUE(client.ShowConsole());
         ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=Balloon&script=Balloon"));
         ASSERT_TRUE(client.WaitForLog("toy test: bubble started", kGameWaitMs)) << client.Log();
-        ASSERT_TRUE(x.WaitForWindow(kToyWindow, kGameWaitMs)) << "no toy window\n" << client.Log();
+        ASSERT_TRUE(x.WaitForPetWindow(kToyWindow, kGameWaitMs)) << "no toy window\n" << client.Log();
         // A double click sets the bubble going; the pet blows it until it rises, then all bubbles burst.
         ASSERT_TRUE(client.Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(325, 175)));
         // The game is given as long as its blows keep coming: a busy machine slows them, a bubble out of the
         // pet's reach stops them.
         int blows = 0;
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000);
         bool over = false;
-        while (!over && std::chrono::steady_clock::now() < until)
+        for (bool blown = true; blown && !over;)
         {
-            over = client.CountInLog("Balloon: game over") >= 1;
-            if (const int now = client.CountInLog("SetTearable"); now > blows)
-            {
-                blows = now;
-                until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000);
-            }
-            if (const std::optional<QRect> shown = x.FindWindow(kToyWindow); shown && !over)
-            {
-                const int edge = EdgePixels(x.Grab(*shown));
-                ++looks;
-                cutLooks += edge > 0 ? 1 : 0;
-                mostEdge = std::max(mostEdge, edge);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const int before = blows;
+            blown = hltest::WaitFor(
+                [&]
+                {
+                    over = client.CountInLog("Balloon: game over") >= 1;
+                    blows = std::max(blows, client.CountInLog("SetTearable"));
+                    if (const std::optional<QRect> shown = x.FindPetWindow(kToyWindow); shown && !over)
+                    {
+                        const int edge = EdgePixels(x.Grab(*shown));
+                        ++looks;
+                        cutLooks += edge > 0 ? 1 : 0;
+                        mostEdge = std::max(mostEdge, edge);
+                    }
+                    return over || blows > before;
+                },
+                60000, 100);
         }
         ASSERT_TRUE(over) << "no blow for a minute after " << blows << " (a bubble out of the pet's reach); "
                           << cutLooks << " of " << looks

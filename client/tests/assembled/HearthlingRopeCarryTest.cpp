@@ -109,19 +109,6 @@ QPoint Middle(const QImage& shot, const Pixels& rope)
     return rope.top;
 }
 
-/// The window socket takes a bounded number of connections at once: paced and retried, a post gets through
-/// once the client read the earlier ones.
-bool Paced(const std::function<bool()>& post)
-{
-    for (int attempt = 0; attempt < 200; ++attempt)
-    {
-        if (post())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
 {
     AssembledClient client;
@@ -153,9 +140,9 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
 
-    ASSERT_TRUE(Paced([&] { return client.PostUrl("tumblekin://doaction/id=23&toy=rope&script=rope"); }));
+    ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=23&toy=rope&script=rope"));
     ASSERT_TRUE(client.WaitForLog("rope carry: started", kWaitMs)) << client.Log();
-    std::optional<QRect> wide = x.WaitForWindow(kWideSize, kWaitMs);
+    std::optional<QRect> wide = x.WaitForPetWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide) << client.Log();
     ASSERT_TRUE(hltest::WaitFor([&] { return GreenPixels(x.Grab(*wide)).count > 20; }, kWaitMs))
         << "the rope never showed";
@@ -176,35 +163,32 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
 
     // The user takes the rope where it hangs and throws it away from the pet with a quick pull: the first press
     // takes it.
-    wide = x.WaitForWindow(kWideSize, kWaitMs);
+    wide = x.WaitForPetWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide) << client.Log();
     ASSERT_TRUE(frames(2));
     // The user aims at the rope once it hangs still, as it does soon after the game starts: its middle in the
     // same place for a second (two looks alike may be one frame, or a swing's two ends).
-    QImage before;
-    Pixels hanging;
-    QPoint restAt(-1000, -1000);
-    auto restSince = std::chrono::steady_clock::now();
-    ASSERT_TRUE(hltest::WaitFor(
+    const auto still = hltest::WaitUntilSteady(
         [&]
         {
-            hanging = GreenPixels(before = x.Grab(*wide));
-            const auto now = std::chrono::steady_clock::now();
-            const QPoint centre = hanging.box.center();
-            const int near = std::max(3, std::min(hanging.box.width(), hanging.box.height()) / 4);
-            const bool same = hanging.count > 20 && std::abs(centre.x() - restAt.x()) <= near &&
-                              std::abs(centre.y() - restAt.y()) <= near;
-            if (!same)
-                restAt = centre, restSince = now;
-            return same && now - restSince >= std::chrono::milliseconds(1000);
+            const QImage shot = x.Grab(*wide);
+            return std::make_pair(shot, GreenPixels(shot));
         },
-        30000))
-        << "the rope does not hang still";
+        [](const auto& rest, const auto& now)
+        {
+            const QPoint by = now.second.box.center() - rest.second.box.center();
+            const int near = std::max(3, std::min(now.second.box.width(), now.second.box.height()) / 4);
+            return now.second.count > 20 && std::abs(by.x()) <= near && std::abs(by.y()) <= near;
+        },
+        1000, 30000);
+    ASSERT_TRUE(still) << "the rope does not hang still";
+    const QImage before = still->first;
+    const Pixels hanging = still->second;
     const QPoint grip = Middle(before, hanging);
     QPoint at = wide->topLeft() + grip;
     x.MoveTo(at);
     ASSERT_TRUE(frames(1));
-    ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x(), grip.y())); }));
+    ASSERT_TRUE(client.PostPaced(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x(), grip.y())));
     ASSERT_TRUE(frames(2));
     // A taken rope hangs at the pointer after a first small step.
     at += QPoint(-12, -6);
@@ -218,7 +202,7 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     at += QPoint(-40, -20);
     x.MoveTo(at);
     const QPoint last = at - wide->topLeft();
-    ASSERT_TRUE(Paced([&] { return client.Post(WM_LBUTTONUP, 0, MAKELPARAM(last.x(), last.y())); }));
+    ASSERT_TRUE(client.PostPaced(WM_LBUTTONUP, 0, MAKELPARAM(last.x(), last.y())));
     ASSERT_TRUE(client.WaitForLog("rope carry: chasing", 5000)) << "the fling did not throw the rope\n" << client.Log();
     // The fling moved the rope away from where it hung.
     QImage flown;
@@ -251,7 +235,7 @@ TEST(HearthlingRopeCarryTest, TheRopeComesHomeInThePetsMouth)
     EXPECT_TRUE(gone) << left << " pixels of the rope stay where it lay, in " << lyingBox.x() << "," << lyingBox.y()
                       << " " << lyingBox.width() << "x" << lyingBox.height();
 
-    ASSERT_TRUE(Paced([&] { return client.PostUrl("tumblekin://doaction/id=24"); }));
+    ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=24"));
     ASSERT_TRUE(client.WaitForLog("rope: game over", kWaitMs)) << client.Log();
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);

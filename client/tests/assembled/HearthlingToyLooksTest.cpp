@@ -109,7 +109,7 @@ TEST(HearthlingToyLooksTest, TheBubbleShowsItsSheenByFacingARingRoundItsMiddle)
     ASSERT_TRUE(client.ShowConsole());
     ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=23&toy=Balloon&script=Balloon"));
     ASSERT_TRUE(client.WaitForLog("looks: bubble started", kWaitMs)) << client.Log();
-    const std::optional<QRect> wide = x.WaitForWindow(kWideSize, kWaitMs);
+    const std::optional<QRect> wide = x.WaitForPetWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide) << client.Log();
     Ring ring;
     const bool shown = hltest::WaitFor(
@@ -151,7 +151,7 @@ TEST(HearthlingToyLooksTest, Pictures)
 
     ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=23&toy=Balloon&script=Balloon"));
     ASSERT_TRUE(client.WaitForLog("looks: bubble started", kWaitMs)) << client.Log();
-    std::optional<QRect> wide = x.WaitForWindow(kWideSize, kWaitMs);
+    std::optional<QRect> wide = x.WaitForPetWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     save(*wide, "toys-bubble.png");
@@ -161,7 +161,7 @@ TEST(HearthlingToyLooksTest, Pictures)
 
     ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=23&toy=vase&script=vase"));
     ASSERT_TRUE(client.WaitForLog("looks: vase started", kWaitMs)) << client.Log();
-    wide = x.WaitForWindow(kWideSize, kWaitMs);
+    wide = x.WaitForPetWindow(kWideSize, kWaitMs);
     ASSERT_TRUE(wide);
     // The vase falls, breaks into its shards and scares the pet; the dust of the cover follows its end.
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -172,10 +172,7 @@ TEST(HearthlingToyLooksTest, Pictures)
     ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=23&toy=dragonFly"));
     ASSERT_TRUE(client.WaitForLog("PROBE dragonfly flyBegin", kWaitMs)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    std::optional<QRect> pet;
-    for (const QSize size : {QSize(400, 300), QSize(320, 240), QSize(240, 180)})
-        if (!pet)
-            pet = x.FindWindow(size);
+    const std::optional<QRect> pet = x.FindPetWindow();
     ASSERT_TRUE(pet);
     save(*pet, "toys-dragonfly.png");
     ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=24"));

@@ -298,39 +298,39 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
 
     // The toy's colours are its own: the pet alone shows well under half the pixels the toy must show (its blue
     // eyes come near the vase's blue, a few pixels more or fewer as it blinks and turns).
-    std::optional<QRect> window;
-    ASSERT_TRUE(hltest::WaitFor([&] { return (window = x.FindPetWindow()).has_value(); },
-                                               kWaitMs));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The pet drawn, its window at its size and place for a second (it takes them after the first frame).
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", kWaitMs)) << client.Log();
+    std::optional<QRect> window =
+        hltest::WaitUntilStill([&] { return x.FindPetWindow(); }, kWaitMs, 5, 200,
+                               [](const std::optional<QRect>& now) { return now.has_value(); })
+            .value_or(std::nullopt);
+    ASSERT_TRUE(window) << "the pet window did not settle\n" << client.Log();
     EXPECT_LT(Look(x.Grab(*window), row).toyPixels * 2, row.minPixels) << "the pet itself shows the toy's colours";
     const QSize petSize = window->size();
 
     ASSERT_TRUE(client.PostUrl(row.url));
     // The cloud of dust that opens the game stays round the pet's feet, inside the cover window that shows it:
     // it neither fills the cover nor is cut by its edges.
-    const auto posted = std::chrono::steady_clock::now();
     std::optional<std::chrono::steady_clock::time_point> started;
     int coverFrames = 0;
-    while (std::chrono::steady_clock::now() - posted < std::chrono::milliseconds(kWaitMs))
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (!started && client.CountInLog(std::string("TOYTABLE started ") + row.name) > 0)
-            started = now;
-        const std::optional<QRect> cover = WindowOfSize(x.Windows(), kToyCover);
-        if (cover)
+    // Watched until the cover has come and gone after the start, or has not come within 3 s of it.
+    hltest::WaitFor(
+        [&]
         {
+            const auto now = std::chrono::steady_clock::now();
+            if (!started && client.CountInLog(std::string("TOYTABLE started ") + row.name) > 0)
+                started = now;
+            const std::optional<QRect> cover = WindowOfSize(x.Windows(), kToyCover);
+            if (!cover)
+                return started && (coverFrames > 0 || now - *started > std::chrono::milliseconds(3000));
             const Frame f = Look(x.Grab(*cover), row);
             ++coverFrames;
             const int area = cover->width() * cover->height();
             EXPECT_LE(f.shownPixels * 100, area * 45) << "the dust covers " << f.shownPixels << " of " << area;
             EXPECT_LE(f.edgePixels, 8) << "the dust is cut by the cover's edges: " << f.edgePixels << " pixels";
-            if (HasFailure())
-                break;
-        }
-        else if (started && (coverFrames > 0 || now - *started > std::chrono::milliseconds(3000)))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
+            return HasFailure();
+        },
+        kWaitMs, 30);
     std::cout << "the cover was seen in " << coverFrames << " looks" << std::endl;
     ASSERT_TRUE(started.has_value()) << client.Log();
     // A toy that does not widen the window plays in the pet window as it is now (it may have taken its size
@@ -338,10 +338,10 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     if (!row.widensWindow)
         window = x.FindPetWindow();
     const QSize size = row.widensWindow ? kToyWindow : (window ? window->size() : petSize);
-    window = x.WaitForWindow(size, kWaitMs);
+    window = x.WaitForPetWindow(size, kWaitMs);
     ASSERT_TRUE(window) << "no pet window of " << size.width() << "x" << size.height() << "\n" << client.Log();
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    hltest::WaitFor([&] { return !WindowOfSize(x.Windows(), kToyCover).has_value(); }, 10000);
     // The toy shows before anything is done with it, once the cover that opens the game has gone. The soap
     // bubble is clear but for its rim and is first blown at the pet's belly, where the pet's body behind it may
     // hide most of its colours, so it is looked for in every frame once it is set going (below).
@@ -349,7 +349,7 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     const bool shown = hltest::WaitFor(
         [&]
         {
-            if (const auto w = x.FindWindow(size))
+            if (const auto w = x.FindPetWindow(size))
                 window = w;
             waiting = Look(x.Grab(*window), row);
             return waiting.toyPixels >= row.minPixels;
@@ -401,25 +401,17 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
         // The user aims at the toy once it lies or hangs still (the rope swings a while after it is hung up): its
         // middle in the same place over a second, for a busy machine may show one frame to several looks. A ball
         // turning where it lies shows its bands in other places: a quarter of the toy's size is the same place.
-        QPoint restAt(-1000, -1000);
-        auto restSince = std::chrono::steady_clock::now();
-        Frame still;
-        const bool settled = hltest::WaitFor(
-            [&]
+        const std::optional<Frame> still = hltest::WaitUntilSteady(
+            [&] { return Look(x.Grab(*window), row); },
+            [&](const Frame& rest, const Frame& now)
             {
-                still = Look(x.Grab(*window), row);
-                const auto now = std::chrono::steady_clock::now();
-                const QPoint centre = still.mainBox.center();
-                const int near = std::max(3, std::min(still.mainBox.width(), still.mainBox.height()) / 4);
-                const bool same = still.toyPixels >= row.minPixels &&
-                                  std::abs(centre.x() - restAt.x()) <= near && std::abs(centre.y() - restAt.y()) <= near;
-                if (!same)
-                    restAt = centre, restSince = now;
-                return same && now - restSince >= std::chrono::milliseconds(1000);
+                const QPoint by = now.mainBox.center() - rest.mainBox.center();
+                const int near = std::max(3, std::min(now.mainBox.width(), now.mainBox.height()) / 4);
+                return now.toyPixels >= row.minPixels && std::abs(by.x()) <= near && std::abs(by.y()) <= near;
             },
-            30000);
-        ASSERT_TRUE(settled) << "the " << row.name << " does not come to rest to be taken";
-        waiting = still;
+            1000, 30000);
+        ASSERT_TRUE(still) << "the " << row.name << " does not come to rest to be taken";
+        waiting = *still;
         // Taken where it shows, held still a moment (the fling is measured from there), flung up and away.
         const QPoint at = window->topLeft() + waiting.toyPoint;
         const std::string before = client.Log();
@@ -446,48 +438,51 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
     }
 
     const bool fetched = row.play == Play::Fetch || row.play == Play::RopeToss;
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(fetched || row.play == Play::Blow ? kFetchMs : kWatchMs);
     const std::string home = std::string("TOYTABLE coming back ") + row.name;
     int carriedFrames = 0;
     int seenFrames = 0; // frames watched since the bubble was seen
     double widest = 0.0;
-    while (std::chrono::steady_clock::now() < until && !HasFailure())
-    {
-        const auto shownWindow = x.FindWindow(size);
-        if (!shownWindow)
-            break; // the game ended and the window went back to the pet's size
-        const QImage shot = x.Grab(*shownWindow);
-        const bool comingBack = client.CountInLog(home) > 0;
-        Check(shot, comingBack ? "on the way home" : "playing");
-        if (comingBack && row.play == Play::Fetch)
+    // The game watched frame by frame until it has shown what the row looks at, or ended.
+    hltest::WaitFor(
+        [&]
         {
-            // On the way home the toy hangs in the pet's mouth: a small thing beside the pet, narrower than the
-            // pet is high (a toy carried at the wrong scale is wider than the whole pet). The pet's height, from
-            // its ears to its feet, whichever way it runs: its length would take in a pale toy's white parts.
-            const Frame f = Look(shot, row);
-            const int pet = f.brightOtherBox.height();
-            if (f.toyPixels > 0 && pet > 0)
+            if (HasFailure())
+                return true;
+            const auto shownWindow = x.FindPetWindow(size);
+            if (!shownWindow)
+                return true; // the game ended and the window went back to the pet's size
+            const QImage shot = x.Grab(*shownWindow);
+            const bool comingBack = client.CountInLog(home) > 0;
+            Check(shot, comingBack ? "on the way home" : "playing");
+            if (comingBack && row.play == Play::Fetch)
             {
-                ++carriedFrames;
-                widest = std::max(widest, static_cast<double>(f.toyBox.width()) / pet);
-                if (carriedFrames == 5)
-                    picture = shot;
+                // On the way home the toy hangs in the pet's mouth: a small thing beside the pet, narrower than the
+                // pet is high (a toy carried at the wrong scale is wider than the whole pet). The pet's height, from
+                // its ears to its feet, whichever way it runs: its length would take in a pale toy's white parts.
+                const Frame f = Look(shot, row);
+                const int pet = f.brightOtherBox.height();
+                if (f.toyPixels > 0 && pet > 0)
+                {
+                    ++carriedFrames;
+                    widest = std::max(widest, static_cast<double>(f.toyBox.width()) / pet);
+                    if (carriedFrames == 5)
+                        picture = shot;
+                }
+                if (carriedFrames >= 20)
+                    return true;
             }
-            if (carriedFrames >= 20)
-                break;
-        }
-        if (row.play == Play::Blow && Seen(row) && ++seenFrames >= 20)
-            break; // seen, and the pet watched blowing it a while after
-        if (comingBack && row.play == Play::RopeToss && client.CountInLog("rope: game over") == 0)
-        {
-            if (++carriedFrames == 5)
-                picture = shot;
-            if (carriedFrames >= 20)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    }
+            if (row.play == Play::Blow && Seen(row) && ++seenFrames >= 20)
+                return true; // seen, and the pet watched blowing it a while after
+            if (comingBack && row.play == Play::RopeToss && client.CountInLog("rope: game over") == 0)
+            {
+                if (++carriedFrames == 5)
+                    picture = shot;
+                if (carriedFrames >= 20)
+                    return true;
+            }
+            return false;
+        },
+        fetched || row.play == Play::Blow ? kFetchMs : kWatchMs, 80);
     EXPECT_TRUE(Seen(row)) << "the " << row.name << " was not seen while it played: " << mostToy
                            << " pixels of its colours at most in a frame, on " << toySeenAt.size() << " in all";
     if (fetched)

@@ -110,12 +110,20 @@ public:
             XFree(data);
         return rect;
     }
-    /// Shown with its frame in place.
-    bool WaitShown()
+    /// Framed by the window manager: it says how wide the frame it drew around the window is.
+    bool Framed()
     {
-        return hltest::WaitUntilStill([&] { return Rect(); }, kWaitMs, 1, 50,
-                                      [&](const QRect& now) { return !now.isEmpty() && Framed(); })
-            .has_value();
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool framed =
+            XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            data && count == 4;
+        if (data)
+            XFree(data);
+        return framed;
     }
     void MoveBy(const QPoint& by)
     {
@@ -136,21 +144,6 @@ public:
     }
 
 private:
-    bool Framed()
-    {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool framed =
-            XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-            data && count == 4;
-        if (data)
-            XFree(data);
-        return framed;
-    }
-
     Display* display_;
     Window window_ = 0;
 };
@@ -299,7 +292,10 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
         << "the pet never showed in its window of " << kPetWindow.width() << " x " << kPetWindow.height();
 
     OtherWindow other(QRect(500, 640, 700, 300), "walk-top");
-    ASSERT_TRUE(other.WaitShown()) << "the other window did not come up";
+    // Up with its frame in place: the window manager frames it, then may move it once more.
+    ASSERT_TRUE(hltest::WaitUntilStill([&] { return other.Rect(); }, kWaitMs, 1, 50,
+                                       [&](const QRect& now) { return !now.isEmpty() && other.Framed(); }))
+        << "the other window did not come up";
     const QRect top = other.Rect();
     std::cout << "the other window at " << top.x() << "," << top.y() << " " << top.width() << " x " << top.height()
               << std::endl;
@@ -334,23 +330,23 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
     PetSample before;
     before.at.setX(setDownX);
     int beforeThatX = setDownX;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWalkMs);
-    while (turnedBy < kTurnedBy && std::chrono::steady_clock::now() < until)
-    {
-        const PetSample s = Check(pet, top, standingY, "walking");
-        // Walking, the pet is seen from the side, facing the way it goes (from the front it is half as wide).
-        if (beforeThatX != before.at.x() && before.at.x() != s.at.x())
-            EXPECT_GE(before.width, kSideWidth) << "the pet walks at " << before.at.x() << " not seen from the side";
-        beforeThatX = before.at.x();
-        before = s;
-        least = std::min(least, s.at.x());
-        turnedBy = s.at.x() - least;
-        EXPECT_GE(s.at.x() + kLeftFootX, top.left()) << "the left foot went past the window's left end";
-        EXPECT_LE(s.at.x() + kRightFootX, top.right() + 1) << "the right foot went past the window's right end";
-        if (HasFailure())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    hltest::WaitFor(
+        [&]
+        {
+            const PetSample s = Check(pet, top, standingY, "walking");
+            // Walking, the pet is seen from the side, facing the way it goes (from the front it is half as wide).
+            if (beforeThatX != before.at.x() && before.at.x() != s.at.x())
+                EXPECT_GE(before.width, kSideWidth)
+                    << "the pet walks at " << before.at.x() << " not seen from the side";
+            beforeThatX = before.at.x();
+            before = s;
+            least = std::min(least, s.at.x());
+            turnedBy = s.at.x() - least;
+            EXPECT_GE(s.at.x() + kLeftFootX, top.left()) << "the left foot went past the window's left end";
+            EXPECT_LE(s.at.x() + kRightFootX, top.right() + 1) << "the right foot went past the window's right end";
+            return turnedBy >= kTurnedBy || HasFailure();
+        },
+        kWalkMs, 100);
     std::cout << "set down at " << setDownX << ", walked left to " << least << ", turned and walked back " << turnedBy
               << "; the feet from " << highestFeet_ << " to " << lowestFeet_ << " px of the edge" << std::endl;
     EXPECT_GE(setDownX - least, kWalkedBy) << "the pet did not walk toward the near end\n" << client.Log();

@@ -7,12 +7,10 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,13 +102,13 @@ public:
     int MostChangedFrom(const Frame& reference, int milliseconds)
     {
         int most = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            if (const auto frame = Grab())
-                most = std::max(most, Changed(reference, *frame));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        hltest::WatchFor(
+            [&]
+            {
+                if (const auto frame = Grab())
+                    most = std::max(most, Changed(reference, *frame));
+            },
+            milliseconds, 100);
         return most;
     }
 
