@@ -236,7 +236,7 @@ class HearthlingCrowdedSocketTest : public testing::TestWithParam<bool>
 // 64 programs' connections held open, idle or stopped half-way through a frame, do not keep the URL handler's
 // command from the pet: it arrives while they are still open (but the one that makes room for it), and the
 // handler says it was delivered. A command they kept out could only come after the pet closed them for their
-// silence (two seconds after they connected); a command that comes that late, after they were closed, is told as
+// silence (two seconds after they connected); a command that comes that late, seen with them closed, is told as
 // held up. A pet that could not run for those two seconds (a busy machine) closes them before it sees any
 // command too, so such a round is tried again: only a command held up in every round fails.
 TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
@@ -262,9 +262,9 @@ TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
         const std::vector<int> holders = HoldConnections(socket, GetParam(), 64, start);
         ASSERT_EQ(holders.size(), 64u);
         const pid_t handler = StartUrlHandler(client, "tumblekin://event/doors/x");
-        // The holders and the log are looked at in one loop: a holder seen closed in an earlier look than the
-        // command was closed before the command came. One holder makes room for the handler's connection at
-        // once: the pet takes 64 at most.
+        // The holders and the log are looked at in one loop: holders seen closed by the look that saw the
+        // command were closed before it came, or as it came. One holder makes room for the handler's connection
+        // at once: the pet takes 64 at most.
         std::optional<Clock::time_point> firstClosed;
         int status = -1;
         bool handlerDone = false;
@@ -273,7 +273,7 @@ TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
         while (!arrived && Clock::now() < deadline)
         {
             arrived = client.CountInLog(probe) > before;
-            if (!arrived && !firstClosed &&
+            if (!firstClosed &&
                 std::count_if(holders.begin(), holders.end(), [](int fd) { return ClosedByPeer(fd); }) > 1)
                 firstClosed = Clock::now();
             if (!handlerDone && ::waitpid(handler, &status, WNOHANG) == handler)
