@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -73,6 +74,32 @@ void PlaceFramed(QWidget& editor)
     if (placed.topLeft() != frame.topLeft())
         editor.move(placed.topLeft());
 }
+/// Once the window manager has framed and shown the editor, placed and raised again: a window manager may move
+/// a new window onto the screen of its own accord while it frames it, and puts a window that did not get the
+/// focus under the focused one, which may be the pet. On a busy machine the framing takes its time: looked at
+/// every 100 ms until the editor is shown, for some seconds at most.
+void AfterFramed(QWidget& editor)
+{
+    constexpr int kLooks = 100;
+    auto* look = new QTimer(&editor);
+    look->setInterval(100);
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(look, &QTimer::timeout, &editor,
+                     [&editor, look, looks]
+                     {
+                         const QWindow* window = editor.windowHandle();
+                         const bool shown = window && window->isExposed();
+                         if (!shown && editor.isVisible() && ++*looks < kLooks)
+                             return;
+                         look->stop();
+                         look->deleteLater();
+                         if (!editor.isVisible())
+                             return;
+                         PlaceFramed(editor);
+                         editor.raise();
+                     });
+    look->start();
+}
 } // namespace
 
 void ParticleEditors::Join()
@@ -109,15 +136,6 @@ void ParticleEditors::ShowEditor()
         editor->showNormal();
         editor->raise();
         editor->activateWindow();
-        // Once mapped, raised again: a window manager puts a window that did not get the focus under the
-        // focused one, which may be the pet.
-        QTimer::singleShot(250, editor,
-                           [editor]
-                           {
-                               if (!editor->isVisible())
-                                   return;
-                               PlaceFramed(*editor);
-                               editor->raise();
-                           });
+        AfterFramed(*editor);
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/PetWindowNames.h"
 #include "testsupport/Wait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -97,6 +98,52 @@ public:
         XTestFakeButtonEvent(display_, 1, False, 30);
         XSync(display_, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    /// Where the window of this size stands once it stood still for a few looks (a window manager may still be
+    /// framing or moving a window just mapped); none when it went or did not stand still within the time.
+    std::optional<QRect> WaitUntilStanding(QSize size, int timeoutMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::optional<QRect> last;
+        int same = 0;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            const std::optional<QRect> now = FindWindow(size);
+            if (!now)
+                return std::nullopt;
+            same = last && *now == *last ? same + 1 : 0;
+            last = now;
+            if (same >= 2)
+                return last;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return std::nullopt;
+    }
+
+    /// Clicks at `offset` inside the window of this size where it stands still, and again where it stands then
+    /// while it stays, as a user clicks again on a button that did not take the click (one that came while the
+    /// window was still being framed or moved); whether the window went within the time.
+    bool ClickUntilGone(QSize size, QPoint offset, int timeoutMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        auto left = [&]
+        {
+            return static_cast<int>(std::max<long long>(
+                0,
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
+        };
+        while (left() > 0)
+        {
+            const std::optional<QRect> standing = WaitUntilStanding(size, left());
+            if (!standing)
+                break;
+            Click(standing->topLeft() + offset);
+            // Given a few seconds to go before the next click: a busy program takes its time.
+            if (hltest::WaitFor([&] { return !FindWindow(size); }, std::min(3000, left())))
+                return true;
+        }
+        return !FindWindow(size);
     }
 
     void Type(const std::string& text)

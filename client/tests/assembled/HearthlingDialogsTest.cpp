@@ -167,15 +167,13 @@ TEST_F(HearthlingDialogsTest, TheAboutBoxAndTheSettingsShowAboveThePet)
     const std::optional<QRect> settings = x.WaitForWindow(kSettingsSize, 20000);
     ASSERT_TRUE(settings) << client.Log();
     EXPECT_GT(stacking.DialogIndex(kSettingsSize), stacking.PetIndex()) << "the pet covers the settings";
-    x.Click(settings->topLeft() + QPoint(286 + 17, 6 + 9)); // its close button
-    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kSettingsSize); }, 10000));
+    EXPECT_TRUE(x.ClickUntilGone(kSettingsSize, QPoint(286 + 17, 6 + 9), 20000)); // its close button
 
     ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
     const std::optional<QRect> about = x.WaitForWindow(kAboutSize, 20000);
     ASSERT_TRUE(about) << client.Log();
     EXPECT_GT(stacking.DialogIndex(kAboutSize), stacking.PetIndex()) << "the pet covers the about box";
-    x.Click(about->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
-    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kAboutSize); }, 10000));
+    EXPECT_TRUE(x.ClickUntilGone(kAboutSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
@@ -310,8 +308,7 @@ TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDi
     // the server answers.
     const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 30000);
     ASSERT_TRUE(box) << "the unanswered login was not told\n" << client.Log();
-    x.Click(box->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
-    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kMessageSize); }, 10000));
+    EXPECT_TRUE(x.ClickUntilGone(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
     const int loggedIn = client.CountInLog("登录成功");
     server.Server().SetSilentLogins(false);
     const std::optional<QRect> again = x.FindWindow(kLoginSize);
@@ -347,8 +344,7 @@ TEST_F(HearthlingDialogsTest, AnUnansweredAutomaticLoginIsToldAndThePetHearsOfIt
     const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 60000);
     ASSERT_TRUE(box) << "the unanswered login was not told\n" << client.Log();
     EXPECT_EQ(server.Server().Logins(), 1);
-    x.Click(box->topLeft() + QPoint(250 + 31, 134 + 10)); // "确 定"
-    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kMessageSize); }, 10000));
+    EXPECT_TRUE(x.ClickUntilGone(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
     EXPECT_TRUE(client.WaitForLog("login failed: 未知错误.", 20000)) << client.Log();
     EXPECT_TRUE(client.WaitForLog("PROBE-LOGIN-FAILED", 20000)) << client.Log();
     EXPECT_TRUE(x.FindWindow(kLoginSize)) << "the login dialog does not wait for the user";

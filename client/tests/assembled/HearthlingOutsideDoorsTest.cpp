@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,8 +22,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -107,28 +111,97 @@ TEST(HearthlingOutsideDoorsTest, CountSignalFromTheFirstMomentAndAStormOfThemLea
     ExpectCleanClose(client);
 }
 
-/// Connects to the pet window's socket from a child process of its own and holds the connection, sending
-/// nothing or half a frame, until killed.
-pid_t HoldConnection(const std::string& path, bool halfFrame)
+/// Connects to the pet window's socket from `count` programs of their own (the pet counts connections per
+/// program), sending nothing or half a frame; the connections, handed over to this process, which holds them
+/// while the programs end. The programs are started first and connect together once they all stand ready, from
+/// `from` on.
+std::vector<int> HoldConnections(const std::string& path, bool halfFrame, int count, Clock::time_point& from)
 {
-    const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && halfFrame)
+    int go[2];
+    int handOver[2];
+    if (::pipe(go) != 0 || ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, handOver) != 0)
+        return {};
+    std::vector<pid_t> programs;
+    for (int i = 0; i < count; ++i)
     {
-        const unsigned char start[10] = {0x4A, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        (void)!::send(fd, start, sizeof start, MSG_NOSIGNAL);
+        const pid_t pid = ::fork();
+        if (pid != 0)
+        {
+            programs.push_back(pid);
+            continue;
+        }
+        ::close(go[1]);
+        char ready = 0;
+        (void)!::read(go[0], &ready, 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && halfFrame)
+        {
+            const unsigned char start[10] = {0x4A, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            (void)!::send(fd, start, sizeof start, MSG_NOSIGNAL);
+        }
+        char byte = 0;
+        iovec data{&byte, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* rights = CMSG_FIRSTHDR(&message);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(rights), &fd, sizeof fd);
+        (void)!::sendmsg(handOver[1], &message, 0);
+        ::_exit(0);
     }
-    ::pause();
-    ::_exit(0);
+    ::close(go[0]);
+    from = Clock::now();
+    ::close(go[1]); // all go
+    std::vector<int> held;
+    for (std::size_t i = 0; i < programs.size(); ++i)
+    {
+        char byte = 0;
+        iovec data{&byte, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (::recvmsg(handOver[0], &message, MSG_CMSG_CLOEXEC) != 1)
+            break;
+        if (const cmsghdr* rights = CMSG_FIRSTHDR(&message); rights && rights->cmsg_type == SCM_RIGHTS)
+        {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(rights), sizeof fd);
+            held.push_back(fd);
+        }
+    }
+    for (pid_t pid : programs)
+        ::waitpid(pid, nullptr, 0);
+    ::close(handOver[0]);
+    ::close(handOver[1]);
+    return held;
 }
 
-/// Runs the URL handler as the desktop starts it; its exit status.
-int RunUrlHandler(AssembledClient& client, const std::string& url)
+/// Whether the other end closed the connection (it sends nothing else to a holder).
+bool ClosedByPeer(int fd)
+{
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))
+        return true;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+/// Starts the URL handler as the desktop starts it; its process.
+pid_t StartUrlHandler(AssembledClient& client, const std::string& url)
 {
     const pid_t pid = ::fork();
     if (pid == 0)
@@ -138,6 +211,13 @@ int RunUrlHandler(AssembledClient& client, const std::string& url)
         ::execl(program.c_str(), program.c_str(), url.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    return pid;
+}
+
+/// Runs the URL handler as the desktop starts it; its exit status.
+int RunUrlHandler(AssembledClient& client, const std::string& url)
+{
+    const pid_t pid = StartUrlHandler(client, url);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -147,38 +227,73 @@ class HearthlingCrowdedSocketTest : public testing::TestWithParam<bool>
 {
 };
 
-// 64 programs holding a connection each, idle or stopped half-way through a frame, do not keep the URL
-// handler's command from the pet: it arrives before the first of them could have been closed for its silence,
-// and the handler says it was delivered.
+// 64 programs' connections held open, idle or stopped half-way through a frame, do not keep the URL handler's
+// command from the pet: it arrives while they are still open (but the one that makes room for it), and the
+// handler says it was delivered. A command they kept out could only come after the pet closed them for their
+// silence (two seconds after they connected); a command that comes that late, seen with them closed, is told as
+// held up. A pet that could not run for those two seconds (a busy machine) closes them before it sees any
+// command too, so such a round is tried again: only a command held up in every round fails.
 TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
 {
     AssembledClient client;
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
-    client.AddScript("zz_doors.lua", "function event_doors(dog)\n  print('PROBE door command arrived')\n"
-                                     "  io.stdout:flush()\nend\n");
+    const std::string probe = "PROBE door command arrived";
+    client.AddScript("zz_doors.lua", "function event_doors(dog)\n  print('" + probe +
+                                         "')\n"
+                                         "  io.stdout:flush()\nend\n");
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     const std::string socket =
         (client.RuntimeDir() / (std::string("wnd-") + hl::PetWindow::kClassName + ".sock")).string();
-    // The pet closes a connection silent for two seconds. Counted from before the first holder connected, a
-    // command that the holders kept out can therefore come no sooner than that, however quick the machine; one
-    // let in comes well within it even on a busy machine.
-    const auto start = Clock::now();
-    std::vector<pid_t> holders;
-    for (int i = 0; i < 64; ++i)
-        holders.push_back(HoldConnection(socket, GetParam()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(RunUrlHandler(client, "tumblekin://event/doors/x"), 0) << client.Log();
-    const bool arrived = client.WaitForLog("PROBE door command arrived", 6000);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    for (pid_t pid : holders)
+    constexpr int kRounds = 3;
+    std::string rounds;
+    bool letIn = false;
+    for (int round = 0; round < kRounds && !letIn; ++round)
     {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        const int before = client.CountInLog(probe);
+        Clock::time_point start;
+        const std::vector<int> holders = HoldConnections(socket, GetParam(), 64, start);
+        ASSERT_EQ(holders.size(), 64u);
+        const pid_t handler = StartUrlHandler(client, "tumblekin://event/doors/x");
+        // The holders and the log are looked at in one loop: holders seen closed by the look that saw the
+        // command were closed before it came, or as it came. One holder makes room for the handler's connection
+        // at once: the pet takes 64 at most.
+        std::optional<Clock::time_point> firstClosed;
+        int status = -1;
+        bool handlerDone = false;
+        bool arrived = false;
+        const auto deadline = start + std::chrono::seconds(20);
+        while (!arrived && Clock::now() < deadline)
+        {
+            arrived = client.CountInLog(probe) > before;
+            if (!firstClosed &&
+                std::count_if(holders.begin(), holders.end(), [](int fd) { return ClosedByPeer(fd); }) > 1)
+                firstClosed = Clock::now();
+            if (!handlerDone && ::waitpid(handler, &status, WNOHANG) == handler)
+                handlerDone = true;
+            if (!arrived)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        for (int fd : holders)
+            ::close(fd);
+        if (!handlerDone)
+            ::waitpid(handler, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the handler did not deliver";
+        ASSERT_TRUE(arrived) << "the command did not come within 20 s\n" << client.Log();
+        letIn = !(took >= 2000 && firstClosed);
+        rounds += "round " + std::to_string(round + 1) + ": the command came after " + std::to_string(took) + " ms" +
+                  (firstClosed
+                       ? ", holders were closed after " +
+                             std::to_string(
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(*firstClosed - start).count()) +
+                             " ms"
+                       : ", the holders still open") +
+                  "\n";
     }
-    EXPECT_TRUE(arrived) << client.Log();
-    EXPECT_LT(took, 2000) << "the command took " << took << " ms: the idle connections held it up";
+    EXPECT_TRUE(letIn) << "the idle connections held the command up until the pet closed them\n" << rounds;
+    std::cout << rounds;
     ExpectCleanClose(client);
 }
 
