@@ -24,13 +24,26 @@ const QSize kSettingsSize(331, 331);
 const QSize kExitSize(330, 173);
 const QSize kRenewhandSize(480, 352);
 const QSize kGuideMessageSize(211, 154);
+const QSize kLoginSize(331, 234);
 // The settings dialog's "自动升级" button (62 by 21 at 23,262).
 const QPoint kUpdateButton(23 + 31, 262 + 10);
+
+/// Whether a picture holds more than one colour: a window or button drawn, not a blank still to be painted.
+bool Drawn(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != picture.pixel(0, 0))
+                return true;
+    return false;
+}
 
 /// The managed windows in the window manager's stacking order (bottom first) and their places.
 class Desk
 {
 public:
+    static constexpr const char* kTooltipType = "_NET_WM_WINDOW_TYPE_TOOLTIP";
+
     std::vector<Window> Stacking()
     {
         Display* display = tree_.XDisplay();
@@ -112,30 +125,46 @@ public:
     /// whole tree).
     std::optional<Window> Tooltip(pid_t pid)
     {
+        const std::vector<Window> tips = Typed(pid, kTooltipType);
+        return tips.empty() ? std::nullopt : std::optional<Window>(tips.front());
+    }
+
+    /// The viewable pop-up menus of the process (the menu and each sub-menu opened from it), bottom first: its
+    /// windows the window manager does not manage (override-redirect), tooltips left out.
+    std::vector<Window> Menus(pid_t pid)
+    {
+        return tree_.FindAll([&](Window w, const XWindowAttributes& a)
+                             { return a.override_redirect && Pid(w) == pid && !HasType(w, kTooltipType); });
+    }
+
+    /// The viewable windows of the process of this window type (_NET_WM_WINDOW_TYPE_...), searched in the whole
+    /// tree: the toolkit's pop-ups are not managed.
+    std::vector<Window> Typed(pid_t pid, const char* typeName)
+    {
+        return tree_.FindAll([&](Window w, const XWindowAttributes&) { return Pid(w) == pid && HasType(w, typeName); });
+    }
+
+    /// Whether the window says it is of this type (_NET_WM_WINDOW_TYPE lists it).
+    bool HasType(Window window, const char* typeName)
+    {
         Display* display = tree_.XDisplay();
         const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-        const Atom tooltip = XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-        return tree_.Find(
-            [&](Window w, const XWindowAttributes&)
-            {
-                if (tree_.Pid(w) != pid)
-                    return false;
-                Atom actual;
-                int format;
-                unsigned long n = 0, after = 0;
-                unsigned char* data = nullptr;
-                bool typed = false;
-                if (XGetWindowProperty(display, w, type, 0, 8, False, XA_ATOM, &actual, &format, &n, &after, &data) ==
-                        Success &&
-                    data)
-                {
-                    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-                    typed = std::find(atoms, atoms + n, tooltip) != atoms + n;
-                }
-                if (data)
-                    XFree(data);
-                return typed;
-            });
+        const Atom wanted = XInternAtom(display, typeName, False);
+        Atom actual;
+        int format;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool typed = false;
+        if (XGetWindowProperty(display, window, type, 0, 8, False, XA_ATOM, &actual, &format, &n, &after, &data) ==
+                Success &&
+            data)
+        {
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            typed = std::find(atoms, atoms + n, wanted) != atoms + n;
+        }
+        if (data)
+            XFree(data);
+        return typed;
     }
 
     /// The process that owns the window (_NET_WM_PID), 0 when it does not say.
@@ -170,6 +199,33 @@ protected:
         // The window manager may still be stacking a window it has just mapped: what counts is where it settles.
         WaitFor([&] { return desk_.IndexOf(upper) > desk_.IndexOf(lower); }, 3000);
         EXPECT_GT(desk_.IndexOf(upper), desk_.IndexOf(lower)) << by << " lies over " << what;
+    }
+
+    /// Waits (bounded, generously: the machine may be busy) until the window manager has placed and stacked a
+    /// window it has just mapped: its place and the stacking order stand still, and where it overlaps `lower` it
+    /// is stacked above it. What is then seen is for ExpectNotCovered to judge.
+    void WaitPlacedAbove(Window window, Window lower)
+    {
+        hltest::WaitUntilStill([&] { return std::make_pair(desk_.Rect(window), desk_.Stacking()); }, 20000, 2, 200,
+                               [](const auto& seen) { return !seen.first.isEmpty(); });
+        WaitFor(
+            [&] {
+                return !desk_.Rect(window).intersects(desk_.Rect(lower)) ||
+                       desk_.IndexOf(window) > desk_.IndexOf(lower);
+            },
+            10000);
+    }
+
+    /// Waits until the client is logged in to the stand-in server and shows it: the login dialog it shows at its
+    /// start has gone and the pet's first record has come (the console is switched on for it).
+    void WaitLoggedIn(AssembledClient& client, const AssembledPetServer& server)
+    {
+        ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+        ASSERT_TRUE(client.ShowConsole());
+        ASSERT_TRUE(client.WaitForLog("HandlDogProtocal", 30000)) << client.Log();
+        ASSERT_TRUE(windowTree_.WaitGone(windowTree_.OwnSized(kLoginSize), 30000))
+            << "the login dialog stayed after the login\n"
+            << client.Log();
     }
 
     /// A point on the pet's body in screen pixels (the middle of its opaque pixels): a click there reaches the
@@ -248,18 +304,21 @@ protected:
             parent = windows_.WaitForSize(kSettingsSize.width(), kSettingsSize.height(), kPageWaitMs);
             if (!parent)
                 return std::nullopt;
-            // The button is enabled once the dialog sees the account.
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // The button is enabled as the dialog shows with the account in; it takes a click once drawn (its
+            // pixels stand still and hold more than one colour). A click the dialog was not yet ready for is
+            // repeated, each after a generous wait for the wizard.
+            const QRect buttonArea(kUpdateButton - QPoint(31, 10), QSize(62, 21));
+            hltest::WaitUntilStill([&] { return windows_.Grab(*parent).copy(buttonArea); }, 20000, 2, 200, Drawn);
             const QPoint button = desk_.Rect(*parent).topLeft() + kUpdateButton;
             std::optional<Window> wizard;
             WaitFor(
                 [&]
                 {
                     x_.Click(button);
-                    return (wizard = windows_.WaitForSize(kRenewhandSize.width(), kRenewhandSize.height(), 5000))
+                    return (wizard = windows_.WaitForSize(kRenewhandSize.width(), kRenewhandSize.height(), 15000))
                         .has_value();
                 },
-                30000);
+                60000);
             return wizard;
         }
         ADD_FAILURE() << "no such case " << name;
@@ -287,26 +346,26 @@ TEST_P(HearthlingWindowsAbovePetTest, OpensAboveThePetAtItsStart)
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     if (server)
-    {
-        ASSERT_TRUE(server->WaitForLogin()) << client.Log();
-        // The login dialog goes once the account is in; the first record follows.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    }
+        ASSERT_NO_FATAL_FAILURE(WaitLoggedIn(client, *server));
     PetLook look;
     const Window pet = PetWindow(client, look);
     ASSERT_NE(pet, 0u);
     // The user has just used the pet: the click gives it the keyboard focus.
-    x_.Click(OnThePet(pet));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const QPoint onPet = OnThePet(pet);
+    x_.Click(onPet);
+    if (!WaitFor([&] { return desk_.Active() == pet; }, 10000))
+        std::cout << "the click at " << onPet.x() << "," << onPet.y() << " did not give the pet the keyboard"
+                  << std::endl;
 
     std::optional<Window> parent;
     const std::optional<Window> window = Open(client, c, server.get(), parent);
     ASSERT_TRUE(window.has_value()) << c.name << " did not open; windows: "
                                     << ::testing::PrintToString(AssembledClient::WindowTitles()) << "\n"
                                     << client.Log();
-    // Given the time a window manager takes to place and stack it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    WaitPlacedAbove(*window, pet);
     ExpectNotCovered(*window, pet, c.name, "the pet");
+    if (parent)
+        WaitPlacedAbove(*window, *parent);
     if (parent)
         ExpectNotCovered(*window, *parent, c.name, "the settings dialog it was started from");
     if (std::string(c.name) == "renewhand")
@@ -524,10 +583,11 @@ TEST_F(HearthlingLoginCommandTest, TheLoginCommandGivesTheDialogTheKeyboardAgain
     ASSERT_TRUE(client.Post(WM_COMMAND, MenuCmd::Login));
     const std::optional<Window> login = windows_.WaitForSize(loginSize.width(), loginSize.height(), kPageWaitMs);
     ASSERT_TRUE(login.has_value()) << client.Log();
-    // The user works in the dialog (a press on its picture), then turns to the pet.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The user works in the dialog (a press on its picture, once it is drawn: its pixels stand still), then
+    // turns to the pet; the press gives the dialog the keyboard.
+    hltest::WaitUntilStill([&] { return windows_.Grab(*login); }, 20000, 2, 200, Drawn);
     x_.Click(desk_.Rect(*login).topLeft() + QPoint(20, 120));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitFor([&] { return desk_.Active() == *login; }, 10000);
     // The dialog may stand over part of the pet: the user clicks the part they see.
     const QPoint onPet = OnThePet(pet, desk_.Rect(*login));
     x_.Click(onPet);
@@ -709,8 +769,7 @@ TEST_F(HearthlingHelpCommandTest, HelpFromThePetsMenuOpensOneBrowser)
         GTEST_SKIP() << client.SkipReason();
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_NO_FATAL_FAILURE(WaitLoggedIn(client, server));
     PetLook look;
     const Window pet = PetWindow(client, look);
     ASSERT_NE(pet, 0u);
@@ -732,12 +791,20 @@ TEST_F(HearthlingHelpCommandTest, HelpFromThePetsMenuOpensOneBrowser)
         XSync(d, False);
         XCloseDisplay(d);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::vector<Window> menus;
+    ASSERT_TRUE(WaitFor([&] { return (menus = desk_.Menus(client.Pid())).size() == 1; }, 20000))
+        << "the pet's menu did not open\n"
+        << client.Log();
+    // It takes keys once it is up as the user sees it: drawn, its pixels standing still.
+    hltest::WaitUntilStill([&] { return windows_.Grab(menus[0]); }, 20000, 2, 200, Drawn);
     x_.Key(XK_Up);    // the last item: the 帮助 sub-menu
     x_.Key(XK_Right); // opened, its first item 帮助
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitFor([&] { return desk_.Menus(client.Pid()).size() == 2; }, 20000))
+        << "the 帮助 sub-menu did not open\n"
+        << client.Log();
     x_.Key(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !lines().empty(); }, 10000)) << "no browser was asked\n" << client.Log();
+    // A second ask would follow the first at once: none may come meanwhile (an absence, watched for a time).
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     const std::vector<std::string> asked = lines();
     ASSERT_EQ(asked.size(), 1u) << ::testing::PrintToString(asked);
