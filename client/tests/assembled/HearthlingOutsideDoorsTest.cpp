@@ -262,19 +262,20 @@ TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
         std::optional<Clock::time_point> firstClosed;
         int status = -1;
         bool handlerDone = false;
-        bool arrived = false;
-        const auto deadline = start + std::chrono::seconds(20);
-        while (!arrived && Clock::now() < deadline)
-        {
-            arrived = client.CountInLog(probe) > before;
-            if (!firstClosed &&
-                std::count_if(holders.begin(), holders.end(), [](int fd) { return ClosedByPeer(fd); }) > 1)
-                firstClosed = Clock::now();
-            if (!handlerDone && ::waitpid(handler, &status, WNOHANG) == handler)
-                handlerDone = true;
-            if (!arrived)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(start + std::chrono::seconds(20) -
+                                                                                Clock::now());
+        const bool arrived = hltest::WaitFor(
+            [&]
+            {
+                const bool came = client.CountInLog(probe) > before;
+                if (!firstClosed &&
+                    std::count_if(holders.begin(), holders.end(), [](int fd) { return ClosedByPeer(fd); }) > 1)
+                    firstClosed = Clock::now();
+                if (!handlerDone && ::waitpid(handler, &status, WNOHANG) == handler)
+                    handlerDone = true;
+                return came;
+            },
+            static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count())), 10);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         for (int fd : holders)
             ::close(fd);
