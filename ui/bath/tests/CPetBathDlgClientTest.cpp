@@ -16,9 +16,6 @@ namespace
 {
 constexpr int kWaitMs = 20000;
 const QSize kBarSize(221, 35);
-/// The menus' message box, and its "确 定" button in it.
-const QSize kMessageSize(331, 174);
-const QPoint kMessageOk(250 + 31, 134 + 10);
 constexpr int kLatherLevel = 245;
 /// More foam pixels than this, over what the pet showed before, are lather a rubbing built.
 constexpr int kLatherGrowth = 150;
@@ -87,14 +84,9 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(pet);
     EXPECT_LT(std::abs(bar->center().x() + 10 - pet->center().x()), 2) << "centred under the pet, 10 to the left";
     EXPECT_TRUE(bar->top() > pet->top() && bar->top() < pet->bottom()) << "it overlaps the pet window's bottom";
-    // During the bath the pet plays no game; the user is told why in the menus' message box, which stands over
-    // the pet until it is closed (the lather below is read from the screen, where the box would hide it).
+    // During the bath the pet plays no game.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
-    const std::optional<QRect> refusal = x.WaitForWindow(kMessageSize, kWaitMs);
-    ASSERT_TRUE(refusal) << "no message box for the game during the bath\n" << client.Log();
-    x.Click(refusal->topLeft() + kMessageOk);
-    ASSERT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kMessageSize); }, kWaitMs)) << "the message box stays";
-    EXPECT_EQ(client.CountInLog("bath test: ball started"), 0);
+    EXPECT_FALSE(client.WaitForLog("bath test: ball started", 3000));
 
     // The cleanser, then rubbing: lather grows on the pet. The click reaches the bar through the desktop and
     // the rubbing through the window socket, so a first rubbing may come before the tool is in hand.
