@@ -276,16 +276,17 @@ TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageSta
 
 TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoesOn)
 {
-    // A page that takes 16 MiB more every 200 ms and keeps it, on a server of its own. It takes little of the
-    // processor meanwhile: a page that wants a processor for long is ended for that first on a busy machine.
+    // A page that takes 64 MiB more every 800 ms and keeps it, on a server of its own. It takes little of the
+    // processor meanwhile: a page that wants a processor for long is ended for that first on a busy machine,
+    // and a quarter as many buffers wanted less of it.
     const std::filesystem::path pages =
         std::filesystem::temp_directory_path() / ("hl-web-hog-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pages / "hog");
     constexpr QRgb kHogPage = 0x602080;
     std::ofstream(pages / "hog" / "index.html")
         << "<!DOCTYPE html><html><body style='margin:0;background:#602080'><script>"
-           "var kept = []; setInterval(function () { var a = new Uint8Array(16 << 20); a.fill(7); kept.push(a); },"
-           " 200);</script></body></html>";
+           "var kept = []; setInterval(function () { var a = new Uint8Array(64 << 20); a.fill(7); kept.push(a); },"
+           " 800);</script></body></html>";
     JumpStandin hogServer(pages / "server", pages.string());
     ASSERT_FALSE(hogServer.Origin().empty()) << hogServer.Log();
 
