@@ -32,6 +32,9 @@ namespace
 {
 constexpr const char* kCommand = "tumblekin://doaction/id=27";
 constexpr QRgb kPageColour = 0x2060a0;
+/// How long a page may take to show: a new web host starts its engine first, which on a busy machine took more
+/// than 30 s.
+constexpr int kPageShowsMs = 90000;
 
 /// A window of the client's with the pane filling it.
 struct ClientWindow
@@ -96,7 +99,7 @@ TEST_F(WebHostPaneTest, ShowsThePageInTheClientsWindowAndEndsTheHostAfterTheLast
         firstHost = WebHostPane::HostPid();
         ASSERT_GT(firstHost, 0);
         client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
-        EXPECT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, 30000))
+        EXPECT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, kPageShowsMs))
             << "the page never showed";
     }
     // The last page gone, the host and the engine's processes below it end.
@@ -108,7 +111,7 @@ TEST_F(WebHostPaneTest, ShowsThePageInTheClientsWindowAndEndsTheHostAfterTheLast
     ASSERT_NE(again.pane, nullptr);
     EXPECT_NE(WebHostPane::HostPid(), firstHost);
     again.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
-    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return again.ShowsColour(kPageColour); }, 30000))
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return again.ShowsColour(kPageColour); }, kPageShowsMs))
         << "the page never showed again";
 }
 
@@ -120,7 +123,7 @@ TEST_F(WebHostPaneTest, AHostThatDiesLeavesTheClientAndTheNextPageStartsANewOne)
     ClientWindow client(recorder.Config(site.Origin()));
     ASSERT_NE(client.pane, nullptr);
     client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
-    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, 30000))
+    ASSERT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, kPageShowsMs))
         << "the page never showed";
     const long host = WebHostPane::HostPid();
     ::kill(static_cast<pid_t>(host), SIGKILL);
@@ -141,7 +144,7 @@ TEST_F(WebHostPaneTest, AHostThatDiesLeavesTheClientAndTheNextPageStartsANewOne)
     client.pane->Navigate(QUrl(site.Origin() + QStringLiteral("/menu")));
     EXPECT_NE(WebHostPane::HostPid(), 0);
     EXPECT_NE(WebHostPane::HostPid(), host);
-    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, 30000))
+    EXPECT_TRUE(hltest::WaitRunningEvents([&] { return client.ShowsColour(kPageColour); }, kPageShowsMs))
         << "the page did not come back";
 }
 
