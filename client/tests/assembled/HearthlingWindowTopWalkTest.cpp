@@ -312,14 +312,18 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
     const int setDownX = windows_.RootPosition(pet).x();
     EXPECT_EQ(drop.x(), setDownX) << "the set-down moved the pet sideways";
 
-    // The pet lands and stands: a busy client may show the pose it was carried in for a few frames more.
+    // The pet lands and stands: a busy client may show the pose it was carried in for a few frames more, and
+    // one frame of a landing may already show the feet on the edge. Standing is three looks running, 100 ms
+    // apart, with the feet on the edge.
+    int onTheEdge = 0;
     EXPECT_TRUE(WaitFor(
         [&]
         {
             const PetSample s = Sample(pet);
-            return s.lowestRow >= 0 && s.at.y() + s.lowestRow >= top.y() - kFeetAbove;
+            onTheEdge = s.lowestRow >= 0 && s.at.y() + s.lowestRow >= top.y() - kFeetAbove ? onTheEdge + 1 : 0;
+            return onTheEdge >= 3;
         },
-        kWaitMs))
+        kWaitMs, 100))
         << "the pet never stood on the window's top";
 
     // The walk: toward the near end first, and back along the top from there; the feet stay on the top.
