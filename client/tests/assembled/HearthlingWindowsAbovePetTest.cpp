@@ -46,24 +46,8 @@ public:
 
     std::vector<Window> Stacking()
     {
-        Display* display = tree_.XDisplay();
-        XSync(display, False);
-        const Atom list = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<Window> windows;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && format == 32)
-        {
-            const auto* ids = reinterpret_cast<const unsigned long*>(data);
-            windows.assign(ids, ids + count);
-        }
-        if (data)
-            XFree(data);
-        return windows;
+        XSync(tree_.XDisplay(), False);
+        return tree_.Stacking();
     }
 
     /// Place in the stacking order, -1 when the window manager does not list it.
