@@ -37,17 +37,22 @@ constexpr int kSideWidth = 120;
 // Samples of the pet after the window moved and after it closed, 100 ms apart.
 constexpr int kStillSamples = 12;
 
-// Reports the walk's script events and the way the pet faces on the terminal; the content's own functions
-// still do the walking.
+// Reports the script events (the walk's, and the body part a press reaches) and the way the pet faces on the
+// terminal; the content's own functions still do the walking.
 const char* const kProbeScript = R"(
-for _, name in ipairs({ "event_AttachToWindowTop", "event_WindowLeft", "event_WindowRight",
-                        "event_WindowEveryTime", "event_WindowLongTime", "catchPet", "releasePet" }) do
-    local walk = _G[name]
-    _G[name] = function(dog)
+local names = { "catchPet", "releasePet", "doubleClickPet" }
+for name, value in pairs(_G) do
+    if type(value) == "function" and string.sub(name, 1, 6) == "event_" then
+        table.insert(names, name)
+    end
+end
+for _, name in ipairs(names) do
+    local event = _G[name]
+    _G[name] = function(dog, ...)
         local d = dog and dog:GetDogDirection()
         print("WALKTOP " .. name .. (d and string.format(" %.1f %.1f %.1f", d.x, d.y, d.z) or ""))
         io.stdout:flush()
-        return walk(dog)
+        return event(dog, ...)
     end
 end
 )";
@@ -312,19 +317,12 @@ TEST_F(HearthlingWindowTopWalkTest, ThePetSetDownOnAWindowTopWalksBetweenItsEnds
     const int setDownX = windows_.RootPosition(pet).x();
     EXPECT_EQ(drop.x(), setDownX) << "the set-down moved the pet sideways";
 
-    // The pet lands and stands: a busy client may show the pose it was carried in for a few frames more, and
-    // one frame of a landing may already show the feet on the edge. Standing is three looks running, 100 ms
-    // apart, with the feet on the edge.
-    int onTheEdge = 0;
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            const PetSample s = Sample(pet);
-            onTheEdge = s.lowestRow >= 0 && s.at.y() + s.lowestRow >= top.y() - kFeetAbove ? onTheEdge + 1 : 0;
-            return onTheEdge >= 3;
-        },
-        kWaitMs, 100))
-        << "the pet never stood on the window's top";
+    // The press that picked the pet up reached a body part, whose reaction may play out once the pet is let go
+    // (for the belly a roll onto its back, and a spring back onto its feet). The walk sets off once the pet has
+    // finished: from its first step on, the feet stay on the edge.
+    ASSERT_TRUE(client.WaitForLog("WALKTOP event_WindowEveryTime", kWalkMs))
+        << "the pet never set off along the window top\n"
+        << client.Log();
 
     // The walk: toward the near end first, and back along the top from there; the feet stay on the top.
     int least = setDownX;
