@@ -57,6 +57,10 @@ public:
     std::optional<Window> PetWindow() { return FindClass(PetClass()); }
     std::optional<Window> WaitForPetWindow(int timeoutMs) { return WaitForClass(PetClass(), timeoutMs); }
     static const char* PetClass();
+    /// The pet window's size as the engine makes it (the content's video mode). The client gives the window its
+    /// own size with the first frame; a busy window manager may carry that out seconds later, so a pet window
+    /// still at this size has not taken its place yet.
+    static QSize PetFirstSize() { return QSize(640, 480); }
 
     std::optional<Window> FindClass(const std::string& name) { return Find(HasClass(name)); }
     std::optional<Window> WaitForClass(const std::string& name, int timeoutMs)

@@ -170,15 +170,18 @@ TEST_F(AssembledFaultsTest, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetR
     StartOffline();
     if (IsSkipped())
         return;
-    // The walk starts once the pet window stands in its place: the window takes its place with the pet's first
-    // frame, which on a busy machine comes seconds after the scripts started, and a walk's start read before
-    // it is not where the walk began.
+    // The walk starts once the pet window stands in its place: the window takes its size and place with the
+    // pet's first frame, which on a busy machine comes seconds after the scripts started, and its window manager
+    // may carry them out seconds later still. A walk's start read before that is not where the walk began.
     ASSERT_TRUE(client->WaitForLog("the pet's first frame is on screen", kWaitMs)) << client->Log();
     hltest::XWindowTree windows;
     const std::optional<Window> pet = windows.WaitForPetWindow(kWaitMs);
     ASSERT_TRUE(pet.has_value()) << client->Log();
-    const auto placed = hltest::WaitUntilStill([&] { return windows.RootPosition(*pet); }, kWaitMs, 5, 200);
-    ASSERT_TRUE(placed.has_value()) << "the pet window never stood still";
+    const auto placedRect = hltest::WaitUntilStill(
+        [&] { return windows.Rect(*pet); }, kWaitMs, 5, 200,
+        [](const QRect& r) { return !r.isEmpty() && r.size() != hltest::XWindowTree::PetFirstSize(); });
+    ASSERT_TRUE(placedRect.has_value()) << "the pet window never stood still at its own size";
+    const std::optional<QPoint> placed = placedRect->topLeft();
     ASSERT_TRUE(client->PostUrl("tumblekin://doaction/id=5&luaFun=faults_walk&param=0"));
     ASSERT_TRUE(client->WaitForLog("FAULTS walk to", kWaitMs)) << client->Log();
     int from = 0, mid = 0, to = 0;

@@ -66,9 +66,7 @@ public:
         return frame;
     }
 
-    /// A frame once the window has its own size and kept it for a second. The engine makes the window at the
-    /// render window's first size and the client gives it its size with the first frame; a busy window manager
-    /// may carry out that resize seconds later, so a still window at the first size is not settled yet.
+    /// A frame once the window has left its first size and kept its own for a second.
     std::optional<Frame> Settled(int timeoutMs)
     {
         const auto size = [this]
@@ -77,7 +75,11 @@ public:
             return XGetWindowAttributes(display_, window_, &a) ? std::make_pair(a.width, a.height)
                                                                : std::make_pair(0, 0);
         };
-        const auto counts = [](const std::pair<int, int>& s) { return s.first > 0 && s != kFirstSize; };
+        const auto counts = [](const std::pair<int, int>& s)
+        {
+            const QSize first = hltest::XWindowTree::PetFirstSize();
+            return s.first > 0 && s != std::make_pair(first.width(), first.height());
+        };
         if (!hltest::WaitUntilStill(size, timeoutMs, 5, 200, counts))
             return std::nullopt;
         return Grab();
@@ -115,9 +117,6 @@ public:
     }
 
 private:
-    /// The render window's size as the engine makes it (the content's video mode), before the client sizes it.
-    static constexpr std::pair<int, int> kFirstSize{640, 480};
-
     hltest::XWindowTree tree_;
     Display* display_;
     Window window_ = 0;
