@@ -181,7 +181,7 @@ TEST_F(AssembledFaultsTest, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetR
         [&] { return windows.Rect(*pet); }, kWaitMs, 5, 200,
         [](const QRect& r) { return !r.isEmpty() && r.size() != hltest::XWindowTree::PetFirstSize(); });
     ASSERT_TRUE(placedRect.has_value()) << "the pet window never stood still at its own size";
-    const std::optional<QPoint> placed = placedRect->topLeft();
+    const QPoint placed = placedRect->topLeft();
     ASSERT_TRUE(client->PostUrl("tumblekin://doaction/id=5&luaFun=faults_walk&param=0"));
     ASSERT_TRUE(client->WaitForLog("FAULTS walk to", kWaitMs)) << client->Log();
     int from = 0, mid = 0, to = 0;
@@ -189,9 +189,9 @@ TEST_F(AssembledFaultsTest, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetR
     ASSERT_TRUE(WalkPosition(client->Log(), "mid", mid)) << client->Log();
     ASSERT_TRUE(WalkPosition(client->Log(), "to", to)) << client->Log();
     const QPoint end = windows.RootPosition(*pet);
-    std::cout << "placed at " << placed->x() << "; walk from " << from << " to " << mid << " and back to " << to
+    std::cout << "placed at " << placed.x() << "; walk from " << from << " to " << mid << " and back to " << to
               << "; the window at " << end.x() << " after the walk\n";
-    EXPECT_EQ(placed->x(), from) << "the walk did not start where the window stood";
+    EXPECT_EQ(placed.x(), from) << "the walk did not start where the window stood";
     // Cut toward zero, a step of less than a pixel to the right never moved the window, and one to the left
     // moved it a whole pixel: some sixty pixels apart. Each walk moves for its state's length, however the
     // frames fall around its end: only the rounding to whole pixels stays between them.

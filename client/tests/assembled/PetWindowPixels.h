@@ -72,14 +72,9 @@ public:
         const auto size = [this]
         {
             XWindowAttributes a;
-            return XGetWindowAttributes(display_, window_, &a) ? std::make_pair(a.width, a.height)
-                                                               : std::make_pair(0, 0);
+            return XGetWindowAttributes(display_, window_, &a) ? QSize(a.width, a.height) : QSize();
         };
-        const auto counts = [](const std::pair<int, int>& s)
-        {
-            const QSize first = hltest::XWindowTree::PetFirstSize();
-            return s.first > 0 && s != std::make_pair(first.width(), first.height());
-        };
+        const auto counts = [](const QSize& s) { return !s.isEmpty() && s != hltest::XWindowTree::PetFirstSize(); };
         if (!hltest::WaitUntilStill(size, timeoutMs, 5, 200, counts))
             return std::nullopt;
         return Grab();
