@@ -276,9 +276,11 @@ TEST_F(HearthlingWebHostTest, AWebHostThatStopsAnsweringIsEndedAndTheNextPageSta
 
 TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoesOn)
 {
-    // A page that takes 64 MiB more every 800 ms and keeps it, on a server of its own. It takes little of the
-    // processor meanwhile: a page that wants a processor for long is ended for that first on a busy machine,
-    // and a quarter as many buffers wanted less of it.
+    // A page that takes 64 MiB more every 800 ms and keeps it, on a server of its own, under a bound of 160 MiB
+    // (the setting). Memory a process touches costs it the processor: at its low priority on a busy machine the
+    // page made about 6 MiB a second resident, and waited to run the whole time, so under the default 400 MiB it
+    // was ended for wanting a processor for 30 s before it reached the bound.
+    constexpr long kBoundMiB = 160;
     const std::filesystem::path pages =
         std::filesystem::temp_directory_path() / ("hl-web-hog-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pages / "hog");
@@ -290,7 +292,9 @@ TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoes
     JumpStandin hogServer(pages / "server", pages.string());
     ASSERT_FALSE(hogServer.Origin().empty()) << hogServer.Log();
 
-    AssembledClient client(Options());
+    AssembledClient::Options options = Options();
+    options.env["TUMBLEKIN_WEB_PAGE_LIMIT_MB"] = std::to_string(kBoundMiB);
+    AssembledClient client(options);
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
     ASSERT_TRUE(client.Start());
@@ -331,13 +335,15 @@ TEST_F(HearthlingWebHostTest, APageThatTakesMemoryIsEndedAtItsBoundAndThePetGoes
         },
         60000);
     EXPECT_TRUE(ended) << "the page was not ended\n" << client.Log();
-    EXPECT_TRUE(client.WaitForLog("MiB a page may have: it is ended", 5000)) << client.Log();
+    EXPECT_TRUE(
+        client.WaitForLog("more than the " + std::to_string(kBoundMiB) + " MiB a page may have: it is ended", 5000))
+        << client.Log();
     std::cout << "largest web process " << mostKiB / 1024 << " MiB, largest web tree " << mostTreeKiB / 1024 << " MiB"
               << std::endl;
-    // The watch ends the page at 400 MiB; on a busy machine it may look late, and then the page's data limit
+    // The watch ends the page at its bound; on a busy machine it may look late, and then the page's data limit
     // (twice the bound) stops it.
-    EXPECT_LT(mostKiB, 950 * 1024) << "a page's process grew far past its bound";
-    EXPECT_LT(mostTreeKiB, 1400 * 1024) << "the web host's processes together grew far past the bound";
+    EXPECT_LT(mostKiB, (2 * kBoundMiB + 150) * 1024) << "a page's process grew far past its bound";
+    EXPECT_LT(mostTreeKiB, (2 * kBoundMiB + 600) * 1024) << "the web host's processes together grew far past the bound";
     EXPECT_EQ(LookAtPage(windows_.Grab(*menu), kMenuArea, kHogPage).pageColoured, 0) << "the page still shows";
 
     // The pet never paid for the page.
