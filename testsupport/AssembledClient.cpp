@@ -389,7 +389,11 @@ bool AssembledClient::PostUrl(const std::string& url)
 
 bool AssembledClient::ShowConsole()
 {
-    return PostUrl("tumblekin://doaction/id=97&open=1");
+    // The command's own console line is written once the console is on.
+    const std::string url = "tumblekin://doaction/id=97&open=1";
+    const std::string shown = "lpCommand[" + url + "]";
+    const int before = CountInLog(shown);
+    return PostUrl(url) && WaitForCount(shown, before + 1, 30000);
 }
 
 bool AssembledClient::Close()

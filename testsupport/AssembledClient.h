@@ -103,7 +103,8 @@ public:
     bool PostUrl(const std::string& url);
     /// PostUrl, retried like PostPaced.
     bool PostUrlPaced(const std::string& url);
-    /// Switches the debug console on (URL action 97), so the bus's console lines reach standard output.
+    /// Switches the debug console on (URL action 97), so the bus's console lines reach standard output, and
+    /// waits until it is on: a line posted before, from another door (the pet server, say), is not written.
     bool ShowConsole();
     /// WM_USER+100: the close another program asks for.
     bool Close();
