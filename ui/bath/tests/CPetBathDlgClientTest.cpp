@@ -73,13 +73,16 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     // The pet window is mapped at the corner in the toolkit's size and takes its place and the pet's size for the
     // first frame: the start-up is over once the dialogs held back for after that frame are made.
     ASSERT_TRUE(client.WaitForLog("the modeless dialogs are made", kWaitMs)) << client.Log();
-    std::optional<QRect> pet;
-    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = x.FindPetWindow()).has_value(); }, kWaitMs));
+    // The bar is placed against the pet window as it stands when the bar shows: a busy window manager carries
+    // out the window's size and place seconds after the first frame, so the bar is asked for once it stands still.
+    std::optional<QRect> pet = hltest::WaitUntilStill(
+        [&] { return x.FindPetWindow().value_or(QRect()); }, kWaitMs, 5, 200,
+        [](const QRect& r) { return !r.isEmpty() && r.size() != hltest::XWindowTree::PetFirstSize(); });
+    ASSERT_TRUE(pet.has_value()) << "the pet window never stood still at its own size\n" << client.Log();
 
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
     const std::optional<QRect> bar = x.WaitForWindow(kBarSize, kWaitMs);
     ASSERT_TRUE(bar) << "no bath bar\n" << client.Log();
-    // The pet window took its place on the desktop by now (it starts at the corner).
     pet = x.FindPetWindow();
     ASSERT_TRUE(pet);
     EXPECT_LT(std::abs(bar->center().x() + 10 - pet->center().x()), 2) << "centred under the pet, 10 to the left";

@@ -24,8 +24,12 @@ TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheC
     ASSERT_TRUE(x.Ready());
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-    std::optional<QRect> pet;
-    ASSERT_TRUE(hltest::WaitFor([&] { return (pet = x.FindPetWindow()).has_value(); }, kWaitMs));
+    // The bar is placed against the pet window as it stands when the bar shows: the cursor comes once the window
+    // stands still at its own size, which a busy window manager gives it seconds after the first frame.
+    std::optional<QRect> pet = hltest::WaitUntilStill(
+        [&] { return x.FindPetWindow().value_or(QRect()); }, kWaitMs, 5, 200,
+        [](const QRect& r) { return !r.isEmpty() && r.size() != hltest::XWindowTree::PetFirstSize(); });
+    ASSERT_TRUE(pet.has_value()) << "the pet window never stood still at its own size\n" << client.Log();
 
     // The cursor comes to rest over the pet: the pet window gets a plain move.
     std::optional<QRect> bar;
@@ -42,7 +46,6 @@ TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheC
         kWaitMs))
         << "no shortcut bar\n"
         << client.Log();
-    // The pet window took its place on the desktop by now (it starts at the corner).
     pet = x.FindPetWindow();
     ASSERT_TRUE(pet);
     EXPECT_LT(std::abs(bar->center().x() + 25 - pet->center().x()), 2)
