@@ -70,6 +70,13 @@ public:
         return pet && pet->size() == size ? pet : std::nullopt;
     }
 
+    /// Waits (bounded) for the pet window to stand still at its own size (see XWindowTree::WaitUntilPlaced).
+    std::optional<QRect> WaitForPlacedPetWindow(int timeoutMs)
+    {
+        const std::optional<Window> pet = tree_.WaitForPetWindow(timeoutMs);
+        return pet ? tree_.WaitUntilPlaced(*pet, timeoutMs) : std::nullopt;
+    }
+
     /// Waits (bounded) for the pet window to have this size.
     std::optional<QRect> WaitForPetWindow(QSize size, int timeoutMs)
     {

@@ -159,6 +159,12 @@ QRect XWindowTree::Rect(Window window) const
     return QRect(RootPosition(window), QSize(a.width, a.height));
 }
 
+std::optional<QRect> XWindowTree::WaitUntilPlaced(Window pet, int timeoutMs)
+{
+    return WaitUntilStill([&] { return Rect(pet); }, timeoutMs, 5, 200,
+                          [](const QRect& r) { return !r.isEmpty() && r.size() != PetFirstSize(); });
+}
+
 QImage XWindowTree::Grab(Window window) const
 {
     XWindowAttributes a;

@@ -61,6 +61,9 @@ public:
     /// own size with the first frame; a busy window manager may carry that out seconds later, so a pet window
     /// still at this size has not taken its place yet.
     static QSize PetFirstSize() { return QSize(640, 480); }
+    /// The pet window's rectangle once it has left its first size and stood still at its own (five looks 200 ms
+    /// apart); none when it did not within the time.
+    std::optional<QRect> WaitUntilPlaced(Window pet, int timeoutMs);
 
     std::optional<Window> FindClass(const std::string& name) { return Find(HasClass(name)); }
     std::optional<Window> WaitForClass(const std::string& name, int timeoutMs)

@@ -177,9 +177,7 @@ TEST_F(AssembledFaultsTest, ScreenWalksEndWhereTheyStartedAndFreeModeGetsThePetR
     hltest::XWindowTree windows;
     const std::optional<Window> pet = windows.WaitForPetWindow(kWaitMs);
     ASSERT_TRUE(pet.has_value()) << client->Log();
-    const auto placedRect = hltest::WaitUntilStill(
-        [&] { return windows.Rect(*pet); }, kWaitMs, 5, 200,
-        [](const QRect& r) { return !r.isEmpty() && r.size() != hltest::XWindowTree::PetFirstSize(); });
+    const std::optional<QRect> placedRect = windows.WaitUntilPlaced(*pet, kWaitMs);
     ASSERT_TRUE(placedRect.has_value()) << "the pet window never stood still at its own size";
     const QPoint placed = placedRect->topLeft();
     ASSERT_TRUE(client->PostUrl("tumblekin://doaction/id=5&luaFun=faults_walk&param=0"));

@@ -75,9 +75,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(client.WaitForLog("the modeless dialogs are made", kWaitMs)) << client.Log();
     // The bar is placed against the pet window as it stands when the bar shows: a busy window manager carries
     // out the window's size and place seconds after the first frame, so the bar is asked for once it stands still.
-    std::optional<QRect> pet = hltest::WaitUntilStill(
-        [&] { return x.FindPetWindow().value_or(QRect()); }, kWaitMs, 5, 200,
-        [](const QRect& r) { return !r.isEmpty() && r.size() != hltest::XWindowTree::PetFirstSize(); });
+    std::optional<QRect> pet = x.WaitForPlacedPetWindow(kWaitMs);
     ASSERT_TRUE(pet.has_value()) << "the pet window never stood still at its own size\n" << client.Log();
 
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));

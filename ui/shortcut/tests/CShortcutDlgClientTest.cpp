@@ -26,9 +26,7 @@ TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheC
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     // The bar is placed against the pet window as it stands when the bar shows: the cursor comes once the window
     // stands still at its own size, which a busy window manager gives it seconds after the first frame.
-    std::optional<QRect> pet = hltest::WaitUntilStill(
-        [&] { return x.FindPetWindow().value_or(QRect()); }, kWaitMs, 5, 200,
-        [](const QRect& r) { return !r.isEmpty() && r.size() != hltest::XWindowTree::PetFirstSize(); });
+    std::optional<QRect> pet = x.WaitForPlacedPetWindow(kWaitMs);
     ASSERT_TRUE(pet.has_value()) << "the pet window never stood still at its own size\n" << client.Log();
 
     // The cursor comes to rest over the pet: the pet window gets a plain move.
