@@ -42,7 +42,6 @@
 #include "app/walk/CWindowTopMove.h"
 #include "app/walk/CWindowTopWalkService.h"
 #include "app/window/CPetRenderTarget.h"
-#include "app/window/CPetWindow.h"
 #include "app/window/HLApplication.h"
 #include "behaviour/scriptLoader.h"
 #include "bus/CMessageSystem.h"
@@ -367,11 +366,6 @@ void CClientHooks::CreateCareWidget(HLApplication& app, const std::string& widge
     // widgets, and outlive them.
     CClientPetBars& bars = *petBars_;
     links.showBathDialog = [&bars](bool show) { bars.ShowBathDuringBath(show); };
-    links.bathTakesTheWindow = [window = app.GetPetWindow()](bool bathing)
-    {
-        if (window)
-            window->TakeInputEverywhere(bathing);
-    };
     auto care = std::make_unique<ParticleEffectManager>(app.GetSceneManager(), app.GetCamera(), std::move(links));
     CAvatarAction::Instance().SetCareEffects(std::make_unique<CClientCareEffects>(*care, bars));
     CPetWidgetManager::Instance().AddWidget(std::move(care));
