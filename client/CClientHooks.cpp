@@ -79,7 +79,6 @@
 #include "presentation/CPetWidgetManager.h"
 #include "presentation/sound/SoundManager.h"
 #include "ui/CMessageDlg.h"
-#include "ui/browser/BesidePetPlacement.h"
 #include "ui/guide/CPetUserGuide.h"
 
 #include <OGRE/OgreLogManager.h>
@@ -227,28 +226,6 @@ std::unique_ptr<CQtPetWindowHost> PetWindowHost(HLApplication& app)
                                               [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); });
 }
 
-// Where a window the user opens goes: where it would, unless it would cover the pet's pixels (the pet window when
-// nothing is drawn yet); then beside the pet, on the pet's screen.
-QRect BesideThePet(const HLApplication& app, const QRect& window)
-{
-    const CPetWindow* pet = app.GetPetWindow();
-    if (!pet || !pet->isVisible())
-        return window;
-    const QRect shown =
-        pet->FrameBox().isEmpty() ? pet->frameGeometry() : pet->FrameBox().translated(pet->geometry().topLeft());
-    const QScreen* screen = QGuiApplication::screenAt(shown.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return window;
-    auto toScreen = [](const QRect& r) {
-        return ScreenRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    };
-    const ScreenRect placed =
-        BesidePetPlacement::Place(toScreen(shown), toScreen(window), toScreen(screen->availableGeometry()));
-    return QRect(placed.left, placed.top, placed.Width(), placed.Height());
-}
-
 // The ask bubble and the shaped message follow the pet's window.
 std::unique_ptr<CClientGuideWindows> MakeGuideWindows(HLApplication& app)
 {
@@ -393,10 +370,6 @@ CClientDialogs& CClientHooks::JoinDialogs(HLApplication& app)
                                                       if (hl::IUrlOpener* urls = hl::Services::current().urls)
                                                           urls->open(url);
                                                   });
-    // The main menu and the particle editor open beside the pet rather than over it: what their buttons make the
-    // pet do happens in view. The pet window lives until the scene is released.
-    browsers_->SetMainMenuPlacement([&app](const QRect& window) { return BesideThePet(app, window); });
-    ParticleEditors::SetPlacement([&app](const QRect& window) { return BesideThePet(app, window); });
     // The bars by the pet. A shortcut click asks the user guide first, while the guide exists.
     // The shortcut bar puts the pet window on top as it comes up under it.
     petBars_ = std::make_unique<CClientPetBars>(
@@ -439,11 +412,7 @@ void CClientHooks::ReleaseScene(HLApplication& /*app*/)
         opener->tumblekinHook = nullptr;
     CNetImpl::Instance().SetHost(nullptr);
     if (browsers_)
-    {
         browsers_->SetMainMenuGuideCheck({});
-        browsers_->SetMainMenuPlacement({});
-    }
-    ParticleEditors::SetPlacement({});
     if (guideWindows_)
         guideWindows_->SetMessageClosedHandler(nullptr);
     if (services_)
