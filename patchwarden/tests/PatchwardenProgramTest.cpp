@@ -1,6 +1,7 @@
 // The assembled program: shortcut start, relaunch from update.dat, synchronisation, client start with the launch
 // marker, and the wait for "opened".
 #include "patchwarden/DownloadReporter.h"
+#include "patchwarden/FileIndex.h"
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/UploadAccount.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -105,6 +107,36 @@ TEST(PatchwardenProgramTest, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpen
     EXPECT_NE(record.find("/Binaries\""), std::string::npos) << record;
     EXPECT_EQ(root.Read("Content/a.txt"), "new a");
     EXPECT_EQ(root.Read("Content/filelist.xml"), server.Read("content/filelist.xml"));
+}
+
+// A server whose SIZE answers 5 for every file, the list among them: the list arrives whole, parses and is used,
+// and the changed file comes.
+TEST(PatchwardenProgramTest, AServerWhoseSizeLiesAboutTheListStillUpdates)
+{
+    hltest::TempFolder server;
+    hltest::TempFolder root;
+    server.Write("content/a.txt", std::string(8835, 'n'));
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 0, out)); // plain files, the list plain too
+    root.Write("Content/a.txt", "old a");
+    FtpTestServer ftp(server.Path(), FtpTestServer::LyingSize{5});
+    root.Write("UpdateServer.txt",
+               "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    std::filesystem::create_directories(root / "Binaries");
+    std::filesystem::copy_file(HL_STUB_CLIENT, root / "Binaries/Hearthling");
+    std::filesystem::create_directories(root / "runtime");
+    ::chmod((root / "runtime").c_str(), 0700);
+    ::setenv("TUMBLEKIN_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    ::setenv("HL_STUB_RECORD", (root / "record.json").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    const std::string errors = root / "errors.txt";
+    EXPECT_EQ(RunProgram(root.Path(), {}, errors), 0);
+    ASSERT_TRUE(hltest::WaitFor([&] { return root.Exists("record.json"); }, 30000)) << "the client was not started";
+    EXPECT_EQ(root.Read("Content/a.txt"), std::string(8835, 'n')) << root.Read("errors.txt");
+    EXPECT_EQ(root.Read("Content/filelist.xml"), server.Read("content/filelist.xml"));
+    const std::string copy = std::filesystem::canonical(root / "update.dat").string();
+    EXPECT_TRUE(hltest::WaitFor([&] { return !ProcessRuns(copy); }, 30000)) << "the second stage did not end";
 }
 
 namespace
@@ -743,7 +775,12 @@ TEST_F(PatchwardenWindowTest, AClickOnTheSplashLeavesTheUpdateRunningToItsEnd)
     EXPECT_TRUE(hltest::WaitFor([&] { return !SplashShown(); }, 10000)) << "the click did not hide the splash";
     ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 60000)) << Errors();
     EXPECT_EQ(root_.Read("Content/a.txt"), "new a") << "the update did not run to its end\n" << Errors();
-    EXPECT_TRUE(root_.Read("Content/filelist.xml") == server.Read("content/filelist.xml"))
+    // The server's list, narrowed to the files the install holds, is the install's own.
+    hl::FileIndex serverList;
+    hl::FileIndex localList;
+    ASSERT_TRUE(serverList.LoadFileIndex(server / "content/filelist.xml"));
+    const std::map<std::string, std::string> held{{"a.txt", serverList.files["a.txt"]}};
+    EXPECT_TRUE(localList.LoadFileIndex(root_ / "Content/filelist.xml") && localList.files == held)
         << "the list was not adopted";
     EXPECT_TRUE(AllEnded(30)) << Errors();
 }
