@@ -591,6 +591,7 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
             return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         });
     app.SetMessageHandler(procedure);
+    petBars_->FollowPetWindow(*app.GetPetWindow());
     services.services.push_back(std::move(messages));
     if (exitRequestedEarly_->exchange(false))
         CSystem::Instance().PostExitRequest();
