@@ -135,10 +135,6 @@ public:
     bool TakeOffCategory(int category) override { return CItemRegistry::Instance().TakeOffCategory(category); }
     void TakeOffAll() override { CItemRegistry::Instance().TakeOffAll(); }
     void ClearWorn() override { CItemRegistry::Instance().ClearWorn(); }
-    void SetWorn(const std::string& bone, const std::string& mesh) override
-    {
-        CItemRegistry::Instance().SetWorn(bone, mesh);
-    }
 };
 // URL command 23 puts the current toy body back to its start through the physics world; the main menu and
 // the tip window are the hooks' browsers, which outlive the protocol host.

@@ -692,6 +692,22 @@ protected:
             .has_value();
     }
 
+    /// Asks the window to close as a window manager does when the user closes it: WM_DELETE_WINDOW through the
+    /// X server.
+    void AskToClose(Window window)
+    {
+        Display* display = windows_.XDisplay();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
     hltest::XWindowTree windows_;
 };
 } // namespace
@@ -855,3 +871,51 @@ INSTANTIATE_TEST_SUITE_P(Ends, PatchwardenUpdateEndTest,
                                            EndCase{"Escape", "xdotool mousemove 1 1 key Escape", false},
                                            EndCase{"CloseButton", "%CLOSE%", false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Closed by the window manager, the update window ends with 2: the update goes on unseen, the file under way
+// arrives whole, and nobody starts the client; the splash waits for the user, whose click ends the program.
+TEST_F(PatchwardenWindowTest, AWindowManagersCloseLetsTheDownloadFinishUnseenAndStartsNothing)
+{
+    InstallClient();
+    hltest::TempFolder server;
+    std::string noise(24000, '\0');
+    unsigned seed = 7;
+    for (char& c : noise)
+    {
+        seed = seed * 214013u + 2531011u;
+        c = static_cast<char>(seed >> 16);
+    }
+    server.Write("content/a.bin", noise);
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    root_.Write("Content/a.bin", "old a");
+    // About 12 s for the file: the close comes while it is under way.
+    FtpTestServer ftp(server.Path(), 2048);
+    root_.Write("UpdateServer.txt",
+                "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    const std::optional<Window> window = windows_.WaitForTitle("翻滚仔登录", 30000);
+    ASSERT_TRUE(window) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return root_.Exists("Content/a.bin.kz.part"); }, 30000)) << Errors();
+    ASSERT_FALSE(root_.Read("Content/a.bin") == noise) << "the file came before the close";
+
+    AskToClose(*window);
+    EXPECT_TRUE(windows_.WaitGone(
+        [this](Window w, const XWindowAttributes&) { return windows_.Title(w) == "翻滚仔登录"; }, 10000))
+        << "the window stays";
+    EXPECT_TRUE(hltest::WaitFor([&] { return root_.Read("Content/a.bin") == noise; }, 90000))
+        << "the download stopped with the window\n"
+        << Errors();
+    // Nobody started the client: the splash stays, waiting for its "opened".
+    const std::optional<Window> splash = windows_.WaitForTitle("翻滚仔", 10000);
+    ASSERT_TRUE(splash) << Errors();
+    EXPECT_FALSE(side_.Exists("record.json"));
+    const std::string geometry = X("xdotool getwindowgeometry --shell " + std::to_string(*splash));
+    int x = 0, y = 0, width = 0, height = 0;
+    std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &width,
+                &height);
+    X("xdotool mousemove 1 1 sleep 0.1 mousemove --sync " + std::to_string(x + width / 2) + " " +
+      std::to_string(y + height / 2) + " click 1");
+    EXPECT_TRUE(AllEnded(30)) << Errors();
+    EXPECT_FALSE(side_.Exists("record.json")) << "the client was started";
+}

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -233,13 +234,23 @@ TEST(HearthlingShopTest, EveryLinkOfTheShopPageShowsWhatItDidAndTheHatSitsOnTheH
     EXPECT_FALSE(client.CrashReportWritten());
 }
 
-// The hat tried on ("试戴帽子") comes off through the link that takes off what the head wears ("脱下头上的").
-TEST(HearthlingShopTest, TheHatTriedOnComesOffWithWhatTheHeadWears)
+// The hat tried on ("试戴帽子") is not worn: the link that takes off what the head wears ("脱下头上的") leaves it on,
+// and a second hat put on the head by URL command 9 stays when the tried-on one comes off with its own link
+// ("摘下帽子").
+TEST(HearthlingShopTest, TheHatTriedOnIsNotWorn)
 {
     AssembledClient client;
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
     client.AddScript("zz_still_pet.lua", kStillPet);
+    // The second hat: the shop's hat under a name of its own.
+    std::ifstream hat(client.Root() / "Content/model/maozi.mesh", std::ios::binary);
+    std::stringstream hatBytes;
+    hatBytes << hat.rdbuf();
+    ASSERT_FALSE(hatBytes.str().empty()) << "no hat in the content";
+    client.WriteFile("Content/model/maozi2.mesh", hatBytes.str());
+    const std::string secondHatOn = "tumblekin://doAction/id=9&bone=Bip02 Head&item=maozi2.mesh";
+    const std::string secondHatOff = "tumblekin://doAction/id=10&bone=Bip02 Head&item=maozi2.mesh";
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
@@ -247,33 +258,59 @@ TEST(HearthlingShopTest, TheHatTriedOnComesOffWithWhatTheHeadWears)
     ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
     const std::optional<Frame> settled = pixels.Settled(20000);
     ASSERT_TRUE(settled.has_value());
+    const int rest = pixels.MostChangedFrom(*settled, 2000);
     const std::optional<std::filesystem::path> shop = FindPage(client.Root(), "10000");
     ASSERT_TRUE(shop.has_value()) << "no shop page in the install root";
     const std::string tryOn = ClientLinkNamed(*shop, "试戴帽子");
-    const std::string takeOff = ClientLinkNamed(*shop, "脱下头上的");
-    ASSERT_FALSE(tryOn.empty() || takeOff.empty()) << "the shop's two links";
+    const std::string takeOffTried = ClientLinkNamed(*shop, "摘下帽子");
+    const std::string takeOffHead = ClientLinkNamed(*shop, "脱下头上的");
+    ASSERT_FALSE(tryOn.empty() || takeOffTried.empty() || takeOffHead.empty()) << "the shop's three links";
 
+    // The red on the head once `done` holds for it, or after the wait.
     int red = 0;
+    const auto redOnceIt = [&](const std::function<bool()>& done)
+    {
+        hltest::WaitFor(
+            [&]
+            {
+                if (const std::optional<Frame> now = pixels.Grab())
+                    red = RedOnTheHead(*now, *settled);
+                return done();
+            },
+            10000);
+    };
+    // A coat (not red) sent after the links: the pet's messages are handled in order, so once the coat shows the
+    // links before it have been handled.
+    const auto coatShows = [&](const std::string& coat)
+    {
+        const std::optional<Frame> before = pixels.Grab();
+        if (!before || !client.PostUrl("tumblekin://doAction/id=4&skin=" + coat))
+            return false;
+        return hltest::WaitFor(
+            [&]
+            {
+                const std::optional<Frame> now = pixels.Grab();
+                return now && PetWindowPixels::Changed(*before, *now) > std::max(3 * rest, rest + 150);
+            },
+            10000);
+    };
+
     ASSERT_TRUE(client.PostUrl(tryOn));
-    hltest::WaitFor(
-        [&]
-        {
-            if (const std::optional<Frame> now = pixels.Grab())
-                red = RedOnTheHead(*now, *settled);
-            return red > 40;
-        },
-        10000);
+    redOnceIt([&] { return red > 40; });
     ASSERT_GT(red, 40) << "no hat on the head";
-    ASSERT_TRUE(client.PostUrl(takeOff));
-    hltest::WaitFor(
-        [&]
-        {
-            if (const std::optional<Frame> now = pixels.Grab())
-                red = RedOnTheHead(*now, *settled);
-            return red < 10;
-        },
-        10000);
-    EXPECT_LT(red, 10) << "the hat stays on";
+    ASSERT_TRUE(client.PostUrl(takeOffHead));
+    ASSERT_TRUE(coatShows("2"));
+    redOnceIt([] { return true; });
+    EXPECT_GT(red, 40) << "taking off what the head wears took off the tried-on hat";
+
+    ASSERT_TRUE(client.PostUrl(secondHatOn));
+    ASSERT_TRUE(client.PostUrl(takeOffTried));
+    ASSERT_TRUE(coatShows("0"));
+    redOnceIt([] { return true; });
+    EXPECT_GT(red, 40) << "the head did not take the second hat beside the tried-on one";
+    ASSERT_TRUE(client.PostUrl(secondHatOff));
+    redOnceIt([&] { return red < 10; });
+    EXPECT_LT(red, 10) << "a hat stays on";
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
