@@ -60,7 +60,7 @@ start_and_follow_client() {
     # A signal to this script reaches the client as the end of the session; the servers stop after it.
     trap 'kill -TERM "$client" 2>/dev/null || true' TERM INT HUP
     while alive "$client"; do
-        sleep 0.5
+        pause 0.5
     done
     # URL command 27 starts Renewhand and closes the client; Renewhand still needs the servers for its download.
     local renewhand="" entry
@@ -74,7 +74,7 @@ start_and_follow_client() {
         echo "run: Renewhand running (pid $renewhand); the servers stay until it ends"
         trap 'kill -TERM "$renewhand" 2>/dev/null || true' TERM INT HUP
         while alive "$renewhand"; do
-            sleep 0.5
+            pause 0.5
         done
     fi
     trap - TERM INT HUP
