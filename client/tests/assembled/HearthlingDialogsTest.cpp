@@ -80,18 +80,12 @@ int Colours(const QImage& image)
 class MapWatch
 {
 public:
-    MapWatch() : display_(XOpenDisplay(nullptr))
+    MapWatch() : display_(tree_.XDisplay())
     {
         if (!display_)
             return;
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
         XSync(display_, False);
-    }
-    ~MapWatch()
-    {
-        if (display_)
-            XCloseDisplay(display_);
     }
     MapWatch(const MapWatch&) = delete;
     MapWatch& operator=(const MapWatch&) = delete;
@@ -113,29 +107,15 @@ public:
         for (Window window : seen_)
         {
             XWindowAttributes a;
-            if (XGetWindowAttributes(display_, window, &a) && QSize(a.width, a.height) == size && PidOf(window) == pid)
+            if (XGetWindowAttributes(display_, window, &a) && QSize(a.width, a.height) == size &&
+                tree_.Pid(window) == pid)
                 return true;
         }
         return false;
     }
 
 private:
-    pid_t PidOf(Window window)
-    {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        pid_t pid = -1;
-        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                               &type, &format, &count, &after, &data) == Success &&
-            data && count == 1)
-            pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
-        if (data)
-            XFree(data);
-        return pid;
-    }
-
+    hltest::XWindowTree tree_;
     Display* display_;
     std::vector<Window> seen_;
 };
@@ -167,13 +147,13 @@ TEST_F(HearthlingDialogsTest, TheAboutBoxAndTheSettingsShowAboveThePet)
     const std::optional<QRect> settings = x.WaitForWindow(kSettingsSize, 20000);
     ASSERT_TRUE(settings) << client.Log();
     EXPECT_GT(stacking.DialogIndex(kSettingsSize), stacking.PetIndex()) << "the pet covers the settings";
-    EXPECT_TRUE(x.ClickUntilGone(kSettingsSize, QPoint(286 + 17, 6 + 9), 20000)); // its close button
+    EXPECT_TRUE(x.ClickToClose(kSettingsSize, QPoint(286 + 17, 6 + 9), 20000)); // its close button
 
     ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
     const std::optional<QRect> about = x.WaitForWindow(kAboutSize, 20000);
     ASSERT_TRUE(about) << client.Log();
     EXPECT_GT(stacking.DialogIndex(kAboutSize), stacking.PetIndex()) << "the pet covers the about box";
-    EXPECT_TRUE(x.ClickUntilGone(kAboutSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
+    EXPECT_TRUE(x.ClickToClose(kAboutSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
@@ -308,7 +288,7 @@ TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDi
     // the server answers.
     const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 30000);
     ASSERT_TRUE(box) << "the unanswered login was not told\n" << client.Log();
-    EXPECT_TRUE(x.ClickUntilGone(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
+    EXPECT_TRUE(x.ClickToClose(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
     const int loggedIn = client.CountInLog("登录成功");
     server.Server().SetSilentLogins(false);
     const std::optional<QRect> again = x.FindWindow(kLoginSize);
@@ -344,7 +324,7 @@ TEST_F(HearthlingDialogsTest, AnUnansweredAutomaticLoginIsToldAndThePetHearsOfIt
     const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 60000);
     ASSERT_TRUE(box) << "the unanswered login was not told\n" << client.Log();
     EXPECT_EQ(server.Server().Logins(), 1);
-    EXPECT_TRUE(x.ClickUntilGone(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
+    EXPECT_TRUE(x.ClickToClose(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
     EXPECT_TRUE(client.WaitForLog("login failed: 未知错误.", 20000)) << client.Log();
     EXPECT_TRUE(client.WaitForLog("PROBE-LOGIN-FAILED", 20000)) << client.Log();
     EXPECT_TRUE(x.FindWindow(kLoginSize)) << "the login dialog does not wait for the user";
