@@ -7,12 +7,15 @@
 set -u
 source=$1
 standin=$2
+# shellcheck source=../../testsupport/DisplayWaits.sh
+source "$source/testsupport/DisplayWaits.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/hl-run-twice-XXXXXX") || exit 1
 first=""
+first_gone() { ! kill -0 "$first" 2>/dev/null; }
 cleanup() {
-    if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
+    if [ -n "$first" ] && ! first_gone; then
         kill -TERM "$first" 2>/dev/null
-        for _ in $(seq 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+        hl_wait_for 10 first_gone
         kill -KILL "$first" 2>/dev/null
     fi
     rm -rf "$work"
@@ -24,16 +27,6 @@ fail() {
         [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
     done
     exit 1
-}
-# Waits up to $1 seconds for the command to succeed.
-wait_for() {
-    local tries=$(($1 * 10))
-    shift
-    while ((tries-- > 0)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 root=$work/root
@@ -64,7 +57,7 @@ mkdir -m 700 "$TUMBLEKIN_RUNTIME_DIR"
 
 "$root/scripts/run" </dev/null >"$work/first.log" 2>&1 &
 first=$!
-wait_for 90 grep -q "^run: client running (pid " "$work/first.log" || fail "the first run did not start its client"
+hl_wait_for 90 grep -q "^run: client running (pid " "$work/first.log" || fail "the first run did not start its client"
 control=$build/dist/standin/control
 [ -p "$control" ] || fail "the first run has no control pipe"
 cp "$build/dist/UpdateServer.txt" "$work/UpdateServer.before"
@@ -85,14 +78,14 @@ cmp -s "$work/UpdateServer.before" "$build/dist/UpdateServer.txt" || fail "the s
 
 # The first's pipe still reaches its stand-in.
 echo logins >"$control"
-wait_for 20 grep -q "^login requests: 0" "$build/dist/standin/standin.log" || fail "the first's control pipe is dead"
+hl_wait_for 20 grep -q "^login requests: 0" "$build/dist/standin/standin.log" || fail "the first's control pipe is dead"
 
 # Once the first run ended, the next one may start.
 kill -TERM "$first"
-wait_for 60 bash -c "! kill -0 $first 2>/dev/null" || fail "the first run did not end on SIGTERM"
+hl_wait_for 60 first_gone || fail "the first run did not end on SIGTERM"
 wait "$first" 2>/dev/null
 first=""
 "$root/scripts/run" </dev/null >"$work/third.log" 2>&1 &
 first=$!
-wait_for 90 grep -q "^run: client running (pid " "$work/third.log" || fail "a run after the first did not start"
+hl_wait_for 90 grep -q "^run: client running (pid " "$work/third.log" || fail "a run after the first did not start"
 echo "PASS"
