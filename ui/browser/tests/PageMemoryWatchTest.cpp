@@ -99,7 +99,7 @@ TEST(PageMemoryWatchTest, AWatchedPagesRendererIsHeldToTwiceTheDefaultBound)
         },
         30000))
         << "renderer " << page.renderProcessPid() << ", data limit "
-        << (limit ? std::to_string(*limit) : std::string("unread")) << "\n"
+        << (limit ? std::to_string(*limit) : std::string("unread or unlimited")) << "\n"
         << logged;
 }
 } // namespace
