@@ -20,9 +20,6 @@ struct CareLinks
     std::function<bool()> isMainMenuVisible;
     std::function<void(bool show)> showMainMenu;
     std::function<void(bool show)> showBathDialog;
-    /// Told every frame whether a bath runs: meanwhile the pet window takes the mouse around the pet too, where
-    /// the shower is held beside it.
-    std::function<void(bool bathing)> bathTakesTheWindow;
     /// The cursor's position as fractions of the window's rectangle; false when it cannot be read.
     std::function<bool(HWND window, float& x, float& y)> cursorFraction;
 };

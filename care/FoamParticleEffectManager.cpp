@@ -15,10 +15,9 @@
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreHardwareBufferManager.h>
 #include <OGRE/OgreMesh.h>
+#include <OGRE/OgreParticle.h>
 #include <OGRE/OgreParticleEmitter.h>
 #include <OGRE/OgreParticleSystem.h>
-#include <OGRE/OgreParticle.h>
-#include <OGRE/OgrePlane.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreSkeletonInstance.h>
@@ -26,7 +25,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <limits>
 #include <map>
 
@@ -273,81 +271,17 @@ bool FoamParticleEffectManager::HitDogAtCursor(HWND window, PetPoint& point, boo
         return false;
     const Ogre::Ray ray = camera->getCameraToViewportRay(fx, fy);
     if (!RaycastPosed(ray.getOrigin(), ray.getDirection(), point))
-        return aroundThePet && BesideThePet(window, point);
+    {
+        ParticleEffectManager* care = aroundThePet ? CareWidget() : nullptr;
+        Ogre::Vector3 world;
+        return care && care->HitDogAtCursor(window, world) && fromWorld(world);
+    }
     // Lifted a little towards the eye, so that the coat does not hide the near half of the lather.
     const Ogre::Vector3 lift = ray.getDirection().normalisedCopy() * kLatherLift;
     const Ogre::Vector3 scale = pet ? pet->_getDerivedScale() : Ogre::Vector3::UNIT_SCALE;
     point.world -= lift * scale.x;
     point.local = pet ? pet->convertWorldToLocalPosition(point.world) : point.world;
     return true;
-}
-
-bool FoamParticleEffectManager::BesideThePet(HWND window, PetPoint& point) const
-{
-    Ogre::Camera* camera = GetCamera();
-    Ogre::SceneNode* pet = PetNode();
-    float fx = 0.f, fy = 0.f;
-    if (!camera || !pet || !GetCursorFraction(window, fx, fy))
-        return false;
-    const Ogre::Ray ray = camera->getCameraToViewportRay(fx, fy);
-    const Ogre::Plane facing(-camera->getDerivedDirection(), pet->_getDerivedPosition());
-    const std::pair<bool, Ogre::Real> meets = ray.intersects(facing);
-    if (!meets.first)
-        return false;
-    point.world = ray.getPoint(meets.second);
-    point.local = pet->convertWorldToLocalPosition(point.world);
-    point.bone = -1;
-    point.onThePet = false;
-    return true;
-}
-
-void FoamParticleEffectManager::PlaceShowerHead(HWND window)
-{
-    PetPoint point;
-    if (!showerMode_ || !GetSceneManager()->hasSceneNode("Bath_Node") || !HitDogAtCursor(window, point, true))
-        return;
-    Ogre::SceneNode* head = GetSceneManager()->getSceneNode("Bath_Node");
-    head->setPosition(point.world.x + kToolOffsetX, point.world.y, point.world.z);
-}
-
-void FoamParticleEffectManager::RinseAlongThePointer(HWND window)
-{
-    Ogre::Vector2 at;
-    if (!soap_ || !GetCursorFraction(window, at.x, at.y))
-        return;
-    // Moves of the pointer come some pixels apart: the water rinses the whole way, in steps narrower than its
-    // stream.
-    const Ogre::Vector2 from = rinsedBefore_ ? lastRinse_ : at;
-    const int steps = std::min(64, 1 + static_cast<int>((at - from).length() / kRinseReach));
-    for (int i = 1; i <= steps; ++i)
-        RinseUnder(from + (at - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-    rinsedBefore_ = true;
-    lastRinse_ = at;
-}
-
-void FoamParticleEffectManager::RinseUnder(const Ogre::Vector2& at)
-{
-    Ogre::ParticleSystem* lather = soap_ ? soap_->getParticleSystem() : nullptr;
-    Ogre::Camera* camera = GetCamera();
-    if (!lather || !camera || !lather->getParentNode())
-        return;
-    const Ogre::Affine3& toWorld = lather->getParentNode()->_getFullTransform();
-    const Ogre::Matrix4 toScreen = camera->getProjectionMatrix() * camera->getViewMatrix();
-    std::vector<Ogre::Vector3> rinsed;
-    // Emitter 0 is the model the strokes copy, not a spot of lather.
-    for (unsigned short i = 1; i < lather->getNumEmitters(); ++i)
-    {
-        const Ogre::Vector3 local = lather->getEmitter(i)->getPosition();
-        const Ogre::Vector3 shown = toScreen * (toWorld * local);
-        const Ogre::Vector2 spot((shown.x + 1.f) / 2.f, (1.f - shown.y) / 2.f);
-        const Ogre::Vector2 below = spot - at;
-        if (std::abs(below.x) <= kRinseReach && below.y >= -kRinseReach && below.y <= kRinseFall)
-            rinsed.push_back(local);
-    }
-    // The effect takes away the lather in a band under the point it is given: given a point just above a spot,
-    // it takes that spot.
-    for (const Ogre::Vector3& spot : rinsed)
-        soap_->RemoveEmiter(spot.x, spot.y + 1e-3f, spot.z);
 }
 
 Ogre::Affine3 FoamParticleEffectManager::BoneTransform(int bone) const
@@ -581,9 +515,9 @@ bool FoamParticleEffectManager::RaycastPosed(const Ogre::Vector3& origin, const 
     std::map<int, int> votes;
     for (size_t k = 0; k < 3; ++k)
         ++votes[posed.bones[indices[triangle + k]]];
-    point.bone = std::max_element(votes.begin(), votes.end(),
-                                  [](const auto& a, const auto& b) { return a.second < b.second; })
-                     ->first;
+    point.bone =
+        std::max_element(votes.begin(), votes.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
     return true;
 }
 
@@ -595,22 +529,13 @@ bool FoamParticleEffectManager::OnMouseMessage(HWND window, UINT message, WPARAM
     switch (message)
     {
     case WM_MOUSEMOVE:
-        lastWindow_ = window;
         if (wParam == MK_LBUTTON && buttonHeld_)
             Rub(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (wParam != MK_LBUTTON)
             buttonHeld_ = false;
-        // The shower head is in the hand: it follows the pointer before the water runs too.
-        if (wParam == 0)
-            PlaceShowerHead(window);
         return true;
     case WM_LBUTTONDOWN:
-        lastWindow_ = window;
         buttonHeld_ = true;
-        rinsedBefore_ = false;
-        // The water runs from the press on, where the pointer is.
-        if (showerMode_)
-            Rub(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return true;
     case WM_LBUTTONUP:
         PlayWashSound(0, kWashWater);
@@ -618,7 +543,6 @@ bool FoamParticleEffectManager::OnMouseMessage(HWND window, UINT message, WPARAM
         if (showerMode_)
             shower_->Stop();
         buttonHeld_ = false;
-        rinsedBefore_ = false;
         return false;
     case WM_RBUTTONDOWN:
         // The bath keeps the right click from the pet's menu; the user learns why, in the menus' own words.
@@ -667,10 +591,7 @@ void FoamParticleEffectManager::Rub(HWND window, int x, int y)
     const Ogre::Vector3& local = point.local;
     if (showerMode_)
     {
-        // The effect's own band under the point reaches along the whole pet: only for a point on it.
-        if (point.onThePet)
-            soap_->RemoveEmiter(local.x, local.y, local.z);
-        RinseAlongThePointer(window);
+        soap_->RemoveEmiter(local.x, local.y, local.z);
         SelectTool(kCareBath);
     }
     else
@@ -695,11 +616,7 @@ bool FoamParticleEffectManager::frameStarted(const Ogre::FrameEvent&)
         return false;
     }
     if (showerMode_)
-    {
-        // Water that runs on one spot rinses it too, with the pointer at rest.
-        RinseAlongThePointer(lastWindow_);
         UpdateBathProgress(false);
-    }
     else if (soapMode_)
         UpdateBathProgress(true);
     return false;

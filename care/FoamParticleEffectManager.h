@@ -4,7 +4,6 @@
 #include "presentation/CPetWidget.h"
 
 #include <OGRE/OgreMatrix4.h>
-#include <OGRE/OgreVector.h>
 
 #include <cstdint>
 #include <memory>
@@ -38,10 +37,6 @@ public:
     static constexpr int kRinseFrames = 50;
     /// The tool hangs this far beside the touched point, so it does not hide it.
     static constexpr float kToolOffsetX = 0.21f;
-    /// The shower's water rinses the lather this far to either side of the pointer, and this far below it, as
-    /// fractions of the pet window's width and height; and a little above it, where the rims of the lather reach.
-    static constexpr float kRinseReach = 0.045f;
-    static constexpr float kRinseFall = 0.3f;
 
     enum WashSound
     {
@@ -101,8 +96,6 @@ private:
         Ogre::Vector3 world;
         Ogre::Vector3 local;
         int bone = -1;
-        /// False for a point beside the pet, where the shower is held off it.
-        bool onThePet = true;
     };
     /// A spot of lather held by a bone of the pet: where it sits in the bone's space, and where its emitter
     /// stood after the last frame, in the pet's space.
@@ -122,15 +115,6 @@ private:
 
     void UpdateBathProgress(bool soaping);
     void Rub(HWND window, int x, int y);
-    /// With the shower: its head goes where the pointer is, on the pet or beside it.
-    void PlaceShowerHead(HWND window);
-    /// With the shower running: the water rinses the lather under the pointer's way since the last rinse.
-    void RinseAlongThePointer(HWND window);
-    /// Rinses the lather whose spot shows under the water falling from this point of the window (fractions).
-    void RinseUnder(const Ogre::Vector2& at);
-    /// The point beside the pet under the cursor: where the cursor's ray meets the plane through the pet that
-    /// faces the eye.
-    bool BesideThePet(HWND window, PetPoint& point) const;
     /// The point on the pet's surface under the cursor. The shower, aimed at the pet from around it, also
     /// takes the point on the pet's bounds where the cursor misses the surface, so that it rinses the lather
     /// along the pet's outline from above.
@@ -165,8 +149,4 @@ private:
     bool foamAdded_ = false;
     bool washSoundOn_ = false;
     std::vector<LatherAnchor> anchors_;
-    /// Where the water last rinsed (fractions of the window); none since the button went down.
-    bool rinsedBefore_ = false;
-    Ogre::Vector2 lastRinse_;
-    HWND lastWindow_ = 0;
 };

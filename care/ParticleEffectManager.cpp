@@ -386,8 +386,6 @@ void ParticleEffectManager::StopCustomEffect()
 bool ParticleEffectManager::frameRenderingQueued(const Ogre::FrameEvent& event)
 {
     UpdateBathDialog();
-    if (links_.bathTakesTheWindow)
-        links_.bathTakesTheWindow(bathing_);
     excretion_.UpdateExcretion();
     excretion_.AnimateExcrementDrop();
     excretion_.AimUrination();

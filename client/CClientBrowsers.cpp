@@ -57,7 +57,6 @@ CClientBrowsers::CClientBrowsers(std::string jumpServer, std::string contentRoot
           {
               auto menu = std::make_unique<CMainMenuAxDlg>(Config());
               menu->SetGuideCheck(guideCheck_);
-              menu->SetPlacement(placement_);
               return menu;
           }),
       tip_(
@@ -113,13 +112,6 @@ void CClientBrowsers::SetMainMenuGuideCheck(CMainMenuAxDlg::GuideCheck check)
     guideCheck_ = std::move(check);
     if (CMainMenuAxDlg* menu = mainMenu_.Existing())
         menu->SetGuideCheck(guideCheck_);
-}
-
-void CClientBrowsers::SetMainMenuPlacement(CMainMenuAxDlg::Placement placement)
-{
-    placement_ = std::move(placement);
-    if (CMainMenuAxDlg* menu = mainMenu_.Existing())
-        menu->SetPlacement(placement_);
 }
 
 void CClientBrowsers::NavigateMainMenu(const std::string& url, bool toFront)

@@ -22,8 +22,6 @@ public:
 
     /// The user guide's questions before the main menu closes (empty hooks: no guide).
     void SetMainMenuGuideCheck(CMainMenuAxDlg::GuideCheck check);
-    /// Where the main menu opens (beside the pet).
-    void SetMainMenuPlacement(CMainMenuAxDlg::Placement placement);
     void NavigateMainMenu(const std::string& url, bool toFront);
     void HideMainMenu();
     void BringMainMenuToFront();
@@ -39,7 +37,6 @@ private:
     std::string contentRoot_;
     std::function<void(const std::string&)> command_;
     CMainMenuAxDlg::GuideCheck guideCheck_;
-    CMainMenuAxDlg::Placement placement_;
     CModelessDialog<CMainMenuAxDlg> mainMenu_;
     CModelessDialog<CTipMessageAxDlg> tip_;
 };

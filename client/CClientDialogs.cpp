@@ -83,7 +83,7 @@ void CClientDialogs::Unregister()
 void CClientDialogs::ShowLoginDialog()
 {
     if (CLoginDlg* login = login_.Get())
-        login->ShowAtStart();
+        login->ShowWithoutActivating();
 }
 
 void CClientDialogs::HideLoginToTray()

@@ -33,8 +33,7 @@ public:
     void Register(PetWindow petWindow);
     void Unregister();
 
-    /// The first frame's login dialog, shown without taking the keyboard (kept away while a saved account
-    /// logs in by itself).
+    /// The first frame's login dialog, shown without taking the keyboard.
     void ShowLoginDialog();
     void HideLoginToTray();
     /// Message 21: out of the tray, or raised when it was already up.

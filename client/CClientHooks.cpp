@@ -42,7 +42,6 @@
 #include "app/walk/CWindowTopMove.h"
 #include "app/walk/CWindowTopWalkService.h"
 #include "app/window/CPetRenderTarget.h"
-#include "app/window/CPetWindow.h"
 #include "app/window/HLApplication.h"
 #include "behaviour/scriptLoader.h"
 #include "bus/CMessageSystem.h"
@@ -80,7 +79,6 @@
 #include "presentation/CPetWidgetManager.h"
 #include "presentation/sound/SoundManager.h"
 #include "ui/CMessageDlg.h"
-#include "ui/browser/BesidePetPlacement.h"
 #include "ui/guide/CPetUserGuide.h"
 
 #include <OGRE/OgreLogManager.h>
@@ -137,10 +135,6 @@ public:
     bool TakeOffCategory(int category) override { return CItemRegistry::Instance().TakeOffCategory(category); }
     void TakeOffAll() override { CItemRegistry::Instance().TakeOffAll(); }
     void ClearWorn() override { CItemRegistry::Instance().ClearWorn(); }
-    void SetWorn(const std::string& bone, const std::string& mesh) override
-    {
-        CItemRegistry::Instance().SetWorn(bone, mesh);
-    }
 };
 // URL command 23 puts the current toy body back to its start through the physics world; the main menu and
 // the tip window are the hooks' browsers, which outlive the protocol host.
@@ -226,28 +220,6 @@ std::unique_ptr<CQtPetWindowHost> PetWindowHost(HLApplication& app)
 {
     return std::make_unique<CQtPetWindowHost>(*app.GetPetWindow(),
                                               [&app](int w, int h) { app.GetPetTarget()->Resize(w, h); });
-}
-
-// Where a window the user opens goes: where it would, unless it would cover the pet's pixels (the pet window when
-// nothing is drawn yet); then beside the pet, on the pet's screen.
-QRect BesideThePet(const HLApplication& app, const QRect& window)
-{
-    const CPetWindow* pet = app.GetPetWindow();
-    if (!pet || !pet->isVisible())
-        return window;
-    const QRect shown =
-        pet->FrameBox().isEmpty() ? pet->frameGeometry() : pet->FrameBox().translated(pet->geometry().topLeft());
-    const QScreen* screen = QGuiApplication::screenAt(shown.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return window;
-    auto toScreen = [](const QRect& r) {
-        return ScreenRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    };
-    const ScreenRect placed =
-        BesidePetPlacement::Place(toScreen(shown), toScreen(window), toScreen(screen->availableGeometry()));
-    return QRect(placed.left, placed.top, placed.Width(), placed.Height());
 }
 
 // The ask bubble and the shaped message follow the pet's window.
@@ -367,11 +339,6 @@ void CClientHooks::CreateCareWidget(HLApplication& app, const std::string& widge
     // widgets, and outlive them.
     CClientPetBars& bars = *petBars_;
     links.showBathDialog = [&bars](bool show) { bars.ShowBathDuringBath(show); };
-    links.bathTakesTheWindow = [window = app.GetPetWindow()](bool bathing)
-    {
-        if (window)
-            window->TakeInputEverywhere(bathing);
-    };
     auto care = std::make_unique<ParticleEffectManager>(app.GetSceneManager(), app.GetCamera(), std::move(links));
     CAvatarAction::Instance().SetCareEffects(std::make_unique<CClientCareEffects>(*care, bars));
     CPetWidgetManager::Instance().AddWidget(std::move(care));
@@ -399,10 +366,6 @@ CClientDialogs& CClientHooks::JoinDialogs(HLApplication& app)
                                                       if (hl::IUrlOpener* urls = hl::Services::current().urls)
                                                           urls->open(url);
                                                   });
-    // The main menu and the particle editor open beside the pet rather than over it: what their buttons make the
-    // pet do happens in view. The pet window lives until the scene is released.
-    browsers_->SetMainMenuPlacement([&app](const QRect& window) { return BesideThePet(app, window); });
-    ParticleEditors::SetPlacement([&app](const QRect& window) { return BesideThePet(app, window); });
     // The bars by the pet. A shortcut click asks the user guide first, while the guide exists.
     // The shortcut bar puts the pet window on top as it comes up under it.
     petBars_ = std::make_unique<CClientPetBars>(
@@ -445,11 +408,7 @@ void CClientHooks::ReleaseScene(HLApplication& /*app*/)
         opener->tumblekinHook = nullptr;
     CNetImpl::Instance().SetHost(nullptr);
     if (browsers_)
-    {
         browsers_->SetMainMenuGuideCheck({});
-        browsers_->SetMainMenuPlacement({});
-    }
-    ParticleEditors::SetPlacement({});
     if (guideWindows_)
         guideWindows_->SetMessageClosedHandler(nullptr);
     if (services_)
@@ -628,6 +587,7 @@ void CClientHooks::LinkWindowMessages(HLApplication& app, const CPetWindowProced
             return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         });
     app.SetMessageHandler(procedure);
+    petBars_->FollowPetWindow(*app.GetPetWindow());
     services.services.push_back(std::move(messages));
     if (exitRequestedEarly_->exchange(false))
         CSystem::Instance().PostExitRequest();

@@ -10,6 +10,9 @@
 #include "platform/Services.h"
 #include "presentation/CPetWidgetManager.h"
 
+#include <QEvent>
+#include <QWidget>
+
 namespace
 {
 CClientPetBars* current = nullptr;
@@ -30,6 +33,24 @@ int SizePreset()
 {
     return CSystemSetting::Instance().sizePreset;
 }
+
+/// Calls `moved` after each move and resize of the watched window.
+class MoveWatch : public QObject
+{
+public:
+    explicit MoveWatch(std::function<void()> moved) : moved_(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            moved_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> moved_;
+};
 } // namespace
 
 CClientPetBars::CClientPetBars(std::function<int(int)> guideFilter, std::function<void()> raisePet)
@@ -128,6 +149,17 @@ void CClientPetBars::SetShortcutFlash(const std::string& name, bool on)
     // A bar not made yet flashes nothing: stopping a flash need not make it (and every dialog still pending).
     if (CShortcutDlg* bar = on ? shortcut_.Get() : shortcut_.Existing())
         bar->SetButtonFlash(name, on);
+}
+
+void CClientPetBars::FollowPetWindow(QWidget& pet)
+{
+    petWatch_ = std::make_unique<MoveWatch>(
+        [this]
+        {
+            if (CShortcutDlg* bar = shortcut_.Existing())
+                bar->PlaceNearPet();
+        });
+    pet.installEventFilter(petWatch_.get());
 }
 
 void CClientPetBars::ShowBathNearPet()

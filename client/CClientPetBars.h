@@ -4,8 +4,13 @@
 #include "ui/shortcut/CShortcutDlg.h"
 #include "ui/status/CStatusDlg.h"
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 #include <string>
+
+class QWidget;
 
 /// The small windows that stand by the pet: the status card (shown by the tray icon), the shortcut bar
 /// (messages 15 and 16, the user guide) and the bath's tool bar (the bath's start and the bath widget's
@@ -33,6 +38,10 @@ public:
     void ShowBathNearPet();
     /// The bath widget's frame.
     void ShowBathDuringBath(bool show);
+    /// The shortcut bar stays under the pet window when the window moves or takes another size by itself (its place
+    /// on the desktop and its size at the first frames): the bar placed as it came up would stand where the pet was.
+    /// The pet window must outlive this object, or be destroyed with its watch still in place.
+    void FollowPetWindow(QWidget& pet);
 
     CStatusDlg* StatusCard() const { return status_.Get(); }
     CShortcutDlg* ShortcutBar() const { return shortcut_.Get(); }
@@ -44,4 +53,5 @@ private:
     CModelessDialog<CStatusDlg> status_;
     CModelessDialog<CShortcutDlg> shortcut_;
     CModelessDialog<CPetBathDlg> bath_;
+    std::unique_ptr<QObject> petWatch_; // last: it goes first, while the bars it places are still there
 };

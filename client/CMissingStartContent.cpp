@@ -5,26 +5,11 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <chrono>
-#include <cstdio>
 #include <fstream>
-#include <signal.h>
-#include <spawn.h>
 #include <strings.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
-bool Opens(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open();
-}
-
 std::string FolderOf(const std::string& name)
 {
     const std::string::size_type slash = name.rfind('/');
@@ -51,20 +36,19 @@ std::string CMissingStartContent::MissingResource(const std::string& engineError
     return {};
 }
 
-std::string CMissingStartContent::ContentFolder() const
+std::string CMissingStartContent::InstallRoot() const
 {
-    return (setup_.installRoot.empty() ? std::string("..") : setup_.installRoot) + "/Content/";
+    return setup_.installRoot.empty() ? std::string("..") : setup_.installRoot;
 }
 
 std::vector<std::string> CMissingStartContent::ListedNames() const
 {
-    const std::string root = setup_.installRoot.empty() ? std::string("..") : setup_.installRoot;
-    const std::vector<std::string> folders = ResourceFolders(root + "/Binaries/resources.cfg");
+    const std::vector<std::string> folders = ResourceFolders(InstallRoot() + "/Binaries/resources.cfg");
     std::vector<std::string> names;
     boost::property_tree::ptree document;
     try
     {
-        boost::property_tree::read_xml(ContentFolder() + "filelist.xml", document);
+        boost::property_tree::read_xml(InstallRoot() + "/Content/filelist.xml", document);
     }
     catch (const boost::property_tree::ptree_error&)
     {
@@ -99,34 +83,6 @@ std::string CMissingStartContent::FileOf(const std::string& resource) const
     return resource;
 }
 
-std::vector<std::string> CMissingStartContent::NamesToAsk(const std::string& resource) const
-{
-    const std::vector<std::string> listed = ListedNames();
-    std::string own;
-    for (const std::string& name : listed)
-        if (name == FolderOf(name) + resource && !Opens(ContentFolder() + name))
-            own = name;
-    if (own.empty())
-        return {};
-    std::vector<std::string> names{own};
-    for (const std::string& name : listed)
-        if (name != own && FolderOf(name) == FolderOf(own) && !Opens(ContentFolder() + name))
-            names.push_back(name);
-    return names;
-}
-
-bool CMissingStartContent::Fetch(const std::string& resource, const std::vector<std::string>& names)
-{
-    if (names.empty() || !setup_.runPatchwarden)
-        return false;
-    std::fprintf(stderr, "Hearthling: %s is missing: asking Patchwarden for %zu content file(s)\n", resource.c_str(),
-                 names.size());
-    std::vector<std::string> args{"-d"};
-    args.insert(args.end(), names.begin(), names.end());
-    setup_.runPatchwarden(setup_.installRoot.empty() ? std::string("..") : setup_.installRoot, args);
-    return Opens(ContentFolder() + names.front());
-}
-
 std::string CMissingStartContent::MissingText(const std::string& file)
 {
     return "翻滚仔缺少显示宠物所需的文件，无法启动：\n\n" + file +
@@ -150,37 +106,4 @@ std::vector<std::string> CMissingStartContent::ResourceFolders(const std::string
             folders.push_back(folder + "/");
     }
     return folders;
-}
-
-void CMissingStartContent::RunPatchwarden(const std::string& installRoot, const std::vector<std::string>& args)
-{
-    std::vector<std::string> words{"./Patchwarden"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, installRoot.c_str());
-    pid_t child = 0;
-    const int failed = ::posix_spawn(&child, "./Patchwarden", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-    {
-        std::fprintf(stderr, "Hearthling: Patchwarden could not be started for the missing content\n");
-        return;
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadBoundSeconds);
-    while (::waitpid(child, nullptr, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > end)
-        {
-            std::fprintf(stderr, "Hearthling: the download of the missing content took too long\n");
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
 }

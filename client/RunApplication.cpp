@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -28,24 +27,6 @@ std::string CannotShowText(const Ogre::Exception& e)
                            : "翻滚仔无法读取显示宠物所需的文件，无法启动。";
     text += "\n\n" + e.getDescription() + "\n\n请重新启动翻滚仔以更新内容；问题仍在时请重新安装。";
     return text;
-}
-
-/// The resources asked for during this start, handed on to the start that follows a download, so that a file
-/// that arrived but still cannot be used is told rather than fetched again and again.
-constexpr const char* kAskedVariable = "TUMBLEKIN_START_FETCHED";
-
-bool AskedBefore(const std::string& resource)
-{
-    const char* asked = std::getenv(kAskedVariable);
-    const std::string list = std::string("\n") + (asked ? asked : "") + "\n";
-    return list.find("\n" + resource + "\n") != std::string::npos;
-}
-
-void RememberAsked(const std::string& resource)
-{
-    const char* asked = std::getenv(kAskedVariable);
-    const std::string list = asked && *asked ? std::string(asked) + "\n" + resource : resource;
-    ::setenv(kAskedVariable, list.c_str(), 1);
 }
 
 /// Patchwarden's splash stays on top of everything until the pet says "opened": told there will be no pet, it
@@ -74,15 +55,9 @@ int RunApplication(const std::string& /*arguments*/)
         // the exit status says so as well as the box.
         std::fprintf(stderr, "Hearthling: the pet cannot be shown: %s\n", e.getFullDescription().c_str());
         const std::string resource = CMissingStartContent::MissingResource(e.getDescription());
-        CMissingStartContent missing;
-        if (!resource.empty() && !AskedBefore(resource) && missing.Fetch(resource, missing.NamesToAsk(resource)))
-        {
-            RememberAsked(resource);
-            std::fprintf(stderr, "Hearthling: %s has arrived: starting again\n", resource.c_str());
-            return kStartAgainStatus;
-        }
-        const std::string text =
-            resource.empty() ? CannotShowText(e) : CMissingStartContent::MissingText(missing.FileOf(resource));
+        const std::string text = resource.empty()
+                                     ? CannotShowText(e)
+                                     : CMissingStartContent::MissingText(CMissingStartContent().FileOf(resource));
         std::fprintf(stderr, "Hearthling: %s\n", text.c_str());
         EndLaunchersWait();
         hl::Services::current().messageBox->show(text, kCannotShowTitle, hl::MB_TASKMODAL | hl::MB_ICONERROR);

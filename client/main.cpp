@@ -16,7 +16,6 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -46,8 +45,6 @@ int main(int argc, char** argv)
     QuietAudioLibraryLogs();
     const std::string program = argv[0];
     std::vector<std::string> args(argv + 1, argv + argc);
-    // As started, before the toolkit takes its own options out: a start again after a download uses it.
-    std::vector<std::string> startedWith(argv, argv + argc);
 
     // The toolkit comes first so that every message box of the run is a real one.
     std::unique_ptr<QApplication> toolkit;
@@ -74,18 +71,5 @@ int main(int argc, char** argv)
         CrashBox::Show();
         return 0;
     }
-    const int result = HearthlingMain(program, args, RunApplication);
-    if (result == kStartAgainStatus)
-    {
-        // A content file the start lacked has been fetched: the same program starts afresh in this process (the
-        // waiting Patchwarden still waits for it), with nothing left of the failed set-up.
-        std::vector<char*> again;
-        for (std::string& word : startedWith)
-            again.push_back(word.data());
-        again.push_back(nullptr);
-        ::execv("/proc/self/exe", again.data());
-        std::perror("Hearthling: cannot start again");
-        return 1;
-    }
-    return result;
+    return HearthlingMain(program, args, RunApplication);
 }

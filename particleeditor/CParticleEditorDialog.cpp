@@ -34,8 +34,6 @@ CParticleEditorDialog::CParticleEditorDialog(CTemplatePage::Options pageOptions,
 {
     setWindowTitle(QStringLiteral("粒子编辑"));
     setModal(false);
-    // The pet is always on top and the editor is used beside it: its fields must not lie under the pet.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto* columns = new QHBoxLayout(this);
     left_ = new QVBoxLayout;
     columns->addLayout(left_);

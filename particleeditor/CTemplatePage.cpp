@@ -583,10 +583,11 @@ void CTemplatePage::ApplyAffectorValues(Ogre::ParticleSystem& system)
     {
         if (rowNames_[i].empty())
             continue;
-        // Held like the template's own values, and shown as applied; words and names pass as typed.
-        const ParticleTypeTables::ValueRange* range = ParticleTypeTables::FindAffectorRange(rowNames_[i]);
-        const QString held = range ? TextForms::HeldNumbers(rowEdits_[i]->text(), range->low, range->high)
-                                   : rowEdits_[i]->text();
+        // A number that is not finite would be written into the script and end the client that reads it: it is
+        // put as 0 and shown as applied. Every other text goes to the engine as typed.
+        const QString held = ParticleTypeTables::HoldsNumbers(rowNames_[i])
+                                 ? TextForms::FiniteNumbers(rowEdits_[i]->text())
+                                 : rowEdits_[i]->text();
         if (held != rowEdits_[i]->text())
             rowEdits_[i]->setText(held);
         affector.setParameter(rowNames_[i], held.toStdString());

@@ -7,9 +7,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -42,63 +41,33 @@ ModelessEditor<CSCriptDialog>& Second()
     return editor;
 }
 
-std::function<QRect(const QRect&)>& Placement()
-{
-    static std::function<QRect(const QRect&)> placement;
-    return placement;
-}
-
-/// Puts a hidden editor where it opens: where it was (centred on the screen the first time), then where the
-/// placement puts it.
+/// Puts a hidden editor where it opens: the first time at the size its layout asks for, centred on the screen;
+/// after that where it was. Either way wholly on the screen's working area, shrunk to it when it is larger.
 void PlaceHidden(QWidget& editor)
 {
-    // Its size comes from its layout, which the first showing would apply only then.
     if (!editor.testAttribute(Qt::WA_Resized))
         editor.adjustSize();
-    QRect frame = editor.frameGeometry();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!editor.testAttribute(Qt::WA_Moved) && screen)
-        frame.moveCenter(screen->availableGeometry().center());
-    if (Placement())
-        frame = Placement()(frame);
-    editor.move(frame.topLeft());
-}
-
-/// Once the window manager has framed it, the frame counts: moved again when the frame covers the pet.
-void PlaceFramed(QWidget& editor)
-{
-    if (!Placement() || !editor.isVisible())
+    if (!screen)
         return;
+    const QRect area = screen->availableGeometry();
+    if (!editor.testAttribute(Qt::WA_Moved))
+    {
+        QRect centred = editor.frameGeometry();
+        centred.moveCenter(area.center());
+        editor.move(centred.topLeft());
+    }
+    // The frame the window manager adds is known once it has framed the window; before that it counts as none.
     const QRect frame = editor.frameGeometry();
-    const QRect placed = Placement()(frame);
-    if (placed.topLeft() != frame.topLeft())
-        editor.move(placed.topLeft());
-}
-/// Once the window manager has framed and shown the editor, placed and raised again: a window manager may move
-/// a new window onto the screen of its own accord while it frames it, and puts a window that did not get the
-/// focus under the focused one, which may be the pet. On a busy machine the framing takes its time: looked at
-/// every 100 ms until the editor is shown, for some seconds at most.
-void AfterFramed(QWidget& editor)
-{
-    constexpr int kLooks = 100;
-    auto* look = new QTimer(&editor);
-    look->setInterval(100);
-    auto looks = std::make_shared<int>(0);
-    QObject::connect(look, &QTimer::timeout, &editor,
-                     [&editor, look, looks]
-                     {
-                         const QWindow* window = editor.windowHandle();
-                         const bool shown = window && window->isExposed();
-                         if (!shown && editor.isVisible() && ++*looks < kLooks)
-                             return;
-                         look->stop();
-                         look->deleteLater();
-                         if (!editor.isVisible())
-                             return;
-                         PlaceFramed(editor);
-                         editor.raise();
-                     });
-    look->start();
+    const QSize border = frame.size() - editor.size();
+    const QSize fits = editor.size().boundedTo(area.size() - border);
+    if (fits != editor.size())
+        editor.resize(fits);
+    QPoint at = frame.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - fits.width() - border.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - fits.height() - border.height())));
+    if (at != frame.topLeft())
+        editor.move(at);
 }
 } // namespace
 
@@ -119,23 +88,17 @@ CSCriptDialog* ParticleEditors::SecondEditor()
     return Second().Window();
 }
 
-void ParticleEditors::SetPlacement(std::function<QRect(const QRect&)> placement)
-{
-    Placement() = std::move(placement);
-}
-
 void ParticleEditors::ShowEditor()
 {
     // The editors may still wait for their turn after the pet's first frame: the command makes them first.
     CModelessDialogRegistry::Instance().CreatePending();
     if (CDlgEditParticle* editor = Editor())
     {
-        // What its test buttons make the pet do happens where the user sees it.
         if (!editor->isVisible())
             PlaceHidden(*editor);
+        // Shown and raised once: an ordinary window, under the pet, which is always on top.
         editor->showNormal();
         editor->raise();
         editor->activateWindow();
-        AfterFramed(*editor);
     }
 }

@@ -1,7 +1,4 @@
 #pragma once
-#include <QRect>
-
-#include <functional>
 
 class CDlgEditParticle;
 class CSCriptDialog;
@@ -17,9 +14,7 @@ public:
     /// The editors while their windows exist; null before creation and after destruction.
     static CDlgEditParticle* Editor();
     static CSCriptDialog* SecondEditor();
-    /// Shows the editor normally, in front (the URL command). A hidden one opens where it was (the first time
-    /// centred on the screen), or where the placement puts it.
+    /// Shows the editor normally, in front (the URL command). A hidden one opens where it was, the first time
+    /// centred on the screen, and always wholly on the screen.
     static void ShowEditor();
-    /// Where the editor opens, given where it would (its frame, in screen pixels); none: centred.
-    static void SetPlacement(std::function<QRect(const QRect&)> placement);
 };

@@ -21,15 +21,9 @@ constexpr int kAffectorRows = 9;
 /// The row names of an affector type, in row order; null for an unknown type.
 const std::vector<std::string>* FindAffector(const std::string& type);
 
-/// The range each number of an affector parameter is held to before it reaches a template.
-struct ValueRange
-{
-    float low;
-    float high;
-};
-/// Null for a parameter that is a word or a name rather than numbers ("force_application", "image",
+/// False for an affector parameter that is a word or a name rather than numbers ("force_application", "image",
 /// "keep_velocity").
-const ValueRange* FindAffectorRange(const std::string& parameter);
+bool HoldsNumbers(const std::string& parameter);
 
 /// A parameter name as the second editor shows it: each word capitalised ("force_vector": "Force_Vector").
 std::string Capitalised(const std::string& name);

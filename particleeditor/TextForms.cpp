@@ -1,7 +1,5 @@
 #include "particleeditor/TextForms.h"
 
-#include <OGRE/OgreStringConverter.h>
-
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -36,18 +34,17 @@ float ToFloat(const QString& text)
     return static_cast<float>(std::atof(text.toUtf8().constData()));
 }
 
-QString HeldNumbers(const QString& typed, float low, float high)
+QString FiniteNumbers(const QString& typed)
 {
-    QStringList held;
+    QStringList words = typed.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     bool changed = false;
-    for (const QString& word : typed.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-    {
-        const float value = ToFloat(word);
-        const float bounded = std::clamp(std::isnan(value) ? 0.f : value, low, high);
-        changed = changed || bounded != value;
-        held << QString::fromStdString(Ogre::StringConverter::toString(bounded));
-    }
-    return changed ? held.join(' ') : typed;
+    for (QString& word : words)
+        if (!std::isfinite(ToFloat(word)))
+        {
+            word = QStringLiteral("0");
+            changed = true;
+        }
+    return changed ? words.join(' ') : typed;
 }
 
 QString Flag(bool on)

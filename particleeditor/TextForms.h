@@ -16,9 +16,9 @@ QString Float(float value);
 int ToInt(const QString& text);
 float ToFloat(const QString& text);
 
-/// A text of blank-separated numbers (an affector parameter) with each number held to [low, high], "nan"
-/// counting as 0: unchanged when nothing had to be held, otherwise the held numbers as the engine writes them.
-QString HeldNumbers(const QString& typed, float low, float high);
+/// A text of blank-separated numbers (an affector parameter) with each number that is not finite ("nan",
+/// "inf", "1e39") put as 0; every other word stays as typed.
+QString FiniteNumbers(const QString& typed);
 
 QString Flag(bool on);
 /// "True" and "False" (any case) as chosen; otherwise a number, on when it is not 0.

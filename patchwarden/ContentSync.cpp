@@ -35,10 +35,10 @@ int ContentSync::UpdateThread()
         setup_.log << "no connection to " << server.ftpHost << ":" << server.ftpPort << ": " << ftp.LastMessage()
                    << "\n";
         if (view_.Exists())
-        {
             view_.SetStatusText("无法连接到升级服务器，升级失败。");
+        TellLacking("no connection");
+        if (view_.Exists())
             view_.End(1);
-        }
         return 0;
     }
     if (view_.Exists())
@@ -48,6 +48,7 @@ int ContentSync::UpdateThread()
         ftp.Close();
         if (view_.Exists())
             view_.SetStatusText("非法的服务器目录，升级失败。");
+        TellLacking("no content folder on the server");
         if (!view_.Cancelled())
             setup_.clock.sleepMs(4000);
         if (view_.Exists())
@@ -82,33 +83,40 @@ int ContentSync::SyncContent(FtpClient& ftp)
     PackedFetcher fetcher(ftp);
     fetcher.freeSpace = setup_.freeSpace;
     FileIndex serverList;
-    const PackedFetcher::Result listed =
-        fetcher.GetPacked("filelist.xml", serverListPath, "", FileIndex::kMaxListBytes);
+    // The list is checked by reading it, so a wrong size the server gives for it does not cut it short.
+    const PackedFetcher::Result listed = fetcher.GetUnlisted("filelist.xml", serverListPath, FileIndex::kMaxListBytes);
     if (listed == PackedFetcher::Result::NoRoom)
     {
         setup_.log << "the disk is too full for the server's filelist.xml: nothing synchronised\n";
+        TellLacking("no room for the server's list");
         return 0;
     }
     if (listed != PackedFetcher::Result::Ok || !serverList.LoadFileIndex(serverListPath))
     {
         setup_.log << "no usable filelist.xml on the server: nothing synchronised\n";
+        TellLacking("no usable list on the server");
         return 0;
     }
+    const std::vector<std::string> lacking = Lacking();
     if (view_.Exists())
         view_.SetStatusText("正在创建本地资源索引...");
+    // Held in memory only: the install's own list stays until a complete run replaces it, so that a run that
+    // stops still finds the files it lacks named next time.
     FileIndex local;
     local.exclusions.assign(std::begin(kExclusions), std::end(kExclusions));
     local.BuildFileIndex(content, FileIndex::IndexOnly, setup_.log);
-    local.SaveFileIndex(content + "filelist.xml");
 
     std::vector<std::string> wanted;
-    for (const std::string& path : FileIndex::DiffFileIndex(local, serverList))
+    for (const std::string& path : FileIndex::ToFetch(local, serverList, lacking))
     {
         if (PatchPaths::IsSafeRelative(path))
             wanted.push_back(path);
         else
             setup_.log << "refused name in the server's list: " << path << "\n";
     }
+    for (const std::string& path : lacking)
+        if (serverList.files.count(path) == 0)
+            setup_.log << path << " is missing and no longer on the server's list\n";
     const int count = static_cast<int>(wanted.size());
     if (view_.Exists())
     {
@@ -154,14 +162,56 @@ int ContentSync::SyncContent(FtpClient& ftp)
                                                                               : "错误: 无法下载" + path);
             return -1;
         }
+        else
+            local.files[path] = serverList.files[path];
         if (view_.Exists())
             view_.SetProgress(static_cast<double>(number) / count);
     }
-    // Only a complete run makes the server's list the local one.
+    // Only a complete run makes the server's list the local one, narrowed to the files the install holds: a file
+    // only on the server still comes on demand, not with the next update.
     if (skipped)
         return 0;
+    const FileIndex held = FileIndex::HeldPart(local, serverList);
     std::remove((content + "filelist.xml").c_str());
-    std::rename(serverListPath.c_str(), (content + "filelist.xml").c_str());
+    if (held.files.size() == serverList.files.size())
+        std::rename(serverListPath.c_str(), (content + "filelist.xml").c_str());
+    else
+    {
+        held.SaveFileIndex(content + "filelist.xml");
+        std::remove(serverListPath.c_str());
+    }
     return 0;
+}
+
+std::vector<std::string> ContentSync::Lacking() const
+{
+    FileIndex install;
+    if (!install.LoadFileIndex(setup_.contentFolder + "filelist.xml"))
+        return {};
+    return install.LackingUnder(setup_.contentFolder);
+}
+
+void ContentSync::TellLacking(const std::string& why)
+{
+    const std::vector<std::string> lacking = Lacking();
+    if (lacking.empty())
+        return;
+    for (const std::string& name : lacking)
+        setup_.log << "Content/" << name << " is missing and could not be fetched (" << why << ")\n";
+    if (setup_.box && !view_.Cancelled())
+        setup_.box->show(MissingText(lacking), kMissingCaption, MB_OK | MB_ICONWARNING);
+}
+
+std::string ContentSync::MissingText(const std::vector<std::string>& names)
+{
+    // A whole folder may be gone: the box names the first few and counts the rest.
+    constexpr std::size_t kNamed = 8;
+    std::string text = "翻滚仔缺少下面的文件，没能从升级服务器下载：\n\n";
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+        text += "Content/" + names[i] + "\n";
+    if (names.size() > kNamed)
+        text += "……另有 " + std::to_string(names.size() - kNamed) + " 个文件\n";
+    text += "\n请检查网络连接，然后重新启动翻滚仔，它会再次下载缺少的文件；问题仍在时请重新安装翻滚仔。";
+    return text;
 }
 } // namespace hl

@@ -2,12 +2,14 @@
 #include "patchwarden/IUpdateView.h"
 #include "patchwarden/PackedFetcher.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/updater/ServerLine.h"
 
 #include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace hl
 {
@@ -17,6 +19,9 @@ class FtpClient;
 /// "filelist.xml" and starts the client. A file is replaced only by a verified copy, so a run that stops half-way
 /// leaves usable content behind. The user ends the update through its window: the transfer under way stops at once
 /// and its file keeps its old copy.
+///
+/// The install's own "filelist.xml" names the files the install holds: one it names that the disk lacks (deleted,
+/// a folder gone) is fetched like a changed file, and when the server cannot be asked the user is told which.
 class ContentSync
 {
 public:
@@ -31,6 +36,8 @@ public:
         std::function<bool()> launchClient;
         /// Free bytes of the disk that holds a folder; replaceable so that a full disk can be tried.
         std::function<std::uint64_t(const std::string& folder)> freeSpace = PackedFetcher::FreeSpace;
+        /// Tells the user of files the install lacks and the update could not bring; null: only the log.
+        IMessageBox* box = nullptr;
     };
 
     ContentSync(Setup setup, IUpdateView& view) : setup_(std::move(setup)), view_(view) {}
@@ -44,7 +51,16 @@ public:
     /// Folders and names the local list leaves out.
     static const char* const kExclusions[5];
 
+    static constexpr const char* kMissingCaption = "翻滚仔缺少文件";
+    /// The box's text for content files (relative to Content/) that could not be fetched.
+    static std::string MissingText(const std::vector<std::string>& names);
+
 private:
+    /// The files the install's own list names and its disk lacks.
+    std::vector<std::string> Lacking() const;
+    /// Logs the lacking files and names them in the box.
+    void TellLacking(const std::string& why);
+
     Setup setup_;
     IUpdateView& view_;
 };

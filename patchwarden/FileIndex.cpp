@@ -1,5 +1,6 @@
 #include "patchwarden/FileIndex.h"
 
+#include "patchwarden/PatchPaths.h"
 #include "patchwarden/ZlibPack.h"
 #include "platform/MD5.h"
 
@@ -263,5 +264,45 @@ std::vector<std::string> FileIndex::DiffFileIndex(const FileIndex& local, const 
             result.push_back(entry.first);
     }
     return result;
+}
+
+std::vector<std::string> FileIndex::LackingUnder(const std::string& root) const
+{
+    std::vector<std::string> lacking;
+    for (const auto& entry : files)
+    {
+        // Something else in its place (a folder) is no lost file: a fetch could not put the file there.
+        std::error_code error;
+        if (PatchPaths::IsSafeRelative(entry.first) &&
+            fs::symlink_status(fs::path(root) / entry.first, error).type() == fs::file_type::not_found)
+            lacking.push_back(entry.first);
+    }
+    return lacking;
+}
+
+std::vector<std::string> FileIndex::ToFetch(const FileIndex& local, const FileIndex& server,
+                                            const std::vector<std::string>& lacking)
+{
+    std::vector<std::string> result;
+    for (const auto& entry : server.files)
+    {
+        const auto mine = local.files.find(entry.first);
+        const bool changed = mine != local.files.end() && mine->second != entry.second;
+        const bool lost =
+            mine == local.files.end() && std::find(lacking.begin(), lacking.end(), entry.first) != lacking.end();
+        if (changed || lost)
+            result.push_back(entry.first);
+    }
+    return result;
+}
+
+FileIndex FileIndex::HeldPart(const FileIndex& local, const FileIndex& server)
+{
+    FileIndex held;
+    for (const auto& entry : server.files)
+        if (local.files.count(entry.first) != 0)
+            held.files.insert(entry);
+    held.hashCode = held.OverallDigest();
+    return held;
 }
 } // namespace hl

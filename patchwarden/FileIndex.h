@@ -48,6 +48,15 @@ public:
 
     /// The server's paths whose local entry exists and has another digest, in the server list's order.
     static std::vector<std::string> DiffFileIndex(const FileIndex& local, const FileIndex& server);
+    /// The listed paths under root where nothing is (the install lost them); names that would leave root are left
+    /// out.
+    std::vector<std::string> LackingUnder(const std::string& root) const;
+    /// What an update fetches: the changed files (DiffFileIndex) and the lacking ones the server lists, in the
+    /// server list's order.
+    static std::vector<std::string> ToFetch(const FileIndex& local, const FileIndex& server,
+                                            const std::vector<std::string>& lacking);
+    /// The server's entries of the paths the local list holds, with the overall digest of that part.
+    static FileIndex HeldPart(const FileIndex& local, const FileIndex& server);
 
     /// The digest of a file read in 1 KB blocks; empty when it cannot be read.
     static std::string FileDigest(const std::string& path);

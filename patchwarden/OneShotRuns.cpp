@@ -106,7 +106,7 @@ bool OneShotRuns::Download(const std::vector<std::string>& files)
     PackedFetcher fetcher(ftp);
     const std::string listPath = content + "filelist_download.xml";
     std::remove((listPath + ".new" + ZlibPack::kTemporarySuffix).c_str());
-    const PackedFetcher::Result listed = fetcher.GetPacked("filelist.xml", listPath, "", FileIndex::kMaxListBytes);
+    const PackedFetcher::Result listed = fetcher.GetUnlisted("filelist.xml", listPath, FileIndex::kMaxListBytes);
     const bool listRead = listed == PackedFetcher::Result::Ok && serverList.LoadFileIndex(listPath);
     std::remove(listPath.c_str());
     std::remove((listPath + ".kz").c_str());

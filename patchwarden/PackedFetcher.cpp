@@ -60,10 +60,27 @@ bool PackedFetcher::GetPackedSize(const std::string& remoteName, std::uint64_t& 
 PackedFetcher::Result PackedFetcher::GetPacked(const std::string& remoteName, const std::string& localPath,
                                                const std::string& expectedDigest, std::uint64_t maxBytes)
 {
-    const Result packed = FetchPacked(remoteName, localPath, expectedDigest, maxBytes);
+    // With a digest to check, what arrived decides, not the size the server announces; without one, that size
+    // is all there is to tell a whole file from a cut one.
+    return Get(remoteName, localPath, expectedDigest, maxBytes, expectedDigest.empty());
+}
+
+PackedFetcher::Result PackedFetcher::GetUnlisted(const std::string& remoteName, const std::string& localPath,
+                                                 std::uint64_t maxBytes)
+{
+    // Without a digest a continued transfer could join two versions of the file: it starts from zero.
+    std::remove((localPath + ".part").c_str());
+    std::remove((localPath + ".kz.part").c_str());
+    return Get(remoteName, localPath, "", maxBytes, false);
+}
+
+PackedFetcher::Result PackedFetcher::Get(const std::string& remoteName, const std::string& localPath,
+                                         const std::string& digest, std::uint64_t maxBytes, bool trustSize)
+{
+    const Result packed = FetchPacked(remoteName, localPath, digest, maxBytes);
     if (packed != Result::NotFound)
         return packed;
-    return FetchPlain(remoteName, localPath, expectedDigest, maxBytes);
+    return FetchPlain(remoteName, localPath, digest, maxBytes, trustSize);
 }
 
 std::uint64_t PackedFetcher::FreeSpace(const std::string& folder)
@@ -145,16 +162,14 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
 }
 
 PackedFetcher::Result PackedFetcher::FetchPlain(const std::string& remoteName, const std::string& localPath,
-                                                const std::string& digest, std::uint64_t maxBytes)
+                                                const std::string& digest, std::uint64_t maxBytes, bool trustSize)
 {
     const std::string part = localPath + ".part";
     for (bool resume = Exists(part), again = true; again; resume = false)
     {
         again = resume;
         bool roomBound = false;
-        // With a digest to check, what arrived decides, not the size the server announces; without one, that size
-        // is all there is to tell a whole file from a cut one.
-        ftp_.trustServerSize = digest.empty();
+        ftp_.trustServerSize = trustSize;
         const bool fetched = ftp_.GetFile(remoteName, part, resume, Bound(part, maxBytes, roomBound));
         ftp_.trustServerSize = true;
         if (!fetched)

@@ -35,6 +35,9 @@ public:
     /// The packed form also stays beside the plain file (localPath + ".kz").
     Result GetPacked(const std::string& remoteName, const std::string& localPath, const std::string& expectedDigest,
                      std::uint64_t maxBytes = ZlibPack::kMaxContentBytes);
+    /// A file without a digest that the caller checks by reading it (the server's file list): what arrives until
+    /// the server ends the transfer is taken, whatever size the server announced; it is fetched from its start.
+    Result GetUnlisted(const std::string& remoteName, const std::string& localPath, std::uint64_t maxBytes);
 
     static const char* Describe(Result result);
 
@@ -45,8 +48,10 @@ public:
     static constexpr std::uint64_t kDiskReserve = 1u << 20;
 
 private:
+    Result Get(const std::string& remoteName, const std::string& localPath, const std::string& digest,
+               std::uint64_t maxBytes, bool trustSize);
     Result FetchPlain(const std::string& remoteName, const std::string& localPath, const std::string& digest,
-                      std::uint64_t maxBytes);
+                      std::uint64_t maxBytes, bool trustSize);
     Result FetchPacked(const std::string& remoteName, const std::string& localPath, const std::string& digest,
                        std::uint64_t maxBytes);
     /// maxBytes, or less when the disk that takes localPath has less room; roomBound tells which bound it is.

@@ -11,7 +11,7 @@
 
 namespace hl
 {
-/// Holds the worker's failure box until the windows have a box to show it in.
+/// Holds the worker's boxes (a failed start, files it could not bring) until the windows have a box to show them in.
 class SecondStageStart::WaitingBox : public IMessageBox
 {
 public:
@@ -93,6 +93,7 @@ void SecondStageStart::StartUpdate()
             {
                 ContentSync::Setup setup{server_, root_ + "/Content/", clock_, std::cerr,
                                          [this] { return LaunchFromWorker(); }};
+                setup.box = waitingBox_.get();
                 if (ContentSync(setup, view_).UpdateThread() == -1 && !view_.Cancelled())
                     workerFailed_ = true;
                 workerDone_ = true;

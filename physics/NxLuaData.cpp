@@ -4,33 +4,20 @@
 
 #include <loki/Singleton.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 namespace
 {
-/// The whole string (spaces aside) as a finite number.
-bool ParseNumber(const std::string& text, float& out)
+/// Why a number breaks its rule; null when it does not.
+const char* Fault(float value, const NxLuaData::Rule& rule)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || errno == ERANGE)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end != '\0' || !std::isfinite(value))
-        return false;
-    out = static_cast<float>(value);
-    return std::isfinite(out);
-}
-
-bool Sane(const std::string& text, const NxLuaData::Rule& rule, float& out)
-{
-    return ParseNumber(text, out) && out >= rule.low && out <= rule.high;
+    if (!std::isfinite(value))
+        return "not a finite number";
+    if (rule.positive && !(value > 0.0f))
+        return "not above 0";
+    return nullptr;
 }
 } // namespace
 
@@ -83,26 +70,27 @@ Real3 NxLuaData::GetVector3(const std::string& key) const
 
 const std::vector<NxLuaData::Rule>& NxLuaData::Rules()
 {
-    // Wide enough for every table that plays sensibly; the fallbacks are middling values any toy plays with.
+    // What is not finite ends the client in the engine, as does a node scaled to nothing or a box without
+    // edges; every other number is the table's to choose. The fallbacks are middling values any toy plays with.
     static const std::vector<Rule> rules = {
-        {"Type", 1, 0, 4, {0, 0, 0}},
-        {"Gravity", 3, -100, 100, {0, -9.8f, 0}},
-        {"StaticFriction", 1, 0, 100, {0.5f, 0, 0}},
-        {"DynamicFriction", 1, 0, 100, {0.5f, 0, 0}},
-        {"Restitution", 1, 0, 1, {0.5f, 0, 0}},
-        {"BallMass", 1, 0.001f, 1000, {5, 0, 0}},
-        {"BallScale", 1, 0.001f, 100, {1, 0, 0}},
-        {"BallZRotate", 3, -100, 100, {0, 0, 0}},
-        {"BallForce", 1, 0, 100000, {200, 0, 0}},
-        {"BallResetPos", 3, -50, 50, {0.6f, -0.4f, -0.9f}},
-        {"ResetDir", 3, -1000, 1000, {0, -1, 0}},
-        {"minLinearVelocity", 3, -1000, 1000, {-2, 0, -2}},
-        {"minAngularVelocity", 3, -1000, 1000, {0, 0, 0}},
-        {"maxLinearVelocity", 3, -1000, 1000, {-30, 12, 12}},
-        {"maxAngularVelocity", 3, -1000, 1000, {2, 2, 2}},
-        {"FloorPos", 1, -20, 20, {-0.9f, 0, 0}},
-        {"ShapeSize", 3, 0.001f, 100, {1, 1, 1}},
-        {"TimeScale", 1, 0.01f, 100, {1.1f, 0, 0}},
+        {"Type", 1, false, {0, 0, 0}},
+        {"Gravity", 3, false, {0, -9.8f, 0}},
+        {"StaticFriction", 1, false, {0.5f, 0, 0}},
+        {"DynamicFriction", 1, false, {0.5f, 0, 0}},
+        {"Restitution", 1, false, {0.5f, 0, 0}},
+        {"BallMass", 1, false, {5, 0, 0}},
+        {"BallScale", 1, true, {1, 0, 0}},
+        {"BallZRotate", 3, false, {0, 0, 0}},
+        {"BallForce", 1, false, {200, 0, 0}},
+        {"BallResetPos", 3, false, {0.6f, -0.4f, -0.9f}},
+        {"ResetDir", 3, false, {0, -1, 0}},
+        {"minLinearVelocity", 3, false, {-2, 0, -2}},
+        {"minAngularVelocity", 3, false, {0, 0, 0}},
+        {"maxLinearVelocity", 3, false, {-30, 12, 12}},
+        {"maxAngularVelocity", 3, false, {2, 2, 2}},
+        {"FloorPos", 1, false, {-0.9f, 0, 0}},
+        {"ShapeSize", 3, true, {1, 1, 1}},
+        {"TimeScale", 1, true, {1.1f, 0, 0}},
     };
     return rules;
 }
@@ -115,13 +103,17 @@ const NxLuaData::Rule* NxLuaData::RuleOf(const std::string& key) const
     return nullptr;
 }
 
-std::string NxLuaData::Refusal(const Rule& rule, const std::vector<std::string>& values) const
+std::string NxLuaData::Refusal(const Rule& rule, const char* reason) const
 {
+    // The values as the table gives them, so that the line names what the content's author wrote.
+    const std::vector<std::string> values = Find(rule.key);
     std::ostringstream text;
     text << name_ << "." << rule.key << " = ";
     for (std::size_t i = 0; i < values.size(); ++i)
         text << (i ? ", " : "") << values[i];
-    text << " refused: not a number from " << rule.low << " to " << rule.high << "; the toy plays with ";
+    if (values.empty())
+        text << "nil";
+    text << " refused: " << reason << "; the toy plays with ";
     if (rule.numbers == 3)
         text << rule.fallback.x << ", " << rule.fallback.y << ", " << rule.fallback.z;
     else
@@ -132,30 +124,30 @@ std::string NxLuaData::Refusal(const Rule& rule, const std::vector<std::string>&
 float NxLuaData::GetSaneReal(const std::string& key, std::string& refusal) const
 {
     refusal.clear();
+    const float value = GetReal(key);
     const Rule* rule = RuleOf(key);
-    const std::vector<std::string> values = Find(key);
-    if (!rule || values.empty())
-        return GetReal(key);
-    float value = 0.0f;
-    if (Sane(values[0], *rule, value))
+    if (!rule)
         return value;
-    refusal = Refusal(*rule, {values[0]});
-    return rule->fallback.x;
+    if (const char* fault = Fault(value, *rule))
+    {
+        refusal = Refusal(*rule, fault);
+        return rule->fallback.x;
+    }
+    return value;
 }
 
 Real3 NxLuaData::GetSaneVector3(const std::string& key, std::string& refusal) const
 {
     refusal.clear();
+    const Real3 value = GetVector3(key);
     const Rule* rule = RuleOf(key);
-    const std::vector<std::string> values = Find(key);
-    if (!rule || values.size() < 3)
-        return GetVector3(key);
-    float v[3];
-    for (int i = 0; i < 3; ++i)
-        if (!Sane(values[i], *rule, v[i]))
+    if (!rule)
+        return value;
+    for (float number : {value.x, value.y, value.z})
+        if (const char* fault = Fault(number, *rule))
         {
-            refusal = Refusal(*rule, {values[0], values[1], values[2]});
+            refusal = Refusal(*rule, fault);
             return rule->fallback;
         }
-    return Real3(v[0], v[1], v[2]);
+    return value;
 }

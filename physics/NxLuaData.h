@@ -30,22 +30,22 @@ public:
     /// The first three strings as numbers; (0, 0, 0) when fewer than three.
     Real3 GetVector3(const std::string& key) const;
 
-    /// What a number of a toy's table may be, and the number a refused one gives way to.
+    /// A number of a toy's table that the client checks, and the number a refused one gives way to.
     struct Rule
     {
         const char* key;
-        int numbers; ///< 1 for a number, 3 for a vector
-        float low;
-        float high;
+        int numbers;   ///< 1 for a number, 3 for a vector
+        bool positive; ///< a size or a scale: zero or below is refused as well
         Real3 fallback;
     };
-    /// The keys the physics world and the toys read, each with its sane range.
+    /// The keys whose numbers are checked.
     static const std::vector<Rule>& Rules();
-    /// As GetReal, but for a key of the rules a given value that is no number or lies outside the key's range
-    /// is refused: the key's fallback comes back and `refusal` says which table and key, and why (empty
-    /// when nothing was refused). The content comes from the server and a bad number ended the client.
+    /// As GetReal, but for a key of the rules a number that ends the client is refused: one that is not finite
+    /// (0/0, 1/0) and, for a size or a scale, one that is not above zero. Then the key's fallback comes back
+    /// and `refusal` names the table and key, and why (empty when nothing was refused). Every other number is
+    /// taken as GetReal reads it.
     float GetSaneReal(const std::string& key, std::string& refusal) const;
-    /// As GetVector3, checking each of the three numbers as GetSaneReal does.
+    /// As GetVector3 (fewer than three numbers read as zeros), with each number checked as GetSaneReal does.
     Real3 GetSaneVector3(const std::string& key, std::string& refusal) const;
     /// The table loaded last.
     const std::string& GetName() const { return name_; }
@@ -54,7 +54,7 @@ public:
 
 private:
     const Rule* RuleOf(const std::string& key) const;
-    std::string Refusal(const Rule& rule, const std::vector<std::string>& values) const;
+    std::string Refusal(const Rule& rule, const char* reason) const;
 
     TableReader reader_;
     std::string name_;

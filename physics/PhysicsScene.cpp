@@ -377,9 +377,9 @@ void PhysicsScene::UpdateProxy()
 
 void PhysicsScene::ApplyParameters()
 {
-    // Every number is checked as it is read: the table comes from the content server, and a scale, floor or
-    // size that is no number ended the client in the engine. A refused number is named on the console and
-    // gives way to its fallback.
+    // Every number is checked as it is read: the table comes from the content server, and a number that is not
+    // finite, or a scale or size of zero, ended the client in the engine. A refused number is named on the
+    // console and gives way to its fallback; every other number is the table's.
     const NxLuaData& data = Parameters();
     std::string refusal;
     auto report = [this, &refusal]
@@ -420,8 +420,8 @@ void PhysicsScene::ApplyParameters()
     floorPos_ = real("FloorPos");
     const Real3 shapeSize = vector("ShapeSize");
     const bool shapeSizeRefused = !refusal.empty();
-    // A divisor of the frame time: a missing or zero value keeps the one in force.
-    const float scale = real("TimeScale");
+    // A divisor of the frame time: a missing one keeps the one in force.
+    const float scale = data.Has("TimeScale") ? real("TimeScale") : 0.0f;
     if (scale > 0.0f)
         timeScale_ = scale;
 

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformError.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -36,6 +37,29 @@ bool someoneListens(int type, const std::string& path)
     // A full backlog still means a live owner.
     return errno == EAGAIN || errno == EINPROGRESS;
 }
+
+/// Removes the socket file at path when its owner is gone; throws when it has a live owner or is no socket.
+void RemoveStale(int type, const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        throw PlatformError(path + " exists and is not a socket", EADDRINUSE);
+    if (someoneListens(type, path))
+        throw PlatformError(path + " already has an owner", EADDRINUSE);
+    ::unlink(path.c_str());
+}
+
+/// Binds fd at path; a socket file left there by an owner that is gone is replaced.
+void BindReplacingStale(int fd, int type, const std::string& path, const sockaddr_un& addr)
+{
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+        return;
+    if (errno != EADDRINUSE)
+        throw PlatformError("cannot bind " + path + ": " + std::strerror(errno), errno);
+    RemoveStale(type, path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
+        throw PlatformError("cannot bind " + path + ": " + std::strerror(errno), errno);
+}
 } // namespace
 
 UniqueFd UnixSocket::bindOwned(int type, const std::string& path, ino_t& inode)
@@ -49,23 +73,44 @@ UniqueFd UnixSocket::bindOwned(int type, const std::string& path, ino_t& inode)
         // The reader learns each writer's uid from the datagram's credentials.
         const int on = 1;
         ::setsockopt(fd.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof(on));
+        BindReplacingStale(fd.get(), type, path, addr);
     }
-
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
+    else
     {
-        if (errno != EADDRINUSE)
-            throw PlatformError("cannot bind " + path + ": " + std::strerror(errno), errno);
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
-            throw PlatformError(path + " exists and is not a socket", EADDRINUSE);
-        if (someoneListens(type, path))
-            throw PlatformError(path + " already has an owner", EADDRINUSE);
-        ::unlink(path.c_str());
-        if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
-            throw PlatformError("cannot bind " + path + ": " + std::strerror(errno), errno);
+        // A stream socket's file appears only once the socket listens: it is bound under a name of this process,
+        // listens, and then takes its name, so that a socket file refusing a connection is always one whose owner
+        // is gone.
+        const std::string slash = path.substr(0, path.rfind('/') + 1);
+        static std::atomic<unsigned> staged{0};
+        const std::string staging =
+            slash + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(staged.fetch_add(1));
+        const sockaddr_un stagingAddr = addressOf(staging);
+        ::unlink(staging.c_str()); // left by a process of this pid that is gone
+        if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&stagingAddr), sizeof(stagingAddr)) != 0)
+            throw PlatformError("cannot bind " + staging + ": " + std::strerror(errno), errno);
+        const auto fail = [&](const std::string& what, int error)
+        {
+            ::unlink(staging.c_str());
+            throw PlatformError(what, error);
+        };
+        if (::listen(fd.get(), 64) != 0)
+            fail("cannot listen on " + path + ": " + std::strerror(errno), errno);
+        for (int attempt = 0; ::link(staging.c_str(), path.c_str()) != 0; ++attempt)
+        {
+            const int error = errno;
+            if (error != EEXIST || attempt > 0)
+                fail("cannot bind " + path + ": " + std::strerror(error), error);
+            try
+            {
+                RemoveStale(type, path);
+            }
+            catch (const PlatformError& e)
+            {
+                fail(e.what(), e.errorCode());
+            }
+        }
+        ::unlink(staging.c_str());
     }
-    if (type == SOCK_STREAM && ::listen(fd.get(), 64) != 0)
-        throw PlatformError("cannot listen on " + path + ": " + std::strerror(errno), errno);
 
     struct stat st;
     inode = ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;

@@ -13,6 +13,7 @@ class UnixSocket
 public:
     /// Binds a socket of `type` (SOCK_STREAM or SOCK_DGRAM) at path. A socket file left behind by an
     /// owner that is gone is replaced; a live one, or a path that is not a socket, throws PlatformError.
+    /// A stream socket listens before its file appears, so a file that refuses connections has no owner.
     /// `inode` receives the bound file's inode so that the owner removes only its own file.
     static UniqueFd bindOwned(int type, const std::string& path, ino_t& inode);
     /// Removes path when it still is the file the owner bound.

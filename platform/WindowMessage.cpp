@@ -159,6 +159,9 @@ PatientPost PostWindowMessagePatiently(const std::string& windowClass, const Win
             return PatientPost::Delivered;
         if (!fd && error == EPERM)
             return PatientPost::NoWindow; // another user's window is none of ours
+        // A window's socket file appears only once it listens: one that refuses was left by an owner that is gone.
+        if (!fd && error == ECONNREFUSED)
+            return PatientPost::NoWindow;
         if (remainingMs(deadline) <= 0)
             return PatientPost::TimedOut;
         std::this_thread::sleep_for(std::min<Clock::duration>(kRetryPause, deadline - Clock::now()));

@@ -85,12 +85,13 @@ bool PostWindowMessage(const std::string& windowClass, const WindowMessage& m);
 enum class PatientPost
 {
     Delivered, ///< the whole frame went to the window
-    NoWindow,  ///< no socket of that window exists
+    NoWindow,  ///< no socket of that window exists, or its owner is gone
     TimedOut,  ///< the socket exists, but no connection took the whole frame in time
 };
 /// PostMessage for a program that has nothing else to do: while the window's socket exists, a connect that
-/// finds the window's queue full waits for room, and a refused or reset connection is tried again, until
-/// timeoutMs have passed. A frame that did not go whole is never handed out, so a retry cannot double it.
+/// finds the window's queue full waits for room, and a reset connection is tried again, until timeoutMs have
+/// passed; a socket file that refuses the connection is one whose owner is gone (no window). A frame that did not
+/// go whole is never handed out, so a retry cannot double it.
 PatientPost PostWindowMessagePatiently(const std::string& windowClass, const WindowMessage& m, int timeoutMs);
 /// SendMessage: waits (up to timeoutMs) for the receiver's result. Empty when none listens or no answer.
 std::optional<LRESULT> SendWindowMessage(const std::string& windowClass, const WindowMessage& m, int timeoutMs = 5000);

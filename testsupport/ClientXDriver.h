@@ -129,8 +129,6 @@ public:
         Click(standing->topLeft() + offset);
         return hltest::WaitFor([&] { return !FindWindow(size); }, timeoutMs);
     }
-    /// The former name of ClickToClose, which it is (one click).
-    bool ClickUntilGone(QSize size, QPoint offset, int timeoutMs) { return ClickToClose(size, offset, timeoutMs); }
 
     void Type(const std::string& text)
     {

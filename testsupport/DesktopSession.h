@@ -1,6 +1,8 @@
 #pragma once
 #include <QImage>
+#include <QSize>
 
+#include <string>
 #include <sys/types.h>
 
 struct _XDisplay;
@@ -12,7 +14,11 @@ namespace hltest
 class DesktopSession
 {
 public:
+    /// On the test's display (DISPLAY).
     DesktopSession();
+    /// On an X screen of this size of its own (Xvfb), which the process's DISPLAY names while the session
+    /// lasts: the windows and programs the test makes after it use that screen.
+    explicit DesktopSession(QSize screen);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -22,6 +28,9 @@ public:
     QImage Screenshot() const;
 
 private:
+    void Start();
+    /// Starts the X server; false when it did not come up.
+    bool StartServer(QSize screen);
     bool WindowManagerRuns() const;
     bool CompositorRuns() const;
     /// Waits (bounded) until the window manager frames and shows a window of ours.
@@ -31,5 +40,8 @@ private:
     _XDisplay* display_ = nullptr;
     pid_t windowManager_ = 0;
     pid_t compositor_ = 0;
+    pid_t server_ = 0;
+    /// DISPLAY before the session's own server, restored at its end.
+    std::string outerDisplay_;
 };
 } // namespace hltest

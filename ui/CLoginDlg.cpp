@@ -217,25 +217,7 @@ void CLoginDlg::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { hide(); });
         return;
     }
-    // Shown now, the window is the user's: an unseen start's login that is still under way ends as any other.
-    unseenStart_ = false;
-    const bool autoLogin = FillFromSettings();
-    if (autoLogin && !autoLoginDue_ && !revealing_)
-    {
-        autoLoginDue_ = true;
-        QTimer::singleShot(0, this,
-                           [this]
-                           {
-                               autoLoginDue_ = false;
-                               if (isVisible())
-                                   StartLogin(true);
-                           });
-    }
-}
-
-bool CLoginDlg::FillFromSettings()
-{
-    std::lock_guard<std::recursive_mutex> lock(context_.settings->Mutex());
+    std::unique_lock<std::recursive_mutex> lock(context_.settings->Mutex());
     const CSystemSetting& settings = *context_.settings;
     SetUserNameText(settings.currentAccount.name);
     if (settings.autoLogin || settings.savePassword)
@@ -248,54 +230,19 @@ bool CLoginDlg::FillFromSettings()
             QString::fromStdString(FirstChars(settings.currentAccount.password, kShownPasswordChars)));
         passwordTyped_ = false;
     }
-    return settings.autoLogin;
-}
-
-void CLoginDlg::ShowAtStart()
-{
-    bool savedAccount = false;
+    const bool autoLogin = settings.autoLogin;
+    lock.unlock();
+    if (autoLogin && !autoLoginDue_)
     {
-        std::lock_guard<std::recursive_mutex> lock(context_.settings->Mutex());
-        const CSystemSetting& settings = *context_.settings;
-        savedAccount =
-            settings.autoLogin && !settings.currentAccount.name.empty() && !settings.currentAccount.password.empty();
+        autoLoginDue_ = true;
+        QTimer::singleShot(0, this,
+                           [this]
+                           {
+                               autoLoginDue_ = false;
+                               if (isVisible())
+                                   StartLogin(true);
+                           });
     }
-    if (!savedAccount)
-    {
-        ShowWithoutActivating();
-        return;
-    }
-    if (context_.loggedIn && context_.loggedIn())
-        return;
-    // The account logs in by itself: a window that came up only to go away again would flash over whatever the
-    // user looks at. The login runs as the window's own would, on the next turn of the event loop.
-    FillFromSettings();
-    unseenStart_ = true;
-    autoLoginDue_ = true;
-    QTimer::singleShot(0, this,
-                       [this]
-                       {
-                           autoLoginDue_ = false;
-                           if (!unseenStart_ && !isVisible())
-                               return;
-                           StartLogin(true);
-                           // No login under way (the update notice, or a login that could not start): the
-                           // window is left to the user, unless a session is being made anyway.
-                           const int state = context_.connectionState ? context_.connectionState() : kNotLoggedIn;
-                           if (unseenStart_ && !IsLoginPending() &&
-                               (state == kNotLoggedIn || state == kLoggedInElsewhere))
-                               RevealAfterUnseenStart();
-                           else if (!IsLoginPending())
-                               unseenStart_ = false;
-                       });
-}
-
-void CLoginDlg::RevealAfterUnseenStart()
-{
-    unseenStart_ = false;
-    revealing_ = true;
-    ShowWithoutActivating();
-    revealing_ = false;
 }
 
 void CLoginDlg::mousePressEvent(QMouseEvent* event)
@@ -429,17 +376,6 @@ void CLoginDlg::TakeOutcome()
     if (!outcome)
         return;
     outcomePoll_.stop();
-    if (unseenStart_)
-    {
-        // The unseen start's login ended: logged in, the window never comes; otherwise it comes up now, and the
-        // outcome is handled as for a login from the window.
-        unseenStart_ = false;
-        const bool loggedIn = outcome->kind == LoginOutcome::Kind::Skipped ||
-                              (outcome->kind == LoginOutcome::Kind::Answered &&
-                               (outcome->result == kAlreadyLoggedIn || (outcome->result > 0 && outcome->loggedIn)));
-        if (!loggedIn)
-            RevealAfterUnseenStart();
-    }
     Apply(*outcome, userName_);
 }
 

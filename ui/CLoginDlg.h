@@ -59,12 +59,6 @@ public:
     explicit CLoginDlg(LoginDlgContext context, QWidget* parent = nullptr);
     ~CLoginDlg() override;
 
-    /// The showing at start-up: with a saved account that logs in by itself, the window stays away while that
-    /// login runs and comes up only when it does not end logged in; otherwise it is shown as always.
-    void ShowAtStart();
-    /// The automatic login of the start runs with the window away.
-    bool IsStartingUnseen() const { return unseenStart_; }
-
     /// The login button's handler: a login starts on the click (code 0) only.
     void OnLogin(int code);
     /// Logs in as this account (its password already the stored digest), as the account of the settings:
@@ -109,10 +103,6 @@ private:
     bool OnKeyboardHook(QObject* window, const QKeyEvent& key);
     /// Tab: from the user edit to the password edit (caret at its end), else to the user edit (all selected).
     void ToggleEditFocus();
-    /// Puts the saved account into the fields, as a showing does; returns whether it logs in by itself.
-    bool FillFromSettings();
-    /// Brings the window up after the unseen start's login, without a login of its own showing.
-    void RevealAfterUnseenStart();
     /// `automatic`: started by the dialog itself (the auto-login of its showing), not the user.
     void StartLogin(bool automatic = false);
     /// The update check and its notice; true when the client must close instead of logging in.
@@ -133,7 +123,5 @@ private:
     bool keyboardActive_ = true;
     bool passwordTyped_ = true;
     bool autoLoginDue_ = false;
-    bool unseenStart_ = false;
-    bool revealing_ = false;
     QTimer outcomePoll_;
 };

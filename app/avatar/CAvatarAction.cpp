@@ -297,20 +297,11 @@ void CAvatarAction::RegistryItem(const ParamList& p, bool attach)
         Post(Msg::ConsoleLine, "mesh name refused: " + mesh, "light red");
         return;
     }
-    if (attach)
-    {
-        if (!AttachAnimatedItem(bone, mesh))
-            AttachItem(bone, mesh, 0);
-        // The registry learns what the slot wears, so taking off what the slot wears finds a tried-on item too.
-        const std::string name = MakeEntityName(bone, mesh);
-        if (scene_->hasEntity(name) && scene_->getEntity(name)->isAttached())
-            items_->SetWorn(bone, mesh);
-        return;
-    }
-    if (!DetachAnimatedItem(bone, mesh))
+    // A try-on leaves the worn table alone: it is not worn, and only its own take-off ends it.
+    if (attach && !AttachAnimatedItem(bone, mesh))
+        AttachItem(bone, mesh, 0);
+    else if (!attach && !DetachAnimatedItem(bone, mesh))
         DetachItem(bone, mesh);
-    if (items_->GetWornMesh(bone) == mesh)
-        items_->SetWorn(bone, std::string());
 }
 
 void CAvatarAction::DetachAll()

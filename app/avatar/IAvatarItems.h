@@ -19,6 +19,4 @@ public:
     virtual bool TakeOffCategory(int category) { return false; }
     virtual void TakeOffAll() {}
     virtual void ClearWorn() {}
-    /// Records what a slot wears (empty: nothing) without attaching or detaching anything.
-    virtual void SetWorn(const std::string& bone, const std::string& mesh) {}
 };

@@ -6,6 +6,7 @@
 #include "platform/RelativePath.h"
 #include "platform/Services.h"
 
+#include <OGRE/OgreArchive.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMovableObject.h>
 #include <OGRE/OgreParticleSystemManager.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -66,11 +68,39 @@ void ParseWithEngine(const std::string& resource, bool particle)
     else if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
         materials->parseScript(stream, Ogre::RGN_DEFAULT);
 }
+
+// The engine indexes a resource folder when it is added: a file that arrived since is found once the folder that
+// holds it is indexed again (the folder then comes last in its group). A no-op while no engine runs, and for files the
+// engine already knows or that lie in none of its folders.
+void IndexWithEngine(const std::string& contentFolder, const std::string& name)
+{
+    Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr();
+    if (groups == nullptr || groups->resourceExistsInAnyGroup(BaseName(name)))
+        return;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(contentFolder + name).parent_path();
+    for (const std::string& group : groups->getResourceGroups())
+    {
+        for (const Ogre::ResourceGroupManager::ResourceLocation& location : groups->getResourceLocationList(group))
+        {
+            if (location.archive->getType() != "FileSystem" ||
+                !std::filesystem::equivalent(location.archive->getName(), folder, error))
+                continue;
+            // Copied: the removal ends the location that holds them.
+            const std::string archive = location.archive->getName();
+            const bool recursive = location.recursive;
+            groups->removeResourceLocation(archive, group);
+            groups->addResourceLocation(archive, "FileSystem", group, recursive);
+            return;
+        }
+    }
+}
 } // namespace
 
 CFileAction::CFileAction()
     : materialReload_([](const std::string& name) { ParseWithEngine(name, false); }),
-      particleReload_([](const std::string& name) { ParseWithEngine(name, true); })
+      particleReload_([](const std::string& name) { ParseWithEngine(name, true); }),
+      contentIndex_([this](const std::string& name) { IndexWithEngine(ContentFolder(), name); })
 {
 }
 
@@ -149,7 +179,11 @@ void CFileAction::RequestDownload(const ParamList& params, CMessageSystem* bus)
             continue;
         }
         if (IsFile(ContentFolder() + name))
+        {
+            // It may have come with a run whose report named other files, or with one that failed later on.
+            MakeKnown(name);
             continue;
+        }
         // The request waits on its first missing file only.
         if (allPresent)
             AddPendingRequest(name, reply);
@@ -177,6 +211,7 @@ void CFileAction::OnDownloadDone(const ParamList& params, CMessageSystem* bus)
     {
         if (IsContentName(name))
         {
+            MakeKnown(name);
             const std::string extension = ExtensionOf(name);
             if (extension == "material")
                 ReloadMaterial(BaseName(name));
@@ -259,6 +294,19 @@ void CFileAction::ReloadMaterial(const std::string& name)
             if (hl::IClock* clock = hl::Services::current().clock)
                 clock->sleepMs(kMaterialRetryMs);
         }
+    }
+}
+
+void CFileAction::MakeKnown(const std::string& name)
+{
+    try
+    {
+        if (contentIndex_)
+            contentIndex_(name);
+    }
+    catch (const std::exception& error)
+    {
+        Log("content file " + name + " not made known: " + error.what());
     }
 }
 

@@ -11,7 +11,8 @@ class CMessageSystem;
 /// Handler of ids 32 to 37, the client's on-demand content loader. Requests for content files (id 33) are
 /// answered at once when the files are there; otherwise Patchwarden is started with "-d" to fetch the
 /// missing ones and the request waits for its report (34 arrived, 35 failed). Id 36 uploads a file through
-/// Patchwarden's "-post" mode.
+/// Patchwarden's "-post" mode. A file that arrived while the client runs is made known to the 3D engine before
+/// anyone is answered, so the requester finds it.
 ///
 /// Every name that comes from a request or a report is a path below the content folder (the upload path
 /// one below the install root): names that would leave it, or that Patchwarden would read as an option,
@@ -38,6 +39,9 @@ public:
     /// Material and particle scripts are parsed by the 3D engine unless a test replaces them.
     void SetMaterialReload(ScriptReload reload) { materialReload_ = std::move(reload); }
     void SetParticleReload(ScriptReload reload) { particleReload_ = std::move(reload); }
+    /// Makes a content file (relative to the content folder) that is on the disk known to the 3D engine: the
+    /// engine lists its resource folders once, at the start, so a file that arrived later is otherwise not found.
+    void SetContentIndex(ScriptReload index) { contentIndex_ = std::move(index); }
 
     /// A relative name that stays below its folder and cannot be taken for a command-line option.
     static bool IsContentName(const std::string& name);
@@ -61,6 +65,7 @@ protected:
 
 private:
     void ReloadParticle(const std::string& name);
+    void MakeKnown(const std::string& name);
     void StartPatchwarden(const std::vector<std::string>& args);
     void Log(const std::string& text);
 
@@ -68,5 +73,6 @@ private:
     std::string installRoot_;
     ScriptReload materialReload_;
     ScriptReload particleReload_;
+    ScriptReload contentIndex_;
     CMessageSystem* bus_ = nullptr;
 };

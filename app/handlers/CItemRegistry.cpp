@@ -125,13 +125,6 @@ void CItemRegistry::ClearWorn()
         slot.second.clear();
 }
 
-void CItemRegistry::SetWorn(const std::string& bone, const std::string& mesh)
-{
-    auto slot = worn_.find(bone);
-    if (slot != worn_.end())
-        slot->second = mesh;
-}
-
 void CItemRegistry::Update(float dt)
 {
     if (!timed_ || wearTime_ <= 0.0f)

@@ -34,8 +34,6 @@ public:
     bool TakeOffCategory(int category);
     void TakeOffAll();
     void ClearWorn();
-    /// Records what a slot wears (empty: nothing), without messages; a name that is no slot is ignored.
-    void SetWorn(const std::string& bone, const std::string& mesh);
     /// Counts a timed wear down; when it runs out every slot is emptied and the server hears action 4.
     void Update(float dt);
 

@@ -3,6 +3,11 @@
 #include "bus/MessageIds.h"
 #include "presentation/BodyPartPicker.h"
 
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreSceneNode.h>
+#include <OgreSkeletonInstance.h>
+
 namespace avatartest
 {
 namespace
@@ -99,5 +104,43 @@ TEST_F(BodyPartPickerTest, WithoutSceneOrWindowSizeNothingIsPicked)
     std::string part = "stale";
     bare.PickPart(part, 200, 150);
     EXPECT_EQ(part, "");
+}
+
+TEST_F(BodyPartPickerTest, OfTwoBoxesEnteredAtOneDistanceTheEarlierRowIsPicked)
+{
+    // The left ear's entity made of the head's mesh and hung on the head's bone: its box is the head's.
+    const std::string headMesh = scene->getEntity("Bip02 Head_toubu.mesh")->getMesh()->getName();
+    pet->detachObjectFromBone("Bone04_zuoer.mesh");
+    scene->destroyEntity("Bone04_zuoer.mesh");
+    Ogre::Entity* ear = scene->createEntity("Bone04_zuoer.mesh", headMesh);
+    ear->setVisible(false);
+    pet->attachObjectToBone("Bip02 Head", ear);
+    const auto [x, y] = ScreenPointOf("Bip02 Head_toubu.mesh");
+    std::string part;
+    picker->PickPart(part, x, y);
+    EXPECT_EQ(part, "head");
+}
+
+TEST_F(BodyPartPickerTest, AHitAt99999OrFartherPicksNothing)
+{
+    // The pet grown k times about the camera looks the same from it, and every hit lies k times farther: the
+    // head's box (a few units off) is entered at some 4e4 and 1.6e5.
+    const auto [x, y] = ScreenPointOf("Bip02 Head_toubu.mesh");
+    Ogre::SceneNode* node = pet->getParentSceneNode();
+    const Ogre::Vector3 eye = camera->getParentSceneNode()->getPosition();
+    const Ogre::Vector3 at = node->getPosition();
+    const Ogre::Vector3 scale = node->getScale();
+    for (const auto& [grow, expected] : {std::pair{10000.0f, "head"}, std::pair{40000.0f, ""}})
+    {
+        node->setPosition(eye + (at - eye) * grow);
+        node->setScale(scale * grow);
+        // The parts hang on the bones, which learn of their entity's move only when updated.
+        Ogre::Skeleton::BoneIterator roots = pet->getSkeleton()->getRootBoneIterator();
+        while (roots.hasMoreElements())
+            roots.getNext()->_update(true, true);
+        std::string part = "stale";
+        picker->PickPart(part, x, y);
+        EXPECT_EQ(part, expected) << "grown " << grow;
+    }
 }
 } // namespace avatartest

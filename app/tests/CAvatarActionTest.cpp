@@ -1,3 +1,4 @@
+#include "app/handlers/CItemRegistry.h"
 #include "app/tests/AvatarSceneFixture.h"
 #include "bus/MessageIds.h"
 
@@ -50,11 +51,6 @@ public:
         return mesh == "goupen.mesh" ? std::vector<std::string>{"model/goupen.mesh"} : std::vector<std::string>{};
     }
     void ClearWorn() override { log_.push_back("ClearWorn"); }
-    void SetWorn(const std::string& bone, const std::string& mesh) override
-    {
-        if (bone == "Bip02 Head")
-            worn = mesh;
-    }
     std::string worn;
     std::string itemMesh = "goupen.mesh";
 
@@ -90,6 +86,39 @@ public:
 
 private:
     std::vector<std::string>& log_;
+};
+
+/// The handler's items as the client gives them: an item registry, here one of the test's own.
+class RegistryItems : public IAvatarItems
+{
+public:
+    explicit RegistryItems(CItemRegistry& registry) : registry_(registry) {}
+    std::string GetWornMesh(const std::string& bone) override
+    {
+        std::string mesh;
+        registry_.GetWornMesh(mesh, bone);
+        return mesh;
+    }
+    bool Lookup(int category, std::string& bone, int item, std::string& mesh) override
+    {
+        return registry_.Lookup(category, bone, static_cast<std::uint32_t>(item), mesh);
+    }
+    std::vector<std::string> GetMeshFiles(const std::string& mesh) override
+    {
+        std::vector<std::string> files;
+        registry_.GetMeshFiles(files, mesh);
+        return files;
+    }
+    bool WearTimed(int category, int item, float seconds) override
+    {
+        return registry_.WearTimed(category, static_cast<std::uint32_t>(item), seconds);
+    }
+    bool TakeOffCategory(int category) override { return registry_.TakeOffCategory(category); }
+    void TakeOffAll() override { registry_.TakeOffAll(); }
+    void ClearWorn() override { registry_.ClearWorn(); }
+
+private:
+    CItemRegistry& registry_;
 };
 
 const ParamList kReady = {IDownloadGate::kComplete, IDownloadGate::kExisted};
@@ -267,14 +296,10 @@ TEST_F(CAvatarActionTest, RegistryItemsAndDetachAll)
     UseFakes();
     Send(Msg::PutItemOn, {"0", "9"});
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_goupen.mesh"));
-    EXPECT_EQ(items->worn, "");
     Send(Msg::PutItemOn, {"0", "7"});
     ASSERT_TRUE(scene->hasEntity("Bip02 Head_goupen.mesh"));
-    // The registry knows the tried-on item, so taking off what the slot wears finds it.
-    EXPECT_EQ(items->worn, "goupen.mesh");
     Send(Msg::TakeItemOff, {"0", "7"});
     EXPECT_FALSE(scene->hasEntity("Bip02 Head_goupen.mesh"));
-    EXPECT_EQ(items->worn, "");
 
     Send(Msg::PutItemOn, {"0", "7"});
     Ogre::Entity* onBody = scene->createEntity("bodyItem", "goupen.mesh");
@@ -284,6 +309,55 @@ TEST_F(CAvatarActionTest, RegistryItemsAndDetachAll)
     EXPECT_FALSE(scene->getEntity("Bone04_zuoer.mesh")->isAttached());
     EXPECT_FALSE(onBody->isAttached());
     EXPECT_EQ(log, (std::vector<std::string>{"ClearWorn"}));
+}
+
+// A tried-on item is not worn: its slot takes another mesh (URL command 9), and taking off what the slots wear
+// (one slot, all of them, the end of a timed wear) leaves it on; it ends by its own take-off.
+TEST_F(CAvatarActionTest, ATriedOnItemIsNotWorn)
+{
+    CItemRegistry registry(&bus);
+    registry.LoadBones({"Bip02 Head", "Bip02 Tail2"});
+    registry.LoadItems({{"7", "goupen.mesh", "model/goupen.mesh"},
+                        {"8", "zuoer.mesh", "model/zuoer.mesh"},
+                        {"9", "youer.mesh", "model/youer.mesh"}});
+    avatar->SetItems(std::make_unique<RegistryItems>(registry));
+    // Each message, and what its handling posts (the gate's answers, the registry's detaches), handled.
+    const auto send = [&](int id, const ParamList& params)
+    {
+        Send(id, params);
+        bus.Dispatch();
+        bus.Dispatch();
+    };
+    const auto on = [&](const std::string& name)
+    { return scene->hasEntity(name) && scene->getEntity(name)->isAttached(); };
+    const std::string tried = "Bip02 Head_goupen.mesh";
+    const std::string attached = "Bip02 Head_zuoer.mesh";
+    const std::string timed = "Bip02 Tail2_youer.mesh";
+
+    send(Msg::PutItemOn, {"0", "7"});
+    ASSERT_TRUE(on(tried));
+    std::string worn = "?";
+    registry.GetWornMesh(worn, "Bip02 Head");
+    EXPECT_EQ(worn, "");
+
+    send(Msg::Attach, {"Bip02 Head", "zuoer.mesh"});
+    EXPECT_TRUE(on(attached)) << "the tried-on item's slot refused another mesh";
+
+    send(Msg::TakeOffCategory, {"0"});
+    send(Msg::TakeOffAll, {});
+    EXPECT_TRUE(on(tried)) << "taking off what the slots wear took off a tried-on item";
+    EXPECT_TRUE(on(attached));
+
+    send(Msg::WearTimed, {"1", "9", "2"});
+    ASSERT_TRUE(on(timed));
+    registry.Update(2.5f);
+    bus.Dispatch();
+    EXPECT_FALSE(on(timed));
+    EXPECT_TRUE(on(tried)) << "the timed wear's end took off a tried-on item";
+
+    send(Msg::TakeItemOff, {"0", "7"});
+    EXPECT_FALSE(scene->hasEntity(tried));
+    EXPECT_TRUE(on(attached));
 }
 
 TEST_F(CAvatarActionTest, AttachCreatesTheThreeItemNodesBelowThePet)

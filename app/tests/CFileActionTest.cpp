@@ -255,6 +255,43 @@ TEST_F(CFileActionTest, ArrivedScriptsReachTheEngineAndPatchwardenReallyStarts)
     EXPECT_EQ(params, (ParamList{"rain", kComplete}));
 }
 
+// The engine lists its resource folders at the start: a file that arrives later is made known to it before the
+// requester is answered, so a toy's mesh that was fetched is found; so is one that came with an earlier run.
+TEST_F(CFileActionTest, AFileThatArrivesWhileTheClientRunsIsFoundByTheEngine)
+{
+    fs::create_directories(root_ + "/Content/model");
+    hltest::OgreTestRoot engine("hl-files-arrived.log");
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(root_ + "/Content/model", "FileSystem");
+    CFileAction action; // the engine's own index and parsers
+    action.SetInstallRoot(root_);
+
+    bus_.Post(Msg::DownloadRequest, "%s%d%s%s", "model/heli.mesh model/heli.material ", Msg::StartToy, "helicopter",
+              "helicopter");
+    action.ProcessMessages(&bus_);
+    ASSERT_EQ(action.PendingFor("model/heli.mesh"), 1u);
+    std::ofstream(root_ + "/Content/model/heli.mesh") << "mesh";
+    std::ofstream(root_ + "/Content/model/heli.material") << "material files/Heli\n{\n\ttechnique\n\t{\n\t\tpass\n"
+                                                             "\t\t{\n\t\t}\n\t}\n}\n";
+    EXPECT_FALSE(groups.resourceExistsInAnyGroup("heli.mesh"));
+
+    bus_.Post(Msg::DownloadDone, "%s", "model/heli.mesh model/heli.material ");
+    action.ProcessMessages(&bus_);
+    ParamList params;
+    EXPECT_EQ(bus_.PopFront(params), Msg::StartToy);
+    EXPECT_TRUE(groups.resourceExistsInAnyGroup("heli.mesh"));
+    EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("files/Heli")) << "parsed where it arrived";
+    EXPECT_EQ(bus_.PopFront(params), 0) << "no warning: the material was found at once";
+
+    // Already on the disk when asked for (it came with a run that failed later on, say).
+    std::ofstream(root_ + "/Content/model/later.mesh") << "mesh";
+    bus_.Post(Msg::DownloadRequest, "%s%d%s", "model/later.mesh ", Msg::StartToy, "vase");
+    action.ProcessMessages(&bus_);
+    EXPECT_EQ(bus_.PopFront(params), Msg::StartToy);
+    EXPECT_EQ(params, (ParamList{"vase", kComplete, kExisted}));
+    EXPECT_TRUE(groups.resourceExistsInAnyGroup("later.mesh"));
+}
+
 TEST_F(CFileActionTest, TakesItsRangeAndLeavesTheRest)
 {
     for (int id = 31; id <= 38; ++id)

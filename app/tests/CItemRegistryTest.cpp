@@ -91,16 +91,6 @@ TEST_F(CItemRegistryTest, TakingOff)
     EXPECT_EQ(posted[0].params, (ParamList{"A", "M"}));
     EXPECT_EQ(posted[1].params, (ParamList{"B", "N"}));
 
-    // A slot told what it wears takes that off too; a name that is no slot is not made one.
-    registry_.SetWorn("A", "N");
-    registry_.SetWorn("nose", "N");
-    EXPECT_TRUE(registry_.TakeOffCategory(0));
-    EXPECT_FALSE(registry_.TakeOff("nose"));
-    const auto tried = Posted();
-    ASSERT_EQ(tried.size(), 1u);
-    EXPECT_EQ(tried[0].id, Msg::Detach);
-    EXPECT_EQ(tried[0].params, (ParamList{"A", "N"}));
-
     registry_.WearTimed(0, 5, -1.0f);
     Posted();
     registry_.ClearWorn();

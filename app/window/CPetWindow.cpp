@@ -160,7 +160,7 @@ void CPetWindow::ApplyShape(const QRegion& region)
             masked_ = false;
         }
         // A changed frame is put right after its new shape: both go to the server together.
-        CPetWindowX11::SetInputShape(*this, inputEverywhere_ ? QRegion(rect()) : region, !gc_);
+        CPetWindowX11::SetInputShape(*this, region, !gc_);
     }
     else
     {
@@ -169,18 +169,6 @@ void CPetWindow::ApplyShape(const QRegion& region)
         setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
         masked_ = true;
     }
-}
-
-void CPetWindow::TakeInputEverywhere(bool everywhere)
-{
-    if (everywhere == inputEverywhere_)
-        return;
-    inputEverywhere_ = everywhere;
-    if (!shapeSet_)
-        return;
-    ApplyShape(opaque_);
-    // A pet at rest draws no frame that would take the new shape to the server with it.
-    CPetWindowX11::Flush();
 }
 
 QPoint CPetWindow::InputToScreen(const QPoint& client) const

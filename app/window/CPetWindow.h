@@ -52,11 +52,6 @@ public:
     /// rebuilds the input region from the box.
     void ShowChange(const QRect& dirty, const QRect& box);
 
-    /// While set, the whole window takes the mouse, its transparent pixels too (with a compositing manager; without
-    /// one the window is only its visible pixels): for a while the pet is handled around it, as in a bath.
-    void TakeInputEverywhere(bool everywhere);
-    bool TakesInputEverywhere() const { return inputEverywhere_; }
-
     /// The region of pixels that are not fully transparent in the last frame.
     const QRegion& OpaqueRegion() const { return opaque_; }
 
@@ -98,7 +93,6 @@ private:
     QRegion opaque_;
     bool shapeSet_ = false;
     bool masked_ = false;
-    bool inputEverywhere_ = false;
     int paints_ = 0;
     int shapes_ = 0;
     int exposes_ = 0;

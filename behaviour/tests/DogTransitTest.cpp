@@ -99,3 +99,31 @@ TEST_F(DogTransitTest, TransitWaitsForItsAnimationAndReissuesALostBlend)
     EXPECT_EQ("t_Stand_Sit", blender.GetAnimationName());
     EXPECT_TRUE(TickUntilState("c_Sit", 30));
 }
+
+TEST_F(DogTransitTest, ARouteBuiltByIndicesIsTheRouteBuiltByNames)
+{
+    StartDog();
+    GraphAction& graph = *dog->Graph();
+    auto index = [&graph](const std::string& name)
+    {
+        for (int i = 0; graph.GetActionName(i) != "none"; ++i)
+            if (graph.GetActionName(i) == name)
+                return i;
+        return -1;
+    };
+    const std::pair<const char*, const char*> routes[] = {
+        {"c_Stand", "c_Grovel"}, {"c_Grovel", "c_Stand"}, {"c_Stand_Walk", "c_Stand_Run"}, {"c_Sit", "c_Sit"}};
+    for (const auto& [from, to] : routes)
+    {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        CTransitPath byName, byIndex;
+        ASSERT_TRUE(byName.BuildPathByName(graph, from, to));
+        ASSERT_TRUE(byIndex.BuildPath(graph, index(from), index(to)));
+        EXPECT_EQ(byIndex.GetPath(), byName.GetPath());
+        EXPECT_EQ(byIndex.GetTarget(), to);
+    }
+    CTransitPath byIndex;
+    ASSERT_TRUE(byIndex.BuildPath(graph, index("c_Stand"), index("c_Grovel")));
+    EXPECT_THAT(byIndex.GetPath(), ElementsAre("t_Stand_Sit", "T_Sit_Grovel"));
+    EXPECT_FALSE(byIndex.BuildPath(graph, index("c_Stand"), 100000)) << "no action at that index";
+}

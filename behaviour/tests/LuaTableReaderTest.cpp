@@ -51,6 +51,24 @@ TEST_F(LuaTableReaderTest, PairsYieldKeyTextAndValueLists)
     EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
 }
 
+TEST_F(LuaTableReaderTest, PairsReadEveryNumberKeyAsTextAndWalkTheWholeTable)
+{
+    // Keys of the array part and of the hash part, whole and fractional: each is read as text on a copy, so
+    // the traversal that still uses the key goes on to the end.
+    Run(R"(numbered = { "a", "b", "c", [10] = "d", [2.5] = "e", [-1] = "f", blend = "0.2", [3e9] = "g" })");
+    ScriptStrings3D pairs;
+    ASSERT_TRUE(host.GetTable("numbered", pairs));
+    std::vector<std::string> keys;
+    for (const ScriptStrings2D& entry : pairs)
+    {
+        ASSERT_EQ(2u, entry.size());
+        ASSERT_EQ(1u, entry[0].size());
+        keys.push_back(entry[0][0]);
+    }
+    EXPECT_THAT(keys, UnorderedElementsAre("1", "2", "3", "10", "2.5", "-1", "blend", "3000000000"));
+    EXPECT_EQ(0, lua_gettop(host.GetLuaState()));
+}
+
 TEST_F(LuaTableReaderTest, NonTableWarnsLeavesOutputAndStackAlone)
 {
     Run("notATable = 42");

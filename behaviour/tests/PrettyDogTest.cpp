@@ -258,3 +258,45 @@ TEST_F(PrettyDogTest, BowlStatesSetOutTheBowlAndEndTheActivity)
         messages.clear();
     }
 }
+
+TEST_F(PrettyDogTest, SmellingPostsTheMealBeforeItsBlendAndBlendsInTheTimeOfItsAction)
+{
+    // Smelling and eating play a sound of their action: the blend posts it, so the order of the meal's message
+    // and the sound's tells what came first. Smelling blends in its action's own time, walking in the default.
+    StartDog(R"(
+for i, name in ipairs(actionName) do
+    if name == "c_Stand_Smell" or name == "c_Stand_Eat" then
+        actionName[i] = { name, { "blend", "0.2" }, { "sound", "sniff.wav" } }
+    end
+end
+)");
+    const struct
+    {
+        const char* state;
+        std::vector<int> order;
+        float blend;
+    } cases[] = {
+        {"c_Stand_Smell", {Msg::Eat, Msg::TimedSound}, 0.2f},
+        {"c_Stand_Eat", {Msg::TimedSound, Msg::Eat}, 0.2f},
+        {"c_Stand_Walk", {}, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        DogTransit::TransitByName(*dog, "c_Stand");
+        Tick(0.0f);
+        blender.AddTime(1.0f); // every fade is over, the pet's state left as it is
+        Posted(Msg::Eat);
+        messages.clear();
+        DogTransit::TransitByName(*dog, c.state);
+        Tick(0.0f);
+        ASSERT_EQ(c.state, CurrentName());
+        std::vector<int> order;
+        for (const ActionMessage& m : messages)
+            if (m.id == Msg::Eat || m.id == Msg::TimedSound)
+                order.push_back(m.id);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(blender.GetAnimationName(), c.state);
+        EXPECT_FLOAT_EQ(blender.GetDuration(), c.blend);
+    }
+}

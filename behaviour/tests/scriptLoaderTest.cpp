@@ -225,6 +225,17 @@ TEST_F(scriptLoaderCallTest, ErrorHandlerNamesOnlyNamedFunctions)
     EXPECT_THAT(third[0].params[1], HasSubstr("failed: calls:1 calls:1:"));
 }
 
+TEST_F(scriptLoaderCallTest, AnErrorInLineTwelveOfAGlobalTickReadsSourceLineAndName)
+{
+    // Eleven lines before tick, which a behaviour script's update calls every frame.
+    Define(std::string(11, '\n') +
+           "function tick(dog) local t = nil return t.x end\nfunction update(dog) tick(dog) end\n");
+    host.CallFunction("update", nullptr);
+    const auto messages = DrainMessages();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_THAT(messages[0].params[1], HasSubstr("failed: calls:12(global tick) calls:12: attempt to index local 't'"));
+}
+
 TEST_F(scriptLoaderCallTest, CallToyFunctionAnswersOneZeroOrMinusOne)
 {
     Define("function toy_true(toy) return toy.Energy > 1 end\n"

@@ -513,10 +513,9 @@ TEST_F(FoamParticleEffectManagerLatherTest, TheLatherGoesWithThePetWhenItMovesAn
     EXPECT_TRUE(worldAfter.positionEquals(expected, 1e-3f)) << worldAfter << " " << expected;
 }
 
-// The shower is held beside the pet too: pressed just above its back, off the pet, the water falls on the lather
-// there and one pass along the back rinses it all; held far beside the pet it rinses nothing. Its head follows
-// the pointer off the pet.
-TEST_F(FoamParticleEffectManagerLatherTest, TheShowerAboveTheBackRinsesTheLatherUnderIt)
+// The shower washes only where the left button is held and a move's ray meets the pet: the bare pointer does not
+// carry its head, a press alone runs no water, and a held move far beside the pet rinses nothing.
+TEST_F(FoamParticleEffectManagerLatherTest, TheShowerRinsesOnlyWhereAHeldMoveMeetsThePet)
 {
     care->CreateBathEffects();
     care->PlayEffect(kCareBath);
@@ -533,42 +532,41 @@ TEST_F(FoamParticleEffectManagerLatherTest, TheShowerAboveTheBackRinsesTheLather
         }
         return 1.f;
     };
+    const auto move = [&](float x, float y, WPARAM buttons)
+    {
+        cursor = {x, y};
+        bath->OnMouseMessage(0, WM_MOUSEMOVE, buttons, 0);
+    };
     const std::vector<float> along{0.42f, 0.5f, 0.58f};
+    for (float x : along)
+        ASSERT_LT(top(x), 0.9f) << "no pet under column " << x;
     bath->OnBathCommand('a');
     bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    for (size_t i = 0; i < along.size(); ++i)
-    {
-        ASSERT_LT(top(along[i]), 0.9f) << "no pet under column " << along[i];
-        cursor = {along[i], top(along[i]) + 0.02f + 0.02f * static_cast<float>(i)};
-        bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, 0);
-    }
+    for (float x : along)
+        move(x, top(x) + 0.05f, MK_LBUTTON);
     bath->OnMouseMessage(0, WM_LBUTTONUP, 0, 0);
     const int lathered = Lather()->getNumEmitters();
     ASSERT_GE(lathered, 3) << "the strokes along the back put too little lather on it";
 
     bath->OnBathCommand('c');
-    // Far beside the pet the water falls on nothing; the shower head goes where the pointer is.
-    cursor = {0.05f, top(0.5f) - 0.02f};
-    bath->OnMouseMessage(0, WM_MOUSEMOVE, 0, 0);
-    const Ogre::Vector3 head = Node("Bath_Node")->getPosition();
-    EXPECT_LT(head.x - FoamParticleEffectManager::kToolOffsetX, Node("DogNode")->getPosition().x - 0.3f) << head;
+    const Ogre::Vector3 put = Node("Bath_Node")->getPosition();
+    // The water falls on the lather a little below where it meets the pet.
+    const auto above = [&](float x) { return top(x) + 0.01f; };
+    move(along[1], above(along[1]), 0);
+    EXPECT_EQ(Node("Bath_Node")->getPosition(), put) << "the bare pointer carried the shower head";
     bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    for (int frame = 0; frame < 5; ++frame)
-        bath->frameStarted(kFrame);
-    bath->OnMouseMessage(0, WM_LBUTTONUP, 0, 0);
-    EXPECT_EQ(Lather()->getNumEmitters(), lathered);
+    EXPECT_EQ(Lather()->getNumEmitters(), lathered) << "the press alone rinsed";
+    move(0.05f, top(0.5f), MK_LBUTTON);
+    EXPECT_EQ(Lather()->getNumEmitters(), lathered) << "a move beside the pet rinsed";
+    EXPECT_EQ(Node("Bath_Node")->getPosition(), put) << "a move beside the pet carried the shower head";
 
-    // Pressed just above the back, then moved once along it, a move per stroke.
-    cursor = {along.front(), top(along.front()) - 0.02f};
-    bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    EXPECT_LT(Lather()->getNumEmitters(), lathered) << "the press rinsed nothing";
     for (float x : along)
-    {
-        cursor = {x, top(x) - 0.02f};
-        bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, 0);
-    }
+        move(x, above(x), MK_LBUTTON);
+    EXPECT_LT(Lather()->getNumEmitters(), lathered) << "held moves over the lather rinsed nothing";
+    EXPECT_TRUE(Emitting(Effect("Bath")));
+    EXPECT_NE(Node("Bath_Node")->getPosition(), put);
     bath->OnMouseMessage(0, WM_LBUTTONUP, 0, 0);
-    EXPECT_EQ(Lather()->getNumEmitters(), 1) << "one pass along the back left lather";
+    EXPECT_FALSE(Emitting(Effect("Bath")));
 }
 } // namespace
 } // namespace caretest

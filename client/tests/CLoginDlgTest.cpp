@@ -25,23 +25,6 @@ public:
 
 const std::string kDigest = Md5Hex(Md5Hex("secret"));
 
-/// Counts the times a window is shown.
-class ShowCounter : public QObject
-{
-public:
-    explicit ShowCounter(QWidget& window) { window.installEventFilter(this); }
-    int Count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count_ += event->type() == QEvent::Show ? 1 : 0;
-        return false;
-    }
-
-private:
-    int count_ = 0;
-};
 constexpr int kLoginWaitMs = 20000;
 } // namespace
 
@@ -302,44 +285,6 @@ TEST_P(CLoginDlgAutomaticTest, AFailedAutomaticLoginIsToldAndNotTriedAgain)
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(server->Logins(), logins) << "the dialog logged in again by itself";
     EXPECT_TRUE(Dialog().isVisible()) << "the dialog waits for the user";
-}
-
-// At start-up a saved account logs in with the window away; the window comes up only when that login fails.
-TEST_F(CLoginDlgTest, AtStartASavedAccountLogsInUnseenAndTheWindowComesOnlyWhenItFails)
-{
-    struct Case
-    {
-        bool autoLogin;
-        std::string password;
-        bool logsIn;
-        bool shown;
-        std::vector<std::string> boxes;
-    };
-    // The one that logs in last: the session stays.
-    const Case cases[] = {
-        {false, kDigest, false, true, {}},
-        {true, Md5Hex(Md5Hex("wrong")), false, true, {"|密码错误.|0"}},
-        {true, kDigest, true, false, {}},
-    };
-    for (const Case& c : cases)
-    {
-        dialog.reset();
-        boxes.clear();
-        settings->autoLogin = c.autoLogin;
-        settings->savePassword = true;
-        settings->currentAccount.name = "husky";
-        settings->currentAccount.password = c.password;
-        clock.advance(1000);
-        ShowCounter shows(Dialog());
-        Dialog().ShowAtStart();
-        EXPECT_EQ(Dialog().isVisible(), !c.autoLogin) << "shown at once only without a login of its own";
-        EXPECT_TRUE(hltest::WaitRunningEvents([&] { return !Dialog().IsLoginPending(); }, kLoginWaitMs));
-        EXPECT_EQ(net->IsLoggedIn(), c.logsIn) << c.password;
-        EXPECT_EQ(shows.Count() > 0, c.shown) << c.password;
-        EXPECT_EQ(Dialog().isVisible(), c.shown) << c.password;
-        EXPECT_EQ(boxes, c.boxes);
-        EXPECT_FALSE(Dialog().IsStartingUnseen());
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, CLoginDlgAutomaticTest,

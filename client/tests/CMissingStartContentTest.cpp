@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace
 {
-/// An install root whose content list names three files of the model folder, one material and one script; the
-/// pet's mesh and shadow have been deleted.
+/// An install root whose content list names files of the model folder, one material and one script; the pet's mesh
+/// has been deleted.
 class CMissingStartContentTest : public ::testing::Test
 {
 protected:
@@ -48,67 +49,28 @@ protected:
         root_.Write("Content/filelist.xml", "<?xml version=\"1.0\" encoding=\"iso8859\" ?>\n<FileList hashCode=\"X\">\n"
                                             "<File filename=\"luascripts/a.lua\" hashCode=\"1\" />\n"
                                             "<File filename=\"material/dog.material\" hashCode=\"2\" />\n"
-                                            "<File filename=\"model/Shadow.mesh\" hashCode=\"3\" />\n"
                                             "<File filename=\"model/ball.mesh\" hashCode=\"4\" />\n"
                                             "<File filename=\"model/dog_hsq.mesh\" hashCode=\"5\" />\n"
                                             "<File filename=\"../outside.mesh\" hashCode=\"6\" />\n"
                                             "</FileList>\n");
-        root_.Write("Content/model/ball.mesh", "ball");
-        root_.Write("Content/material/dog.material", "material dog {}");
     }
 
-    CMissingStartContent Check(std::function<void(const std::string&, const std::vector<std::string>&)> run)
-    {
-        CMissingStartContent::Setup setup;
-        setup.installRoot = root_.Path();
-        setup.runPatchwarden = std::move(run);
-        return CMissingStartContent(setup);
-    }
+    CMissingStartContent Check() const { return CMissingStartContent({root_.Path()}); }
 
     hltest::TempFolder root_;
-    std::vector<std::vector<std::string>> runs_;
 };
 } // namespace
 
-// The file the start failed on comes first, with the rest of its folder that the list names and the disk lacks;
-// files of other folders, and names the list does not give, are not asked for.
-TEST_F(CMissingStartContentTest, AsksForTheMissingFileAndItsFolder)
+// The box names the file as the user finds it in the install, when the list knows it under a resource folder.
+TEST_F(CMissingStartContentTest, NamesTheResourcesFileInTheInstall)
 {
-    const CMissingStartContent check = Check(nullptr);
-    EXPECT_EQ(check.NamesToAsk("dog_hsq.mesh"), (std::vector<std::string>{"model/dog_hsq.mesh", "model/Shadow.mesh"}));
-    EXPECT_TRUE(check.NamesToAsk("ball.mesh").empty()) << "it is there";
-    EXPECT_TRUE(check.NamesToAsk("a.lua").empty()) << "not a resource folder";
-    EXPECT_TRUE(check.NamesToAsk("outside.mesh").empty());
-    EXPECT_TRUE(check.NamesToAsk("unknown.mesh").empty()) << "not in the list";
-    EXPECT_EQ(check.FileOf("dog_hsq.mesh"), "Content/model/dog_hsq.mesh");
-    EXPECT_EQ(check.FileOf("unknown.mesh"), "unknown.mesh");
-}
-
-TEST_F(CMissingStartContentTest, WithoutAListNothingIsAskedFor)
-{
+    EXPECT_EQ(Check().FileOf("dog_hsq.mesh"), "Content/model/dog_hsq.mesh");
+    EXPECT_EQ(Check().FileOf("dog.material"), "Content/material/dog.material");
+    EXPECT_EQ(Check().FileOf("a.lua"), "a.lua") << "not a resource folder";
+    EXPECT_EQ(Check().FileOf("outside.mesh"), "outside.mesh");
+    EXPECT_EQ(Check().FileOf("unknown.mesh"), "unknown.mesh");
     std::remove((root_ / "Content/filelist.xml").c_str());
-    EXPECT_TRUE(Check(nullptr).NamesToAsk("dog_hsq.mesh").empty());
-}
-
-// The download is Patchwarden's "-d" run in the install root; the start goes on only when the file arrived.
-TEST_F(CMissingStartContentTest, FetchesThroughPatchwardensDownload)
-{
-    for (const bool arrives : {false, true})
-    {
-        std::vector<std::string> args;
-        std::string ranIn;
-        CMissingStartContent check = Check(
-            [&](const std::string& root, const std::vector<std::string>& given)
-            {
-                ranIn = root;
-                args = given;
-                if (arrives)
-                    root_.Write("Content/model/dog_hsq.mesh", "mesh");
-            });
-        EXPECT_EQ(check.Fetch("dog_hsq.mesh", check.NamesToAsk("dog_hsq.mesh")), arrives);
-        EXPECT_EQ(ranIn, root_.Path());
-        EXPECT_EQ(args, (std::vector<std::string>{"-d", "model/dog_hsq.mesh", "model/Shadow.mesh"}));
-    }
+    EXPECT_EQ(Check().FileOf("dog_hsq.mesh"), "dog_hsq.mesh") << "without a list";
 }
 
 TEST(CMissingStartContentTextTest, TheBoxNamesTheFileAndWhatToDo)

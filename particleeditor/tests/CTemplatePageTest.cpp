@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <fstream>
 #include <functional>
 
 namespace
@@ -410,7 +411,7 @@ class CTemplatePageAffectorRowTest : public CTemplatePageTest, public testing::W
 {
 };
 
-TEST_P(CTemplatePageAffectorRowTest, EachNumberIsHeldToTheParametersRange)
+TEST_P(CTemplatePageAffectorRowTest, AFiniteNumberIsAppliedAsTypedAndOneThatIsNotAsZero)
 {
     const AffectorRow& row = GetParam();
     Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/rows", "x");
@@ -430,12 +431,54 @@ TEST_P(CTemplatePageAffectorRowTest, EachNumberIsHeldToTheParametersRange)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CTemplatePageAffectorRowTest,
-    testing::Values(AffectorRow{"Scaler", "nan", "0"}, AffectorRow{"Scaler", "-1e9", "-100"},
-                    AffectorRow{"Scaler", "0.3", "0.3"}, AffectorRow{"ColourFader", "inf", "100"},
-                    AffectorRow{"LinearForce", "0 nan 1e9", "0 0 1000"}, AffectorRow{"LinearForce", "1 -2 3", "1 -2 3"},
-                    AffectorRow{"Rotator", "-nan", "0"}, AffectorRow{"ColourFader2", "1e30", "100"},
-                    AffectorRow{"ColourInterpolator", "2", "1"}, AffectorRow{"DeflectorPlane", "0 nan 0", "0 0 0"},
-                    AffectorRow{"DirectionRandomiser", "-5", "0"}));
+    testing::Values(AffectorRow{"Scaler", "nan", "0"}, AffectorRow{"Scaler", "-1e9", "-1e9"},
+                    AffectorRow{"Scaler", "0.3", "0.3"}, AffectorRow{"Scaler", "1e39", "0"},
+                    AffectorRow{"ColourFader", "inf", "0"}, AffectorRow{"ColourFader", "-250", "-250"},
+                    AffectorRow{"LinearForce", "0 nan 1e9", "0 0 1e9"}, AffectorRow{"LinearForce", "1 -2 3", "1 -2 3"},
+                    AffectorRow{"Rotator", "-nan", "0"}, AffectorRow{"Rotator", "7200", "7200"},
+                    AffectorRow{"ColourFader2", "1e30", "1e30"}, AffectorRow{"ColourInterpolator", "2", "2"},
+                    AffectorRow{"DeflectorPlane", "0 nan 0", "0 0 0"}, AffectorRow{"DirectionRandomiser", "-5", "-5"}));
+
+TEST_F(CTemplatePageTest, SaveAllWritesBackAffectorValuesTheUserDidNotChange)
+{
+    // Values a content author may choose that lie far outside what the samples use.
+    const std::string file = "wide.particle", name = "editor/wide";
+    const std::string text = "particle_system editor/wide\n{\n\tquota 50\n\tmaterial Quor/Customize/Bubble\n"
+                             "\temitter Point\n\t{\n\t\temission_rate 5\n\t}\n"
+                             "\taffector Scaler\n\t{\n\t\trate 500\n\t}\n"
+                             "\taffector ColourFader\n\t{\n\t\tred -250\n\t\talpha 3\n\t}\n"
+                             "\taffector Rotator\n\t{\n\t\trotation_speed_range_start 7200\n"
+                             "\t\trotation_range_end 720\n\t}\n"
+                             "\taffector ColourInterpolator\n\t{\n\t\ttime0 0\n\t\tcolour0 2 0 0 1\n"
+                             "\t\ttime1 1.5\n\t\tcolour1 0 0 0 0\n\t}\n"
+                             "\taffector DirectionRandomiser\n\t{\n\t\trandomness 5000\n\t\tscope 2\n\t}\n}\n";
+    {
+        std::ofstream out(ScriptPath(file), std::ios::binary);
+        out << text;
+    }
+    ParseWithEngine(text, file);
+    ASSERT_NE(Template(name), nullptr);
+    const auto before = editortest::Snapshot(Template(name));
+
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, ParticleEditorLinks::Client());
+    const auto scripts = dialog.ScriptList()->findItems(QString::fromStdString(file), Qt::MatchExactly);
+    ASSERT_EQ(scripts.size(), 1);
+    dialog.ScriptList()->setCurrentItem(scripts.front());
+    dialog.TemplateList()->setCurrentItem(
+        dialog.TemplateList()->findItems(QString::fromStdString(name), Qt::MatchExactly).front());
+    // Save All applies the affector shown: each in turn.
+    for (int index = 0; index < Template(name)->getNumAffectors(); ++index)
+    {
+        dialog.Page().ShowAffector(index);
+        dialog.OnSaveAll();
+    }
+    const std::string saved = ReadFile(ScriptPath(file));
+    for (const char* value : {"500", "-250", "7200", "720", "5000"})
+        EXPECT_NE(saved.find(value), std::string::npos) << value << " is not in\n" << saved;
+    ParseWithEngine(saved, file);
+    ASSERT_NE(Template(name), nullptr);
+    EXPECT_EQ(editortest::Snapshot(Template(name)), before);
+}
 
 TEST_F(CTemplatePageTest, AnUnknownAffectorKeepsTheRowsShownBefore)
 {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +118,46 @@ TEST_F(QuorParticleScriptWriterTest, RewriteWritesTheFileTemplatesInNameOrderAnd
     EXPECT_LT(b, c);
     EXPECT_EQ('\n', text[0]);
     EXPECT_FALSE(std::ifstream(contentPath("f.particle.tmp")).good());
+}
+
+TEST_F(QuorParticleScriptWriterTest, EveryLineOfARewrittenFileEndsInOneLineFeed)
+{
+    // Read with carriage returns, written with the platform's text line break alone.
+    parse("particle_system r\r\n{\r\nquota 4\r\nemitter Point\r\n{\r\n}\r\naffector Scaler\r\n{\r\n}\r\n}\r\n",
+          "lines.particle");
+    Quor::QuorParticleEffectManager manager(mScene);
+    ASSERT_TRUE(manager._saveTemplate("r", "lines.particle"));
+    std::ifstream in(contentPath("lines.particle"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::string::npos, bytes.find('\r'));
+    EXPECT_EQ(0u, bytes.find("\nparticle_system r\n{\n\tquota\t4\n")) << bytes;
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ("}\n", bytes.substr(bytes.size() - 2));
+    // Every line holds text: no line feed doubles up except the blank line before a block.
+    EXPECT_EQ(std::string::npos, bytes.find("\n\n\n"));
+}
+
+TEST_F(QuorParticleScriptWriterTest, TheMediaWritersAndTheDefaultReloadUseTheMediaFolderTwoLevelsUp)
+{
+    // From <root>/Work/Binaries, "../../Media/particle" is <root>/Media/particle.
+    const std::string media = mRootDir + "/Media/particle/";
+    std::filesystem::create_directories(media);
+    std::filesystem::create_directories(mRootDir + "/Work/Binaries");
+    ASSERT_EQ(0, chdir((mRootDir + "/Work/Binaries").c_str()));
+    parse("particle_system m\n{\nquota 6\n}\n", "m.particle");
+    Quor::QuorParticleEffectManager manager(mScene);
+    const Ogre::ParticleSystem* m = Ogre::ParticleSystemManager::getSingleton().getTemplate("m");
+
+    ASSERT_TRUE(manager.save(m, "one", "one.particle", true));
+    EXPECT_EQ(0u, readFile(media + "one.particle").find("\nparticle_system one\n{\n\tquota\t6\n"));
+    ASSERT_TRUE(manager.saveTemplate("m", "m.particle"));
+    EXPECT_NE(std::string::npos, readFile(media + "m.particle").find("particle_system m\n"));
+    EXPECT_FALSE(std::filesystem::exists(contentPath("m.particle"))) << "not the content folder";
+
+    // The reload without a folder reads what the writers left there.
+    EXPECT_TRUE(manager.reloadTemplates());
+    ASSERT_NE(nullptr, Ogre::ParticleSystemManager::getSingleton().getTemplate("one"));
+    EXPECT_EQ(6u, Ogre::ParticleSystemManager::getSingleton().getTemplate("one")->getParticleQuota());
 }
 
 TEST_F(QuorParticleScriptWriterTest, RewriteOfAFileNoTemplateCameFromWritesNothing)

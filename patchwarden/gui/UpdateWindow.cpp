@@ -335,10 +335,9 @@ void UpdateWindow::keyPressEvent(QKeyEvent* event)
 
 void UpdateWindow::closeEvent(QCloseEvent* event)
 {
-    // Closed by the window manager: as the close button, the update stops at once and nobody starts the client (a
-    // worker that went on unseen would hold the program for as long as its downloads take, to start nothing).
+    // Closed by the window manager: the worker finishes its downloads without the window and starts nothing.
     bridge_->exists = false;
-    Cancel(2);
+    End(2);
     event->accept();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -90,13 +91,29 @@ protected:
                                          ++launches_;
                                          return true;
                                      }};
+        setup.box = &box_;
         return hl::ContentSync(setup, view).UpdateThread();
+    }
+
+    /// The install's own list as an earlier update left it: the server's.
+    void KeepTheServersList() { local_.Write("Content/filelist.xml", server_.Read("content/filelist.xml")); }
+
+    /// The paths the local list names.
+    std::vector<std::string> LocalListNames()
+    {
+        hl::FileIndex list;
+        EXPECT_TRUE(list.LoadFileIndex(local_ / "Content/filelist.xml"));
+        std::vector<std::string> names;
+        for (const auto& entry : list.files)
+            names.push_back(entry.first);
+        return names;
     }
 
     hltest::TempFolder server_;
     hltest::TempFolder local_;
     hl::ManualClock clock_;
     std::ostringstream log_;
+    hl::RecordingMessageBox box_;
     int launches_ = 0;
 };
 } // namespace
@@ -113,7 +130,8 @@ TEST_F(ContentSyncTest, FetchesChangedFilesOnlyAndAdoptsTheServerList)
     EXPECT_EQ(local_.Read("Content/onlyLocal.txt"), "mine");
     EXPECT_TRUE(local_.Exists("Content/a.txt.kz"));
     EXPECT_FALSE(local_.Exists("Content/same.txt.kz"));
-    EXPECT_EQ(local_.Read("Content/filelist.xml"), server_.Read("content/filelist.xml"));
+    // The server's list, narrowed to the files the install holds: the new file still comes on demand.
+    EXPECT_EQ(LocalListNames(), (std::vector<std::string>{"a.txt", "same.txt", "sub/b.lua"}));
     EXPECT_EQ(view.count, 2);
     EXPECT_EQ(view.files, (std::vector<std::string>{"a.txt", "sub/b.lua"}));
     EXPECT_TRUE(view.shown);
@@ -144,6 +162,153 @@ TEST_F(ContentSyncTest, UpToDateContentDownloadsNothing)
     EXPECT_FALSE(local_.Exists("Content/a.txt.kz"));
     EXPECT_EQ(launches_, 1);
 }
+
+// A file the install's list names and its disk lacks (deleted, its folder gone) comes back with the update, with
+// the window's progress like a changed file; a file only on the server still does not come.
+TEST_F(ContentSyncTest, FilesTheInstallLostComeBackWithTheUpdate)
+{
+    Publish();
+    KeepTheServersList();
+    std::filesystem::remove_all(local_ / "Content/sub");
+    std::filesystem::remove(local_ / "Content/same.txt");
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), 0) << log_.str();
+    EXPECT_EQ(local_.Read("Content/sub/b.lua"), "new b");
+    EXPECT_EQ(local_.Read("Content/same.txt"), "same");
+    EXPECT_EQ(view.files, (std::vector<std::string>{"a.txt", "onlyOnServer.txt", "same.txt", "sub/b.lua"}))
+        << "the list an earlier update left named the server's new file too";
+    EXPECT_TRUE(view.shown);
+    EXPECT_DOUBLE_EQ(view.progress, 1.0);
+    EXPECT_EQ(launches_, 1);
+    EXPECT_TRUE(box_.boxes.empty());
+
+    // Once the install's list names what it holds, a file only on the server is left to come on demand.
+    server_.Write("content/later.txt", "later");
+    hl::FileIndex serverList;
+    ASSERT_TRUE(serverList.LoadFileIndex(server_ / "content/filelist.xml"));
+    serverList.files["later.txt"] = hl::FileIndex::FileDigest(server_ / "content/later.txt");
+    ASSERT_TRUE(serverList.SaveFileIndex(server_ / "content/filelist.xml"));
+    std::filesystem::remove(local_ / "Content/a.txt");
+    RecordingView again;
+    EXPECT_EQ(Sync(ftp.Port(), again), 0) << log_.str();
+    EXPECT_EQ(again.files, (std::vector<std::string>{"a.txt"}));
+    EXPECT_FALSE(local_.Exists("Content/later.txt"));
+    EXPECT_EQ(LocalListNames(), (std::vector<std::string>{"a.txt", "onlyOnServer.txt", "same.txt", "sub/b.lua"}));
+}
+
+// A run that stops keeps the install's own list, so the next run still knows what the install lost.
+TEST_F(ContentSyncTest, ARunThatStopsLeavesTheLostFilesNamedForTheNext)
+{
+    Publish();
+    KeepTheServersList();
+    const std::string list = local_.Read("Content/filelist.xml");
+    std::filesystem::remove(local_ / "Content/sub/b.lua");
+    std::filesystem::rename(server_ / "content/a.txt.kz", server_ / "a.txt.kz"); // a.txt comes first and fails
+    std::filesystem::rename(server_ / "content/a.txt", server_ / "a.txt");
+    FtpTestServer ftp(server_.Path());
+    RecordingView failed;
+    EXPECT_EQ(Sync(ftp.Port(), failed), -1);
+    EXPECT_EQ(failed.status.back(), "a.txt文件不存在");
+    EXPECT_EQ(local_.Read("Content/filelist.xml"), list);
+    EXPECT_FALSE(local_.Exists("Content/sub/b.lua"));
+
+    std::filesystem::rename(server_ / "a.txt.kz", server_ / "content/a.txt.kz");
+    RecordingView next;
+    EXPECT_EQ(Sync(ftp.Port(), next), 0) << log_.str();
+    EXPECT_EQ(local_.Read("Content/sub/b.lua"), "new b");
+}
+
+namespace
+{
+struct Unreachable
+{
+    const char* name;
+    /// Makes the server unusable for the run; the port to use.
+    int (*breakIt)(hltest::TempFolder& server, std::unique_ptr<FtpTestServer>& ftp);
+    const char* directory;
+};
+
+class ContentSyncUnreachableTest : public ContentSyncTest, public ::testing::WithParamInterface<Unreachable>
+{
+};
+} // namespace
+
+// When the server cannot be asked, the files the install lost cannot come: the box names them and says what to do,
+// and the client still starts (the pet without a texture is drawn plain, without a mesh its start tells it).
+TEST_P(ContentSyncUnreachableTest, TheBoxNamesTheLostFiles)
+{
+    Publish();
+    KeepTheServersList();
+    local_.Write("Content/onlyOnServer.txt", "x");
+    std::filesystem::remove_all(local_ / "Content/sub");
+    std::unique_ptr<FtpTestServer> ftp;
+    const int port = GetParam().breakIt(server_, ftp);
+    RecordingView view;
+    Sync(port, view, GetParam().directory);
+    ASSERT_EQ(box_.boxes.size(), 1u) << log_.str();
+    EXPECT_EQ(box_.boxes[0].caption, hl::ContentSync::kMissingCaption);
+    EXPECT_NE(box_.boxes[0].text.find("Content/sub/b.lua"), std::string::npos) << box_.boxes[0].text;
+    EXPECT_NE(box_.boxes[0].text.find("检查网络连接"), std::string::npos);
+    EXPECT_EQ(box_.boxes[0].text.find("a.txt"), std::string::npos) << "only what is lost";
+    EXPECT_NE(log_.str().find("Content/sub/b.lua is missing"), std::string::npos) << log_.str();
+    EXPECT_EQ(launches_ + (view.result == 1 ? 1 : 0), 1) << "the client starts all the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ContentSyncUnreachableTest,
+                         ::testing::Values(Unreachable{"NoConnection",
+                                                       [](hltest::TempFolder& s, std::unique_ptr<FtpTestServer>&)
+                                                       {
+                                                           FtpTestServer gone(s.Path());
+                                                           return gone.Port();
+                                                       },
+                                                       "content"},
+                                           Unreachable{"NoContentFolder",
+                                                       [](hltest::TempFolder& s, std::unique_ptr<FtpTestServer>& ftp)
+                                                       {
+                                                           ftp = std::make_unique<FtpTestServer>(s.Path());
+                                                           return ftp->Port();
+                                                       },
+                                                       "nowhere"},
+                                           Unreachable{"NoList",
+                                                       [](hltest::TempFolder& s, std::unique_ptr<FtpTestServer>& ftp)
+                                                       {
+                                                           std::filesystem::remove(s / "content/filelist.xml");
+                                                           ftp = std::make_unique<FtpTestServer>(s.Path());
+                                                           return ftp->Port();
+                                                       },
+                                                       "content"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentSyncTextTest, AWholeFolderGoneIsNamedInPartAndCounted)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back("material/t" + std::to_string(i) + ".png");
+    const std::string text = hl::ContentSync::MissingText(names);
+    EXPECT_NE(text.find("Content/material/t7.png"), std::string::npos);
+    EXPECT_EQ(text.find("t8.png"), std::string::npos);
+    EXPECT_NE(text.find("另有 4 个文件"), std::string::npos) << text;
+}
+
+// The server's SIZE may lie about the list: a list that arrived whole and parses is used.
+class ContentSyncLyingSizeTest : public ContentSyncTest, public ::testing::WithParamInterface<long>
+{
+};
+
+TEST_P(ContentSyncLyingSizeTest, AListThatArrivedWholeIsUsed)
+{
+    Publish();
+    ASSERT_FALSE(server_.Exists("content/filelist.xml.kz")) << "the list lies on the server plain";
+    FtpTestServer ftp(server_.Path(), FtpTestServer::LyingSize{GetParam()});
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), 0) << log_.str();
+    EXPECT_EQ(local_.Read("Content/a.txt"), "new a") << log_.str();
+    EXPECT_EQ(local_.Read("Content/sub/b.lua"), "new b");
+    EXPECT_EQ(launches_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ContentSyncLyingSizeTest, ::testing::Values(5L, 200000L));
 
 TEST_F(ContentSyncTest, PlainFileIsFetchedWhenNoPackedFormExists)
 {
@@ -333,6 +498,7 @@ TEST_F(ContentSyncTest, NoServerOrNoFolderEndsWithOneSoTheCallerStartsTheClient)
     EXPECT_EQ(noFolder.status.back(), "非法的服务器目录，升级失败。");
     EXPECT_EQ(noFolder.result, 1);
     EXPECT_EQ(launches_, 0);
+    EXPECT_TRUE(box_.boxes.empty()) << "nothing lost, nothing to tell";
 }
 
 // Ended by the user (Enter, Escape, the close button), the update stops the transfer under way at once, however slow

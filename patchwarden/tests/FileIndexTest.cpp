@@ -112,6 +112,37 @@ TEST(FileIndexTest, DiffTakesOnlyFilesPresentOnBothSidesWithAnotherDigest)
     EXPECT_EQ(hl::FileIndex::DiffFileIndex(local, server), (std::vector<std::string>{"changed"}));
 }
 
+// A file the install's list names and its disk lacks is fetched like a changed one when the server lists it; a file
+// only on the server still is not. The list an update leaves names the server's files the install holds.
+TEST(FileIndexTest, LostFilesAreFetchedAndTheLeftListNamesWhatTheInstallHolds)
+{
+    hltest::TempFolder dir;
+    dir.Write("material/kept.png", "x");
+    hl::FileIndex install;
+    install.files = {{"material/kept.png", "1"},
+                     {"material/lost.png", "1"},
+                     {"model/gone.mesh", "1"},
+                     {"../outside.mesh", "1"},
+                     {"material", "1"}};
+    const std::vector<std::string> lacking = install.LackingUnder(dir.Path());
+    EXPECT_EQ(lacking, (std::vector<std::string>{"material/lost.png", "model/gone.mesh"}))
+        << "a folder in a file's place is not lost, and a name leaving the folder is none of its files";
+
+    hl::FileIndex local;
+    local.files = {{"material/kept.png", "1"}, {"changed", "1"}};
+    hl::FileIndex server;
+    server.files = {{"changed", "2"}, {"material/kept.png", "1"}, {"material/lost.png", "2"}, {"onlyServer", "1"}};
+    EXPECT_EQ(hl::FileIndex::ToFetch(local, server, lacking),
+              (std::vector<std::string>{"changed", "material/lost.png"}));
+
+    local.files["material/lost.png"] = "2"; // fetched
+    const hl::FileIndex held = hl::FileIndex::HeldPart(local, server);
+    EXPECT_EQ(held.files, (std::map<std::string, std::string>{
+                              {"changed", "2"}, {"material/kept.png", "1"}, {"material/lost.png", "2"}}));
+    EXPECT_EQ(held.hashCode, held.OverallDigest());
+    EXPECT_EQ(held.hashCode.size(), 32u);
+}
+
 TEST(FileIndexTest, PackModeDigestsPlainFilesAndPacksAllButTheServerFiles)
 {
     hltest::TempFolder dir;

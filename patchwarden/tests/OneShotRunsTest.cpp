@@ -63,6 +63,16 @@ TEST_F(OneShotRunsTest, DownloadFetchesIntoNewFoldersAndReportsProgressThenDone)
     EXPECT_FALSE(root_.Exists("Content/filelist_download.xml"));
 }
 
+// The list is checked by reading it: a SIZE that lies about it (as about every file) does not stop the download.
+TEST_F(OneShotRunsTest, DownloadUsesAWholeListWhateverSizeTheServerGives)
+{
+    FtpTestServer ftp(server_.Path(), FtpTestServer::LyingSize{5});
+    WriteServerLine(ftp.Port());
+    EXPECT_TRUE(Runs().Download({"luascripts/toy.lua"})) << log_.str();
+    EXPECT_EQ(root_.Read("Content/luascripts/toy.lua"), "print('toy')");
+    EXPECT_EQ(urls_.urls.back(), hl::DownloadReporter::DoneUrls({"luascripts/toy.lua"}).back());
+}
+
 TEST_F(OneShotRunsTest, DownloadOfAMissingFileFailsAfterFiveTries)
 {
     FtpTestServer ftp(server_.Path());

@@ -1,6 +1,7 @@
 // The assembled program: shortcut start, relaunch from update.dat, synchronisation, client start with the launch
 // marker, and the wait for "opened".
 #include "patchwarden/DownloadReporter.h"
+#include "patchwarden/FileIndex.h"
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/UploadAccount.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -105,6 +107,36 @@ TEST(PatchwardenProgramTest, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpen
     EXPECT_NE(record.find("/Binaries\""), std::string::npos) << record;
     EXPECT_EQ(root.Read("Content/a.txt"), "new a");
     EXPECT_EQ(root.Read("Content/filelist.xml"), server.Read("content/filelist.xml"));
+}
+
+// A server whose SIZE answers 5 for every file, the list among them: the list arrives whole, parses and is used,
+// and the changed file comes.
+TEST(PatchwardenProgramTest, AServerWhoseSizeLiesAboutTheListStillUpdates)
+{
+    hltest::TempFolder server;
+    hltest::TempFolder root;
+    server.Write("content/a.txt", std::string(8835, 'n'));
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 0, out)); // plain files, the list plain too
+    root.Write("Content/a.txt", "old a");
+    FtpTestServer ftp(server.Path(), FtpTestServer::LyingSize{5});
+    root.Write("UpdateServer.txt",
+               "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    std::filesystem::create_directories(root / "Binaries");
+    std::filesystem::copy_file(HL_STUB_CLIENT, root / "Binaries/Hearthling");
+    std::filesystem::create_directories(root / "runtime");
+    ::chmod((root / "runtime").c_str(), 0700);
+    ::setenv("TUMBLEKIN_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    ::setenv("HL_STUB_RECORD", (root / "record.json").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    const std::string errors = root / "errors.txt";
+    EXPECT_EQ(RunProgram(root.Path(), {}, errors), 0);
+    ASSERT_TRUE(hltest::WaitFor([&] { return root.Exists("record.json"); }, 30000)) << "the client was not started";
+    EXPECT_EQ(root.Read("Content/a.txt"), std::string(8835, 'n')) << root.Read("errors.txt");
+    EXPECT_EQ(root.Read("Content/filelist.xml"), server.Read("content/filelist.xml"));
+    const std::string copy = std::filesystem::canonical(root / "update.dat").string();
+    EXPECT_TRUE(hltest::WaitFor([&] { return !ProcessRuns(copy); }, 30000)) << "the second stage did not end";
 }
 
 namespace
@@ -660,6 +692,22 @@ protected:
             .has_value();
     }
 
+    /// Asks the window to close as a window manager does when the user closes it: WM_DELETE_WINDOW through the
+    /// X server.
+    void AskToClose(Window window)
+    {
+        Display* display = windows_.XDisplay();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
     hltest::XWindowTree windows_;
 };
 } // namespace
@@ -743,7 +791,12 @@ TEST_F(PatchwardenWindowTest, AClickOnTheSplashLeavesTheUpdateRunningToItsEnd)
     EXPECT_TRUE(hltest::WaitFor([&] { return !SplashShown(); }, 10000)) << "the click did not hide the splash";
     ASSERT_TRUE(hltest::WaitFor([&] { return side_.Exists("record.json"); }, 60000)) << Errors();
     EXPECT_EQ(root_.Read("Content/a.txt"), "new a") << "the update did not run to its end\n" << Errors();
-    EXPECT_TRUE(root_.Read("Content/filelist.xml") == server.Read("content/filelist.xml"))
+    // The server's list, narrowed to the files the install holds, is the install's own.
+    hl::FileIndex serverList;
+    hl::FileIndex localList;
+    ASSERT_TRUE(serverList.LoadFileIndex(server / "content/filelist.xml"));
+    const std::map<std::string, std::string> held{{"a.txt", serverList.files["a.txt"]}};
+    EXPECT_TRUE(localList.LoadFileIndex(root_ / "Content/filelist.xml") && localList.files == held)
         << "the list was not adopted";
     EXPECT_TRUE(AllEnded(30)) << Errors();
 }
@@ -818,3 +871,51 @@ INSTANTIATE_TEST_SUITE_P(Ends, PatchwardenUpdateEndTest,
                                            EndCase{"Escape", "xdotool mousemove 1 1 key Escape", false},
                                            EndCase{"CloseButton", "%CLOSE%", false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Closed by the window manager, the update window ends with 2: the update goes on unseen, the file under way
+// arrives whole, and nobody starts the client; the splash waits for the user, whose click ends the program.
+TEST_F(PatchwardenWindowTest, AWindowManagersCloseLetsTheDownloadFinishUnseenAndStartsNothing)
+{
+    InstallClient();
+    hltest::TempFolder server;
+    std::string noise(24000, '\0');
+    unsigned seed = 7;
+    for (char& c : noise)
+    {
+        seed = seed * 214013u + 2531011u;
+        c = static_cast<char>(seed >> 16);
+    }
+    server.Write("content/a.bin", noise);
+    std::ostringstream out;
+    ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
+    root_.Write("Content/a.bin", "old a");
+    // About 12 s for the file: the close comes while it is under way.
+    FtpTestServer ftp(server.Path(), 2048);
+    root_.Write("UpdateServer.txt",
+                "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    EXPECT_EQ(RunProgram(root_.Path(), {}, side_ / "errors.txt"), 0);
+    const std::optional<Window> window = windows_.WaitForTitle("翻滚仔登录", 30000);
+    ASSERT_TRUE(window) << Errors();
+    ASSERT_TRUE(hltest::WaitFor([&] { return root_.Exists("Content/a.bin.kz.part"); }, 30000)) << Errors();
+    ASSERT_FALSE(root_.Read("Content/a.bin") == noise) << "the file came before the close";
+
+    AskToClose(*window);
+    EXPECT_TRUE(windows_.WaitGone(
+        [this](Window w, const XWindowAttributes&) { return windows_.Title(w) == "翻滚仔登录"; }, 10000))
+        << "the window stays";
+    EXPECT_TRUE(hltest::WaitFor([&] { return root_.Read("Content/a.bin") == noise; }, 90000))
+        << "the download stopped with the window\n"
+        << Errors();
+    // Nobody started the client: the splash stays, waiting for its "opened".
+    const std::optional<Window> splash = windows_.WaitForTitle("翻滚仔", 10000);
+    ASSERT_TRUE(splash) << Errors();
+    EXPECT_FALSE(side_.Exists("record.json"));
+    const std::string geometry = X("xdotool getwindowgeometry --shell " + std::to_string(*splash));
+    int x = 0, y = 0, width = 0, height = 0;
+    std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y, &width,
+                &height);
+    X("xdotool mousemove 1 1 sleep 0.1 mousemove --sync " + std::to_string(x + width / 2) + " " +
+      std::to_string(y + height / 2) + " click 1");
+    EXPECT_TRUE(AllEnded(30)) << Errors();
+    EXPECT_FALSE(side_.Exists("record.json")) << "the client was started";
+}

@@ -151,15 +151,16 @@ TEST_F(UpdateWindowTest, WithoutAThreadForTheWorkerItSaysSoAndWaitsForTheUser)
     EXPECT_FALSE(ran);
 }
 
-// Closed by the window manager, the window ends as with its close button: the worker stops at once.
-TEST_F(UpdateWindowTest, ClosingTheWindowEndsWithTwoAndStopsTheWorker)
+// Closed by the window manager, the window ends with 2 and leaves the worker running: it sees the window gone, not
+// cancelled, and finishes its downloads unseen.
+TEST_F(UpdateWindowTest, ClosingTheWindowEndsWithTwoAndTheWorkerSeesItGone)
 {
     hl::UpdateWindow window(random_, [] { return std::int64_t{1}; });
     hl::IUpdateView* view = &window.View();
     QTimer::singleShot(30, &window, [&] { window.close(); });
     EXPECT_EQ(window.RunModal([](hl::IUpdateView&) {}), 2);
     EXPECT_FALSE(view->Exists());
-    EXPECT_TRUE(view->Cancelled());
+    EXPECT_FALSE(view->Cancelled());
 }
 
 // The worker's own end, which follows the user's once it has stopped, does not change what the user chose.

@@ -23,6 +23,13 @@ constexpr float kTotalMass = 1.0f;
 // out by its share of the surface over the enclosed volume. Scaled so that the design's values keep a
 // bubble round without tearing its links apart.
 constexpr float kPressureScale = 0.3f;
+// The design's engine carries a pushed point's velocity over the stretched film to the whole bubble; the
+// engine's links, solved a few times a step over a film of a hundred and more points, give the rest of the
+// film next to nothing of it, and the bubble sank back under its gravity however often it was blown. The
+// film is lifted by this share of the push's upward part, about its own height above where it was blown;
+// the sideways part stays with the pushed point, or blow after blow would carry the bubble toward the camera,
+// above a pet that is held inside the view and could never reach it again.
+constexpr float kFilmCarry = 0.03f;
 } // namespace
 
 MyCloth::MyCloth(PxScene* scene_, const ClothDesc& desc, const std::string& objPath, float scale, const Real3* offset,
@@ -301,6 +308,16 @@ void MyCloth::SetVertexVelocity(int index, const Real3& velocity)
         return;
     cloth_->m_nodes[index].m_v = PhysicsMapping::Vector(velocity);
     cloth_->activate(true);
+}
+
+void MyCloth::PushAt(int index, const Real3& velocity)
+{
+    if (!cloth_ || index < 0 || index >= cloth_->m_nodes.size() || !PhysicsMapping::IsSoundVelocity(velocity))
+        return;
+    const btVector3 carried(0, PhysicsMapping::Vector(velocity).y() * kFilmCarry, 0);
+    for (int i = 0; i < cloth_->m_nodes.size(); ++i)
+        cloth_->m_nodes[i].m_v += carried;
+    SetVertexVelocity(index, velocity);
 }
 
 Real3 MyCloth::GetVertexVelocity(int index) const

@@ -49,6 +49,8 @@ public:
     void SetPressure(float pressure);
     /// Velocity and position of one point of the cloth (index 0 is the anchor).
     void SetVertexVelocity(int index, const Real3& velocity);
+    /// A push at one point: the point takes the velocity and carries the film along with it.
+    void PushAt(int index, const Real3& velocity);
     Real3 GetVertexVelocity(int index) const;
     void SetVertexPosition(int index, const Real3& position);
     int GetVertexCount() const { return static_cast<int>(numVertices_); }

@@ -122,7 +122,7 @@ void SoapBubbleManager::Blow()
     if (blowCount_ > 9)
         ++blowCount_;
     if (blowCount_ > 8)
-        newest->GetSoftBody()->SetVertexVelocity(0, kPush);
+        newest->GetSoftBody()->PushAt(0, kPush);
     ++blowCount_;
 }
 

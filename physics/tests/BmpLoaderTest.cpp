@@ -20,7 +20,8 @@ struct Bmp
     std::uint32_t compression = 0;
     std::uint32_t infoSize = 40;
     std::string signature = "BM";
-    std::size_t cut = 0; // bytes left off the end
+    std::size_t cut = 0;   // bytes left off the end
+    std::uint32_t gap = 0; // bytes between the headers and the pixels, which the header's offset steps over
 
     std::vector<std::uint8_t> Bytes() const
     {
@@ -29,16 +30,17 @@ struct Bmp
         auto u32 = [&u16](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
         b.push_back(static_cast<std::uint8_t>(signature[0]));
         b.push_back(static_cast<std::uint8_t>(signature[1]));
-        u32(0), u32(0), u32(54);
+        u32(0), u32(0), u32(54 + gap);
         u32(infoSize), u32(static_cast<std::uint32_t>(width)), u32(static_cast<std::uint32_t>(height));
         u16(1), u16(bits), u32(compression), u32(0), u32(0), u32(0), u32(0), u32(0);
+        b.insert(b.end(), gap, 0xAB);
         const int rows = height > 0 && height < 100 ? height : 0;
         const int cols = width > 0 && width < 100 ? width : 0;
         for (int r = rows - 1; r >= 0; --r)
         {
             for (int x = 0; x < cols; ++x)
                 b.insert(b.end(), {7, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(x)});
-            while ((b.size() - 54) % 4)
+            while ((b.size() - 54 - gap) % 4)
                 b.push_back(0xEE);
         }
         b.resize(b.size() - cut);
@@ -66,6 +68,14 @@ TEST_F(BmpLoaderTest, ReadsRowsTopFirstInRedGreenBlue)
     ASSERT_TRUE(Load(Bmp{}));
     EXPECT_EQ(loader.width, 3);
     EXPECT_EQ(loader.height, 2);
+    EXPECT_EQ(loader.rgb, (std::vector<std::uint8_t>{0, 0, 7, 1, 0, 7, 2, 0, 7, 0, 1, 7, 1, 1, 7, 2, 1, 7}));
+}
+
+TEST_F(BmpLoaderTest, ThePixelsStartWhereTheHeaderSays)
+{
+    Bmp bmp;
+    bmp.gap = 10; // a colour table or other data before the pixels
+    ASSERT_TRUE(Load(bmp));
     EXPECT_EQ(loader.rgb, (std::vector<std::uint8_t>{0, 0, 7, 1, 0, 7, 2, 0, 7, 0, 1, 7, 1, 1, 7, 2, 1, 7}));
 }
 

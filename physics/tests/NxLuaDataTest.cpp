@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 #include <tuple>
 
 namespace
@@ -78,38 +78,16 @@ TEST(NxLuaDataTest, LoadingANonTableLeavesItEmpty)
     data.Load("nothing");
     EXPECT_EQ(data.Size(), 0u);
 }
-/// How a number of a toy's table can be bad.
-enum class Bad
-{
-    NotANumber,
-    Infinite,
-    Text,
-    BelowRange,
-    AboveRange
+/// A number that ends the client: refused for every key.
+const char* const kNotFinite[] = {
+    "-nan", // what the script host makes of 0/0
+    "inf",  // 1/0
+    "1e39", // finite in Lua, past what a float holds
 };
+/// What reads as a size or scale of zero or below: refused for sizes and scales only.
+const char* const kNotAboveZero[] = {"0", "-1", "x"};
 
-std::string BadText(Bad bad, const NxLuaData::Rule& rule)
-{
-    std::ostringstream text;
-    switch (bad)
-    {
-    case Bad::NotANumber:
-        return "-nan"; // what the script host makes of 0/0
-    case Bad::Infinite:
-        return "inf"; // 1/0
-    case Bad::Text:
-        return "1.5 metres";
-    case Bad::BelowRange:
-        text << rule.low - 1;
-        break;
-    case Bad::AboveRange:
-        text << rule.high + 1;
-        break;
-    }
-    return text.str();
-}
-
-class NxLuaDataSaneTest : public testing::TestWithParam<std::tuple<NxLuaData::Rule, Bad>>
+class NxLuaDataSaneTest : public testing::TestWithParam<std::tuple<NxLuaData::Rule, const char*>>
 {
 };
 
@@ -117,9 +95,9 @@ TEST_P(NxLuaDataSaneTest, ABadNumberIsRefusedByTableAndKeyAndGivesWayToTheFallba
 {
     const NxLuaData::Rule& rule = std::get<0>(GetParam());
     // The bad number among good ones: in the middle of a vector.
-    std::vector<std::string> values{BadText(std::get<1>(GetParam()), rule)};
+    std::vector<std::string> values{std::get<1>(GetParam())};
     if (rule.numbers == 3)
-        values = {std::to_string(rule.fallback.x), values[0], std::to_string(rule.fallback.z)};
+        values = {"1", values[0], "1"};
     NxLuaData data = Fixed({{{rule.key}, values}});
     data.Load("ball");
     std::string refusal;
@@ -131,12 +109,90 @@ TEST_P(NxLuaDataSaneTest, ABadNumberIsRefusedByTableAndKeyAndGivesWayToTheFallba
     EXPECT_NE(refusal.find("refused"), std::string::npos) << refusal;
 }
 
+std::vector<NxLuaData::Rule> SizesAndScales()
+{
+    std::vector<NxLuaData::Rule> rules;
+    for (const NxLuaData::Rule& rule : NxLuaData::Rules())
+        if (rule.positive)
+            rules.push_back(rule);
+    return rules;
+}
+
+std::string RuleCaseName(const testing::TestParamInfo<NxLuaDataSaneTest::ParamType>& info)
+{
+    return std::string(std::get<0>(info.param).key) + std::to_string(info.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKey, NxLuaDataSaneTest,
-                         testing::Combine(testing::ValuesIn(NxLuaData::Rules()),
-                                          testing::Values(Bad::NotANumber, Bad::Infinite, Bad::Text, Bad::BelowRange,
-                                                          Bad::AboveRange)),
-                         [](const testing::TestParamInfo<NxLuaDataSaneTest::ParamType>& info)
-                         { return std::string(std::get<0>(info.param).key) + std::to_string(info.index); });
+                         testing::Combine(testing::ValuesIn(NxLuaData::Rules()), testing::ValuesIn(kNotFinite)),
+                         RuleCaseName);
+INSTANTIATE_TEST_SUITE_P(SizesAndScales, NxLuaDataSaneTest,
+                         testing::Combine(testing::ValuesIn(SizesAndScales()), testing::ValuesIn(kNotAboveZero)),
+                         RuleCaseName);
+
+/// A finite number the table may give, whatever a toy makes of it, and what it reads as.
+struct TakenCase
+{
+    const char* key;
+    std::vector<std::string> values;
+    Real3 read;
+};
+
+void PrintTo(const TakenCase& c, std::ostream* os)
+{
+    *os << c.key << " =";
+    for (const std::string& v : c.values)
+        *os << " " << v;
+}
+
+class NxLuaDataTakenTest : public testing::TestWithParam<TakenCase>
+{
+};
+
+TEST_P(NxLuaDataTakenTest, IsReadAsThePlainGetterReadsItWithoutARefusal)
+{
+    const TakenCase& c = GetParam();
+    NxLuaData data = Fixed({{{c.key}, c.values}});
+    data.Load("ball");
+    std::string refusal = "old";
+    const NxLuaData::Rule* rule = nullptr;
+    for (const NxLuaData::Rule& r : NxLuaData::Rules())
+        if (c.key == std::string(r.key))
+            rule = &r;
+    ASSERT_NE(rule, nullptr);
+    if (rule->numbers == 3)
+        EXPECT_EQ(data.GetSaneVector3(c.key, refusal), c.read);
+    else
+        EXPECT_EQ(data.GetSaneReal(c.key, refusal), c.read.x);
+    EXPECT_EQ(refusal, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PastAnyRangeOfOurOwn, NxLuaDataTakenTest,
+    testing::Values(TakenCase{"Type", {"5"}, {5, 0, 0}}, TakenCase{"Type", {"-2"}, {-2, 0, 0}},
+                    TakenCase{"Restitution", {"1.5"}, {1.5f, 0, 0}}, TakenCase{"Restitution", {"-0.5"}, {-0.5f, 0, 0}},
+                    TakenCase{"StaticFriction", {"150"}, {150, 0, 0}}, TakenCase{"DynamicFriction", {"-1"}, {-1, 0, 0}},
+                    TakenCase{"BallMass", {"0"}, {0, 0, 0}}, TakenCase{"FloorPos", {"-50"}, {-50, 0, 0}},
+                    TakenCase{"BallScale", {"1e-4"}, {1e-4f, 0, 0}}, TakenCase{"BallForce", {"1e6"}, {1e6f, 0, 0}},
+                    TakenCase{"Gravity", {"0", "-500", "0"}, {0, -500, 0}},
+                    TakenCase{"ShapeSize", {"200", "0.0001", "1"}, {200, 1e-4f, 1}},
+                    // Read as atof reads it: a leading number, or 0.
+                    TakenCase{"Restitution", {"0.9 bouncy"}, {0.9f, 0, 0}}, TakenCase{"FloorPos", {"low"}, {0, 0, 0}},
+                    // Fewer than three numbers read as zeros, whatever the given ones are.
+                    TakenCase{"Gravity", {"1", "nan"}, {0, 0, 0}}, TakenCase{"BallResetPos", {"1", "2"}, {0, 0, 0}}));
+
+TEST(NxLuaDataTest, ASizeOrScaleThatReadsAsZeroIsRefusedLikeAGivenZero)
+{
+    NxLuaData data = Fixed({{{"ShapeSize"}, {"1", "2"}}});
+    data.Load("ball");
+    std::string refusal;
+    EXPECT_EQ(data.GetSaneVector3("ShapeSize", refusal), Real3(1, 1, 1)) << "two numbers read as (0, 0, 0)";
+    EXPECT_EQ(refusal.rfind("ball.ShapeSize = 1, 2 refused", 0), 0u) << refusal;
+    EXPECT_EQ(data.GetSaneReal("BallScale", refusal), 1.0f) << "absent, it reads as 0";
+    EXPECT_EQ(refusal.rfind("ball.BallScale = nil refused", 0), 0u) << refusal;
+    EXPECT_EQ(data.GetSaneReal("FloorPos", refusal), 0.0f) << "absent, it reads as 0, which a floor may be";
+    EXPECT_EQ(refusal, "");
+}
 
 TEST_P(NxLuaDataToyTableTest, EveryNumberOfTheSampleTableIsSane)
 {
@@ -153,15 +209,4 @@ TEST_P(NxLuaDataToyTableTest, EveryNumberOfTheSampleTableIsSane)
     }
 }
 
-TEST(NxLuaDataTest, AbsentKeysAndShortVectorsReadAsTheGettersReadThem)
-{
-    NxLuaData data = Fixed({{{"Gravity"}, {"1", "nan"}}});
-    data.Load("ball");
-    std::string refusal = "old";
-    EXPECT_EQ(data.GetSaneReal("FloorPos", refusal), 0.0f);
-    EXPECT_EQ(refusal, "");
-    EXPECT_EQ(data.GetSaneVector3("Gravity", refusal), Real3()) << "fewer than three numbers";
-    EXPECT_EQ(refusal, "");
-    EXPECT_EQ(data.GetSaneVector3("ShapeSize", refusal), Real3());
-}
 } // namespace

@@ -13,6 +13,7 @@
 #include <OgreMesh.h>
 
 #include <cmath>
+#include <map>
 #include <ostream>
 
 namespace physicstest
@@ -310,8 +311,44 @@ INSTANTIATE_TEST_SUITE_P(
                     BadParameterCase{"BallResetPos", {"inf", "0", "0"}},
                     BadParameterCase{"maxLinearVelocity", {"-30", "1e39", "12"}},
                     BadParameterCase{"BallZRotate", {"nan", "0", "0"}}, BadParameterCase{"BallMass", {"-nan"}},
-                    BadParameterCase{"Restitution", {"inf"}}, BadParameterCase{"StaticFriction", {"-1"}},
-                    BadParameterCase{"TimeScale", {"nan"}}, BadParameterCase{"ShapeSize", {"nan", "1", "1"}}));
+                    BadParameterCase{"Restitution", {"inf"}}, BadParameterCase{"TimeScale", {"nan"}},
+                    BadParameterCase{"ShapeSize", {"nan", "1", "1"}}, BadParameterCase{"ShapeSize", {"0", "1", "1"}},
+                    BadParameterCase{"ShapeSize", {"1", "2"}}));
+
+TEST_F(PhysicsSceneTest, FiniteNumbersOfAnyRangeReachTheWorldAndTheThrownBallStaysSound)
+{
+    const NxLuaData::TableReader content = ContentTables();
+    const std::map<std::string, std::vector<std::string>> given = {{"Restitution", {"1.5"}},
+                                                                   {"StaticFriction", {"150"}},
+                                                                   {"DynamicFriction", {"120"}},
+                                                                   {"Gravity", {"0", "-40", "0"}}};
+    parameters = NxLuaData(
+        [content, given](const std::string& name, NxLuaData::Entries& out)
+        {
+            if (!content(name, out))
+                return false;
+            for (auto& entry : out)
+                if (given.count(entry[0][0]))
+                    entry[1] = given.at(entry[0][0]);
+            return true;
+        });
+    NxBody* body = MakeToy("ball");
+    ASSERT_NE(body, nullptr);
+    PxMaterial& material = physics->GetNxOgreScene()->getMaterialFromIndex(0);
+    EXPECT_EQ(material.getRestitution(), 1.5f);
+    EXPECT_EQ(material.getStaticFriction(), 150.0f);
+    EXPECT_EQ(material.getDynamicFriction(), 120.0f);
+    EXPECT_EQ(physics->GetNxOgreScene()->getGravity(), Real3(0, -40, 0));
+    ParamList line;
+    EXPECT_FALSE(bus.FindMessage(Msg::ConsoleLine, line)) << line[0];
+    ASSERT_NO_THROW({
+        physics->Throw(Real3(0, 1, 0), Real3(-6, 4, 1));
+        for (int frame = 0; frame < 90; ++frame)
+            Frame();
+    });
+    const Real3 at = BodyPosition();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+}
 
 TEST_F(PhysicsSceneTest, ResetParksTheBodyKinematicWithTheWallOpen)
 {

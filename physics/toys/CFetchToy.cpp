@@ -107,10 +107,10 @@ bool CFetchToy::Init(const std::string& toyName)
     TargetPos = StartPos;
     name = toyName;
     world.LoadParameters(name);
-    const int type = static_cast<int>(world.GetParameter("Type"));
+    const int type = BodyType();
     // A body that cannot be made (unknown type, no world, no mesh) refuses the game: the pet would chase
     // a toy that is not there.
-    if (type < 0 || type > kHighestBodyType || !world.MeshExists(name + ".mesh") || !world.CreateBody(type, name))
+    if (type < 0 || !world.MeshExists(name + ".mesh") || !world.CreateBody(type, name))
         return false;
     world.ResetCurrentBody();
     world.SetCurrentToy(this, GetClassName());
@@ -133,6 +133,13 @@ bool CFetchToy::Init(const std::string& toyName)
         BigToy = ToyNode->_getWorldAABB().getSize().z >= kBigToyDepth;
     }
     return true;
+}
+
+int CFetchToy::BodyType()
+{
+    // Compared before it is cut to an integer, which a number far outside an int could not be.
+    const float type = world.GetParameter("Type");
+    return type > -1.0f && type < kHighestBodyType + 1.0f ? static_cast<int>(type) : -1;
 }
 
 void CFetchToy::ResetTarget()

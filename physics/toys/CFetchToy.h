@@ -95,6 +95,9 @@ protected:
     virtual void ChooseSpeed(float distance);
     virtual void Advance(float dt);
 
+    /// The body type of the loaded table: the integer part of its "Type"; -1 (no body) for a number outside the
+    /// types 0 to 4.
+    int BodyType();
     bool PickUpStep(float dt);
     float GetRange(bool pickUp) const;
     void ResetTarget();

@@ -21,8 +21,8 @@ bool CRope::Init(const std::string& toyName)
     // would pull the new rope to the pet's mouth before the pet reached it.
     following_ = false;
     world.LoadParameters(name);
-    const int type = static_cast<int>(world.GetParameter("Type"));
-    rope_ = world.CreateBody(type, name) ? dynamic_cast<NxRope*>(world.GetCurrentBody()) : nullptr;
+    const int type = BodyType();
+    rope_ = type >= 0 && world.CreateBody(type, name) ? dynamic_cast<NxRope*>(world.GetCurrentBody()) : nullptr;
     if (!rope_)
     {
         world.ClearCurrentToy();

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -167,6 +168,11 @@ TEST_F(WindowMessageTest, StaleSocketIsReplacedLiveOneIsNot)
     EXPECT_THROW(WindowMessageEndpoint second(kClass), hl::PlatformError);
     EXPECT_TRUE(hl::PostWindowMessage(kClass, {WM_NULL, 0, 0, {}}));
     EXPECT_EQ(endpoint.waitAndPoll(recorder, 2000), 1);
+    // The window's socket is the one file left: the names the sockets listened under before they took it are gone.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.runtime()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"wnd-" + std::string(kClass) + ".sock"});
 }
 
 TEST_F(WindowMessageTest, OversizeFrameIsRefusedAndTheConnectionClosed)
@@ -504,9 +510,9 @@ TEST_F(WindowMessageTest, AStreamingPeerHandsOverABoundedShareEachTurn)
         ASSERT_EQ(streamed[static_cast<std::size_t>(i)], i);
 }
 
-// The patient post of a program with nothing else to do (the URL handler): a window whose queue is full, or
-// whose socket refuses for a moment, gets the message once it takes connections again; no socket at all, or
-// one that never takes the message, ends the post within its time limit.
+// The patient post of a program with nothing else to do (the URL handler): a window whose queue is full gets the
+// message once it takes connections again, and a post it never takes ends within the time limit; no socket at all,
+// or a socket file whose owner is gone (it refuses), is no window, known at once.
 TEST_F(WindowMessageTest, PatientPostWaitsForABusyWindowAndNoLongerThanItsLimit)
 {
     const auto timed = [](int limitMs)
@@ -519,33 +525,19 @@ TEST_F(WindowMessageTest, PatientPostWaitsForABusyWindowAndNoLongerThanItsLimit)
     EXPECT_EQ(none, hl::PatientPost::NoWindow);
     EXPECT_LT(noneTook, std::chrono::seconds(1)) << "no socket at all is known at once";
 
-    // A socket file that refuses (its owner is gone, or not listening yet) is tried until the limit.
-    hl::UniqueFd stale(::socket(AF_UNIX, SOCK_STREAM, 0));
+    // The socket file of a window whose owner was killed: bound once, listening no more.
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     hl::RuntimeDirectory();
     std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath().c_str());
-    ASSERT_EQ(::bind(stale.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    auto [refused, refusedTook] = timed(500);
-    EXPECT_EQ(refused, hl::PatientPost::TimedOut);
-    EXPECT_GE(refusedTook, std::chrono::milliseconds(400)) << "a refusing socket was given up at once";
-    EXPECT_LT(refusedTook, std::chrono::seconds(3));
-
-    // The socket starts listening while the post waits: the message arrives.
-    std::atomic<hl::PatientPost> late{hl::PatientPost::TimedOut};
-    std::thread poster([&] { late = timed(5000).first; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(::listen(stale.get(), 4), 0);
-    const bool came = hl::UnixSocket::waitFor(stale.get(), POLLIN, 6000);
-    poster.join();
-    ASSERT_TRUE(came) << "the post gave up before the socket listened";
-    hl::UniqueFd accepted(::accept(stale.get(), nullptr, nullptr));
-    EXPECT_EQ(late, hl::PatientPost::Delivered);
-    std::uint8_t header[hl::kWindowMessageHeaderSize];
-    ASSERT_EQ(::recv(accepted.get(), header, sizeof(header), MSG_WAITALL), static_cast<ssize_t>(sizeof(header)));
-    EXPECT_EQ(hl::DecodeWindowMessageHeader(header).lParam, 7);
-    accepted.reset();
-    stale.reset();
+    {
+        hl::UniqueFd owner(::socket(AF_UNIX, SOCK_STREAM, 0));
+        ASSERT_EQ(::bind(owner.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        ASSERT_EQ(::listen(owner.get(), 4), 0);
+    }
+    auto [stale, staleTook] = timed(3000);
+    EXPECT_EQ(stale, hl::PatientPost::NoWindow);
+    EXPECT_LT(staleTook, std::chrono::seconds(1)) << "a socket file whose owner is gone was tried until the limit";
     ::unlink(socketPath().c_str());
 
     // A queue filled by connections the window has not yet taken: the post waits for room.
@@ -559,6 +551,11 @@ TEST_F(WindowMessageTest, PatientPostWaitsForABusyWindowAndNoLongerThanItsLimit)
         crowd.push_back(std::move(fd));
     }
     ASSERT_FALSE(hl::PostWindowMessage(kClass, {WM_USER, 0, 8, {}})) << "the queue should be full";
+    auto [full, fullTook] = timed(500);
+    EXPECT_EQ(full, hl::PatientPost::TimedOut);
+    EXPECT_GE(fullTook, std::chrono::milliseconds(400)) << "a full queue was given up at once";
+    EXPECT_LT(fullTook, std::chrono::seconds(3));
+    std::atomic<hl::PatientPost> late{hl::PatientPost::TimedOut};
     std::thread waiting([&] { late = timed(5000).first; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     crowd.clear();

@@ -7,7 +7,8 @@
 #   client it starts into the file named by $TUMBLEKIN_CLIENT_PID_FILE; the client and everything it starts carry
 #   that name in their environment, which is how a Renewhand the client started is told from another's. Prints
 #   "run: client running (pid N)" and returns once that client, and a Renewhand it started, have ended (1 when no
-#   client was started). SIGTERM, SIGINT and SIGHUP end only that client (or that Renewhand).
+#   client was started). SIGTERM, SIGINT and SIGHUP end only that client (or that Renewhand). The pid file is a new
+#   temporary file, or the one named by $follow_pid_file (made by the caller, who may write its name down first).
 
 # The caller's pause (a read that times out) when it has one, else sleep.
 declare -F pause >/dev/null || pause() { sleep "$1"; }
@@ -35,8 +36,8 @@ is_ours() {
 start_and_follow_client() {
     local dist=$1
     shift
-    local pid_file
-    pid_file=$(mktemp "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/hearthling-client.XXXXXX") || return 1
+    local pid_file=${follow_pid_file:-}
+    [ -n "$pid_file" ] || pid_file=$(mktemp "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/hearthling-client.XXXXXX") || return 1
     export TUMBLEKIN_CLIENT_PID_FILE=$pid_file
     # Patchwarden copies itself to update.dat, which updates the content, starts the client and waits for "opened".
     # The caller's run lock (scripts/run's) stays with the caller: neither Patchwarden nor the client holds it.

@@ -1,59 +1,24 @@
 #!/usr/bin/env bash
 # Two scripts/run of one install root side by side: the second says that a run is going and how to stop it, and
 # the first keeps its control pipe (it still answers), its server logs and its UpdateServer.txt.
-# The runs are scripts/run itself in a small install root of its own: the real stand-in pet server, FTP content
-# server and jump-link stand-in, a Patchwarden that starts a stand-in client, and no build.
+# The runs are scripts/run itself in a small install root of its own (fake_run_root.sh).
 # Usage: run_twice_test.sh <source root> <pet-server-standin program>
 set -u
 source=$1
 standin=$2
-# shellcheck source=../../testsupport/DisplayWaits.sh
-source "$source/testsupport/DisplayWaits.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/hl-run-twice-XXXXXX") || exit 1
 first=""
-first_gone() { ! kill -0 "$first" 2>/dev/null; }
 cleanup() {
-    if [ -n "$first" ] && ! first_gone; then
+    if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
         kill -TERM "$first" 2>/dev/null
-        hl_wait_for 10 first_gone
+        hl_wait_for 10 bash -c "! kill -0 $first"
         kill -KILL "$first" 2>/dev/null
     fi
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/first.log "$work"/second.log "$build"/dist/standin/standin.log; do
-        [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-
-root=$work/root
-build=$root/build
-mkdir -p "$root/scripts/lib" "$root/tools/jumplink-standin" "$build/dist/Content/pages" "$build/platform/tetherline"
-cp "$source/scripts/run" "$root/scripts/run"
-cp "$source/scripts/lib/follow-client.sh" "$root/scripts/lib/"
-cp "$source/tools/jumplink-standin/jumplink_standin.py" "$root/tools/jumplink-standin/"
-ln -s "$standin" "$build/platform/tetherline/pet-server-standin"
-for step in install-deps build; do
-    printf '#!/bin/sh\necho "%s must not run here" >&2\nexit 1\n' "$step" >"$root/scripts/$step"
-    chmod +x "$root/scripts/$step"
-done
-# Patchwarden publishes nothing ("/a") and otherwise starts a client that waits, as the real one names its pid.
-cat >"$build/dist/Patchwarden" <<'PATCHWARDEN'
-#!/bin/sh
-[ "${1:-}" = /a ] && exit 0
-sleep 300 </dev/null >/dev/null 2>&1 &
-echo $! >"$TUMBLEKIN_CLIENT_PID_FILE"
-PATCHWARDEN
-chmod +x "$build/dist/Patchwarden"
-printf 'settings\n' >"$build/dist/hearthling.cfg"
-# Dependencies and the build count as done: their stamps are newer than every file.
-touch -d '+1 hour' "$build/.deps-checked" "$build/.run-built"
-
-export TUMBLEKIN_RUNTIME_DIR=$work/rt XDG_RUNTIME_DIR=$work/rt
-mkdir -m 700 "$TUMBLEKIN_RUNTIME_DIR"
+source "$source/testsupport/DisplayWaits.sh"
+source "$source/scripts/tests/fake_run_root.sh"
 
 "$root/scripts/run" </dev/null >"$work/first.log" 2>&1 &
 first=$!
@@ -82,7 +47,7 @@ hl_wait_for 20 grep -q "^login requests: 0" "$build/dist/standin/standin.log" ||
 
 # Once the first run ended, the next one may start.
 kill -TERM "$first"
-hl_wait_for 60 first_gone || fail "the first run did not end on SIGTERM"
+hl_wait_for 60 bash -c "! kill -0 $first 2>/dev/null" || fail "the first run did not end on SIGTERM"
 wait "$first" 2>/dev/null
 first=""
 "$root/scripts/run" </dev/null >"$work/third.log" 2>&1 &

@@ -19,14 +19,13 @@ CMainMenuAxDlg::CMainMenuAxDlg(BrowserPaneConfig config, QWidget* parent)
     art.Load();
     setWindowTitle(QStringLiteral("翻滚仔-菜单"));
     SetUpSkin(art.Background(kBackgroundSlot), 1);
-    // The page the user opened (by the menu or the guide) is above the always-on-top pet.
-    StayAbovePetOnScreen();
     AddButton(kMinimise, art.FirstStrip(CDialogImages::kMinimiseButton), {327, 6}, QString(), -1);
     AddButton(kClose, art.FirstStrip(CDialogImages::kCloseButton), {350, 6}, QString(), -1);
     browserArea_->setObjectName(QStringLiteral("control%1").arg(kBrowser));
     browserArea_->setGeometry(7, 31, 396, 252);
     auto* layout = new QVBoxLayout(browserArea_);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Made without an owner: centred on the screen once, and where the user leaves it after that.
     CentreOverParent();
 }
 
@@ -53,9 +52,6 @@ void CMainMenuAxDlg::Navigate(const QString& url, bool toFront)
 
 void CMainMenuAxDlg::BringToFront()
 {
-    // What its page asks the pet to do happens where the user sees it: the window opens beside the pet.
-    if (!isVisible() && placement_)
-        move(placement_(frameGeometry()).topLeft());
     showNormal();
     raise();
     activateWindow();

@@ -29,8 +29,6 @@ public:
         std::function<bool(const std::string&)> confirm;
         std::function<void()> stop;
     };
-    /// Where the window opens, given where it would (its frame, in screen pixels).
-    using Placement = std::function<QRect(const QRect&)>;
     static constexpr const char* kLeaveTaskText = "您正在学习操作翻滚仔,是否放弃此次任务？";
     static constexpr const char* kKeepLearningText = "正在学习,是否继续？";
 
@@ -39,13 +37,12 @@ public:
 
     /// Opens the address; with toFront also shows, restores and raises the window.
     void Navigate(const QString& url, bool toFront);
-    /// URL action 2: to the front; a shown window is not moved, a hidden one opens where its placement puts it.
+    /// URL action 2: shown, restored and raised once where it stands. It is an ordinary window: the pet, always
+    /// on top, stays above it, so what its page asks of the pet is seen.
     void BringToFront();
     /// The page view, or null before the first page.
     IBrowserPane* Pane() const { return pane_.get(); }
     void SetGuideCheck(GuideCheck check) { guide_ = std::move(check); }
-    /// How the window chooses its place each time it opens; none: where it was.
-    void SetPlacement(Placement placement) { placement_ = std::move(placement); }
 
 protected:
     void OnCommand(int id, int code) override;
@@ -61,5 +58,4 @@ private:
     QWidget* browserArea_;
     std::unique_ptr<IBrowserPane> pane_;
     GuideCheck guide_;
-    Placement placement_;
 };

@@ -40,6 +40,9 @@ constexpr std::size_t kMaxLineBytes = 1u << 20;
 constexpr int kAskMs = 1000;
 constexpr int kUnansweredAsks = 10;
 constexpr int kUnansweredAsksWhenStopped = 3;
+// How long a host asked to quit may take before it is ended: it leaves at once, without the engine's own
+// teardown, which took seconds.
+constexpr int kRetireMs = 500;
 
 /// Whether the process is stopped (a job-control or trace stop).
 bool Stopped(long pid)
@@ -173,13 +176,16 @@ private:
     void Dispatch(const QJsonObject& message);
     /// The host ended or its channel broke while pages were shown: they are gone; the next page starts anew.
     void Lost(const std::string& why);
-    /// No page left: the host is asked to quit and ended if it does not.
+    /// No page left: the host is asked to quit, which it does at once; what of the engine outlives it goes with it,
+    /// and a host that has not ended a moment later is ended.
     void Retire()
     {
         if (!panes_.empty() || !process_)
             return;
         QProcess* process = Detach();
-        QTimer::singleShot(5000, process,
+        connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
+                [process] { EndTree(process); });
+        QTimer::singleShot(kRetireMs, process,
                            [process]
                            {
                                EndTree(process);

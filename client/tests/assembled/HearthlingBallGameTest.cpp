@@ -1,7 +1,7 @@
 // Ball games in the assembled client, thrown with the mouse as a user throws: the pet fetches the ball and
 // brings it home, and through every game the pet and the ball it carries stay their size inside the window,
-// never a giant in front of the camera. A ball table from the content server with a number that is no number
-// is named on the console and the game plays with the fallback.
+// never a giant in front of the camera. A ball table from the content server with a number that would end the
+// client is named on the console and the game plays with the fallback; any other number is the table's.
 #include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@ namespace
 constexpr int kWaitMs = 30000;
 /// A throw to the back wall on a slow machine: the chase there and the way home.
 constexpr int kGameMs = 90000;
+/// A game watched without waiting for its end.
+constexpr int kWatchMs = 20000;
 const QSize kToyWindow(650, 350);
 // The cover that opens a game: a press while it is up is the cover's, and on a busy machine it stays a while.
 const QSize kToyCover(650, 320);
@@ -157,11 +159,13 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
     EXPECT_FALSE(client.CrashReportWritten());
 }
 
-/// One bad number the content server may hand over in the ball's table, as Lua writes it.
+/// One number the content server may hand over in the ball's table, as Lua writes it, and whether the client
+/// refuses it.
 struct BadBallNumber
 {
     const char* key;
     const char* value;
+    bool refused = true;
 };
 
 std::ostream& operator<<(std::ostream& os, const BadBallNumber& bad)
@@ -173,7 +177,7 @@ class HearthlingBadBallTableTest : public testing::TestWithParam<BadBallNumber>
 {
 };
 
-TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
+TEST_P(HearthlingBadBallTableTest, IsNamedWhenRefusedAndTheBallGamePlays)
 {
     const BadBallNumber& bad = GetParam();
     AssembledClient client;
@@ -195,8 +199,9 @@ TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
 
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
     ASSERT_TRUE(client.WaitForLog("PROBE ball started", kWaitMs)) << client.Log();
-    EXPECT_TRUE(client.WaitForLog(std::string("ball.") + bad.key + " = ", kWaitMs)) << "the bad number is not named\n"
-                                                                                    << client.Log();
+    const std::string named = std::string("ball.") + bad.key + " = ";
+    if (bad.refused)
+        EXPECT_TRUE(client.WaitForLog(named, kWaitMs)) << "the bad number is not named\n" << client.Log();
     std::optional<QRect> pet = x.WaitForPetWindow(kToyWindow, kWaitMs);
     ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
     std::optional<QPoint> ball;
@@ -213,6 +218,8 @@ TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     x.Press(false);
+    // A ball that gains speed at every bounce (a restitution past 1, as the table may hold) need not come down
+    // where the pet can fetch it: that game is watched for a while and need not end.
     bool inside = true;
     const bool over = hltest::WaitFor(
         [&]
@@ -221,9 +228,13 @@ TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
                 inside = PetInside(Look(x.Grab(*shown)), kToyWindow);
             return !inside || !client.Running() || client.CountInLog("ball: game over") >= 1;
         },
-        kGameMs, 60);
+        bad.refused ? kGameMs : kWatchMs, 60);
     ASSERT_TRUE(inside) << client.Log();
-    ASSERT_TRUE(over && client.CountInLog("ball: game over") >= 1) << "the game did not end\n" << client.Log();
+    ASSERT_TRUE(client.Running()) << client.Log();
+    if (bad.refused)
+        ASSERT_TRUE(over && client.CountInLog("ball: game over") >= 1) << "the game did not end\n" << client.Log();
+    else
+        EXPECT_EQ(client.CountInLog(named), 0) << "a number the table may hold was refused\n" << client.Log();
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
@@ -233,7 +244,12 @@ TEST_P(HearthlingBadBallTableTest, IsNamedAndTheBallGamePlaysWithTheFallback)
 
 INSTANTIATE_TEST_SUITE_P(ContentServer, HearthlingBadBallTableTest,
                          testing::Values(BadBallNumber{"BallScale", "0/0"}, BadBallNumber{"BallScale", "1/0"},
-                                         BadBallNumber{"FloorPos", "0/0"}),
+                                         BadBallNumber{"FloorPos", "0/0"}, BadBallNumber{"Restitution", "1.5", false}),
                          [](const testing::TestParamInfo<BadBallNumber>& info)
-                         { return std::string(info.param.key) + (info.index == 1 ? "Infinite" : "NotANumber"); });
+                         {
+                             const char* what = !info.param.refused ? "PastOneButFinite"
+                                                : info.index == 1   ? "Infinite"
+                                                                    : "NotANumber";
+                             return std::string(info.param.key) + what;
+                         });
 } // namespace

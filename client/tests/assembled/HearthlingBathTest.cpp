@@ -2,9 +2,10 @@
 // pet's head during the bath makes it react through its script, and the client still closes cleanly with
 // the lather built. As the user sees it: the bath bar's cleanser puts lather on the pet at the first rub, the
 // lather stays on the pet when it sits down, the shower's water shows while it runs and rinses the lather
-// off, and a right click during the bath says why no menu opens.
+// off, a right click during the bath says why no menu opens, the bar's buttons still work after the pet was
+// pressed, and the desktop under the pet window's empty part takes its clicks during the bath too.
 #include "testsupport/AssembledClient.h"
-#include "testsupport/EndChild.h"
+#include "testsupport/DesktopSession.h"
 #include <gtest/gtest.h>
 
 // After the test framework: Xlib's macros (None, Bool) clash with names inside it.
@@ -15,8 +16,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
-#include <spawn.h>
 #include <thread>
 #include <vector>
 
@@ -156,8 +157,8 @@ protected:
         return origin ? QPoint(origin->first, origin->second) + at : at;
     }
     /// One rub as the user's hand makes it: the pointer over a point of the pet window, the left button held
-    /// while it scrubs around the point, then let go.
-    void Rub(QPoint at, int reach = 10)
+    /// while it scrubs around the point, then let go. `whileHeld` looks at the pet after each move of the scrub.
+    void Rub(QPoint at, int reach = 10, const std::function<void()>& whileHeld = {})
     {
         x.MoveTo(OnScreen(at));
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -167,6 +168,8 @@ protected:
             const int dx = (i % 4 - 2) * reach / 2, dy = (i / 4 - 2) * reach / 3;
             x.MoveTo(OnScreen(at + QPoint(dx, dy)));
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            if (whileHeld)
+                whileHeld();
         }
         x.Press(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -302,112 +305,145 @@ TEST_F(HearthlingBathLookTest, TheLatherSitsDownWithThePetAndTheShowerRinsesItOf
     EXPECT_TRUE(hltest::WaitFor([&] { return x.FindWindow(QSize(331, 174)).has_value(); }, 5000))
         << "no message box after the right click";
     Press(bar, kExitCaption);
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kBathBar); }, 5000))
+        << "the exit button did not end the bath";
 }
 
-/// The bath under a compositing manager, as most users have it: the pet window's transparent pixels show the
-/// desktop, and during a bath they take the pointer too.
+/// A window of the test's own on the desktop, around a point of the screen: it tells whether a click there came
+/// through to the desktop.
+class DesktopWindowAround
+{
+public:
+    explicit DesktopWindowAround(QPoint at) : display_(XOpenDisplay(nullptr))
+    {
+        if (!display_)
+            return;
+        const QRect area(at - QPoint(kReach, kReach), QSize(2 * kReach, 2 * kReach));
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), area.x(), area.y(), area.width(),
+                                      area.height(), 0, 0, 0x606060);
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = area.x();
+        hints.y = area.y();
+        hints.width = area.width();
+        hints.height = area.height();
+        XSetWMNormalHints(display_, window_, &hints);
+        XSelectInput(display_, window_, ButtonPressMask);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    ~DesktopWindowAround()
+    {
+        if (!display_)
+            return;
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    DesktopWindowAround(const DesktopWindowAround&) = delete;
+    DesktopWindowAround& operator=(const DesktopWindowAround&) = delete;
+
+    Window Id() const { return window_; }
+    /// Whether a press of a button reached the window, waited for (bounded); each press is told once.
+    bool Pressed(int timeoutMs)
+    {
+        XEvent event;
+        return display_ &&
+               hltest::WaitFor([&] { return XCheckWindowEvent(display_, window_, ButtonPressMask, &event) == True; },
+                               timeoutMs);
+    }
+
+private:
+    static constexpr int kReach = 90;
+    Display* display_;
+    Window window_ = 0;
+};
+
+/// The bath on a desktop as most users have it: a window manager, which raises a window that is pressed, and a
+/// compositing manager, under which the pet window's transparent pixels show the desktop and let the pointer
+/// through.
 class HearthlingShowerTest : public HearthlingBathLookTest
 {
 protected:
     void SetUp() override
     {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
+        desktop.emplace();
+        if (!desktop->Ready())
             GTEST_SKIP() << "needs an X display";
-        const Atom owner = XInternAtom(display, "_NET_WM_CM_S0", False);
-        if (XGetSelectionOwner(display, owner) == 0)
-        {
-            char program[] = "xcompmgr", option[] = "-n";
-            char* args[] = {program, option, nullptr};
-            ASSERT_EQ(posix_spawnp(&compositor, program, nullptr, nullptr, args, environ), 0);
-            ASSERT_TRUE(hltest::WaitFor([&] { return XGetSelectionOwner(display, owner) != 0; }, 10000))
-                << "the compositing manager did not start";
-        }
-        XCloseDisplay(display);
         HearthlingBathLookTest::SetUp();
     }
     void TearDown() override
     {
         HearthlingBathLookTest::TearDown();
-        if (compositor > 0)
-            hltest::EndChild(compositor);
+        desktop.reset();
+    }
+    /// A click on the screen that, through the pet window's transparent corner, reaches the window beneath.
+    bool ClickReaches(DesktopWindowAround& beneath, QPoint at)
+    {
+        x.Click(at);
+        return beneath.Pressed(3000);
     }
 
-    pid_t compositor = 0;
+    std::optional<hltest::DesktopSession> desktop;
 };
 
-// The shower held a few pixels above the pet's back, off the pet, goes once along the back: its head follows the
-// pointer there, its water shows over a grey and over a dark desktop, and the one pass rinses the lather off.
-TEST_F(HearthlingShowerTest, OnePassJustAboveTheBackRinsesTheLatherAndTheWaterShowsOnAnyDesktop)
+// The user presses the pet and rubs it with the cleanser, then with the shower: the water shows over a grey and
+// over a dark desktop and rinses the lather off, the exit button ends the bath, and all the while the desktop under
+// the pet window's empty corner takes the clicks made there.
+TEST_F(HearthlingShowerTest, AfterRubbingThePetTheBarRinsesAndEndsTheBathAndTheEmptyCornerStaysTheDesktops)
 {
     const Frame standing = Pose("probe_stand", "PROBE-STAND");
     const assembled::Box pet = assembled::Outline(standing);
     ASSERT_GT(pet.Width(), 40) << "no pet in the window";
+    const QPoint corner(3, 3);
+    ASSERT_FALSE(assembled::Covered(standing.pixels[static_cast<size_t>(corner.y()) * standing.width + corner.x()]));
+    DesktopWindowAround beneath(OnScreen(corner));
+    ASSERT_TRUE(hltest::WaitFor([&] { return x.Windows().Rect(beneath.Id()).contains(OnScreen(corner)); }, 10000))
+        << "the test's window never stood under the pet window's corner";
+    EXPECT_TRUE(ClickReaches(beneath, OnScreen(corner))) << "before the bath the corner is not the desktop's";
 
-    const int from = pet.left + pet.Width() * 30 / 100, to = pet.left + pet.Width() * 70 / 100;
-    // On the back only, in the band the rubs lather: the shower head, which stays where the pointer leaves it, is
-    // no lather, nor are the pet's white parts that a leg moved by a pixel. What a frame of the pet at rest counts
-    // there is no lather either.
-    const auto onThePet = [&](const Frame& frame)
-    {
-        int count = 0;
-        for (int xAt = std::max(0, from - 12); xAt <= std::min(frame.width - 1, to + 12); ++xAt)
-        {
-            const int top = assembled::TopOfColumn(standing, xAt);
-            for (int y = std::max(0, top - 12); top >= 0 && y <= std::min(frame.height - 1, top + 30); ++y)
-                count += assembled::IsLather(frame, standing, static_cast<size_t>(y) * frame.width + xAt) ? 1 : 0;
-        }
-        return count;
-    };
-    const int noise = onThePet(Grab());
-
+    // Lather on the flank, where the rubs press the pet (the window manager raises the pressed pet window above
+    // the bar, which overlaps its bottom).
     const std::optional<QRect> bar = StartBath();
     Press(bar, kCleanserCaption);
-    // Lather along the back, just under its top edge.
-    for (int xAt = from; xAt <= to; xAt += (to - from) / 4)
-    {
-        const int top = assembled::TopOfColumn(standing, xAt);
-        ASSERT_GE(top, 0);
-        Rub(QPoint(xAt, top + 8), 6);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const int lathered = onThePet(Grab());
-    Save(Grab(), "back-lathered");
-    ASSERT_GT(lathered, noise + 60) << "the rubs put too little lather on the back\n" << client.Log();
+    std::vector<QPoint> spots;
+    for (int column = 0; column < 3; ++column)
+        spots.emplace_back(pet.left + pet.Width() * (35 + 12 * column) / 100, pet.top + pet.Height() * 45 / 100);
+    for (const QPoint& spot : spots)
+        Rub(spot);
+    const int lathered = MostLather(standing, 150, 3000);
+    Save(Grab(), "pressed-lathered");
+    ASSERT_GT(lathered, 150) << "the rubs put too little lather on the pet\n" << client.Log();
+    EXPECT_TRUE(ClickReaches(beneath, OnScreen(corner))) << "during the bath the pet window took the click beside it";
 
+    // The shower, pressed on the lather and rubbed: its water shows on any desktop while it runs.
     Press(bar, kShowerCaption);
-    const auto above = [&](int xAt) { return QPoint(xAt, assembled::TopOfColumn(standing, xAt) - 6); };
-    ASSERT_FALSE(assembled::Covered(standing.pixels[static_cast<size_t>(above(from).y()) * standing.width + from]));
-    x.MoveTo(OnScreen(above(from)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    x.Press(true);
     int onGrey = 0, onDark = 0;
-    for (int xAt = from; xAt <= to; xAt += 4)
-    {
-        x.MoveTo(OnScreen(above(xAt)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        if ((xAt - from) % 16 != 0)
-            continue;
-        const Frame running = Grab();
-        const int grey = assembled::CountWaterOver(running, standing, 128);
-        if (grey > onGrey)
-            Save(running, "shower-above-the-back");
-        onGrey = std::max(onGrey, grey);
-        onDark = std::max(onDark, assembled::CountWaterOver(running, standing, 24));
-    }
-    x.Press(false);
-    x.MoveTo(OnScreen(QPoint(4, 4)));
+    for (const QPoint& spot : spots)
+        Rub(spot, 10,
+            [&]
+            {
+                const Frame running = Grab();
+                const int grey = assembled::CountWaterOver(running, standing, 128);
+                if (grey > onGrey)
+                    Save(running, "shower-running");
+                onGrey = std::max(onGrey, grey);
+                onDark = std::max(onDark, assembled::CountWaterOver(running, standing, 24));
+            });
     EXPECT_GT(onGrey, 150) << "the water hardly shows on a grey desktop";
     EXPECT_GT(onDark, 150) << "the water hardly shows on a dark desktop";
-
     Frame rinsed;
     int left = 0;
-    hltest::WaitFor([&] { return (left = onThePet(rinsed = Grab())) - noise <= (lathered - noise) / 5; }, 3500, 100);
-    Save(rinsed, "back-rinsed");
-    std::cout << "water pixels over grey " << onGrey << ", over dark " << onDark << "; lather on the back "
-              << lathered - noise << ", left after one pass " << left - noise << std::endl;
-    EXPECT_LE(left - noise, (lathered - noise) / 5)
-        << "one pass of the shower left " << left - noise << " of " << lathered - noise << " lather pixels";
+    hltest::WaitFor([&] { return (left = assembled::CountLather(rinsed = Grab(), standing).pixels) <= lathered / 4; },
+                    5000, 100);
+    Save(rinsed, "pressed-rinsed");
+    std::cout << "water pixels over grey " << onGrey << ", over dark " << onDark << "; lather " << lathered
+              << ", left after the shower " << left << std::endl;
+    EXPECT_LE(left, lathered / 4) << "the shower left " << left << " of " << lathered << " lather pixels";
+
+    // The exit button ends the bath: the bar goes, and the corner is still the desktop's.
     Press(bar, kExitCaption);
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kBathBar); }, 5000))
+        << "the exit button did not end the bath";
+    EXPECT_TRUE(ClickReaches(beneath, OnScreen(corner))) << "after the bath the pet window took the click beside it";
 }
 } // namespace

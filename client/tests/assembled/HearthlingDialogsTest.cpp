@@ -1,7 +1,7 @@
 // The skinned dialogs on the assembled client, as the user sees them on a desktop with a window manager: the
 // about box and the settings above the always-on-top pet, the exit question inside the screen, and the login
-// dialog shown again after the account logged in elsewhere, whole (its controls drawn) and working, and never
-// mapped while a saved account logs in by itself at the start.
+// dialog shown again after the account logged in elsewhere, whole (its controls drawn) and working, and shown at
+// the start without taking the keyboard while a saved account logs in by itself.
 #include "platform/PetWindowNames.h"
 #include "platform/tetherline/Tetherline.h"
 #include "testsupport/AssembledClient.h"
@@ -14,7 +14,6 @@
 #include <QRect>
 
 #include <chrono>
-#include <csignal>
 #include <optional>
 #include <set>
 #include <string>
@@ -75,24 +74,39 @@ int Colours(const QImage& image)
     return static_cast<int>(seen.size());
 }
 
-/// The windows the X server was asked to show since the watch began, from the map and reparent events on the
-/// root: a window shown for a moment is seen, however short the moment.
-class MapWatch
+/// What the X server saw since the watch began, from the events on the root: the windows it was asked to show
+/// (map and reparent events: a window shown for a moment is seen, however short the moment), and each window the
+/// window manager made the active one, the one with the keyboard (_NET_ACTIVE_WINDOW).
+class StartWatch
 {
 public:
-    MapWatch() : display_(tree_.XDisplay())
+    StartWatch() : display_(tree_.XDisplay())
     {
         if (!display_)
             return;
-        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        activeAtom_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask | PropertyChangeMask);
         XSync(display_, False);
     }
-    MapWatch(const MapWatch&) = delete;
-    MapWatch& operator=(const MapWatch&) = delete;
+    StartWatch(const StartWatch&) = delete;
+    StartWatch& operator=(const StartWatch&) = delete;
 
     /// Whether a window of the process of that size has been mapped (or framed by the window manager, which
     /// frames a window when it is asked to map it).
     bool Mapped(pid_t pid, QSize size)
+    {
+        Read();
+        return Any(mapped_, pid, size);
+    }
+    /// Whether a window of the process of that size has been the active window.
+    bool WasActive(pid_t pid, QSize size)
+    {
+        Read();
+        return Any(active_, pid, size);
+    }
+
+private:
+    void Read()
     {
         XSync(display_, False);
         while (XPending(display_) > 0)
@@ -100,24 +114,31 @@ public:
             XEvent event;
             XNextEvent(display_, &event);
             if (event.type == MapNotify)
-                seen_.push_back(event.xmap.window);
+                mapped_.push_back(event.xmap.window);
             else if (event.type == ReparentNotify && event.xreparent.parent != DefaultRootWindow(display_))
-                seen_.push_back(event.xreparent.window);
+                mapped_.push_back(event.xreparent.window);
+            else if (event.type == PropertyNotify && event.xproperty.atom == activeAtom_)
+                active_.push_back(tree_.Active());
         }
-        for (Window window : seen_)
+    }
+
+    bool Any(const std::vector<Window>& windows, pid_t pid, QSize size)
+    {
+        for (Window window : windows)
         {
             XWindowAttributes a;
-            if (XGetWindowAttributes(display_, window, &a) && QSize(a.width, a.height) == size &&
+            if (window != 0 && XGetWindowAttributes(display_, window, &a) && QSize(a.width, a.height) == size &&
                 tree_.Pid(window) == pid)
                 return true;
         }
         return false;
     }
 
-private:
     hltest::XWindowTree tree_;
     Display* display_;
-    std::vector<Window> seen_;
+    Atom activeAtom_ = 0;
+    std::vector<Window> mapped_;
+    std::vector<Window> active_;
 };
 
 class HearthlingDialogsTest : public testing::Test
@@ -207,44 +228,28 @@ TEST_F(HearthlingDialogsTest, TheExitQuestionOpensInsideTheScreen)
     EXPECT_TRUE(end.Clean()) << end.Describe() << "\n" << client.Log();
 }
 
-// A start with a saved account that logs in by itself: the login dialog is never mapped, not even for a moment;
-// when the server refuses the account, the dialog comes up for the user.
-TEST_F(HearthlingDialogsTest, AStartWithASavedAccountMapsTheLoginDialogOnlyWhenTheLoginFails)
+// A start with a saved account that logs in by itself: the login dialog comes up at the first frame without
+// taking the keyboard, its showing logs the account in, and logged in it goes.
+TEST_F(HearthlingDialogsTest, AStartWithASavedAccountShowsTheLoginDialogWithoutTheKeyboardAndLogsIn)
 {
-    for (const bool refused : {false, true})
-    {
-        SCOPED_TRACE(refused ? "refused" : "accepted");
-        AssembledPetServer server;
-        if (refused)
-            server.Server().SetLoginRefusal(-2);
-        AssembledClient::Options options;
-        options.server = &server;
-        AssembledClient client(options);
-        if (!client.Usable())
-            GTEST_SKIP() << client.SkipReason();
-        MapWatch maps;
-        ASSERT_TRUE(client.Start());
-        ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-        ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
-        if (refused)
-        {
-            // On a busy machine the first answer may not come in time and the login is tried again.
-            EXPECT_TRUE(hltest::WaitFor([&] { return maps.Mapped(client.Pid(), kLoginSize); }, 90000))
-                << "the refused account left no login dialog\n"
-                << client.Log();
-            client.Signal(SIGTERM);
-            EXPECT_TRUE(client.WaitForExit(20000).ended) << client.Log();
-            continue;
-        }
-        ASSERT_TRUE(server.WaitForLogin()) << client.Log();
-        ASSERT_TRUE(client.ShowConsole());
-        // The session's first pet record: the login's outcome has been taken.
-        ASSERT_TRUE(client.WaitForLog("HandlDogProtocal", 30000)) << client.Log();
-        EXPECT_FALSE(maps.Mapped(client.Pid(), kLoginSize)) << "the login dialog was mapped during the start";
-        ASSERT_TRUE(client.Close());
-        const AssembledClient::Exit exit = client.WaitForExit(40000);
-        EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
-    }
+    AssembledPetServer server;
+    AssembledClient::Options options;
+    options.server = &server;
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    StartWatch watch;
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    EXPECT_TRUE(hltest::WaitFor([&] { return watch.Mapped(client.Pid(), kLoginSize); }, 60000))
+        << "no login dialog at the start\n"
+        << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kLoginSize); }, 20000)) << "logged in, the dialog stays";
+    EXPECT_FALSE(watch.WasActive(client.Pid(), kLoginSize)) << "the login dialog took the keyboard";
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 
 TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDialogAndLogsInAgain)

@@ -4,6 +4,10 @@
 // GoogleTest before Xlib, whose macros (None) would break it.
 #include <gtest/gtest.h>
 
+// Qt before Xlib as well.
+#include <QColor>
+
+#include "client/tests/assembled/PetWindowPixels.h"
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/TempFolder.h"
@@ -17,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -200,8 +205,24 @@ TEST(HearthlingLaunchTest, EnterOnTheUpdateWindowPastASlowServerBringsThePetOnTh
 
 namespace
 {
-/// The pet's mesh deleted from the copy of the install root; the server (when up) holds it, listed and packed by
-/// Patchwarden's publisher run.
+/// Coat pixels of the default husky: the blue grey of its saddle and coat, opaque. A pet whose coat texture is
+/// missing is drawn plain white, and shaded white is grey without the blue.
+int CoatPixels(const assembled::PetWindowPixels::Frame& frame)
+{
+    int coat = 0;
+    for (const std::uint32_t pixel : frame.pixels)
+    {
+        const QColor c = QColor::fromRgb(pixel);
+        if (qAlpha(pixel) > 200 && c.hsvHue() >= 205 && c.hsvHue() <= 245 && c.hsvSaturationF() >= 0.1 &&
+            c.valueF() >= 0.1 && c.valueF() <= 0.65)
+            ++coat;
+    }
+    return coat;
+}
+
+/// Files or folders of the install (relative to Content/) lost from the copy of the install root; the server
+/// (when up) holds them, listed and packed by Patchwarden's publisher run, and the install's own list is the one an
+/// earlier update left: the server's.
 class HearthlingMissingContentTest : public ::testing::Test
 {
 protected:
@@ -209,58 +230,113 @@ protected:
     {
         if (!client_.Usable())
             GTEST_SKIP() << client_.SkipReason();
-        mesh_ = ReadFile(client_.Root() / "Content/model/dog_hsq.mesh");
-        ASSERT_FALSE(mesh_.empty());
-        std::filesystem::create_directories(server_ / "content/model");
-        std::filesystem::copy_file(client_.Root() / "Content/model/dog_hsq.mesh",
-                                   server_ / "content/model/dog_hsq.mesh");
+    }
+
+    void Lose(const std::vector<std::string>& names)
+    {
+        namespace fs = std::filesystem;
+        for (const std::string& name : names)
+        {
+            const fs::path from = client_.Root() / "Content" / name;
+            ASSERT_TRUE(fs::exists(from)) << from;
+            fs::create_directories(fs::path(server_ / ("content/" + name)).parent_path());
+            fs::copy(from, server_ / ("content/" + name), fs::copy_options::recursive);
+            if (fs::is_regular_file(from))
+                kept_[from] = ReadFile(from);
+            else
+                for (const auto& entry : fs::recursive_directory_iterator(from))
+                    if (entry.is_regular_file())
+                        kept_[entry.path()] = ReadFile(entry.path());
+        }
         Command("cd '" + (server_ / "content") + "' && '" + (client_.Root() / "Patchwarden").string() +
                 "' -a >/dev/null 2>&1");
         ASSERT_TRUE(server_.Exists("content/filelist.xml"));
-        std::filesystem::remove(client_.Root() / "Content/model/dog_hsq.mesh");
+        fs::copy_file(server_ / "content/filelist.xml", client_.Root() / "Content/filelist.xml",
+                      fs::copy_options::overwrite_existing);
+        for (const std::string& name : names)
+            fs::remove_all(client_.Root() / "Content" / name);
+    }
+
+    /// Every lost file is back as it was.
+    bool AllBack() const
+    {
+        for (const auto& [path, bytes] : kept_)
+            if (ReadFile(path) != bytes)
+                return false;
+        return true;
     }
 
     std::string Log() const { return ReadFile(log_); }
 
     AssembledClient client_;
     hltest::TempFolder server_;
-    std::string mesh_;
+    std::map<std::filesystem::path, std::string> kept_;
     std::string log_ = (client_.WorkDir() / "launch.log").string();
     std::string pidFile_ = (client_.WorkDir() / "client.pid").string();
 };
 } // namespace
 
-// The update fetches only files present on both sides: the deleted mesh stays missing, and the start asks for it
-// through Patchwarden's on-demand download, then goes on with it.
-TEST_F(HearthlingMissingContentTest, AMissingModelFileIsFetchedAndThePetComes)
+// The coat's texture, the whole material folder with it, the pet's own mesh and a toy's model gone: the update
+// before the start brings them all back, with the update window, and the pet comes wearing its coat.
+TEST_F(HearthlingMissingContentTest, TheUpdateBringsLostFilesBackAndThePetWearsItsCoat)
 {
+    Lose({"material", "model/dog_hsq.mesh", "model/helicopter.mesh"});
+    ASSERT_FALSE(std::filesystem::exists(client_.Root() / "Content/material/dog_hsq_coat.png"));
     FtpTestServer ftp(server_.Path());
     client_.WriteFile("UpdateServer.txt",
                       "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
     const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
-    EXPECT_TRUE(
-        hltest::WaitFor([&] { return ReadFile(client_.Root() / "Content/model/dog_hsq.mesh") == mesh_; }, 150000))
-        << "the mesh did not come back\n"
-        << Log();
-    // The pet's first frame says "opened", which ends Patchwarden's splash: the pet is on screen with its mesh.
+    EXPECT_TRUE(hltest::WaitFor([&] { return AllBack(); }, 150000)) << "the lost files did not come back\n" << Log();
+
+    // The pet's first frame says "opened", which ends Patchwarden's splash.
     EXPECT_TRUE(hltest::WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150000)) << "no pet\n"
                                                                                                   << Log();
     EXPECT_FALSE(Shown("翻滚仔无法启动")) << Log();
-    EXPECT_NE(Log().find("dog_hsq.mesh has arrived"), std::string::npos) << Log();
+    EXPECT_FALSE(Shown("翻滚仔缺少文件")) << Log();
+    assembled::PetWindowPixels pet;
+    ASSERT_TRUE(pet.Find(30000));
+    int coat = 0;
+    EXPECT_TRUE(hltest::WaitFor(
+        [&]
+        {
+            const auto frame = pet.Grab();
+            coat = frame ? CoatPixels(*frame) : 0;
+            return coat >= 400;
+        },
+        30000))
+        << "the pet is drawn without its coat: " << coat << " coat pixels\n"
+        << Log();
 }
 
-// With the server down the file cannot be had: the box names it and says what to do, and no window of Patchwarden's
-// lies over it.
-TEST_F(HearthlingMissingContentTest, WithTheServerDownTheBoxNamesTheFileUncovered)
+// With the server down the lost texture cannot come: Patchwarden's box names it and says what to do, and then the
+// pet starts on what it has.
+TEST_F(HearthlingMissingContentTest, WithTheServerDownTheBoxNamesTheLostFile)
 {
-    // An earlier update left the server's list, which names the mesh.
-    std::filesystem::copy_file(server_ / "content/filelist.xml", client_.Root() / "Content/filelist.xml",
-                               std::filesystem::copy_options::overwrite_existing);
+    Lose({"material/dog_hsq_coat.png"});
     client_.WriteFile("UpdateServer.txt", "test,127.0.0.1,1,up,/Content,content,127.0.0.1,1\n");
     const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
-    ASSERT_TRUE(hltest::WaitFor([] { return Shown("翻滚仔无法启动"); }, 150000)) << "no box\n" << Log();
-    EXPECT_NE(Log().find("Content/model/dog_hsq.mesh"), std::string::npos) << Log();
+    ASSERT_TRUE(hltest::WaitFor([] { return Shown("翻滚仔缺少文件"); }, 60000)) << "no box\n" << Log();
+    EXPECT_NE(Log().find("Content/material/dog_hsq_coat.png"), std::string::npos) << Log();
     EXPECT_NE(Log().find("检查网络连接"), std::string::npos) << Log();
+    EXPECT_FALSE(PetOnScreen()) << "the pet came before the user read the box";
+    // The box also closes by itself after a while, so that a launcher nobody watches still ends.
+    client_.CloseWindowTitled("翻滚仔缺少文件");
+    EXPECT_TRUE(hltest::WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150000)) << "no pet\n"
+                                                                                                  << Log();
+}
+
+// Without the pet's mesh the start cannot go on: after Patchwarden's box the client's own box names the file, and
+// no window of Patchwarden's lies over it.
+TEST_F(HearthlingMissingContentTest, WithTheServerDownAMissingMeshEndsTheStartWithTheFileNamed)
+{
+    Lose({"model/dog_hsq.mesh"});
+    client_.WriteFile("UpdateServer.txt", "test,127.0.0.1,1,up,/Content,content,127.0.0.1,1\n");
+    const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
+    client_.CloseWindowTitled("翻滚仔缺少文件", 60000);
+    ASSERT_TRUE(hltest::WaitFor([] { return Shown("翻滚仔无法启动"); }, 150000)) << "no box\n" << Log();
+    EXPECT_NE(Log().find("Hearthling: 翻滚仔缺少显示宠物所需的文件，无法启动：\n\nContent/model/dog_hsq.mesh"),
+              std::string::npos)
+        << Log();
     EXPECT_TRUE(hltest::WaitFor([] { return SplashWindows().empty(); }, 15000)) << "the splash covers the box";
     EXPECT_FALSE(PetOnScreen());
     EXPECT_TRUE(client_.CloseWindowTitled("翻滚仔无法启动"));

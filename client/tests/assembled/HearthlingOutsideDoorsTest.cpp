@@ -1,7 +1,7 @@
 // What other programs of the user can do to the running client from outside: signals from its first moment,
 // connections to the pet window's socket that never send a whole message, floods of connections and of frames,
 // and a stream of statistics lines. The client keeps running, keeps drawing, keeps answering and keeps taking
-// URL commands.
+// URL commands; killed, it is told not running by the URL handler at once.
 #include "platform/PetWindowNames.h"
 #include "platform/WindowMessage.h"
 #include "platform/urlhandler/UrlPayload.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -218,6 +219,78 @@ int RunUrlHandler(AssembledClient& client, const std::string& url)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+/// The pet window's socket in the client's runtime folder.
+std::string PetSocket(AssembledClient& client)
+{
+    return (client.RuntimeDir() / (std::string("wnd-") + hl::PetWindow::kClassName + ".sock")).string();
+}
+
+/// What the URL handler did with a URL: its exit status (-1 when it did not exit), what it said on its error
+/// output and how long it took.
+struct UrlHandlerRun
+{
+    int status = -1;
+    std::string said;
+    std::chrono::milliseconds took{0};
+};
+
+/// Runs the URL handler as the desktop starts it and reads what it says.
+UrlHandlerRun RunUrlHandlerHeard(AssembledClient& client, const std::string& url)
+{
+    int said[2];
+    if (::pipe2(said, O_CLOEXEC) != 0)
+        return {};
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::dup2(said[1], STDERR_FILENO);
+        ::setenv("TUMBLEKIN_RUNTIME_DIR", client.RuntimeDir().c_str(), 1);
+        const std::string program = (client.Binaries() / "tumblekin-url").string();
+        ::execl(program.c_str(), program.c_str(), url.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(said[1]);
+    UrlHandlerRun run;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        run.said.append(buffer, static_cast<std::size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A pet killed outright leaves its window's socket file behind. The URL handler, started for a link afterwards,
+// says at once that the pet is not running: the file refuses the connection, as only a file whose owner is gone
+// does.
+TEST(HearthlingOutsideDoorsTest, AKilledPetIsToldNotRunningAtOnce)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    const std::string probe = "PROBE command before the kill arrived";
+    client.AddScript("zz_killed.lua", "function event_before(dog)\n  print('" + probe +
+                                          "')\n"
+                                          "  io.stdout:flush()\nend\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    const UrlHandlerRun delivered = RunUrlHandlerHeard(client, "tumblekin://event/before/x");
+    EXPECT_EQ(delivered.status, 0) << delivered.said;
+    ASSERT_TRUE(client.WaitForLog(probe, 20000)) << client.Log();
+
+    client.Signal(SIGKILL);
+    ASSERT_TRUE(client.WaitForExit(10000).ended);
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(PetSocket(client))))
+        << "the killed pet left no socket file behind";
+    const UrlHandlerRun told = RunUrlHandlerHeard(client, "tumblekin://doaction/id=97&open=1");
+    EXPECT_EQ(told.status, 1);
+    EXPECT_EQ(told.said, "tumblekin-url: the pet is not running\n");
+    EXPECT_LT(told.took, std::chrono::milliseconds(3000)) << "the handler kept trying a pet that is gone";
+}
+
 class HearthlingCrowdedSocketTest : public testing::TestWithParam<bool>
 {
 };
@@ -296,12 +369,6 @@ TEST_P(HearthlingCrowdedSocketTest, IdleConnectionsDoNotShutTheUrlHandlerOut)
 INSTANTIATE_TEST_SUITE_P(Peers, HearthlingCrowdedSocketTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info)
                          { return std::string(info.param ? "HalfSent" : "Idle"); });
-
-/// The pet window's socket in the client's runtime folder.
-std::string PetSocket(AssembledClient& client)
-{
-    return (client.RuntimeDir() / (std::string("wnd-") + hl::PetWindow::kClassName + ".sock")).string();
-}
 
 /// A connected stream socket to path (blocking, each send and receive bounded by timeoutMs), or -1.
 int ConnectBounded(const std::string& path, int timeoutMs)

@@ -1,11 +1,14 @@
 // The rope and the soap bubble started through their URL commands in the assembled client: each game
 // starts, plays and ends (the pet walks home and the toy stops), the bubble is blown until it rises, and
 // the client stays up and closes cleanly. Through three bubble games neither the bubble nor the pet
-// following it reaches the window's edge.
+// following it reaches the window's edge. Two bubble games in one logged-in client, each played as the toy
+// console tells: the bubble double-clicked where it is drawn flies up above where it started, bursts once blown
+// enough, and goes with its game and its console.
 #include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QRect>
 
@@ -15,9 +18,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "testsupport/AssembledPetServer.h"
 
 // Last: the X headers define names (None, Bool, Status) the others use.
 #include "testsupport/ClientXDriver.h"
@@ -188,5 +194,130 @@ TEST(HearthlingRopeBalloonTest, TheBubbleAndThePetFollowingItStayInsideTheWindow
     EXPECT_GE(looks, 30);
     EXPECT_EQ(cutLooks, 0) << cutLooks << " of " << looks << " looks show the bubble or the pet on the window's edge, "
                            << "up to " << mostEdge << " pixels";
+}
+
+/// The toy console of a game.
+const QSize kToyConsole(241, 181);
+
+/// A sheen of one colour that nothing else in the pet window shows: the bubble's film, found among its pixels.
+std::string MarkedSheen()
+{
+    QImage sheen(32, 32, QImage::Format_ARGB32);
+    sheen.fill(qRgba(255, 0, 255, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    sheen.save(&buffer, "PNG");
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+/// The film in a picture of the pet window: how many of its pixels show and their middle.
+struct Film
+{
+    int pixels = 0;
+    QPoint centre;
+};
+
+Film FindFilm(const QImage& shot)
+{
+    Film film;
+    long sx = 0, sy = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+        {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 150 && qBlue(p) > 150 && qGreen(p) < 90)
+            {
+                ++film.pixels;
+                sx += x;
+                sy += y;
+            }
+        }
+    if (film.pixels > 0)
+        film.centre = QPoint(static_cast<int>(sx / film.pixels), static_cast<int>(sy / film.pixels));
+    return film;
+}
+
+/// The bubble's film must rise this far above where it was first seen: well over its own size.
+constexpr int kRisePixels = 80;
+
+// As a user plays it, twice in one client logged in to its pet server: the console explains the bubble, a
+// double click on the bubble sets it going, the pet chases it and blows on it until it flies up, and once it is
+// blown enough it bursts, the game ends and the console goes.
+TEST(HearthlingRopeBalloonTest, TwoBubbleGamesInOneClientEachFlyAndBurst)
+{
+    AssembledPetServer server;
+    AssembledClient::Options options;
+    options.server = &server;
+    AssembledClient client(options);
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    client.WriteFile("Content/material/bubble_sheen.png", MarkedSheen());
+    client.AddScript("zz_bubble_game_test.lua",
+                     "local bs = Balloon_start\n"
+                     "function Balloon_start(t) bs(t) t:Trace('toy test: bubble started', 'light green') end\n");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    for (int game = 1; game <= 2; ++game)
+    {
+        SCOPED_TRACE("game " + std::to_string(game));
+        ASSERT_TRUE(client.PostUrlPaced("tumblekin://doaction/id=23&toy=Balloon&script=Balloon"));
+        ASSERT_TRUE(client.WaitForCount("toy test: bubble started", game, kGameWaitMs)) << client.Log();
+        ASSERT_TRUE(x.WaitForWindow(kToyConsole, kGameWaitMs)) << "no toy console\n" << client.Log();
+        const std::optional<QRect> shown = x.WaitForPetWindow(kToyWindow, kGameWaitMs);
+        ASSERT_TRUE(shown) << "no toy window\n" << client.Log();
+        Film start;
+        ASSERT_TRUE(hltest::WaitFor([&] { return (start = FindFilm(x.Grab(*shown))).pixels > 30; }, kGameWaitMs))
+            << "no bubble in the pet window\n"
+            << client.Log();
+
+        // The console's first step: a double click on the bubble, where it is drawn.
+        x.MoveTo(shown->topLeft() + start.centre);
+        for (int click = 0; click < 2; ++click)
+        {
+            x.Press(true);
+            x.Press(false);
+        }
+        // The pet chases the bubble and blows on it; the game is given as long as its blows keep coming.
+        const int blowsBefore = client.CountInLog("SetTearable");
+        int blows = blowsBefore;
+        int highest = start.centre.y();
+        bool over = false;
+        for (bool blown = true; blown && !over;)
+        {
+            const int before = blows;
+            blown = hltest::WaitFor(
+                [&]
+                {
+                    over = client.CountInLog("Balloon: game over") >= game;
+                    blows = client.CountInLog("SetTearable");
+                    if (const std::optional<QRect> now = x.FindPetWindow(kToyWindow); now && !over)
+                        if (const Film film = FindFilm(x.Grab(*now)); film.pixels > 30)
+                            highest = std::min(highest, film.centre.y());
+                    return over || blows > before;
+                },
+                60000, 100);
+        }
+        ASSERT_TRUE(over) << "no blow for a minute after " << blows - blowsBefore << "; the bubble rose "
+                          << start.centre.y() - highest << " px\n"
+                          << client.Log();
+        // Blown enough, it flew: its film well above where it started.
+        EXPECT_GE(start.centre.y() - highest, kRisePixels) << "the bubble stayed by the pet's feet";
+        // It burst only past the count of 75: ten blows count once, every later one twice.
+        EXPECT_GE(blows - blowsBefore, 43);
+        // The bubble went with its game, and so did the console.
+        EXPECT_TRUE(x.Windows().WaitGone(x.Windows().Sized(kToyConsole), kGameWaitMs)) << "the console stayed";
+        const std::optional<QRect> after = x.FindPetWindow();
+        ASSERT_TRUE(after);
+        EXPECT_LE(FindFilm(x.Grab(*after)).pixels, 30) << "the bubble stayed after its game";
+    }
+    EXPECT_TRUE(client.Running());
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 } // namespace

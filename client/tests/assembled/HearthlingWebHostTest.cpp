@@ -1,9 +1,10 @@
 // The web engine runs in a program of its own: the client never loads it, the menu's page shows inside the
 // menu all the same, and once the last web window closed the host and the engine's processes end and the
 // client's memory is back near where it was before the first page. The next page starts a new host. The host
-// goes with a client that is killed, a host that stops answering is replaced (and a page asked of it shown by the
-// host that replaces it), a page that takes memory or keeps the processor busy is ended at its bound while the
-// engine runs below the client's priority, and Enter and Escape pressed on a page reach the page's window.
+// goes with a client that is killed, it is gone two seconds after the last web window closed, a host that stops
+// answering is replaced (and a page asked of it shown by the host that replaces it), a page that takes memory or keeps
+// the processor busy is ended at its bound while the engine runs below the client's priority, and Enter and Escape
+// pressed on a page reach the page's window.
 #include "HearthlingWebSupport.h"
 
 #include <csignal>
@@ -157,6 +158,50 @@ TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemor
         },
         20000))
         << "web processes outlived the client";
+}
+
+// The host and the engine's processes below it are gone two seconds after the last web window closed, as the
+// user is told; the host's own start-up and the engine's teardown are not waited for.
+TEST_F(HearthlingWebHostTest, TheWebHostIsGoneTwoSecondsAfterTheLastWebWindowClosed)
+{
+    constexpr auto kPromised = std::chrono::milliseconds(2000);
+    // A look at the window and at the processes comes late by at most this much on a busy machine.
+    constexpr auto kLookingLate = std::chrono::milliseconds(1500);
+    ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
+    AssembledClient client(Options());
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/"));
+    const std::optional<Window> menu = windowTree_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
+    ASSERT_TRUE(menu.has_value()) << client.Log();
+    PageLook page;
+    ASSERT_TRUE(ShowsPage(*menu, kMenuArea, kMenuPage, page)) << client.Log();
+    ASSERT_GT(WebHost(client.Pid()), 0) << "no web host below the client";
+    const std::vector<pid_t> web = Descendants(client.Pid());
+
+    // The engine's processes get no processor time as the window closes, as on a busy machine, where they run below
+    // everything else: the host does not wait for them.
+    const pid_t host = WebHost(client.Pid());
+    for (const pid_t p : web)
+        if (p != host)
+            ::kill(p, SIGSTOP);
+    // The window's close button closes the menu, the last web window.
+    using Clock = std::chrono::steady_clock;
+    windows_.Click(windows_.RootPosition(*menu) + QPoint(350 + 7, 6 + 7));
+    ASSERT_TRUE(hltest::WaitFor([&] { return !windows_.Viewable(*menu); }, 10000, 5)) << "the menu did not close";
+    const Clock::time_point closed = Clock::now();
+    std::vector<pid_t> left;
+    const bool ended = hltest::WaitFor([&] { return (left = Living(web)).empty(); }, 30000, 5);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+    ASSERT_TRUE(ended) << left.size() << " of " << web.size() << " web processes still run 30 s after";
+    EXPECT_LE(took, kPromised + kLookingLate) << "the web host ended " << took.count() << " ms after its last window";
+    std::cout << "the web host ended " << took.count() << " ms after the last web window closed" << std::endl;
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 
 TEST_F(HearthlingWebHostTest, AKilledClientLeavesNoProcessOfItsWebHostBehind)

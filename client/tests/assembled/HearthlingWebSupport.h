@@ -18,7 +18,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -322,6 +321,10 @@ PetMessage ServerMessage(std::uint8_t type, const char* title, const char* body)
 class WebWindowFixture : public testing::Test
 {
 protected:
+    WebWindowFixture() = default;
+    /// On an X screen of this size of its own.
+    explicit WebWindowFixture(QSize screen) : desktop_(screen) {}
+
     void SetUp() override
     {
         if (!desktop_.Ready() || !windows_.Ready())

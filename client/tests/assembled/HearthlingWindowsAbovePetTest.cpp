@@ -1,8 +1,8 @@
-// The windows a user opens beside the always-on-top pet, on a desktop with a window manager: each comes up
-// where the pet stands at its start, after a click on the pet has given the pet the keyboard focus, and the
-// pet window must not lie over it in the window manager's stacking order (a child window, Renewhand started
-// from the settings dialog, must not lie under its parent either); the main menu, the shop and the particle
-// editor open where they leave the pet's pixels in view.
+// The windows a user opens beside the always-on-top pet, on a desktop with a window manager: each dialog to
+// answer comes up where the pet stands at its start, after a click on the pet has given the pet the keyboard
+// focus, and the pet window must not lie over it in the window manager's stacking order (a child window,
+// Renewhand started from the settings dialog, must not lie under its parent either). The main menu and the
+// particle editor are ordinary windows under the pet, centred wholly on screens of several sizes.
 #include "HearthlingWebSupport.h"
 
 #include "app/menu/MenuCommandIds.h"
@@ -23,7 +23,6 @@ const QSize kAboutSize(331, 174);
 const QSize kSettingsSize(331, 331);
 const QSize kExitSize(330, 173);
 const QSize kRenewhandSize(480, 352);
-const QSize kGuideMessageSize(211, 154);
 const QSize kLoginSize(331, 234);
 // The settings dialog's "自动升级" button (62 by 21 at 23,262).
 const QPoint kUpdateButton(23 + 31, 262 + 10);
@@ -111,6 +110,9 @@ struct WindowCase
 class WindowsFixture : public WebWindowFixture
 {
 protected:
+    WindowsFixture() = default;
+    explicit WindowsFixture(QSize screen) : WebWindowFixture(screen) {}
+
     /// Every window of `upper` that overlaps `lower` is stacked above it; what overlaps is told.
     void ExpectNotCovered(Window upper, Window lower, const char* what, const char* by)
     {
@@ -174,30 +176,6 @@ protected:
         {
             EXPECT_TRUE(client.Post(kWmClose));
             return windows_.WaitForSize(kExitSize.width(), kExitSize.height(), kPageWaitMs);
-        }
-        if (name == "main menu" || name == "shop")
-        {
-            EXPECT_TRUE(client.Post(WM_COMMAND, name == "shop" ? MenuCmd::Shop : MenuCmd::MainMenu));
-            return windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
-        }
-        if (name == "editor")
-        {
-            EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=edit"));
-            return windows_.WaitForTitle("粒子编辑", kPageWaitMs);
-        }
-        if (name == "guide page")
-        {
-            PetMessage task;
-            task.type = PetMessage::kGuideTask;
-            std::strncpy(task.title, "网页", sizeof task.title - 1);
-            std::strncpy(task.body,
-                         "task = { \"ShowMessage('<p>看看主菜单吧。</p>')\", \"ShowURL('/95000/')\", "
-                         "'WaitMessageDlg()' }",
-                         sizeof task.body - 1);
-            server->Server().PushMessages({task});
-            EXPECT_TRUE(windows_.WaitForSize(kGuideMessageSize.width(), kGuideMessageSize.height(), kPageWaitMs))
-                << "the guide's message did not come";
-            return windows_.WaitForTitle("翻滚仔-菜单", kPageWaitMs);
         }
         if (name == "renewhand")
         {
@@ -294,78 +272,89 @@ function LoadStateTransitOdds(odds)
 end
 )";
 
-class HearthlingWindowsBesidePetTest : public WindowsFixture, public testing::WithParamInterface<WindowCase>
+struct ScreenCase
 {
+    QSize screen;
+    /// "main menu" or "editor".
+    const char* window;
 };
 
-// The windows whose buttons make the pet do something open where the pet stays in view: what their buttons do
-// is seen.
-TEST_P(HearthlingWindowsBesidePetTest, LeavesThePetInViewAtItsStart)
+void PrintTo(const ScreenCase& c, std::ostream* os)
 {
-    const WindowCase& c = GetParam();
+    *os << c.window << " on " << c.screen.width() << "x" << c.screen.height();
+}
+
+class HearthlingWindowsOnScreenTest : public WindowsFixture, public testing::WithParamInterface<ScreenCase>
+{
+protected:
+    HearthlingWindowsOnScreenTest() : WindowsFixture(GetParam().screen) {}
+};
+
+// The main menu and the particle editor open centred on a screen of the case's size, wholly on it, as ordinary
+// windows: the pet, always on top, stays above them where they overlap. The user then reaches their buttons:
+// the menu's close button and the editor's "确定" each put the window away.
+TEST_P(HearthlingWindowsOnScreenTest, OpensWhollyOnTheScreenUnderThePetAndItsButtonPutsItAway)
+{
+    const ScreenCase& c = GetParam();
+    const bool editor = std::string(c.window) == "editor";
     ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
-    std::unique_ptr<AssembledPetServer> server;
-    if (c.online)
-        server = std::make_unique<AssembledPetServer>();
-    AssembledClient client(Options(server.get()));
+    AssembledClient client(Options());
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
     client.AddScript("zz_still_pet.lua", kStillPet);
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
-    if (server)
-    {
-        // The menu's pages need the account: logged in, the client says so on its console.
-        ASSERT_TRUE(client.ShowConsole());
-        ASSERT_TRUE(server->WaitForLogin()) << client.Log();
-        ASSERT_TRUE(client.WaitForLog("登录成功", 30000)) << client.Log();
-    }
     PetLook look;
     const Window pet = PetWindow(client, look);
     ASSERT_NE(pet, 0u);
+    ASSERT_TRUE(windowTree_.WaitUntilPlaced(pet, 30000).has_value()) << "the pet window did not take its place";
 
-    std::optional<Window> parent;
-    const std::optional<Window> window = Open(client, c, nullptr, parent);
-    ASSERT_TRUE(window.has_value()) << c.name << " did not open\n" << client.Log();
-    // Where it settles once the window manager has framed it: the pet's opaque pixels under its frame.
+    ASSERT_TRUE(editor ? client.PostUrl("tumblekin://doaction/id=16&action=edit")
+                       : client.PostUrl("tumblekin://doaction/id=2&url=" + jump_.Origin() + "/1000/"));
+    const std::optional<Window> window = windows_.WaitForTitle(editor ? "粒子编辑" : "翻滚仔-菜单", kPageWaitMs);
+    ASSERT_TRUE(window.has_value()) << c.window << " did not open\n" << client.Log();
+    // Where it stands once the window manager has framed, placed and stacked it.
+    hltest::WaitUntilStill([&] { return std::make_pair(desk_.FrameRect(*window), desk_.Stacking()); }, 20000, 2, 200,
+                           [](const auto& seen) { return !seen.first.isEmpty(); });
+    const QRect screen(QPoint(0, 0), c.screen);
+    const QRect frame = desk_.FrameRect(*window);
     const QRect petRect = desk_.Rect(pet);
-    int petPixels = 0;
-    int covered = -1;
-    QRect frame;
-    WaitFor(
+    std::cout << c.window << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+              << " on " << c.screen.width() << "x" << c.screen.height() << "; the pet window at " << petRect.x() << ","
+              << petRect.y() << " " << petRect.width() << "x" << petRect.height() << std::endl;
+    EXPECT_TRUE(screen.contains(frame)) << c.window << " reaches past the screen's edge";
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 2) << c.window << " is not centred";
+    if (frame.intersects(petRect))
+        EXPECT_TRUE(windowTree_.StackedAbove(pet, *window)) << c.window << " lies over the pet";
+
+    // The button a user presses to put the window away: the menu's close button at the top right; the editor's
+    // "确定" at the foot of its left column, as wide as the column.
+    const QRect inner = desk_.Rect(*window);
+    const QPoint button = editor ? inner.bottomLeft() + QPoint(40, -20) : inner.topLeft() + QPoint(358, 14);
+    EXPECT_TRUE(screen.contains(button));
+    EXPECT_TRUE(WaitFor(
         [&]
         {
-            frame = desk_.FrameRect(*window);
-            const QImage shot = windows_.Grab(pet);
-            petPixels = 0;
-            covered = 0;
-            for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < shot.width(); ++x)
-                    if (qAlpha(shot.pixel(x, y)) == 255)
-                    {
-                        ++petPixels;
-                        covered += frame.contains(petRect.topLeft() + QPoint(x, y)) ? 1 : 0;
-                    }
-            return !frame.isEmpty() && petPixels > 0 && covered == 0;
+            x_.Click(button);
+            return WaitFor([&] { return !windows_.Viewable(*window); }, 3000);
         },
-        5000);
-    std::cout << c.name << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
-              << "; the pet window at " << petRect.x() << "," << petRect.y() << ", " << covered << " of its "
-              << petPixels << " pixels covered" << std::endl;
-    ASSERT_GT(petPixels, 0);
-    EXPECT_EQ(covered, 0) << c.name << " covers the pet";
-    ExpectNotCovered(*window, pet, c.name, "the pet");
+        30000))
+        << "a click at " << button.x() << "," << button.y() << " did not put " << c.window << " away\n"
+        << client.Log();
+
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, HearthlingWindowsBesidePetTest,
-                         testing::Values(WindowCase{"main menu", true}, WindowCase{"shop", true},
-                                         WindowCase{"editor", false}),
-                         [](const testing::TestParamInfo<WindowCase>& info)
+INSTANTIATE_TEST_SUITE_P(Screens, HearthlingWindowsOnScreenTest,
+                         testing::Values(ScreenCase{{1280, 800}, "main menu"}, ScreenCase{{1280, 800}, "editor"},
+                                         ScreenCase{{1920, 1080}, "main menu"}, ScreenCase{{1920, 1080}, "editor"}),
+                         [](const testing::TestParamInfo<ScreenCase>& info)
                          {
-                             std::string name = info.param.name;
+                             std::string name = std::string(info.param.window) + "_" +
+                                                std::to_string(info.param.screen.width()) + "x" +
+                                                std::to_string(info.param.screen.height());
                              for (char& ch : name)
                                  if (ch == ' ')
                                      ch = '_';
@@ -719,8 +708,7 @@ TEST_F(HearthlingHelpCommandTest, HelpFromThePetsMenuOpensOneBrowser)
 
 INSTANTIATE_TEST_SUITE_P(Windows, HearthlingWindowsAbovePetTest,
                          testing::Values(WindowCase{"about", false}, WindowCase{"settings", false},
-                                         WindowCase{"exit", false}, WindowCase{"editor", false},
-                                         WindowCase{"guide page", true}, WindowCase{"renewhand", true}),
+                                         WindowCase{"exit", false}, WindowCase{"renewhand", true}),
                          [](const testing::TestParamInfo<WindowCase>& info)
                          {
                              std::string name = info.param.name;

@@ -32,6 +32,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingPetDrawingTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeCarryTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingLaunchTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingOnDemandContentTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingCrashTest.cpp
     LIBS hl_assembled_harness hl_app_settings PkgConfig::X11 PkgConfig::HL_ASSEMBLED_XTST
     LABELS assembled

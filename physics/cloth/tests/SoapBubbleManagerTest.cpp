@@ -210,6 +210,36 @@ TEST_F(SoapBubbleManagerTest, TheContentsBubbleStaysWholeBesideThePet)
     EXPECT_LT(c.y, 1.0f);
 }
 
+// The content's film has some hundred and fifty points: a push at one of them alone left the bubble lying on the
+// floor under the game's light gravity, however often the pet blew. From the tenth blow on it flies up.
+TEST_F(SoapBubbleManagerTest, TheContentsBubbleFliesUpOnceBlownFromTheFloor)
+{
+    const std::filesystem::path obj = std::filesystem::path(std::getenv("HL_DIST_DIR")) / "Content/pupfold/bubble.obj";
+    if (!HasContent() || !std::filesystem::exists(obj))
+        GTEST_SKIP() << "the sample content is not built";
+    Make(obj.string());
+    physics->GetNxOgreScene()->setGravity(Real3(0, -1, 0)); // the game's table
+    ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
+    bubbles->SetFloor(-0.9f);
+    for (int frame = 0; frame < 120; ++frame)
+        Frame(1.0f / 30.0f);
+    const float resting = Newest().GetCentre().y;
+    float highest = resting;
+    // Blown about twice a second, as a pet at the bubble blows it.
+    for (int blow = 1; blow <= 14; ++blow)
+    {
+        bubbles->Blow();
+        for (int frame = 0; frame < 15; ++frame)
+        {
+            Frame(1.0f / 30.0f);
+            highest = std::max(highest, Newest().GetCentre().y);
+        }
+        if (blow == 9)
+            EXPECT_LT(highest, resting + 0.1f) << "blown before the tenth blow";
+    }
+    EXPECT_GT(highest, resting + 1.0f);
+}
+
 TEST_F(SoapBubbleManagerTest, DrawnSurfaceSitsAtTheNodeWhichFollowsTheAnchor)
 {
     ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);

@@ -198,4 +198,37 @@ TEST_F(CPhysicsToyWorldTest, ToysWithoutABodyAreRefused)
         EXPECT_EQ(CDogActionState::Idle, activity.GetState()) << name;
     }
 }
+
+/// The first console line on the bus that starts with `prefix`; empty when there is none.
+std::string ConsoleLineStarting(CMessageSystem& bus, const std::string& prefix)
+{
+    ParamList line;
+    for (int i = 0; i < bus.QueueLength(); ++i)
+        if (bus.GetMessageAt(i, line) == Msg::ConsoleLine && line[0].rfind(prefix, 0) == 0)
+            return line[0];
+    return std::string();
+}
+
+TEST_F(CPhysicsToyWorldTest, ATypeOutsideTheBodyTypesMakesNoBodyAndNoNumberPlaysTheBall)
+{
+    for (const char* type : {"5", "-1", "1e10"})
+    {
+        ASSERT_TRUE(scripts.DoString(std::string("ball.Type = ") + type));
+        toys->StartToy("toy", "ball", 100, 100);
+        EXPECT_FALSE(toys->IsPlaying()) << type;
+        EXPECT_EQ(nullptr, physics->GetCurrentBody()) << type;
+        EXPECT_EQ(CDogActionState::Idle, activity.GetState()) << type;
+        EXPECT_EQ(ConsoleLineStarting(bus, "toy refused: ball"), "toy refused: ball") << type;
+        ParamList params;
+        while (bus.QueueLength() > 0)
+            bus.PopFront(params);
+    }
+    // 0/0 is no type at all: named, and the toy plays as a table without one, with a ball.
+    ASSERT_TRUE(scripts.DoString("ball.Type = 0/0"));
+    toys->StartToy("toy", "ball", 100, 100);
+    EXPECT_NE(ConsoleLineStarting(bus, "ball.Type = "), "");
+    EXPECT_TRUE(toys->IsPlaying());
+    ASSERT_NE(nullptr, physics->GetCurrentBody());
+    EXPECT_EQ(physics->GetCurrentBody()->GetKind(), kBodyBall);
+}
 } // namespace

@@ -85,9 +85,8 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     ASSERT_TRUE(pet);
     EXPECT_LT(std::abs(bar->center().x() + 10 - pet->center().x()), 2) << "centred under the pet, 10 to the left";
     EXPECT_TRUE(bar->top() > pet->top() && bar->top() < pet->bottom()) << "it overlaps the pet window's bottom";
-    // During the bath the pet plays no game.
+    // During the bath the pet plays no game: asked for now, none has started by the time the bath ends.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
-    EXPECT_FALSE(client.WaitForLog("bath test: ball started", 3000));
 
     // The cleanser, then rubbing: lather grows on the pet. The click reaches the bar through the desktop and
     // the rubbing through the window socket, so a first rubbing may come before the tool is in hand.
@@ -119,6 +118,7 @@ TEST(CPetBathDlgClientTest, TheBarDrivesABathAndThePetPlaysAgainAfterIt)
     EXPECT_TRUE(client.WaitForLog("PROBE-WASH-FIN", kWaitMs)) << client.Log();
     EXPECT_EQ(client.CountInLog("PROBE-WASH-FIN"), 1) << "one click, one finish";
     EXPECT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kBarSize); }, kWaitMs)) << "the bar stays after the exit";
+    EXPECT_EQ(client.CountInLog("bath test: ball started"), 0) << "a game started during the bath";
 
     // After the bath the pet plays again.
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));

@@ -141,9 +141,12 @@ public:
         }
         if (op == QLatin1String("quit"))
         {
-            pages_.clear();
-            QApplication::quit();
-            return;
+            // The client has closed every page of the host and wants it gone: it leaves at once. Closing the views
+            // and the engine's own teardown wait for the engine's processes, which run below everything else and
+            // on a busy machine took seconds; they keep nothing (the profile is off the record), and the client
+            // ends whatever of the engine outlives the host.
+            std::fflush(nullptr);
+            ::_exit(0);
         }
         if (op == QLatin1String("open"))
         {

@@ -69,4 +69,69 @@ TEST(CShortcutDlgClientTest, TheCursorOverThePetShowsTheBarAndAButtonReachesTheC
     const AssembledClient::Exit exit = client.WaitForExit(40000);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
+// The cursor rests where the pet window first comes up, before the first frames put it in its place on the
+// desktop and give it its size: the bar that this brings up stands under the pet where the pet then stands, and
+// stays there while the cursor rests on the pet (it came up under the pet's first place, in the top-left corner).
+TEST(CShortcutDlgClientTest, TheBarThatCameUpAsThePetTookItsPlaceStandsUnderThePet)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    uitest::ClientXDriver x;
+    ASSERT_TRUE(x.Ready());
+    const QPoint firstPlace(40, 40);
+    x.MoveTo(firstPlace);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    // The hand on the mouse moves a little over the window at its first place, until the window leaves it.
+    std::optional<QRect> pet;
+    int jiggle = 0;
+    ASSERT_TRUE(hltest::WaitFor(
+        [&]
+        {
+            x.MoveTo(firstPlace + QPoint(++jiggle % 2, 0));
+            pet = x.FindPetWindow();
+            return pet && !pet->contains(firstPlace);
+        },
+        kWaitMs, 20))
+        << "the pet window never left its first place\n"
+        << client.Log();
+    // Then it rests on the pet until the window stands still at its own size.
+    ASSERT_TRUE(hltest::WaitFor(
+        [&]
+        {
+            pet = x.FindPetWindow();
+            if (!pet)
+                return false;
+            x.MoveTo(pet->center());
+            const std::optional<QRect> still = x.WaitForPlacedPetWindow(2000);
+            return still && still->contains(pet->center());
+        },
+        kWaitMs))
+        << "the pet window never stood still at its own size\n"
+        << client.Log();
+    pet = x.FindPetWindow();
+    ASSERT_TRUE(pet);
+    std::optional<QRect> bar;
+    ASSERT_TRUE(hltest::WaitFor(
+        [&]
+        {
+            x.MoveTo(pet->center() + QPoint(++jiggle % 2, 0));
+            client.Post(WM_MOUSEMOVE, 0, MAKELPARAM(pet->width() / 2, pet->height() / 2));
+            return (bar = x.WaitForWindow(kBarSize, 500)).has_value();
+        },
+        kWaitMs))
+        << "no shortcut bar\n"
+        << client.Log();
+    EXPECT_LT(std::abs(bar->center().x() + 25 - pet->center().x()), 2)
+        << "centred under the pet, 25 to the left: bar " << bar->x() << "," << bar->y() << " pet " << pet->x() << ","
+        << pet->y() << " " << pet->width() << "x" << pet->height();
+    EXPECT_TRUE(bar->top() > pet->top() && bar->top() < pet->bottom())
+        << "it overlaps the pet window's bottom: bar " << bar->x() << "," << bar->y() << " pet " << pet->x() << ","
+        << pet->y() << " " << pet->width() << "x" << pet->height();
+
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
 } // namespace
