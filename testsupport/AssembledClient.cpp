@@ -4,6 +4,7 @@
 #include "platform/WindowMessage.h"
 #include "platform/urlhandler/UrlPayload.h"
 #include "testsupport/AssembledPetServer.h"
+#include "testsupport/BuildOutputs.h"
 
 #include "testsupport/Wait.h"
 
@@ -164,7 +165,7 @@ AssembledClient::AssembledClient(Options options) : options_(std::move(options))
         skipReason_ = "no laid-out install root with Binaries/Hearthling (HL_DIST_DIR)";
     // Run by hand a test may go without what it needs; in the test run a missing install root is a fault of the
     // build, and a skip would let every test of the client pass unrun.
-    if (!Usable() && std::getenv("HL_TEST_NEEDS_ALL"))
+    if (!Usable() && hltest::NeedsAll())
         ADD_FAILURE() << skipReason_;
     if (!Usable())
         return;
@@ -173,7 +174,7 @@ AssembledClient::AssembledClient(Options options) : options_(std::move(options))
     if (work_.empty())
     {
         skipReason_ = "no temporary folder";
-        if (std::getenv("HL_TEST_NEEDS_ALL"))
+        if (hltest::NeedsAll())
             ADD_FAILURE() << skipReason_;
         return;
     }
@@ -320,20 +321,18 @@ std::string AssembledClient::SocketPath() const
 
 bool AssembledClient::WaitForWindow(int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        const int fd = Connect(SocketPath());
-        if (fd >= 0)
+    bool up = false;
+    hltest::WaitFor(
+        [&]
         {
-            ::close(fd);
-            return true;
-        }
-        if (!Running())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
-    return false;
+            const int fd = Connect(SocketPath());
+            if (fd >= 0)
+                ::close(fd);
+            up = fd >= 0;
+            return up || !Running();
+        },
+        timeoutMs, kPollMs);
+    return up;
 }
 
 bool AssembledClient::SendRaw(const std::vector<std::uint8_t>& bytes)
@@ -352,13 +351,7 @@ namespace
 /// through once the client has read the earlier ones.
 template <typename PostOnce> bool Paced(PostOnce post)
 {
-    for (int attempt = 0; attempt < 200; ++attempt)
-    {
-        if (post())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return hltest::WaitFor(post, 2000, 10);
 }
 } // namespace
 
@@ -429,9 +422,7 @@ bool AssembledClient::Running()
 
 AssembledClient::Exit AssembledClient::WaitForExit(int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Running() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    hltest::WaitFor([&] { return !Running(); }, timeoutMs, kPollMs);
     return exit_;
 }
 
@@ -490,15 +481,9 @@ int AssembledClient::CountSoFar(const std::string& text)
 
 bool AssembledClient::WaitForCount(const std::string& text, int count, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;)
-    {
-        if (CountSoFar(text) >= count)
-            return true;
-        if (std::chrono::steady_clock::now() >= end || !Running())
-            return CountSoFar(text) >= count;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
+    // A client that ended writes no more: what it wrote is counted once more after it went.
+    hltest::WaitFor([&] { return CountSoFar(text) >= count || !Running(); }, timeoutMs, kPollMs);
+    return CountSoFar(text) >= count;
 }
 
 bool AssembledClient::CrashReportWritten() const

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -107,50 +108,26 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
 
-    /// Where the window of this size stands once it stood still for a few looks (a window manager may still be
-    /// framing or moving a window just mapped); none when it went or did not stand still within the time.
+    /// Where the window of this size stands once it stood still for a few looks and shows itself drawn (a window
+    /// manager may still be framing or moving a window just mapped, and a user clicks on a button they see); none
+    /// when it did not within the time.
     std::optional<QRect> WaitUntilStanding(QSize size, int timeoutMs)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        std::optional<QRect> last;
-        int same = 0;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            const std::optional<QRect> now = FindWindow(size);
-            if (!now)
-                return std::nullopt;
-            same = last && *now == *last ? same + 1 : 0;
-            last = now;
-            if (same >= 2)
-                return last;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return std::nullopt;
+        const auto standing = hltest::WaitUntilStill([&] { return FindWindow(size); }, timeoutMs, 2, 100,
+                                                     [&](const std::optional<QRect>& at) { return at && Drawn(*at); });
+        return standing ? *standing : std::nullopt;
     }
 
-    /// Clicks at `offset` inside the window of this size where it stands still, and again where it stands then
-    /// while it stays, as a user clicks again on a button that did not take the click (one that came while the
-    /// window was still being framed or moved); whether the window went within the time.
-    bool ClickUntilGone(QSize size, QPoint offset, int timeoutMs)
+    /// Clicks once at `offset` inside the window of this size where it stands still (WaitUntilStanding); whether
+    /// the window went within the time. The click is not repeated: a box that stays after a click on its button,
+    /// drawn and standing still, did not take the click its user made.
+    bool ClickToClose(QSize size, QPoint offset, int timeoutMs)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        auto left = [&]
-        {
-            return static_cast<int>(std::max<long long>(
-                0,
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
-        };
-        while (left() > 0)
-        {
-            const std::optional<QRect> standing = WaitUntilStanding(size, left());
-            if (!standing)
-                break;
-            Click(standing->topLeft() + offset);
-            // Given a few seconds to go before the next click: a busy program takes its time.
-            if (hltest::WaitFor([&] { return !FindWindow(size); }, std::min(3000, left())))
-                return true;
-        }
-        return !FindWindow(size);
+        const std::optional<QRect> standing = WaitUntilStanding(size, timeoutMs);
+        if (!standing)
+            return false;
+        Click(standing->topLeft() + offset);
+        return hltest::WaitFor([&] { return !FindWindow(size); }, timeoutMs);
     }
 
     void Type(const std::string& text)
@@ -187,6 +164,18 @@ public:
     hltest::XWindowTree& Windows() { return tree_; }
 
 private:
+    /// Whether the screen shows the window's pixels drawn: a window mapped but not yet painted is one or two
+    /// flat colours, a skinned dialog's background alone many.
+    bool Drawn(const QRect& rect)
+    {
+        const QImage shot = Grab(rect);
+        std::set<QRgb> colours;
+        for (int y = 0; y < shot.height() && colours.size() <= 16; ++y)
+            for (int x = 0; x < shot.width() && colours.size() <= 16; ++x)
+                colours.insert(shot.pixel(x, y));
+        return colours.size() > 16;
+    }
+
     hltest::XWindowTree tree_;
     Display* display_;
 };

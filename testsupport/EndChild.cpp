@@ -1,9 +1,9 @@
 #include "testsupport/EndChild.h"
 
-#include <chrono>
+#include "testsupport/Wait.h"
+
 #include <csignal>
 #include <sys/wait.h>
-#include <thread>
 
 namespace hltest
 {
@@ -12,16 +12,9 @@ void EndChild(pid_t child, int graceMs)
     if (child <= 0)
         return;
     kill(child, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
-    while (waitpid(child, nullptr, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (WaitFor([&] { return waitpid(child, nullptr, WNOHANG) != 0; }, graceMs, 20))
+        return;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
 }
 } // namespace hltest

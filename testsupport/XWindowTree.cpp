@@ -122,19 +122,71 @@ std::string XWindowTree::Instance(Window window) const
 
 pid_t XWindowTree::Pid(Window window) const
 {
-    const Atom atom = XInternAtom(display_, "_NET_WM_PID", False);
-    Atom type;
+    const std::vector<unsigned long> pid = Property(window, "_NET_WM_PID", XA_CARDINAL, 1);
+    return pid.size() == 1 ? static_cast<pid_t>(pid.front()) : 0;
+}
+
+std::vector<unsigned long> XWindowTree::Property(Window window, const char* name, Atom type, long most) const
+{
+    std::vector<unsigned long> items;
+    if (!display_)
+        return items;
+    Atom actual;
     int format;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(display_, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && count == 1)
-        pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+    // Xlib hands 32-bit items over as longs.
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, most, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32)
+    {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
     if (data)
         XFree(data);
-    return pid;
+    return items;
+}
+
+std::vector<std::string> XWindowTree::AtomNames(Window window, const char* name) const
+{
+    std::vector<std::string> names;
+    for (const unsigned long atom : Property(window, name, XA_ATOM))
+        if (char* atomName = XGetAtomName(display_, static_cast<Atom>(atom)))
+        {
+            names.emplace_back(atomName);
+            XFree(atomName);
+        }
+    return names;
+}
+
+bool XWindowTree::Lists(Window window, const char* name, const char* atom) const
+{
+    const std::vector<std::string> names = AtomNames(window, name);
+    return std::find(names.begin(), names.end(), atom) != names.end();
+}
+
+QRect XWindowTree::FrameRect(Window window) const
+{
+    QRect rect = Rect(window);
+    const std::vector<unsigned long> e = Property(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (!rect.isEmpty() && e.size() == 4)
+        rect.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3]));
+    return rect;
+}
+
+bool XWindowTree::Framed(Window window) const
+{
+    return Property(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4).size() == 4;
+}
+
+Window XWindowTree::Active() const
+{
+    if (!display_)
+        return 0;
+    XSync(display_, False);
+    const std::vector<unsigned long> active = Property(Root(), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    return active.size() == 1 ? static_cast<Window>(active.front()) : 0;
 }
 
 bool XWindowTree::Viewable(Window window) const
@@ -187,6 +239,28 @@ QImage XWindowTree::Grab(Window window) const
     return shot;
 }
 
+QPoint XWindowTree::OnThePet(Window pet, const QRect& covered) const
+{
+    const QImage frame = Grab(pet);
+    const QPoint origin = RootPosition(pet);
+    const auto seen = [&](QPoint at) { return qAlpha(frame.pixel(at)) == 255 && !covered.contains(origin + at); };
+    long long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (seen(QPoint(x, y)))
+            {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    if (n == 0)
+        return origin + frame.rect().center();
+    QPoint at(static_cast<int>(sx / n), static_cast<int>(sy / n));
+    while (at.y() > 0 && !seen(at))
+        at.ry() -= 1;
+    return origin + at;
+}
+
 XWindowTree::Match XWindowTree::Sized(QSize size, bool titled)
 {
     return [this, size, titled](Window w, const XWindowAttributes& a)
@@ -212,24 +286,10 @@ bool XWindowTree::WaitGone(const Match& match, int timeoutMs)
 
 std::vector<Window> XWindowTree::Stacking() const
 {
-    std::vector<Window> order;
     if (!display_)
-        return order;
-    Atom type;
-    int format;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
-                           XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 32)
-    {
-        const auto* windows = reinterpret_cast<const unsigned long*>(data);
-        order.assign(windows, windows + count);
-    }
-    if (data)
-        XFree(data);
-    return order;
+        return {};
+    const std::vector<unsigned long> order = Property(Root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 4096);
+    return std::vector<Window>(order.begin(), order.end());
 }
 
 bool XWindowTree::StackedAbove(Window upper, Window lower) const

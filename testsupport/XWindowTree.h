@@ -82,6 +82,20 @@ public:
     std::string Instance(Window window) const;
     /// The process that owns the window (_NET_WM_PID), 0 when it does not say.
     pid_t Pid(Window window) const;
+    /// The 32-bit items of a window's property of this type (XA_CARDINAL, XA_ATOM, XA_WINDOW), at most `most`;
+    /// empty when the window has no such property.
+    std::vector<unsigned long> Property(Window window, const char* name, Atom type, long most = 64) const;
+    /// The names of the atoms a window's atom-list property holds (_NET_WM_STATE, _NET_WM_WINDOW_TYPE).
+    std::vector<std::string> AtomNames(Window window, const char* name) const;
+    /// Whether the atom-list property lists this atom.
+    bool Lists(Window window, const char* name, const char* atom) const;
+    /// The window with the frame the window manager drew around it (_NET_FRAME_EXTENTS), in screen pixels; the
+    /// window's own rectangle when it says of no frame, empty while it is not viewable.
+    QRect FrameRect(Window window) const;
+    /// Whether the window manager framed the window: it says how wide the frame is.
+    bool Framed(Window window) const;
+    /// The window with the keyboard focus as the window manager tells it (_NET_ACTIVE_WINDOW), 0 when none.
+    Window Active() const;
     bool Viewable(Window window) const;
     /// Where the window's top-left corner is on the screen.
     QPoint RootPosition(Window window) const;
@@ -89,6 +103,11 @@ public:
     QRect Rect(Window window) const;
     /// The window's own pixels (what it holds, whatever covers it); alpha from a 32-bit window, opaque otherwise.
     QImage Grab(Window window) const;
+    /// A point on the pet's body in screen pixels (the middle of its opaque pixels, or the nearest opaque pixel
+    /// above it where the middle falls between the legs): a press there reaches the pet window, whose clear pixels
+    /// let the pointer through. Pixels under `covered` (a window above the pet, in screen pixels) are left out: the
+    /// user presses the part of the pet they see. The window's middle when no opaque pixel shows.
+    QPoint OnThePet(Window pet, const QRect& covered = QRect()) const;
 
     /// Matches a window of this size titled "翻滚仔" (the client's own windows); of any title, even a window
     /// manager's frame of that size, when `titled` is false.

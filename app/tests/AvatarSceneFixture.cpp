@@ -1,4 +1,5 @@
 #include "app/tests/AvatarSceneFixture.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <OgreMaterialManager.h>
 #include <OgreResourceGroupManager.h>
@@ -23,7 +24,7 @@ void AvatarScene::SetUp()
 {
     content = ContentFolder();
     if (content.empty())
-        GTEST_SKIP() << "the sample content is not built yet (HL_DIST_DIR/Content)";
+        HL_SKIP_UNBUILT() << "the sample content is not built yet (HL_DIST_DIR/Content)";
     engine = std::make_unique<hltest::OgreTestRoot>("avatar-tests.log");
     root = &engine->Root();
     // The coats as plain materials: without a render system their textures cannot load.

@@ -2,7 +2,6 @@
 #include "testsupport/Wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -47,10 +46,7 @@ TEST(CPetWindowTest, RegionFromAlphaKeepsEveryVisiblePixelOnly)
 /// Runs the toolkit's events for that long: the paints a change asked for happen meanwhile.
 void Spin(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    hltest::WaitRunningEvents([] { return false; }, ms);
 }
 
 /// A pet-like picture: an opaque disc with a half-transparent rim on a transparent background.

@@ -7,6 +7,7 @@
 #include "content/HuskyScale.h"
 #include "platform/PetWindowNames.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "testsupport/BuildOutputs.h"
 #include "testsupport/Wait.h"
 
 #include <OGRE/OgreBone.h>
@@ -584,7 +585,7 @@ TEST_F(HLApplicationTest, StartsWithTheInstalledContent)
 {
     const std::filesystem::path binaries = InstalledBinaries(root_ / "InstalledBinaries");
     if (binaries.empty())
-        GTEST_SKIP() << "no generated content in HL_DIST_DIR";
+        HL_SKIP_UNBUILT() << "no generated content in HL_DIST_DIR";
     std::filesystem::current_path(binaries);
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());

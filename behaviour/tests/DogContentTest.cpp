@@ -7,6 +7,7 @@
 #include "bus/MessageIds.h"
 #include "platform/Random.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "testsupport/BuildOutputs.h"
 #include "testsupport/OgreTestRoot.h"
 
 #include <OgreAnimationState.h>
@@ -45,7 +46,7 @@ protected:
     {
         content = ContentFolder();
         if (content.empty())
-            GTEST_SKIP() << "the sample content is not built yet (HL_DIST_DIR/Content)";
+            HL_SKIP_UNBUILT() << "the sample content is not built yet (HL_DIST_DIR/Content)";
         services = std::make_unique<hl::ScopedServices>(Seeded());
         engine = std::make_unique<hltest::OgreTestRoot>("dog-content.log");
         root = &engine->Root();

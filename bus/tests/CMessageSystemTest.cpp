@@ -1,6 +1,7 @@
 #include "bus/CMessageSystem.h"
 #include "bus/BaseAction.h"
 #include "bus/MessageIds.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -392,9 +393,13 @@ TEST(CMessageSystemTest, ConcurrentPostsAreDeliveredExactlyOnce)
             });
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((finished < kThreads || bus.QueueLength() > 0) && std::chrono::steady_clock::now() < deadline)
-        bus.Dispatch();
+    hltest::WaitFor(
+        [&]
+        {
+            bus.Dispatch();
+            return finished == kThreads && bus.QueueLength() == 0;
+        },
+        60000, 0);
     for (auto& thread : posters)
         thread.join();
 

@@ -1,9 +1,9 @@
 #include "client/CMainWindowMessages.h"
 
 #include "platform/tests/TempRuntimeDir.h"
+#include "testsupport/Wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,6 @@ void Toolkit()
 class CMainWindowMessagesTest : public ::testing::Test
 {
 protected:
-
     /// One turn of the loop as the client runs it: the toolkit's events, then the frame that hands messages on.
     void Frame()
     {
@@ -41,15 +40,15 @@ protected:
     /// Frames until done says so, for at most ms.
     bool FramesUntil(const std::function<bool()>& done, int ms = 5000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done())
-        {
-            if (timer.elapsed() > ms)
+        return hltest::WaitFor(
+            [&]
+            {
+                if (done())
+                    return true;
+                Frame();
                 return false;
-            Frame();
-        }
-        return true;
+            },
+            ms, 0);
     }
 
     // The toolkit runs before the queue is made, as in the client.

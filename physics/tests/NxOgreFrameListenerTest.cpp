@@ -2,6 +2,7 @@
 #include "physics/NxAppCallback.h"
 #include "physics/layer/PxScene.h"
 #include "physics/tests/PhysicsSceneFixture.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +164,7 @@ class NxOgreFrameListenerPressTest : public PhysicsSceneFixture, public testing:
 TEST_P(NxOgreFrameListenerPressTest, GrabsOnlyThroughThePressedBody)
 {
     if (!HasContent())
-        GTEST_SKIP() << "the sample content is not built yet";
+        HL_SKIP_UNBUILT() << "the sample content is not built yet";
     NxBody* body = MakeToy("ball");
     Frame();
     const Real3 p = body->GetBody()->getGlobalPosition();

@@ -2,6 +2,7 @@
 #include "physics/layer/PxActor.h"
 #include "physics/layer/PxScene.h"
 #include "physics/tests/PhysicsSceneFixture.h"
+#include "testsupport/BuildOutputs.h"
 #include <OgreBone.h>
 #include <OgreSkeletonInstance.h>
 
@@ -19,7 +20,7 @@ protected:
     {
         PhysicsSceneFixture::SetUp();
         if (!HasContent())
-            GTEST_SKIP() << "the sample content is not built yet";
+            HL_SKIP_UNBUILT() << "the sample content is not built yet";
     }
     /// How far the body's centre lies inside each wall and above the floor (negative: beyond it).
     float Clearance(const Real3& p) const

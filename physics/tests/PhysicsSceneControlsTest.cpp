@@ -1,6 +1,7 @@
 #include "physics/layer/PxActor.h"
 #include "physics/layer/PxScene.h"
 #include "physics/tests/PhysicsSceneFixture.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -183,7 +184,7 @@ class PhysicsScenePlayAreaTest : public PhysicsSceneFixture, public testing::Wit
 TEST_P(PhysicsScenePlayAreaTest, OneFrameMovesThePetAsTheRuleSays)
 {
     if (!HasContent())
-        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+        HL_SKIP_UNBUILT() << "needs the sample husky for the pet's bounds";
     const PlayAreaCase& c = GetParam();
     MakeToy(c.toy);
     petNode->setPosition(c.at);
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PhysicsSceneControlsTest, ANewToyMakesThePetStepAsideOnlyOnce)
 {
     if (!HasContent())
-        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+        HL_SKIP_UNBUILT() << "needs the sample husky for the pet's bounds";
     MakeToy("cube");
     petNode->setPosition(0.5f, -0.9f, 0.0f);
     sceneManager->getRootSceneNode()->_update(true, false);

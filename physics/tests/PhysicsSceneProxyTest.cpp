@@ -1,5 +1,6 @@
 #include "physics/layer/PxActor.h"
 #include "physics/tests/PhysicsSceneFixture.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <OgreAnimationState.h>
 #include <OgreBone.h>
@@ -32,7 +33,7 @@ protected:
     {
         PhysicsSceneFixture::SetUp();
         if (!HasContent())
-            GTEST_SKIP() << "the sample content is not built yet";
+            HL_SKIP_UNBUILT() << "the sample content is not built yet";
     }
     /// Where a part must be: the bone's point in the pet's model space, carried by the pet node's pose.
     Ogre::Vector3 Expected(const char* bone) const

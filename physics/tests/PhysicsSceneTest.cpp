@@ -6,6 +6,7 @@
 #include "physics/tests/PhysicsSceneFixture.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -426,7 +427,7 @@ namespace
 TEST_F(PhysicsSceneTest, ThePlayAreaLineIsWrittenOnceASecondWhileABallPlays)
 {
     if (!HasContent())
-        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+        HL_SKIP_UNBUILT() << "needs the sample husky for the pet's bounds";
     hl::ManualClock clock;
     hl::Services fakes = hl::Services::current();
     fakes.clock = &clock;

@@ -1,6 +1,7 @@
 // The chase inside the view: the pet chasing a toy is kept whole inside the camera's view (what the pet window
 // shows), and a thrown ball or disk stays where the pet, held there, can still take it in its mouth.
 #include "physics/tests/PhysicsSceneFixture.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <OgreBone.h>
 #include <OgreCamera.h>
@@ -80,7 +81,7 @@ protected:
 TEST_P(PhysicsSceneViewTest, KeepsThePetInsideTheView)
 {
     if (!HasContent())
-        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+        HL_SKIP_UNBUILT() << "needs the sample husky for the pet's bounds";
     const ViewCase& c = GetParam();
     MakeToy(c.toy);
     sceneManager->getRootSceneNode()->_update(true, false);
@@ -128,7 +129,7 @@ protected:
 TEST_F(PhysicsScenePetBoundsTest, HoldingThePetLeavesItsDrawnBounds)
 {
     if (!HasContent())
-        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+        HL_SKIP_UNBUILT() << "needs the sample husky for the pet's bounds";
     MakeToy("ball");
     Frame();
     const Ogre::Vector3 near(-0.5f, -0.9f, 4.0f);
@@ -175,7 +176,7 @@ protected:
 TEST_P(PhysicsSceneReachTest, ThePetHeldInTheViewComesNearEnough)
 {
     if (!HasContent())
-        GTEST_SKIP() << "needs the sample husky for the pet's bounds";
+        HL_SKIP_UNBUILT() << "needs the sample husky for the pet's bounds";
     const ChaseCase& c = GetParam();
     MakeToy(c.toy);
     Frame();

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -75,10 +77,15 @@ TEST_F(WindowMessageTest, PostedMessagesArriveInOrderOnPoll)
     std::vector<std::uint8_t> big(hl::kMaxWindowMessageData, 0x5A);
     ASSERT_TRUE(hl::PostWindowMessage(kClass, {WM_COMMAND, hl::PetWindow::kBringBackCommand, 0, {}}));
     std::thread bigSender([&] { EXPECT_TRUE(hl::PostWindowMessage(kClass, {WM_COPYDATA, 7, 9, big})); });
-    while (received.size() < 2)
-        endpoint.waitAndPoll(recorder, 2000);
-    bigSender.join();
-
+    const bool both = hltest::WaitFor(
+        [&]
+        {
+            endpoint.waitAndPoll(recorder, 100);
+            return received.size() >= 2;
+        },
+        10000, 0);
+    bigSender.join(); // a post that is not read gives up after its own time
+    ASSERT_TRUE(both) << received.size() << " of 2 messages arrived";
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].message, WM_COMMAND);
     EXPECT_EQ(received[0].wParam, hl::PetWindow::kBringBackCommand);
@@ -96,8 +103,13 @@ TEST_F(WindowMessageTest, PostsBeyondTheConnectionBoundWaitAndArrive)
     while (posted < 500 && hl::PostWindowMessage(kClass, {WM_MOUSEMOVE, 0, posted, {}}))
         ++posted;
     ASSERT_GT(posted, 64) << "the queue should take more posts than are read at once";
-    for (int round = 0; round < 50 && received.size() < static_cast<std::size_t>(posted); ++round)
-        endpoint.waitAndPoll(recorder, 200);
+    hltest::WaitFor(
+        [&]
+        {
+            endpoint.waitAndPoll(recorder, 200);
+            return received.size() >= static_cast<std::size_t>(posted);
+        },
+        10000, 0);
     ASSERT_EQ(received.size(), static_cast<std::size_t>(posted));
     for (int i = 0; i < posted; ++i)
         EXPECT_EQ(received[static_cast<std::size_t>(i)].lParam, i);
@@ -320,10 +332,13 @@ protected:
         }
     }
 
-    /// Connects and holds the connection until killed; in a child of its own, or in this process.
-    void Hold(bool inChild, bool halfSent)
+    /// Opens `count` connections that are held until the test ends, in this process or in a child each; whether
+    /// all were open in time. Each connection that is idle longer than the endpoint's idle time is closed, which
+    /// makes room as well: the children are made first and connect together once all of them wait, so that
+    /// every connection is open before the first can be closed for its idleness. How long they took is told.
+    bool HoldAll(int count, bool inChildren, bool halfSent)
     {
-        // Made before the fork: the child only makes system calls, as other threads run here.
+        // Made before the forks: a child only makes system calls, as other threads run here.
         const std::string path = socketPath();
         const auto connect = [&path, halfSent, this]
         {
@@ -332,20 +347,54 @@ protected:
                 (void)!::send(raw.get(), frame.data(), 10, MSG_NOSIGNAL);
             return raw;
         };
-        if (!inChild)
+        if (!inChildren)
         {
-            held.push_back(connect());
-            return;
+            for (int i = 0; i < count; ++i)
+                held.push_back(connect());
+            return std::all_of(held.begin(), held.end(), [](const hl::UniqueFd& fd) { return bool(fd); });
         }
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
+        int gate[2], ready[2];
+        if (::pipe(gate) != 0 || ::pipe2(ready, O_NONBLOCK) != 0)
+            return false;
+        for (int i = 0; i < count; ++i)
         {
-            hl::UniqueFd raw = connect();
-            ::pause();
-            ::_exit(0);
+            const pid_t pid = ::fork();
+            if (pid < 0)
+                break;
+            if (pid == 0)
+            {
+                char byte;
+                ::close(gate[1]);
+                // The gate opens when the last writer closes it.
+                (void)!::read(gate[0], &byte, 1);
+                hl::UniqueFd raw = connect();
+                if (raw)
+                    (void)!::write(ready[1], "x", 1);
+                ::pause();
+                ::_exit(0);
+            }
+            holders.push_back(pid);
         }
-        holders.push_back(pid);
+        ::close(gate[0]);
+        const auto open = std::chrono::steady_clock::now();
+        ::close(gate[1]);
+        int connected = 0;
+        hltest::WaitFor(
+            [&]
+            {
+                char bytes[256];
+                for (ssize_t n; (n = ::read(ready[0], bytes, sizeof bytes)) > 0;)
+                    connected += static_cast<int>(n);
+                return connected >= count;
+            },
+            20000, 5);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        std::printf("%d of %d holders connected in %lld ms\n", connected, count,
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - open)
+                            .count()));
+        return connected == count && static_cast<int>(holders.size()) == count;
     }
 
     const std::vector<std::uint8_t> frame = hl::EncodeWindowMessage({WM_COPYDATA, 0, 0, {'x'}}, false);
@@ -376,10 +425,8 @@ TEST_P(WindowMessageCrowdTest, ACrowdOfSlowPeersDoesNotHoldUpAPost)
                     20);
         });
     // The owner reads as the holders connect: a full listening queue would hold a connect of this process.
-    for (int i = 0; i < crowd.connections; ++i)
-        Hold(!crowd.onePeer, crowd.halfSent);
     // Every holder has connected before the post comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(HoldAll(crowd.connections, !crowd.onePeer, crowd.halfSent));
     const auto start = std::chrono::steady_clock::now();
     const bool posted = hl::PostWindowMessage(kClass, {WM_USER, 0, 0, {}});
     hltest::WaitFor([&] { return arrived != 0; }, 3000, 5);
@@ -388,7 +435,7 @@ TEST_P(WindowMessageCrowdTest, ACrowdOfSlowPeersDoesNotHoldUpAPost)
     owner.join();
     EXPECT_TRUE(posted) << "the post found the socket full";
     EXPECT_EQ(arrived, 1);
-    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000) << "ms until the post arrived";
 }
 
 INSTANTIATE_TEST_SUITE_P(Crowds, WindowMessageCrowdTest,
@@ -447,14 +494,17 @@ TEST_F(WindowMessageTest, AStreamingPeerHandsOverABoundedShareEachTurn)
         << "the other program's message waited behind the stream";
 
     std::vector<LPARAM> streamed;
-    for (int round = 0; round < 500 && streamed.size() < kStreamed; ++round)
-    {
-        endpoint.waitAndPoll(recorder, 100);
-        streamed.clear();
-        for (const WindowMessage& m : received)
-            if (m.message == WM_MOUSEMOVE)
-                streamed.push_back(m.lParam);
-    }
+    hltest::WaitFor(
+        [&]
+        {
+            endpoint.waitAndPoll(recorder, 100);
+            streamed.clear();
+            for (const WindowMessage& m : received)
+                if (m.message == WM_MOUSEMOVE)
+                    streamed.push_back(m.lParam);
+            return streamed.size() >= kStreamed;
+        },
+        50000, 0);
     ASSERT_EQ(streamed.size(), static_cast<std::size_t>(kStreamed));
     for (int i = 0; i < kStreamed; ++i)
         ASSERT_EQ(streamed[static_cast<std::size_t>(i)], i);

@@ -4,12 +4,12 @@
 #include "platform/WindowMessage.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
+#include "testsupport/BuildOutputs.h"
 #include "testsupport/DesktopSession.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
@@ -79,11 +79,13 @@ protected:
     void SetUp() override
     {
         const char* dist = std::getenv("HL_DIST_DIR");
-        if (!desktop.Ready() || !dist)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run) and the laid-out install root";
+        if (!desktop.Ready())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        if (!dist)
+            HL_SKIP_UNBUILT() << "needs the laid-out install root (HL_DIST_DIR)";
         binaries = std::string(dist) + "/Binaries";
         if (access((binaries + "/Hearthling").c_str(), X_OK) != 0)
-            GTEST_SKIP() << "no client in " << binaries;
+            HL_SKIP_UNBUILT() << "no client in " << binaries;
         std::ifstream marker(binaries + "/launch-marker.txt");
         std::getline(marker, launchMarker);
 

@@ -86,30 +86,6 @@ bool WalkPosition(const std::string& log, const std::string& what, int& x)
     return true;
 }
 
-std::vector<std::string> WindowStates(Display* display, Window window)
-{
-    std::vector<std::string> names;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 32)
-    {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            if (char* name = XGetAtomName(display, atoms[i]))
-            {
-                names.emplace_back(name);
-                XFree(name);
-            }
-    }
-    if (data)
-        XFree(data);
-    return names;
-}
-
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -265,7 +241,7 @@ TEST_F(AssembledFaultsTest, TheInstallRootRunsFromItsCopyAndStaysOutOfTheTaskbar
     ASSERT_TRUE(windows.Ready());
     const std::optional<Window> pet = windows.WaitForPetWindow(kWaitMs);
     ASSERT_TRUE(pet.has_value());
-    const std::vector<std::string> states = WindowStates(windows.XDisplay(), *pet);
+    const std::vector<std::string> states = windows.AtomNames(*pet, "_NET_WM_STATE");
     EXPECT_TRUE(Contains(states, "_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_TRUE(Contains(states, "_NET_WM_STATE_SKIP_PAGER"));
 }

@@ -80,19 +80,13 @@ int Colours(const QImage& image)
 class StartWatch
 {
 public:
-    StartWatch() : display_(XOpenDisplay(nullptr))
+    StartWatch() : display_(tree_.XDisplay())
     {
         if (!display_)
             return;
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         activeAtom_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
         XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask | PropertyChangeMask);
         XSync(display_, False);
-    }
-    ~StartWatch()
-    {
-        if (display_)
-            XCloseDisplay(display_);
     }
     StartWatch(const StartWatch&) = delete;
     StartWatch& operator=(const StartWatch&) = delete;
@@ -124,7 +118,7 @@ private:
             else if (event.type == ReparentNotify && event.xreparent.parent != DefaultRootWindow(display_))
                 mapped_.push_back(event.xreparent.window);
             else if (event.type == PropertyNotify && event.xproperty.atom == activeAtom_)
-                active_.push_back(static_cast<Window>(Cardinal(DefaultRootWindow(display_), activeAtom_, XA_WINDOW)));
+                active_.push_back(tree_.Active());
         }
     }
 
@@ -134,29 +128,13 @@ private:
         {
             XWindowAttributes a;
             if (window != 0 && XGetWindowAttributes(display_, window, &a) && QSize(a.width, a.height) == size &&
-                static_cast<pid_t>(Cardinal(window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL)) == pid)
+                tree_.Pid(window) == pid)
                 return true;
         }
         return false;
     }
 
-    /// The first value of a 32-bit property; 0 when the window has none.
-    unsigned long Cardinal(Window window, Atom property, Atom type)
-    {
-        Atom actual;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        unsigned long value = 0;
-        if (XGetWindowProperty(display_, window, property, 0, 1, False, type, &actual, &format, &count, &after,
-                               &data) == Success &&
-            data && count == 1)
-            value = *reinterpret_cast<const unsigned long*>(data);
-        if (data)
-            XFree(data);
-        return value;
-    }
-
+    hltest::XWindowTree tree_;
     Display* display_;
     Atom activeAtom_ = 0;
     std::vector<Window> mapped_;
@@ -190,13 +168,13 @@ TEST_F(HearthlingDialogsTest, TheAboutBoxAndTheSettingsShowAboveThePet)
     const std::optional<QRect> settings = x.WaitForWindow(kSettingsSize, 20000);
     ASSERT_TRUE(settings) << client.Log();
     EXPECT_GT(stacking.DialogIndex(kSettingsSize), stacking.PetIndex()) << "the pet covers the settings";
-    EXPECT_TRUE(x.ClickUntilGone(kSettingsSize, QPoint(286 + 17, 6 + 9), 20000)); // its close button
+    EXPECT_TRUE(x.ClickToClose(kSettingsSize, QPoint(286 + 17, 6 + 9), 20000)); // its close button
 
     ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
     const std::optional<QRect> about = x.WaitForWindow(kAboutSize, 20000);
     ASSERT_TRUE(about) << client.Log();
     EXPECT_GT(stacking.DialogIndex(kAboutSize), stacking.PetIndex()) << "the pet covers the about box";
-    EXPECT_TRUE(x.ClickUntilGone(kAboutSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
+    EXPECT_TRUE(x.ClickToClose(kAboutSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
@@ -315,7 +293,7 @@ TEST_F(HearthlingDialogsTest, AfterALoginElsewhereTheLoginCommandShowsTheWholeDi
     // the server answers.
     const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 30000);
     ASSERT_TRUE(box) << "the unanswered login was not told\n" << client.Log();
-    EXPECT_TRUE(x.ClickUntilGone(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
+    EXPECT_TRUE(x.ClickToClose(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
     const int loggedIn = client.CountInLog("登录成功");
     server.Server().SetSilentLogins(false);
     const std::optional<QRect> again = x.FindWindow(kLoginSize);
@@ -351,7 +329,7 @@ TEST_F(HearthlingDialogsTest, AnUnansweredAutomaticLoginIsToldAndThePetHearsOfIt
     const std::optional<QRect> box = x.WaitForWindow(kMessageSize, 60000);
     ASSERT_TRUE(box) << "the unanswered login was not told\n" << client.Log();
     EXPECT_EQ(server.Server().Logins(), 1);
-    EXPECT_TRUE(x.ClickUntilGone(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
+    EXPECT_TRUE(x.ClickToClose(kMessageSize, QPoint(250 + 31, 134 + 10), 20000)); // "确 定"
     EXPECT_TRUE(client.WaitForLog("login failed: 未知错误.", 20000)) << client.Log();
     EXPECT_TRUE(client.WaitForLog("PROBE-LOGIN-FAILED", 20000)) << client.Log();
     EXPECT_TRUE(x.FindWindow(kLoginSize)) << "the login dialog does not wait for the user";

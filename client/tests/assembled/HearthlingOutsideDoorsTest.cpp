@@ -88,18 +88,13 @@ TEST(HearthlingOutsideDoorsTest, CountSignalFromTheFirstMomentAndAStormOfThemLea
     ASSERT_TRUE(Catches(client.Pid(), SIGUSR1)) << client.Log();
     EXPECT_FALSE(std::filesystem::exists(socket)) << "the handler came only after the pet window was up";
     // A storm: a signal every two milliseconds through the start-up, and a second and a half beyond it.
-    bool up = false;
-    auto stormEnd = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < stormEnd && client.Running())
+    const auto storm = [&]
     {
         client.Signal(SIGUSR1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (!up && std::filesystem::exists(socket))
-        {
-            up = true;
-            stormEnd = Clock::now() + std::chrono::milliseconds(1500);
-        }
-    }
+        return !client.Running();
+    };
+    hltest::WaitFor([&] { return storm() || std::filesystem::exists(socket); }, 60000, 2);
+    hltest::WaitFor(storm, 1500, 2);
     ASSERT_TRUE(client.Running()) << client.WaitForExit(0).Describe() << "\n" << client.Log();
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     const long before = FramesSoFar(client);
@@ -479,6 +474,29 @@ long SettledResidentKb(const AssembledClient& client)
     return settled ? samples.back() : -1;
 }
 
+/// The times pings took (-1 unanswered), in order of length.
+class Pings
+{
+public:
+    explicit Pings(std::vector<long> ms) : sorted_(std::move(ms)) { std::sort(sorted_.begin(), sorted_.end()); }
+    bool Unanswered() const { return sorted_.empty() || sorted_.front() < 0; }
+    /// The time within which this share of the pings was answered (0.5 the median, 1 the slowest).
+    long Share(double share) const
+    {
+        return sorted_[std::min(sorted_.size() - 1, static_cast<std::size_t>(share * sorted_.size()))];
+    }
+    std::string All() const
+    {
+        std::string all;
+        for (long ms : sorted_)
+            all += std::to_string(ms) + " ";
+        return all;
+    }
+
+private:
+    std::vector<long> sorted_;
+};
+
 /// Programs writing blocks of whole frames to the pet window's socket as fast as it takes them.
 struct BulkFlood
 {
@@ -492,14 +510,15 @@ class HearthlingBulkFloodTest : public testing::TestWithParam<BulkFlood>
 };
 
 // Frames streamed in bulk neither slow the pet's answers nor keep its memory: during the flood a ping is
-// answered within a few frames, and after it the client's memory is back where it was.
+// answered about as soon as in the same run without it, and after it the client's memory is back where it was.
 TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
 {
-    // A ping is answered in the frame after it arrived: a typical one within 0.2 s. On a busy machine a single
-    // frame of the pet's own can take a few hundred milliseconds, so the slowest ping may take up to a second; a
-    // flood that holds the pet's loop keeps a ping waiting for seconds, and most of them for the better part of
-    // one.
-    constexpr long kTypicalPingMs = 200;
+    // A ping is answered in the frame after it arrived, with or without the flood: the typical ping of the flood
+    // is held to twice the typical ping of the calm before it (how busy the machine is shows in both) and a frame
+    // more. A flood that fills the pet's turns makes a typical ping wait several times as long. On a busy machine a
+    // single frame of the pet's own can take a few hundred milliseconds, so the slowest ping may take up to a
+    // second; a flood that holds the pet's loop keeps a ping waiting for seconds.
+    constexpr long kFrameMs = 40;
     constexpr long kSlowestPingMs = 1000;
     constexpr long kMemoryBoundKb = 10 * 1024;
     const BulkFlood flood = GetParam();
@@ -512,6 +531,8 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     ASSERT_GE(PingMs(socket), 0) << client.Log();
     const long before = SettledResidentKb(client);
     ASSERT_GT(before, 0) << "the client's memory did not settle after its start";
+    std::vector<long> calm;
+    hltest::WatchFor([&] { calm.push_back(PingMs(socket)); }, 3000, 100);
 
     std::vector<std::uint8_t> block;
     std::vector<std::uint8_t> frame =
@@ -535,23 +556,19 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     std::vector<long> pings;
     hltest::WatchFor([&] { pings.push_back(PingMs(socket)); }, 3000, 100);
     KillAll(peers);
-    ASSERT_FALSE(pings.empty());
-    const bool unanswered = std::find(pings.begin(), pings.end(), -1L) != pings.end();
-    std::string all;
-    for (long ms : pings)
-        all += std::to_string(ms) + " ";
-    std::vector<long> sorted = pings;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_FALSE(unanswered) << "a ping went unanswered: " << all;
-    EXPECT_LE(sorted[sorted.size() / 2], kTypicalPingMs) << "pings (ms): " << all;
-    EXPECT_LE(sorted.back(), kSlowestPingMs) << "pings (ms): " << all;
+    const Pings without(calm), with(pings);
+    ASSERT_FALSE(without.Unanswered()) << "a ping without the flood went unanswered: " << without.All();
+    EXPECT_FALSE(with.Unanswered()) << "a ping went unanswered: " << with.All();
+    EXPECT_LE(with.Share(0.5), 2 * without.Share(0.5) + kFrameMs)
+        << "pings (ms) during the flood: " << with.All() << "; without: " << without.All();
+    EXPECT_LE(with.Share(1.0), kSlowestPingMs) << "pings (ms): " << with.All();
 
     // The memory the flood took is given back once the pet has dealt with what it read.
     long after = client.ResidentKb();
     hltest::WaitFor([&] { return (after = client.ResidentKb()) <= before + kMemoryBoundKb; }, 10000, 100);
     EXPECT_LE(after, before + kMemoryBoundKb) << "resident " << before << " kB before, " << after << " kB after";
-    std::printf("bulk flood %s: resident %ld kB before, %ld kB after; pings (ms): %s\n", flood.name, before, after,
-                all.c_str());
+    std::printf("bulk flood %s: resident %ld kB before, %ld kB after; pings (ms): %s; without the flood: %s\n",
+                flood.name, before, after, with.All().c_str(), without.All().c_str());
     ExpectCleanClose(client);
 }
 

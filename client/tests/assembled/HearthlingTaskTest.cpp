@@ -38,32 +38,15 @@ bool Reported(const AssembledPetServer& server, const std::string& code, const s
                        });
 }
 
-bool HasModalState(Display* display, Window window, Atom state, Atom modal)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
-            Success ||
-        !data)
-        return false;
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    const bool found = std::find(atoms, atoms + count, modal) != atoms + count;
-    XFree(data);
-    return found;
-}
-
 // A window that says it is modal (a box whose own loop runs inside the frame).
 bool ModalWindowShown()
 {
     hltest::XWindowTree windows;
     if (!windows.Ready())
         return false;
-    Display* display = windows.XDisplay();
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
-    return windows.Walk([&](Window w, const XWindowAttributes&) { return HasModalState(display, w, state, modal); })
+    return windows
+        .Walk([&](Window w, const XWindowAttributes&)
+              { return windows.Lists(w, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"); })
         .has_value();
 }
 

@@ -62,7 +62,7 @@ end
 class OtherWindow
 {
 public:
-    OtherWindow(const QRect& client, const char* title) : display_(XOpenDisplay(nullptr))
+    OtherWindow(const QRect& client, const char* title) : display_(tree_.XDisplay())
     {
         if (!display_)
             return;
@@ -92,44 +92,10 @@ public:
         if (!window_)
             return QRect();
         XSync(display_, False);
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(display_, window_, &a) || a.map_state != IsViewable)
-            return QRect();
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        QRect rect(x, y, a.width, a.height);
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-            data && count == 4)
-        {
-            const auto* e = reinterpret_cast<const unsigned long*>(data);
-            rect.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
-                        static_cast<int>(e[3]));
-        }
-        if (data)
-            XFree(data);
-        return rect;
+        return tree_.FrameRect(window_);
     }
     /// Framed by the window manager: it says how wide the frame it drew around the window is.
-    bool Framed()
-    {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool framed =
-            XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-            data && count == 4;
-        if (data)
-            XFree(data);
-        return framed;
-    }
+    bool Framed() { return window_ && tree_.Framed(window_); }
     void MoveBy(const QPoint& by)
     {
         const QRect now = Rect();
@@ -144,11 +110,11 @@ public:
         if (window_)
             XDestroyWindow(display_, window_);
         window_ = 0;
-        XCloseDisplay(display_);
-        display_ = nullptr;
+        XSync(display_, False);
     }
 
 private:
+    hltest::XWindowTree tree_;
     Display* display_;
     Window window_ = 0;
 };
@@ -192,31 +158,10 @@ protected:
         return s;
     }
 
-    /// A point on the pet's body in screen pixels: a press there reaches the pet window, whose clear pixels let
-    /// the pointer through.
-    QPoint OnThePet(Window pet)
-    {
-        const QImage frame = windows_.Grab(pet);
-        long long sx = 0, sy = 0, n = 0;
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x)
-                if (qAlpha(frame.pixel(x, y)) == 255)
-                {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-        QPoint at = n > 0 ? QPoint(static_cast<int>(sx / n), static_cast<int>(sy / n)) : frame.rect().center();
-        // The middle may fall between the legs: the nearest opaque pixel above it.
-        while (at.y() > 0 && qAlpha(frame.pixel(at)) != 255)
-            at.ry() -= 1;
-        return windows_.RootPosition(pet) + at;
-    }
-
     /// Presses on the pet, carries it so that the window's top-left corner comes to `to`, and lets go.
     void CarryPet(Window pet, const QPoint& to)
     {
-        const QPoint grip = OnThePet(pet);
+        const QPoint grip = windows_.Tree().OnThePet(pet);
         const QPoint by = to - windows_.RootPosition(pet);
         x_.MoveTo(grip);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));

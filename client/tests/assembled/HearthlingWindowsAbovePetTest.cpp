@@ -60,49 +60,12 @@ public:
     }
 
     /// The window with the window manager's frame around it (_NET_FRAME_EXTENTS), in screen pixels.
-    QRect FrameRect(Window window)
-    {
-        const QRect inner = Rect(window);
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        QRect outer = inner;
-        Display* display = tree_.XDisplay();
-        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-            data && count == 4)
-        {
-            const auto* e = reinterpret_cast<const unsigned long*>(data);
-            outer.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
-                         static_cast<int>(e[3]));
-        }
-        if (data)
-            XFree(data);
-        return outer;
-    }
+    QRect FrameRect(Window window) { return tree_.FrameRect(window); }
 
     QRect Rect(Window window) { return tree_.Rect(window); }
 
     /// The window with the keyboard focus as the window manager tells it (_NET_ACTIVE_WINDOW), 0 when none.
-    Window Active()
-    {
-        Display* display = tree_.XDisplay();
-        XSync(display, False);
-        const Atom atom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        Window active = 0;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && count == 1)
-            active = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
-        if (data)
-            XFree(data);
-        return active;
-    }
+    Window Active() { return tree_.Active(); }
 
     /// A viewable window of the process typed as a tooltip (a toolkit tooltip is not managed: searched in the
     /// whole tree).
@@ -128,27 +91,7 @@ public:
     }
 
     /// Whether the window says it is of this type (_NET_WM_WINDOW_TYPE lists it).
-    bool HasType(Window window, const char* typeName)
-    {
-        Display* display = tree_.XDisplay();
-        const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-        const Atom wanted = XInternAtom(display, typeName, False);
-        Atom actual;
-        int format;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool typed = false;
-        if (XGetWindowProperty(display, window, type, 0, 8, False, XA_ATOM, &actual, &format, &n, &after, &data) ==
-                Success &&
-            data)
-        {
-            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-            typed = std::find(atoms, atoms + n, wanted) != atoms + n;
-        }
-        if (data)
-            XFree(data);
-        return typed;
-    }
+    bool HasType(Window window, const char* typeName) { return tree_.Lists(window, "_NET_WM_WINDOW_TYPE", typeName); }
 
     /// The process that owns the window (_NET_WM_PID), 0 when it does not say.
     pid_t Pid(Window window) { return tree_.Pid(window); }
@@ -212,32 +155,6 @@ protected:
         ASSERT_TRUE(windowTree_.WaitGone(windowTree_.OwnSized(kLoginSize), 30000))
             << "the login dialog stayed after the login\n"
             << client.Log();
-    }
-
-    /// A point on the pet's body in screen pixels (the middle of its opaque pixels): a click there reaches the
-    /// pet window, whose clear pixels let the mouse through. Pixels under `covered` (a window above the pet, in
-    /// screen pixels) are left out: the user clicks the part of the pet they see.
-    QPoint OnThePet(Window pet, const QRect& covered = QRect())
-    {
-        const QImage frame = windows_.Grab(pet);
-        const QRect rect = desk_.Rect(pet);
-        long long sx = 0, sy = 0, n = 0;
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x)
-                if (qAlpha(frame.pixel(x, y)) == 255 && !covered.contains(rect.topLeft() + QPoint(x, y)))
-                {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-        if (n == 0)
-            return rect.center();
-        QPoint at(static_cast<int>(sx / n), static_cast<int>(sy / n));
-        // The middle may fall between the legs (or under the covering window): the nearest seen opaque pixel
-        // above it.
-        while (at.y() > 0 && (qAlpha(frame.pixel(at)) != 255 || covered.contains(rect.topLeft() + at)))
-            at.ry() -= 1;
-        return rect.topLeft() + at;
     }
 
     /// Opens the case's window; returns it (and for Renewhand the settings dialog it came from).
@@ -313,7 +230,7 @@ TEST_P(HearthlingWindowsAbovePetTest, OpensAboveThePetAtItsStart)
     const Window pet = PetWindow(client, look);
     ASSERT_NE(pet, 0u);
     // The user has just used the pet: the click gives it the keyboard focus.
-    const QPoint onPet = OnThePet(pet);
+    const QPoint onPet = windows_.Tree().OnThePet(pet);
     x_.Click(onPet);
     if (!WaitFor([&] { return desk_.Active() == pet; }, 10000))
         std::cout << "the click at " << onPet.x() << "," << onPet.y() << " did not give the pet the keyboard"
@@ -562,7 +479,7 @@ TEST_F(HearthlingLoginCommandTest, TheLoginCommandGivesTheDialogTheKeyboardAgain
     x_.Click(desk_.Rect(*login).topLeft() + QPoint(20, 120));
     WaitFor([&] { return desk_.Active() == *login; }, 10000);
     // The dialog may stand over part of the pet: the user clicks the part they see.
-    const QPoint onPet = OnThePet(pet, desk_.Rect(*login));
+    const QPoint onPet = windows_.Tree().OnThePet(pet, desk_.Rect(*login));
     x_.Click(onPet);
     const QRect petRect = desk_.Rect(pet), loginRect = desk_.Rect(*login);
     ASSERT_TRUE(WaitFor([&] { return desk_.Active() == pet; }, 5000))
@@ -756,7 +673,7 @@ TEST_F(HearthlingHelpCommandTest, HelpFromThePetsMenuOpensOneBrowser)
     };
 
     // The pet's body is drawn around the middle of its window: a right click there opens its menu.
-    x_.MoveTo(OnThePet(pet));
+    x_.MoveTo(windows_.Tree().OnThePet(pet));
     {
         Display* d = XOpenDisplay(nullptr);
         XTestFakeButtonEvent(d, 3, True, 30);

@@ -3,6 +3,7 @@
 #include "physics/cloth/MyCloth.h"
 #include "physics/layer/PxScene.h"
 #include "physics/tests/PhysicsSceneFixture.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <OgreHardwareBuffer.h>
@@ -193,7 +194,7 @@ TEST_F(SoapBubbleManagerTest, TheContentsBubbleStaysWholeBesideThePet)
 {
     const std::filesystem::path obj = std::filesystem::path(std::getenv("HL_DIST_DIR")) / "Content/pupfold/bubble.obj";
     if (!HasContent() || !std::filesystem::exists(obj))
-        GTEST_SKIP() << "the sample content is not built";
+        HL_SKIP_UNBUILT() << "the sample content is not built";
     Make(obj.string());
     physics->SetProxyActive(true);
     ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);

@@ -4,6 +4,7 @@
 #include "physics/layer/PxActor.h"
 #include "physics/layer/PxScene.h"
 #include "physics/tests/PhysicsSceneFixture.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
@@ -307,7 +308,7 @@ TEST_F(NxRopeTest, APressBesideAThinLinkStillFindsTheRope)
 TEST_F(NxRopeTest, APressThroughTheListenerBesideALinkWhereNoLinkIsDrawnTakesTheRope)
 {
     if (!HasContent())
-        GTEST_SKIP() << "needs the links' mesh for the engine's box query";
+        HL_SKIP_UNBUILT() << "needs the links' mesh for the engine's box query";
     // The camera looks along -x at the fresh rope, which stands still (every link kinematic).
     Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
     cameraNode->setPosition(5.0f, 1.0f, 5.0f);

@@ -11,6 +11,7 @@
 #include "physics/toys/CToySystem.h"
 #include "platform/desktop/CMouseCommand.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "testsupport/BuildOutputs.h"
 #include "testsupport/OgreTestRoot.h"
 #include "testsupport/TempFolder.h"
 
@@ -43,7 +44,7 @@ protected:
         const char* dist = std::getenv("HL_DIST_DIR");
         content = std::filesystem::path(dist ? dist : "") / "Content";
         if (!dist || !std::filesystem::exists(content / "model" / "dog_hsq.mesh"))
-            GTEST_SKIP() << "the sample content is not built";
+            HL_SKIP_UNBUILT() << "the sample content is not built";
         engine = std::make_unique<hltest::OgreTestRoot>("toys-world.log");
         root = &engine->Root();
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation((content / "model").string(), "FileSystem");

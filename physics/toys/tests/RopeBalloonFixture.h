@@ -12,6 +12,7 @@
 #include "physics/toys/CToySystem.h"
 #include "platform/desktop/CMouseCommand.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
+#include "testsupport/BuildOutputs.h"
 
 #include <OgreCamera.h>
 #include <OgreDefaultHardwareBufferManager.h>
@@ -44,7 +45,7 @@ protected:
         content = std::filesystem::path(dist ? dist : "") / "Content";
         if (!dist || !std::filesystem::exists(content / "model" / "dog_hsq.mesh") ||
             !std::filesystem::exists(content / "pupfold" / "bubble.obj"))
-            GTEST_SKIP() << "the sample content is not built";
+            HL_SKIP_UNBUILT() << "the sample content is not built";
         folder = std::filesystem::current_path();
         std::filesystem::current_path(std::filesystem::path(dist) / "Binaries");
         logs = std::make_unique<Ogre::LogManager>();

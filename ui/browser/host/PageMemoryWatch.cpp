@@ -48,8 +48,9 @@ PageMemoryWatch::PageMemoryWatch(QWebEnginePage* page, std::function<void(const 
 
 void PageMemoryWatch::Limit(qint64 pid)
 {
-    if (pid <= 0)
+    if (pid <= 0 || pid == limited_)
         return;
+    limited_ = pid;
     const rlim_t bytes = static_cast<rlim_t>(2 * BoundMiB()) << 20;
     const rlimit limit{bytes, bytes};
     if (::prlimit(static_cast<pid_t>(pid), RLIMIT_DATA, &limit, nullptr) != 0 && log_)
@@ -63,6 +64,7 @@ void PageMemoryWatch::Check()
     const qint64 pid = page_->renderProcessPid();
     if (pid <= 0)
         return;
+    Limit(pid);
     const long used = ResidentMiB(pid);
     if (used <= BoundMiB())
         return;

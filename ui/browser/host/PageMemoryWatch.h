@@ -25,6 +25,8 @@ private:
     void Check();
 
     QPointer<QWebEnginePage> page_;
+    /// The renderer the data limit was set on: the engine does not always tell of a new renderer.
+    qint64 limited_ = 0;
     std::function<void(const std::string&)> log_;
     QTimer timer_;
 };

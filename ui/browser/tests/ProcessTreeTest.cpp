@@ -1,5 +1,6 @@
 // The processes below a process and the threads of one, as /proc lists them.
 #include "ui/browser/ProcessTree.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,7 @@ TEST(ProcessTreeTest, FindsChildrenAndGrandchildrenAndEveryThread)
             while (!stop)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
-    while (threadId == 0)
-        std::this_thread::yield();
+    EXPECT_TRUE(hltest::WaitFor([&] { return threadId != 0; }, 10000, 1)) << "the other thread never ran";
 
     const std::vector<pid_t> below = ProcessTree::Below(::getpid());
     const std::vector<pid_t> threads = ProcessTree::Threads(::getpid());

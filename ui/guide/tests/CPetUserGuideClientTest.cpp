@@ -8,6 +8,7 @@
 #include "platform/MD5.h"
 #include "platform/tetherline/standin/PetServerStandin.h"
 #include "platform/tetherline/standin/StandinCertificate.h"
+#include "testsupport/BuildOutputs.h"
 #include "testsupport/Wait.h"
 #include "testsupport/XWindowTree.h"
 
@@ -122,11 +123,13 @@ protected:
     void SetUp() override
     {
         const char* dist = std::getenv("HL_DIST_DIR");
-        if (!std::getenv("DISPLAY") || !dist)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run) and the laid-out install root";
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        if (!dist)
+            HL_SKIP_UNBUILT() << "needs the laid-out install root (HL_DIST_DIR)";
         binaries = std::string(dist) + "/Binaries";
         if (access((binaries + "/Hearthling").c_str(), X_OK) != 0)
-            GTEST_SKIP() << "no client in " << binaries;
+            HL_SKIP_UNBUILT() << "no client in " << binaries;
         std::ifstream marker(binaries + "/launch-marker.txt");
         std::getline(marker, launchMarker);
         char pattern[] = "/tmp/guide-client-XXXXXX";

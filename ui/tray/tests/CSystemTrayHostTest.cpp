@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>

@@ -4,7 +4,6 @@
 #include "testsupport/Wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -32,10 +31,7 @@ QApplication& App()
 
 void Pump(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    hltest::WaitRunningEvents([] { return false; }, ms);
 }
 
 class CSystemTrayTest : public ::testing::Test

@@ -72,14 +72,11 @@ new_window() { popup_windows | grep -vxF "$before" | tail -1; }
 menu_shown() { [ -n "$(new_window)" ]; }
 menu_gone() { [ -z "$(new_window)" ]; }
 
-# Right click on the pet. It moves, so a point on its body is looked up just before each try; a click that the
-# pet has walked away from meanwhile misses it, and that may happen once.
-menu=""
-missed=()
-for attempt in 1 2 3 4 5 6 7 8; do
-    # The client's other windows (the shortcut bar comes up under the pet as the cursor moves over it) are
-    # not the pet's body: they are painted over with the desktop's colour before the body is looked for.
-    covers=()
+# A point on the pet's body, looked up just before each click, as the pet moves: cx, cy. The client's other
+# windows (the shortcut bar comes up under the pet as the cursor moves over it) are not the pet's body: they are
+# painted over with the desktop's colour before the body is looked for.
+find_point() {
+    local covers=() px="" py=""
     for w in $(client_windows); do
         eval "$(xdotool getwindowgeometry --shell "$w")"
         [ "$WIDTH" -gt 48 ] && covers+=(-draw "rectangle $X,$Y $((X + WIDTH)),$((Y + HEIGHT))")
@@ -92,20 +89,9 @@ for attempt in 1 2 3 4 5 6 7 8; do
         awk -F"[,: ]+" '/#FFFFFF/ { n++; sx += $1; sy += $2; x[n] = $1; y[n] = $2 }
             END { if (n) { cx = sx / n; cy = sy / n; for (i = 1; i <= n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2;
                   if (best == "" || d < best) { best = d; b = i } } print x[b], y[b] } }')
-    [ -n "${px:-}" ] || { sleep 0.2; continue; }
-    cx=$((X + px)); cy=$((Y + py))
-    xdotool mousemove "$cx" "$cy" click 3
-    hl_wait_for 10 menu_shown
-    menu=$(new_window)
-    [ -n "$menu" ] && break
-    missed+=("$cx,$cy")
-    xdotool key Escape # the desktop's menu: the pet had moved away
-    sleep 0.2
-done
-[ -n "$menu" ] || { tail -20 "$work/client.log"; fail "no pet menu after 8 tries; clicks on the pet at ${missed[*]:-} missed"; }
-echo "pet menu after $attempt tries, clicked at $cx,$cy; ${#missed[@]} clicks missed${missed[*]:+ (at ${missed[*]})}"
-[ "${#missed[@]}" -le 1 ] ||
-    fail "the pet menu did not open on ${#missed[@]} of $attempt right clicks on the pet (missed at ${missed[*]})"
+    [ -n "$px" ] || return 1
+    cx=$((X + px)) cy=$((Y + py))
+}
 # The menu is mapped before the toolkit has given it its final size and place: on a loaded machine its
 # first geometry can be read before that.
 menu_at_cursor() {
@@ -113,10 +99,47 @@ menu_at_cursor() {
     [ "$X" -le $((cx + 3)) ] && [ "$((X + WIDTH))" -ge $((cx - 3)) ] && [ "$Y" -le $((cy + 3)) ] &&
         [ "$((Y + HEIGHT))" -ge $((cy - 3)) ]
 }
-hl_wait_for 5 menu_at_cursor || { menu_at_cursor; fail "pet menu at $X,$Y ${WIDTH}x$HEIGHT, not at the cursor $cx,$cy"; }
-[ -n "$shots" ] && import -window root "$shots/tray-pet-menu.png"
-xdotool key Escape
-hl_wait_for 10 menu_gone
+
+# Whether the pet's body still shows at cx, cy (not the desktop's colour found by find_point).
+on_pet_now() {
+    import -window root -crop "1x1+$cx+$cy" +repage "$work/point.png" &&
+        [ "$(convert "$work/point.png" -fuzz 8% -fill '#FF00FF' -opaque "$bg" -format '%[hex:p{0,0}]' info:)" != FF00FF ]
+}
+
+# Right clicks on the pet, a fixed number of them: each opens the pet menu at the cursor. The pet moves: a click
+# is made where its body shows just before, and counts when the body still shows there just after; a click the
+# pet walked away from meanwhile is made again elsewhere (a few times at most). Of the clicks that reached the
+# pet, one may still have missed it by a hair; a menu that loses clicks misses more.
+clicks=6
+missed=()
+landed=0
+for attempt in $(seq $((clicks + 6))); do
+    [ "$landed" -lt "$clicks" ] || break
+    hl_wait_for 20 find_point || fail "no body of the pet to click on"
+    on_pet_now || continue
+    xdotool mousemove "$cx" "$cy" click 3
+    on_pet_now && landed=$((landed + 1)) || uncertain=1
+    if ! hl_wait_for 10 menu_shown; then
+        [ -n "${uncertain:-}" ] || missed+=("$cx,$cy")
+        unset uncertain
+        xdotool key Escape # the desktop's menu, when the pet had moved away
+        sleep 0.2
+        continue
+    fi
+    [ -n "${uncertain:-}" ] && landed=$((landed + 1))
+    unset uncertain
+    menu=$(new_window)
+    hl_wait_for 5 menu_at_cursor || { menu_at_cursor; fail "pet menu at $X,$Y ${WIDTH}x$HEIGHT, not at the cursor $cx,$cy"; }
+    [ -n "$shots" ] && [ "$landed" -eq 1 ] && import -window root "$shots/tray-pet-menu.png"
+    xdotool key Escape
+    hl_wait_for 10 menu_gone || fail "the pet menu stayed after Escape"
+done
+[ "$landed" -ge "$clicks" ] || fail "only $landed right clicks reached the pet, which kept walking away"
+echo "pet menu on $((landed - ${#missed[@]})) of $landed right clicks on the pet${missed[*]:+; missed at ${missed[*]}}"
+[ "${#missed[@]}" -le 1 ] || {
+    tail -20 "$work/client.log"
+    fail "the pet menu did not open on ${#missed[@]} of $landed right clicks on the pet (missed at ${missed[*]})"
+}
 
 # The tray icon: its menu from a right click, then the last item (exit) by keyboard.
 icon=$(tray_icon | tail -1)
