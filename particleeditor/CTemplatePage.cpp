@@ -28,29 +28,21 @@ namespace
 {
 using Emitter = Ogre::ParticleEmitter;
 
-// What the engine and the pet can carry: typed values are held to these before they reach a template (and so
-// before Save All writes them). A quota or an emission rate in the millions makes the engine allocate without
-// end; sizes and times below zero make no sense to it.
-constexpr int kMaxQuota = 10000;
-constexpr float kMaxEmissionRate = 10000.f;
-constexpr float kMaxSize = 100.f;
-constexpr float kMaxSpeed = 1000.f;
-constexpr float kMaxSeconds = 100000.f; // the samples give "for ever" as 99999 s
-constexpr float kMaxDistance = 1000.f;
-constexpr float kMaxDegrees = 360.f;
-// An iteration interval above 0 but very short would run the engine's fixed-step loop thousands of times a frame.
+// A quota is the size of the particle pool the engine allocates for every system made from the template: a
+// million particles take under a second and some hundred megabytes; the whole int range cannot be allocated and
+// ends the client.
+constexpr int kMaxQuota = 1000000;
+// A positive iteration interval runs the engine's fixed-step loop once per interval of every frame: far below a
+// millisecond a frame never ends.
 constexpr float kShortestInterval = 0.001f;
-constexpr float kLongestInterval = 10.f;
 
-/// One float of an emitter: its edit, its label, how it is read and how it is set, and the range it is held to.
+/// One float of an emitter: its edit, its label, how it is read and how it is set.
 struct EmitterFloat
 {
     int id;
     const char* label;
     std::function<float(const Emitter&)> get;
     std::function<void(Emitter&, float)> set;
-    float low;
-    float high;
 };
 
 /// In the order the values are set: the one-value setters first, so the maximum and minimum edits decide.
@@ -58,31 +50,37 @@ const std::vector<EmitterFloat>& EmitterFloats()
 {
     static const std::vector<EmitterFloat> fields = {
         {1057, "Emit_Rate:", [](const Emitter& e) { return e.getEmissionRate(); },
-         [](Emitter& e, float v) { e.setEmissionRate(v); }, 0.f, kMaxEmissionRate},
+         [](Emitter& e, float v) { e.setEmissionRate(v); }},
         {1061, "Velocity:", [](const Emitter& e) { return e.getParticleVelocity(); },
-         [](Emitter& e, float v) { e.setParticleVelocity(v); }, -kMaxSpeed, kMaxSpeed},
+         [](Emitter& e, float v) { e.setParticleVelocity(v); }},
         {1063, "TimeToLive:", [](const Emitter& e) { return e.getTimeToLive(); },
-         [](Emitter& e, float v) { e.setTimeToLive(v); }, 0.f, kMaxSeconds},
+         // The engine's one-value setter ends the client on a negative time; the minimum and maximum edits
+         // that follow set both ends anyway.
+         [](Emitter& e, float v)
+         {
+             if (v >= 0.f)
+                 e.setTimeToLive(v);
+         }},
         {1065, "Duration:", [](const Emitter& e) { return e.getDuration(); },
-         [](Emitter& e, float v) { e.setDuration(v); }, 0.f, kMaxSeconds},
+         [](Emitter& e, float v) { e.setDuration(v); }},
         {1067, "RepeatDelay:", [](const Emitter& e) { return e.getRepeatDelay(); },
-         [](Emitter& e, float v) { e.setRepeatDelay(v); }, 0.f, kMaxSeconds},
+         [](Emitter& e, float v) { e.setRepeatDelay(v); }},
         {1098, "MaxVelocity:", [](const Emitter& e) { return e.getMaxParticleVelocity(); },
-         [](Emitter& e, float v) { e.setMaxParticleVelocity(v); }, -kMaxSpeed, kMaxSpeed},
+         [](Emitter& e, float v) { e.setMaxParticleVelocity(v); }},
         {1100, "MinVelocity:", [](const Emitter& e) { return e.getMinParticleVelocity(); },
-         [](Emitter& e, float v) { e.setMinParticleVelocity(v); }, -kMaxSpeed, kMaxSpeed},
+         [](Emitter& e, float v) { e.setMinParticleVelocity(v); }},
         {1092, "MaxTimeToLive:", [](const Emitter& e) { return e.getMaxTimeToLive(); },
-         [](Emitter& e, float v) { e.setMaxTimeToLive(v); }, 0.f, kMaxSeconds},
+         [](Emitter& e, float v) { e.setMaxTimeToLive(v); }},
         {1096, "MinTimeToLive:", [](const Emitter& e) { return e.getMinTimeToLive(); },
-         [](Emitter& e, float v) { e.setMinTimeToLive(v); }, 0.f, kMaxSeconds},
+         [](Emitter& e, float v) { e.setMinTimeToLive(v); }},
         {1084, "MaxDuration:", [](const Emitter& e) { return e.getMaxDuration(); },
-         [](Emitter& e, float v) { e.setMaxDuration(v); }, 0.f, kMaxSeconds},
+         [](Emitter& e, float v) { e.setMaxDuration(v); }},
         {1090, "MinDuration:", [](const Emitter& e) { return e.getMinDuration(); },
-         [](Emitter& e, float v) { e.setMinDuration(v); }, 0.f, kMaxSeconds},
+         [](Emitter& e, float v) { e.setMinDuration(v); }},
         {1079, "MaxRepeatDelay:", [](const Emitter& e) { return e.getMaxRepeatDelay(); },
-         [](Emitter& e, float v) { e.setMaxRepeatDelay(v); }, 0.f, kMaxSeconds},
+         [](Emitter& e, float v) { e.setMaxRepeatDelay(v); }},
         {1081, "MinRepeatDelay:", [](const Emitter& e) { return e.getMinRepeatDelay(); },
-         [](Emitter& e, float v) { e.setMinRepeatDelay(v); }, 0.f, kMaxSeconds},
+         [](Emitter& e, float v) { e.setMinRepeatDelay(v); }},
     };
     return fields;
 }
@@ -101,26 +99,32 @@ QString Id(int id)
     return QStringLiteral("c%1").arg(id);
 }
 
-/// A typed number held to [low, high]; "nan" (which atof reads) counts as 0.
-float Bounded(float value, float low, float high)
-{
-    return std::clamp(std::isnan(value) ? 0.f : value, low, high);
-}
-
-/// Reads a float edit held to its range; when the value had to be held, the edit shows what is applied.
-float ReadBounded(QLineEdit* edit, float low, float high)
+/// Reads a float edit; a number that is not finite would be written into the script and end the client that
+/// reads it, so it is put as 0 and the edit shows what is applied.
+float ReadFinite(QLineEdit* edit)
 {
     const float typed = TextForms::ToFloat(edit->text());
-    const float value = Bounded(typed, low, high);
-    if (value != typed)
-        edit->setText(TextForms::Float(value));
-    return value;
+    if (std::isfinite(typed))
+        return typed;
+    edit->setText(TextForms::Float(0.f));
+    return 0.f;
 }
 
-/// The range of an emitter dimension: the inner sizes of rings and hollow ellipsoids are fractions of the outer.
-std::pair<float, float> DimensionRange(const char* parameter)
+/// The engine ends the client on a negative particle size; 0 stands for it, and the edit shows it.
+float ReadSize(QLineEdit* edit)
 {
-    return std::string(parameter).rfind("inner_", 0) == 0 ? std::make_pair(0.f, 1.f) : std::make_pair(0.f, kMaxSize);
+    const float value = ReadFinite(edit);
+    if (value >= 0.f)
+        return value;
+    edit->setText(TextForms::Float(0.f));
+    return 0.f;
+}
+
+/// The inner sizes of rings and hollow ellipsoids are fractions of the outer; the engine ends the client on one
+/// that is not strictly between 0 and 1.
+bool IsInnerSize(const char* parameter)
+{
+    return std::string(parameter).rfind("inner_", 0) == 0;
 }
 
 /// Widens a field to its whole text, so long template and material names are not cut off.
@@ -508,20 +512,20 @@ void CTemplatePage::ApplyTemplateValues(bool withAffector)
     if (quota != typedQuota)
         Edit(1001)->setText(TextForms::Int(quota));
     system->setParticleQuota(static_cast<size_t>(quota));
-    system->setDefaultWidth(ReadBounded(Edit(1003), 0.f, kMaxSize));
-    system->setDefaultHeight(ReadBounded(Edit(1004), 0.f, kMaxSize));
+    system->setDefaultWidth(ReadSize(Edit(1003)));
+    system->setDefaultHeight(ReadSize(Edit(1004)));
     system->setKeepParticlesInLocalSpace(TextForms::ToFlag(localSpace_->currentText()));
     system->setCullIndividually(TextForms::ToFlag(cullEach_->currentText()));
     system->setSortingEnabled(TextForms::ToFlag(sorted_->currentText()));
-    // Zero updates with every frame; a positive interval runs a fixed-step loop, so it is kept from being tiny.
-    float interval = ReadBounded(Edit(1040), 0.f, kLongestInterval);
+    // Zero or less updates with every frame; a positive interval is kept from being tiny.
+    float interval = ReadFinite(Edit(1040));
     if (interval > 0.f && interval < kShortestInterval)
     {
         interval = kShortestInterval;
         Edit(1040)->setText(TextForms::Float(interval));
     }
     system->setIterationInterval(interval);
-    system->setNonVisibleUpdateTimeout(ReadBounded(Edit(1042), 0.f, kMaxSeconds));
+    system->setNonVisibleUpdateTimeout(ReadFinite(Edit(1042)));
     ApplyEmitterValues(*system);
     if (withAffector)
         ApplyAffectorValues(*system);
@@ -533,19 +537,19 @@ void CTemplatePage::ApplyEmitterValues(Ogre::ParticleSystem& system)
         return;
     Ogre::ParticleEmitter& emitter = *system.getEmitter(static_cast<unsigned short>(currentEmitter_));
     auto vector = [this](const int(&ids)[3])
-    {
-        return Ogre::Vector3(ReadBounded(Edit(ids[0]), -kMaxDistance, kMaxDistance),
-                             ReadBounded(Edit(ids[1]), -kMaxDistance, kMaxDistance),
-                             ReadBounded(Edit(ids[2]), -kMaxDistance, kMaxDistance));
-    };
+    { return Ogre::Vector3(ReadFinite(Edit(ids[0])), ReadFinite(Edit(ids[1])), ReadFinite(Edit(ids[2]))); };
     const EmitterFloat& rate = EmitterFloats().front();
-    emitter.setAngle(Ogre::Degree(ReadBounded(Edit(1010), 0.f, kMaxDegrees)));
-    emitter.setDirection(vector(kDirection));
-    emitter.setEmissionRate(ReadBounded(Edit(rate.id), rate.low, rate.high));
+    emitter.setAngle(Ogre::Degree(ReadFinite(Edit(1010))));
+    // Setting the direction also turns the emitter's up vector to one of the engine's choosing: a direction left
+    // as it is is not set again, so Save All keeps the up vector of the script.
+    const Ogre::Vector3 direction = vector(kDirection);
+    if (direction != emitter.getDirection())
+        emitter.setDirection(direction);
+    emitter.setEmissionRate(ReadFinite(Edit(rate.id)));
     emitter.setPosition(vector(kPosition));
     for (const EmitterFloat& f : EmitterFloats())
         if (f.id != rate.id)
-            f.set(emitter, ReadBounded(Edit(f.id), f.low, f.high));
+            f.set(emitter, ReadFinite(Edit(f.id)));
 
     // Colours reach the template only when picked, keeping the emitter's alpha; the single colour sets both
     // range ends, so a picked range end comes after it.
@@ -564,13 +568,17 @@ void CTemplatePage::ApplyEmitterValues(Ogre::ParticleSystem& system)
         return;
     for (int i = 0; i < 3; ++i)
     {
-        Edit(kDimensionEdits[i])->setEnabled(shape->names[i] != nullptr);
-        if (shape->names[i])
-        {
-            const auto [low, high] = DimensionRange(shape->names[i]);
-            emitter.setParameter(shape->names[i],
-                                 Ogre::StringConverter::toString(ReadBounded(Edit(kDimensionEdits[i]), low, high)));
-        }
+        const char* name = shape->names[i];
+        QLineEdit* edit = Edit(kDimensionEdits[i]);
+        edit->setEnabled(name != nullptr);
+        if (!name)
+            continue;
+        const float value = ReadFinite(edit);
+        // An inner size the engine cannot take is not set: the edit shows the emitter's own again.
+        if (IsInnerSize(name) && !(value > 0.f && value < 1.f))
+            edit->setText(TextForms::Float(Ogre::StringConverter::parseReal(emitter.getParameter(name))));
+        else
+            emitter.setParameter(name, Ogre::StringConverter::toString(value));
     }
 }
 

@@ -329,51 +329,113 @@ TEST_F(CTemplatePageTest, LongNamesAndMaterialsAreShownWhole)
     }
 }
 
-/// Typed values past what the engine and the pet can carry, and what reaches the template.
-struct Extreme
+/// A value typed into the page, what the edit shows once applied, and the template's parameter text then.
+struct Refusal
 {
     int id;
     const char* typed;
+    const char* shown;
+    const char* owner; // "system" or "emitter"
+    const char* parameter;
     const char* applied;
 };
 
-TEST_F(CTemplatePageTest, ExtremeValuesAreHeldBeforeTheyReachTheTemplateOrTheScript)
+void PrintTo(const Refusal& r, std::ostream* out)
 {
-    const auto [file, name] = editortest::SampleTemplates().front();
+    *out << r.id << " typed \"" << r.typed << "\"";
+}
+
+class CTemplatePageRefusalTest : public CTemplatePageTest, public testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(CTemplatePageRefusalTest, OnlyWhatTheEngineCannotTakeIsRefused)
+{
+    const Refusal& r = GetParam();
+    Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().createTemplate("editor/refusals", "x");
+    Ogre::ParticleEmitter* ring = sys->addEmitter("Ring");
+    ring->setParameter("inner_width", "0.25");
+    page->ShowTemplate("editor/refusals");
+    Type(r.id, r.typed);
+    page->ApplyTemplateValues();
+    EXPECT_EQ(Edit(r.id)->text(), r.shown);
+    const Ogre::StringInterface* owner =
+        std::string(r.owner) == "system" ? static_cast<Ogre::StringInterface*>(sys) : ring;
+    EXPECT_EQ(owner->getParameter(r.parameter), r.applied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CTemplatePageRefusalTest,
+    testing::Values(
+        // A pool the engine allocates for every system of the template.
+        Refusal{1001, "1000000", "1000000", "system", "quota", "1000000"},
+        Refusal{1001, "1000001", "1000000", "system", "quota", "1000000"},
+        Refusal{1001, "99999999999", "1000000", "system", "quota", "1000000"},
+        // Particle sizes below zero end the client; zero and large sizes do not.
+        Refusal{1003, "500", "500", "system", "particle_width", "500"},
+        Refusal{1003, "0", "0", "system", "particle_width", "0"},
+        Refusal{1003, "-5", "0.000000", "system", "particle_width", "0"},
+        Refusal{1004, "-0.5", "0.000000", "system", "particle_height", "0"},
+        Refusal{1004, "1e39", "0.000000", "system", "particle_height", "0"},
+        // A positive interval far below a millisecond never finishes a frame; long ones and none are fine.
+        Refusal{1040, "0.0000001", "0.001000", "system", "iteration_interval", "0.001"},
+        Refusal{1040, "20", "20", "system", "iteration_interval", "20"},
+        Refusal{1040, "-1", "-1", "system", "iteration_interval", "-1"},
+        Refusal{1042, "inf", "0.000000", "system", "nonvisible_update_timeout", "0"},
+        Refusal{1042, "200000", "200000", "system", "nonvisible_update_timeout", "200000"},
+        Refusal{1010, "nan", "0.000000", "emitter", "angle", "0"},
+        Refusal{1010, "720", "720", "emitter", "angle", "720"},
+        Refusal{1057, "-inf", "0.000000", "emitter", "emission_rate", "0"},
+        Refusal{1057, "50000", "50000", "emitter", "emission_rate", "50000"},
+        Refusal{1059, "-1e39", "0.000000", "emitter", "position", "0 0 0"},
+        // A negative single time to live ends the client: the minimum and maximum edits still set both ends.
+        Refusal{1063, "-5", "-5", "emitter", "time_to_live", "5"},
+        Refusal{1092, "200000", "200000", "emitter", "time_to_live_max", "200000"},
+        // Inner sizes strictly between 0 and 1; the emitter keeps its own otherwise.
+        Refusal{1069, "0.999", "0.999", "emitter", "inner_width", "0.999"},
+        Refusal{1069, "0", "0.250000", "emitter", "inner_width", "0.25"},
+        Refusal{1069, "1", "0.250000", "emitter", "inner_width", "0.25"},
+        Refusal{1071, "-0.5", "0.500000", "emitter", "inner_height", "0.5"},
+        Refusal{1071, "nan", "0.500000", "emitter", "inner_height", "0.5"}));
+
+TEST_F(CTemplatePageTest, SaveAllWritesBackSystemAndEmitterValuesTheUserDidNotChange)
+{
+    // Values a content author may choose far outside what the samples use.
+    const std::string file = "wide.particle", name = "editor/widesystem";
+    const std::string text = "particle_system editor/widesystem\n{\n\tquota 20000\n\tmaterial Quor/Customize/Bubble\n"
+                             "\tparticle_width 500\n\tparticle_height 300\n\titeration_interval 20\n"
+                             "\tnonvisible_update_timeout 200000\n"
+                             "\temitter Box\n\t{\n\t\tangle 720\n\t\temission_rate 50000\n\t\tvelocity 5000\n"
+                             "\t\ttime_to_live 200000\n\t\tduration 150000\n\t\trepeat_delay 120000\n"
+                             "\t\tposition 5000 -5000 2000\n\t\twidth 500\n\t\theight -20\n\t\tdepth 3000\n\t}\n"
+                             "\temitter Ring\n\t{\n\t\tangle -90\n\t\tvelocity_min -5000\n\t\tvelocity_max -4000\n"
+                             "\t\ttime_to_live_min 0.5\n\t\ttime_to_live_max 2\n\t\tinner_width 0.75\n\t}\n}\n";
+    {
+        std::ofstream out(ScriptPath(file), std::ios::binary);
+        out << text;
+    }
+    ParseWithEngine(text, file);
+    ASSERT_NE(Template(name), nullptr);
+    const auto before = editortest::Snapshot(Template(name));
+
     CParticleEditorDialog dialog(CTemplatePage::Options{}, ParticleEditorLinks::Client());
-    dialog.ScriptList()->setCurrentItem(
-        dialog.ScriptList()->findItems(QString::fromStdString(file), Qt::MatchExactly).front());
+    const auto scripts = dialog.ScriptList()->findItems(QString::fromStdString(file), Qt::MatchExactly);
+    ASSERT_EQ(scripts.size(), 1);
+    dialog.ScriptList()->setCurrentItem(scripts.front());
     dialog.TemplateList()->setCurrentItem(
         dialog.TemplateList()->findItems(QString::fromStdString(name), Qt::MatchExactly).front());
-    ASSERT_GT(Template(name)->getNumEmitters(), 0u);
-    const Extreme extremes[] = {
-        {1001, "1000000000", "10000"},   {1003, "-5", "0.000000"},       {1004, "1e9", "100.000000"},
-        {1057, "1e9", "10000.000000"},   {1096, "-1", "0.000000"},       {1061, "nan", "0.000000"},
-        {1040, "0.0000001", "0.001000"}, {1042, "inf", "100000.000000"}, {1059, "-1e30", "-1000.000000"},
-        {1001, "99999999999", "10000"},
-    };
-    auto edit = [&dialog](int id) { return dialog.Page().findChild<QLineEdit*>(QString("c%1").arg(id)); };
-    for (const Extreme& x : extremes)
+    // Save All applies the system values and the emitter shown: each emitter in turn.
+    for (int index = 0; index < Template(name)->getNumEmitters(); ++index)
     {
-        edit(x.id)->setText(x.typed);
+        dialog.Page().ShowEmitter(index);
         dialog.OnSaveAll();
-        EXPECT_EQ(edit(x.id)->text(), x.applied) << x.id << " typed " << x.typed;
     }
-    const Ogre::ParticleSystem* sys = Template(name);
-    EXPECT_EQ(sys->getParticleQuota(), 10000u);
-    EXPECT_EQ(sys->getDefaultWidth(), 0.f);
-    EXPECT_EQ(sys->getDefaultHeight(), 100.f);
-    EXPECT_EQ(sys->getEmitter(0)->getEmissionRate(), 10000.f);
-    EXPECT_EQ(sys->getEmitter(0)->getMinTimeToLive(), 0.f);
-
-    // The script on disk holds what was applied, and reads back to it.
     const std::string saved = ReadFile(ScriptPath(file));
-    EXPECT_EQ(saved.find("1000000000"), std::string::npos);
+    for (const char* value : {"20000", "500", "200000", "720", "50000", "5000", "150000", "3000", "-5000"})
+        EXPECT_NE(saved.find(value), std::string::npos) << value << " is not in\n" << saved;
     ParseWithEngine(saved, file);
     ASSERT_NE(Template(name), nullptr);
-    EXPECT_EQ(Template(name)->getParticleQuota(), 10000u);
-    EXPECT_EQ(Template(name)->getEmitter(0)->getEmissionRate(), 10000.f);
-    EXPECT_EQ(Template(name)->getDefaultWidth(), 0.f);
+    EXPECT_EQ(editortest::Snapshot(Template(name)), before);
 }
 
 TEST_F(CTemplatePageTest, SaveAllWritesNoNanTypedIntoAnAffectorRow)
