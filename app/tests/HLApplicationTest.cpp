@@ -9,6 +9,7 @@
 #include "presentation/CAnimationBlenderWithEffects.h"
 #include "testsupport/BuildOutputs.h"
 #include "testsupport/Wait.h"
+#include "testsupport/XWindowTree.h"
 
 #include <OGRE/OgreBone.h>
 #include <OGRE/OgreCamera.h>
@@ -30,7 +31,6 @@
 #include <QOpenGLFunctions>
 #include <QTimer>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -355,47 +355,6 @@ TEST_F(HLApplicationTest, HiddenPetCostsNoReadBack)
     EXPECT_TRUE(window.OpaqueRegion().contains(PetCentre(*app, QSize(640, 480))));
 }
 
-/// One property of the pet window as the X server and the window manager hold it.
-std::vector<std::string> AtomNames(Display* display, Window window, const char* property)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<std::string> names;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success &&
-        data)
-    {
-        for (unsigned long i = 0; i < count; ++i)
-        {
-            char* name = XGetAtomName(display, reinterpret_cast<Atom*>(data)[i]);
-            names.emplace_back(name);
-            XFree(name);
-        }
-        XFree(data);
-    }
-    return names;
-}
-
-std::string Utf8Property(Display* display, Window window, const char* property)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::string text;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 256, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
-                           &data) == Success &&
-        data)
-    {
-        text.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-    }
-    return text;
-}
-
 bool Has(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -405,35 +364,30 @@ TEST_F(HLApplicationTest, PetWindowHasItsClassTitleSizeAndStaysOnTop)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->setup());
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+    const hltest::XWindowTree tree;
+    ASSERT_NE(tree.XDisplay(), nullptr);
     const Window window = static_cast<Window>(app->GetPetWindow()->winId());
 
     ASSERT_TRUE(hltest::WaitRunningEvents(
-        [&] { return Has(AtomNames(display, window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000))
+        [&] { return Has(tree.AtomNames(window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000))
         << "no window manager put the pet window above the others";
     // Neither a taskbar button nor a place in the task switcher: the pet is no application window.
-    const std::vector<std::string> skip = AtomNames(display, window, "_NET_WM_STATE");
+    const std::vector<std::string> skip = tree.AtomNames(window, "_NET_WM_STATE");
     EXPECT_TRUE(Has(skip, "_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_TRUE(Has(skip, "_NET_WM_STATE_SKIP_PAGER"));
-    XClassHint hint;
-    ASSERT_TRUE(XGetClassHint(display, window, &hint));
-    EXPECT_STREQ(hint.res_class, hl::PetWindow::kClassName);
-    EXPECT_STREQ(hint.res_name, hl::PetWindow::kClassName);
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    EXPECT_EQ(Utf8Property(display, window, "_NET_WM_NAME"), "翻滚仔");
+    EXPECT_EQ(tree.Class(window), hl::PetWindow::kClassName);
+    EXPECT_EQ(tree.Instance(window), hl::PetWindow::kClassName);
+    EXPECT_EQ(tree.Title(window), "翻滚仔");
 
     XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    ASSERT_TRUE(XGetWindowAttributes(tree.XDisplay(), window, &attributes));
     EXPECT_EQ(attributes.width, 640);
     EXPECT_EQ(attributes.height, 480);
     EXPECT_EQ(attributes.depth, 32); // a visual with alpha: per-pixel transparency
     // No taskbar entry: a utility window that pagers and taskbars leave out.
-    const auto types = AtomNames(display, window, "_NET_WM_WINDOW_TYPE");
-    const auto states = AtomNames(display, window, "_NET_WM_STATE");
+    const auto types = tree.AtomNames(window, "_NET_WM_WINDOW_TYPE");
+    const auto states = tree.AtomNames(window, "_NET_WM_STATE");
     EXPECT_TRUE(Has(types, "_NET_WM_WINDOW_TYPE_UTILITY") || Has(states, "_NET_WM_STATE_SKIP_TASKBAR"));
-    XCloseDisplay(display);
 }
 
 TEST_F(HLApplicationTest, GoRendersUntilThePetWindowIsClosed)
