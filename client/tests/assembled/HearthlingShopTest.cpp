@@ -303,10 +303,12 @@ TEST(HearthlingShopTest, TheHatTriedOnIsNotWorn)
     redOnceIt([] { return true; });
     EXPECT_GT(red, 40) << "taking off what the head wears took off the tried-on hat";
 
+    // Command 9 waits for the file handler's answer that its mesh is there, so the second hat may come after the
+    // coat: the tried-on hat is off once the coat shows, and any red after that is the second hat's.
     ASSERT_TRUE(client.PostUrl(secondHatOn));
     ASSERT_TRUE(client.PostUrl(takeOffTried));
     ASSERT_TRUE(coatShows("0"));
-    redOnceIt([] { return true; });
+    redOnceIt([&] { return red > 40; });
     EXPECT_GT(red, 40) << "the head did not take the second hat beside the tried-on one";
     ASSERT_TRUE(client.PostUrl(secondHatOff));
     redOnceIt([&] { return red < 10; });
