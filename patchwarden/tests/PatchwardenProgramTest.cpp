@@ -74,6 +74,18 @@ bool ProcessRuns(const std::string& exe)
     }
     return false;
 }
+/// Bytes that do not pack: a file whose transfer takes as long as its size says.
+std::string Noise(size_t size, unsigned seed)
+{
+    std::string noise(size, '\0');
+    for (char& c : noise)
+    {
+        seed = seed * 214013u + 2531011u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return noise;
+}
+
 } // namespace
 
 TEST(PatchwardenProgramTest, ShortcutStartUpdatesStartsTheClientAndEndsAfterOpened)
@@ -824,13 +836,7 @@ TEST_P(PatchwardenUpdateEndTest, TakesEffectAtOnceAndKeepsTheOldFile)
 {
     InstallClient();
     hltest::TempFolder server;
-    std::string noise(95749, '\0');
-    unsigned seed = 5;
-    for (char& c : noise)
-    {
-        seed = seed * 214013u + 2531011u;
-        c = static_cast<char>(seed >> 16);
-    }
+    const std::string noise = Noise(95749, 5);
     server.Write("content/a.bin", noise);
     std::ostringstream out;
     ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
@@ -878,13 +884,7 @@ TEST_F(PatchwardenWindowTest, AWindowManagersCloseLetsTheDownloadFinishUnseenAnd
 {
     InstallClient();
     hltest::TempFolder server;
-    std::string noise(24000, '\0');
-    unsigned seed = 7;
-    for (char& c : noise)
-    {
-        seed = seed * 214013u + 2531011u;
-        c = static_cast<char>(seed >> 16);
-    }
+    const std::string noise = Noise(24000, 7);
     server.Write("content/a.bin", noise);
     std::ostringstream out;
     ASSERT_TRUE(hl::OneShotRuns::Publish(server / "content", 1, out));
