@@ -290,7 +290,10 @@ public:
 
     /// Whether the page last asked for was never read by the host, and was not asked of a new host before
     /// (a page that ends its host each time is not asked for again).
-    bool Unread() const { return !request_.isEmpty() && !requestRetried_ && !HostLink::Instance().Read(requestMark_); }
+    bool Unread() const
+    {
+        return !request_.isEmpty() && !requestRetried_ && !requestTaken_ && !HostLink::Instance().Read(requestMark_);
+    }
     /// The host went: the page with it, and the area is drawn blank. With retry the page last asked for is
     /// asked of a new host; true when it was.
     bool HostLost(bool retry)
@@ -318,7 +321,14 @@ public:
     }
     QUrl CurrentUrl() const override { return url_; }
 
-    void UrlChanged(const QUrl& url) { url_ = url; }
+    void UrlChanged(const QUrl& url)
+    {
+        url_ = url;
+        // The page asked for is under way: the host read its request, though it may not have answered an ask since.
+        const QUrl asked(request_.value(QStringLiteral("url")).toString());
+        if (asked.isValid() && asked.adjusted(QUrl::StripTrailingSlash) == url.adjusted(QUrl::StripTrailingSlash))
+            requestTaken_ = true;
+    }
     /// Enter or Escape pressed on the page, which left it alone: the window of the page takes it as its own.
     void Key(const QString& name)
     {
@@ -391,6 +401,7 @@ private:
     {
         request_ = request;
         requestRetried_ = retry;
+        requestTaken_ = false;
         if (!Attach())
             return false;
         HostLink& link = HostLink::Instance();
@@ -410,6 +421,7 @@ private:
     QJsonObject request_;         // the last page asked for
     long requestMark_ = 0;        // the host had read it once it answered an ask after this mark
     bool requestRetried_ = false; // it was asked of a new host already
+    bool requestTaken_ = false;   // the host reported its page under way
 };
 
 bool HostLink::Ensure(std::string& error)

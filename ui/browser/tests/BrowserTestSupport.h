@@ -1,6 +1,7 @@
 #pragma once
 #include "testsupport/Wait.h"
 #include "ui/browser/IBrowserPane.h"
+#include "ui/browser/tests/EndWebProcesses.h"
 
 #include <QApplication>
 #include <QProcess>
