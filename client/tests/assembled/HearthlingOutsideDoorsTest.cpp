@@ -513,9 +513,11 @@ class HearthlingBulkFloodTest : public testing::TestWithParam<BulkFlood>
 // answered about as soon as in the same run without it, and after it the client's memory is back where it was.
 TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
 {
-    // A ping is answered in the frame after it arrived, with or without the flood: the typical ping of the flood
-    // is held to twice the typical ping of the calm before it (how busy the machine is shows in both) and a frame
-    // more. A flood that fills the pet's turns makes a typical ping wait several times as long. On a busy machine a
+    // A ping is answered in the frame after it arrived, with or without the flood: the typical ping of the flood,
+    // and the one that nine in ten are quicker than, are held to twice those of the calm before it (how busy the
+    // machine is shows in both) and a frame more. A flood that fills the pet's turns makes a typical ping wait
+    // several times as long; one that a single writer keeps going now and then holds a ping in every few for
+    // hundreds of milliseconds while the median stays low. On a busy machine a
     // single frame of the pet's own can take a few hundred milliseconds, so the slowest ping may take up to a
     // second; a flood that holds the pet's loop keeps a ping waiting for seconds.
     constexpr long kFrameMs = 40;
@@ -559,8 +561,10 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     const Pings without(calm), with(pings);
     ASSERT_FALSE(without.Unanswered()) << "a ping without the flood went unanswered: " << without.All();
     EXPECT_FALSE(with.Unanswered()) << "a ping went unanswered: " << with.All();
-    EXPECT_LE(with.Share(0.5), 2 * without.Share(0.5) + kFrameMs)
-        << "pings (ms) during the flood: " << with.All() << "; without: " << without.All();
+    for (const double share : {0.5, 0.9})
+        EXPECT_LE(with.Share(share), 2 * without.Share(share) + kFrameMs)
+            << "share " << share << " of the pings (ms) during the flood: " << with.All()
+            << "; without: " << without.All();
     EXPECT_LE(with.Share(1.0), kSlowestPingMs) << "pings (ms): " << with.All();
 
     // The memory the flood took is given back once the pet has dealt with what it read.
