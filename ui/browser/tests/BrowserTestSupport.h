@@ -24,8 +24,9 @@ inline QApplication& App()
     static char name[] = "ui_browser_web_tests";
     static char* argv[] = {name, nullptr};
     ::setenv("TUMBLEKIN_BROWSER_MODULE", HL_BROWSER_MODULE, 1);
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+    return *static_cast<QApplication*>(QCoreApplication::instance());
 }
 
 inline QString DistDir()

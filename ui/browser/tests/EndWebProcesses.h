@@ -1,6 +1,8 @@
 #pragma once
 #include "ui/browser/ProcessTree.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,12 +17,16 @@ namespace browsertest
 {
 /// The web engine's helpers (its zygote and the pages' processes) are children of the test program and share its
 /// output. One that outlives the program keeps that output open, and the test run waits for it until the test's
-/// time is up although every test passed: once the tests are done, they are asked to end and then ended for certain.
+/// time is up although every test passed. Once the tests are done the application is deleted, which shuts the
+/// engine down in order while its threads still run (left to the program's exit, the engine's threads met the
+/// statics being destroyed and the program crashed now and then after every test had passed); helpers still
+/// there after that are asked to end and then ended for certain.
 class EndWebProcessesAtExit : public testing::Environment
 {
 public:
     void TearDown() override
     {
+        delete QCoreApplication::instance();
         std::vector<pid_t> helpers;
         for (const pid_t pid : ProcessTree::Below(::getpid()))
             if (Name(pid).rfind("QtWebEngineProc", 0) == 0)
