@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -65,6 +66,11 @@ void CDisplayLossWatch::Install(SessionEnd end)
     {
         sessionEnd = new SessionEnd();
         mainThread = std::this_thread::get_id();
+        // A write to the display's socket after the server went away would otherwise end the process by SIGPIPE
+        // before any handler here sees the loss (the X library may find the socket writable just before the
+        // server closes it). Ignored, the write fails, the connection is marked broken and the loss is taken
+        // as the session's end like any other.
+        std::signal(SIGPIPE, SIG_IGN);
         XSetIOErrorHandler(OnXIOError);
         otherMessages = qInstallMessageHandler(OnToolkitMessage);
     }

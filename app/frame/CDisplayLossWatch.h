@@ -17,8 +17,9 @@ public:
     using SessionEnd = std::function<void()>;
 
     /// Installs the handlers; called on the main thread once the toolkit is connected to the display (the
-    /// toolkit sets the X library's handler of its own, which this one replaces). Later calls only replace the
-    /// session's end.
+    /// toolkit sets the X library's handler of its own, which this one replaces). From then on SIGPIPE is
+    /// ignored, so that a write to a display that is gone fails instead of ending the process. Later calls only
+    /// replace the session's end.
     static void Install(SessionEnd sessionEnd);
     /// True when the toolkit's connection to the display is broken.
     static bool DisplayLost();
