@@ -5,8 +5,15 @@
 #include "patchwarden/PatchPaths.h"
 #include "patchwarden/ZlibPack.h"
 #include "platform/FtpClient.h"
+#include "platform/MD5.h"
+#include "platform/NamedMutex.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 
 namespace hl
 {
@@ -18,6 +25,9 @@ bool IsBadOnServer(PackedFetcher::Result result)
     return result == PackedFetcher::Result::Corrupt || result == PackedFetcher::Result::CutShort ||
            result == PackedFetcher::Result::DigestMismatch || result == PackedFetcher::Result::TooLarge;
 }
+
+/// How often a waiting run looks whether the other one has ended.
+constexpr auto kLockPoll = std::chrono::milliseconds(100);
 } // namespace
 
 const char* const ContentSync::kExclusions[5] = {".svn", "old", "Res_toInstallation", "Res_toPublish",
@@ -25,6 +35,15 @@ const char* const ContentSync::kExclusions[5] = {".svn", "old", "Res_toInstallat
 
 int ContentSync::UpdateThread()
 {
+    std::unique_ptr<NamedMutex> lock;
+    if (!WaitForOtherRuns(lock))
+    {
+        // Left to the other run: the client starts on the content as it is (its own one-instance rule meets the
+        // other run's client), unless the user gave the update up.
+        if (view_.Exists() && !view_.Cancelled())
+            view_.End(1);
+        return 0;
+    }
     FtpClient ftp;
     // The user's end of the window stops the transfer under way, not only the next one: on a slow line one file
     // can take hours.
@@ -129,6 +148,7 @@ int ContentSync::SyncContent(FtpClient& ftp)
         view_.SetStatusText("正在下载...");
     }
     bool skipped = false;
+    std::vector<std::string> stillLacking;
     for (int number = 1; number <= count; ++number)
     {
         const std::string& path = wanted[number - 1];
@@ -153,13 +173,16 @@ int ContentSync::SyncContent(FtpClient& ftp)
             if (view_.Exists())
                 view_.SetStatusText(path + " 校验失败，保留原文件");
             skipped = true;
+            if (std::find(lacking.begin(), lacking.end(), path) != lacking.end())
+                stillLacking.push_back(path);
         }
         else if (result != PackedFetcher::Result::Ok)
         {
             setup_.log << path << ": " << PackedFetcher::Describe(result) << " (" << ftp.LastMessage() << ")\n";
             if (view_.Exists())
-                view_.SetStatusText(result == PackedFetcher::Result::NotFound ? path + "文件不存在"
-                                                                              : "错误: 无法下载" + path);
+                view_.SetStatusText(result == PackedFetcher::Result::NotFound      ? path + "文件不存在"
+                                    : result == PackedFetcher::Result::WriteFailed ? "错误: 无法写入" + path
+                                                                                   : "错误: 无法下载" + path);
             return -1;
         }
         else
@@ -170,17 +193,88 @@ int ContentSync::SyncContent(FtpClient& ftp)
     // Only a complete run makes the server's list the local one, narrowed to the files the install holds: a file
     // only on the server still comes on demand, not with the next update.
     if (skipped)
-        return 0;
-    const FileIndex held = FileIndex::HeldPart(local, serverList);
-    std::remove((content + "filelist.xml").c_str());
-    if (held.files.size() == serverList.files.size())
-        std::rename(serverListPath.c_str(), (content + "filelist.xml").c_str());
-    else
     {
-        held.SaveFileIndex(content + "filelist.xml");
         std::remove(serverListPath.c_str());
+        // A lost file the server holds no right copy of is not there at all: the pet would start without it.
+        if (!stillLacking.empty())
+            Tell(stillLacking, "the server's copy is wrong");
+        return 0;
     }
+    AdoptList(FileIndex::HeldPart(local, serverList), serverList, serverListPath);
     return 0;
+}
+
+void ContentSync::AdoptList(const FileIndex& held, const FileIndex& serverList, const std::string& serverListPath)
+{
+    // The new list is written whole beside the old one and then renamed over it: a write that fails or breaks off
+    // leaves the old list, which still names what the install lost.
+    const std::string listPath = setup_.contentFolder + "filelist.xml";
+    std::string failure;
+    if (held.files.size() != serverList.files.size() && !setup_.saveList(held, serverListPath))
+        failure = "the new list could not be written";
+    else if (std::rename(serverListPath.c_str(), listPath.c_str()) != 0)
+        failure = std::string("the new list could not replace it: ") + std::strerror(errno);
+    if (failure.empty())
+        return;
+    setup_.log << "the install's filelist.xml is not replaced (" << failure << "); the old one is kept\n";
+    std::remove(serverListPath.c_str());
+}
+
+bool ContentSync::SaveList(const FileIndex& list, const std::string& fileName)
+{
+    return list.SaveFileIndex(fileName);
+}
+
+std::string ContentSync::LockName(const std::string& contentFolder)
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(contentFolder, error);
+    MD5 md5;
+    md5.update(error ? contentFolder : folder.string());
+    return "content-" + md5.hex_digest();
+}
+
+bool ContentSync::WaitForOtherRuns(std::unique_ptr<NamedMutex>& lock)
+{
+    const std::string name = LockName(setup_.contentFolder);
+    // The other run is another process (or thread) going on by itself: its end is waited for in real time.
+    const auto giveUp = std::chrono::steady_clock::now() + setup_.otherRunWait;
+    for (bool told = false;; std::this_thread::sleep_for(kLockPoll))
+    {
+        auto mutex = std::make_unique<NamedMutex>(name);
+        if (mutex->result() == NamedMutex::Result::Created)
+        {
+            lock = std::move(mutex);
+            if (told && view_.Exists())
+            {
+                view_.Hide();
+                view_.SetStatusText("正在连接升级服务器");
+            }
+            return true;
+        }
+        if (mutex->result() == NamedMutex::Result::Failed)
+        {
+            setup_.log << "no lock for the content folder: synchronising without it\n";
+            return true;
+        }
+        if (!told)
+        {
+            setup_.log << "another update of " << setup_.contentFolder << " is running: waiting for its end\n";
+            if (view_.Exists())
+            {
+                view_.SetStatusText(kWaitingText);
+                view_.ShowFull();
+            }
+            told = true;
+        }
+        if (view_.Cancelled())
+            return false;
+        if (std::chrono::steady_clock::now() >= giveUp)
+        {
+            setup_.log << "the other update still runs: the content is left to it\n";
+            return false;
+        }
+    }
 }
 
 std::vector<std::string> ContentSync::Lacking() const
@@ -193,7 +287,11 @@ std::vector<std::string> ContentSync::Lacking() const
 
 void ContentSync::TellLacking(const std::string& why)
 {
-    const std::vector<std::string> lacking = Lacking();
+    Tell(Lacking(), why);
+}
+
+void ContentSync::Tell(const std::vector<std::string>& lacking, const std::string& why)
+{
     if (lacking.empty())
         return;
     for (const std::string& name : lacking)

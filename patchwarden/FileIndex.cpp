@@ -171,7 +171,13 @@ bool FileIndex::SaveFileIndex(const std::string& fileName) const
         list->LinkEndChild(file);
     }
     document.LinkEndChild(list);
-    return document.SaveFile(fileName);
+    // The library's own save ignores the close, where a full disk shows for a list that fits the stdio buffer.
+    std::FILE* file = std::fopen(fileName.c_str(), "w");
+    if (!file)
+        return false;
+    const bool printed = document.SaveFile(file);
+    const bool flushed = std::fflush(file) == 0;
+    return std::fclose(file) == 0 && printed && flushed;
 }
 
 bool FileIndex::NestingWithin(const std::string& text, int maxDepth)

@@ -34,6 +34,7 @@ public:
     /// as the mode says. Problems are written to log.
     void BuildFileIndex(const std::string& root, Mode mode, std::ostream& log);
 
+    /// False when any part of the writing failed (a full disk included).
     bool SaveFileIndex(const std::string& fileName) const;
     /// Reads a list; false (and the list unchanged) when it cannot be read, is larger than kMaxListBytes, nests its
     /// elements deeper than kMaxDepth or its root is no "FileList".

@@ -33,12 +33,25 @@ bool ReplaceKeepingMode(const std::string& replacement, const std::string& targe
     return std::rename(replacement.c_str(), target.c_str()) == 0;
 }
 
+/// Whether a transfer's failure was on our side: the file it goes into cannot be opened for writing.
+bool CannotWrite(const std::string& path)
+{
+    const bool existed = Exists(path);
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        return true;
+    std::fclose(file);
+    if (!existed)
+        std::remove(path.c_str());
+    return false;
+}
+
 bool Matches(const std::string& path, const std::string& expected)
 {
     return expected.empty() || ::strcasecmp(FileIndex::FileDigest(path).c_str(), expected.c_str()) == 0;
 }
 
-PackedFetcher::Result FromFtp(FtpClient::Error error)
+PackedFetcher::Result FromFtp(FtpClient::Error error, const std::string& localPath)
 {
     switch (error)
     {
@@ -47,7 +60,7 @@ PackedFetcher::Result FromFtp(FtpClient::Error error)
     case FtpClient::Error::TooLarge:
         return PackedFetcher::Result::TooLarge;
     default:
-        return PackedFetcher::Result::Transfer;
+        return CannotWrite(localPath) ? PackedFetcher::Result::WriteFailed : PackedFetcher::Result::Transfer;
     }
 }
 } // namespace
@@ -124,7 +137,7 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
                 std::remove(part.c_str());
             if (ftp_.LastError() == FtpClient::Error::TooLarge && roomBound)
                 return Result::NoRoom;
-            return FromFtp(ftp_.LastError());
+            return FromFtp(ftp_.LastError(), part);
         }
         // The inflated file is bounded by the room the packed one left.
         const int code = ZlibPack::UnpackToFile(part, inflated, Bound(inflated, maxBytes, roomBound));
@@ -140,7 +153,7 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
                 return Result::TooLarge;
             if (cutShort)
                 return Result::CutShort;
-            return code == ZlibPack::kOpenFailed ? Result::Transfer : Result::Corrupt;
+            return code == ZlibPack::kOpenFailed ? Result::WriteFailed : Result::Corrupt;
         }
         if (!Matches(inflated, digest))
         {
@@ -153,7 +166,7 @@ PackedFetcher::Result PackedFetcher::FetchPacked(const std::string& remoteName, 
         if (!ReplaceKeepingMode(inflated, localPath))
         {
             std::remove(inflated.c_str());
-            return Result::Transfer;
+            return Result::WriteFailed;
         }
         std::rename(part.c_str(), (localPath + ".kz").c_str());
         return Result::Ok;
@@ -178,7 +191,7 @@ PackedFetcher::Result PackedFetcher::FetchPlain(const std::string& remoteName, c
                 std::remove(part.c_str());
             if (ftp_.LastError() == FtpClient::Error::TooLarge && roomBound)
                 return Result::NoRoom;
-            return FromFtp(ftp_.LastError());
+            return FromFtp(ftp_.LastError(), part);
         }
         if (!Matches(part, digest))
         {
@@ -187,7 +200,7 @@ PackedFetcher::Result PackedFetcher::FetchPlain(const std::string& remoteName, c
                 continue;
             return Result::DigestMismatch;
         }
-        return ReplaceKeepingMode(part, localPath) ? Result::Ok : Result::Transfer;
+        return ReplaceKeepingMode(part, localPath) ? Result::Ok : Result::WriteFailed;
     }
     return Result::DigestMismatch;
 }
@@ -212,6 +225,8 @@ const char* PackedFetcher::Describe(Result result)
         return "not enough room on the disk";
     case Result::CutShort:
         return "packed file ends early (the transfer was cut short or the server gave a wrong size)";
+    case Result::WriteFailed:
+        return "the local file cannot be written";
     }
     return "";
 }

@@ -21,9 +21,10 @@ public:
         Corrupt,        ///< the ".kz" is no complete zlib stream
         DigestMismatch, ///< the fetched bytes are not those of the server's list
         TooLarge,       ///< the file, plain or inflated, is larger than the caller allows
-        Transfer,       ///< the transfer broke off or a local file could not be written
+        Transfer,       ///< the transfer broke off
         NoRoom,         ///< the file, plain or inflated, does not fit in the disk's free space
         CutShort,       ///< the ".kz" stops before its end (the transfer ended early, or the server's size was wrong)
+        WriteFailed, ///< a local file could not be written (a folder that cannot be written, or something in the way)
     };
 
     explicit PackedFetcher(FtpClient& ftp) : ftp_(ftp) {}

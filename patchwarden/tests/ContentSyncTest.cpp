@@ -4,6 +4,7 @@
 #include "patchwarden/OneShotRuns.h"
 #include "patchwarden/ZlibPack.h"
 #include "patchwarden/tests/FtpTestServer.h"
+#include "platform/NamedMutex.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/Wait.h"
 
@@ -79,20 +80,27 @@ protected:
         ASSERT_TRUE(hl::OneShotRuns::Publish(server_ / "content", 1, out));
     }
 
-    int Sync(int port, RecordingView& view, const std::string& directory = "content")
+    /// A run against the server on port; a run beside another gets a clock and a log of its own.
+    hl::ContentSync::Setup SetupFor(int port, hl::IClock& clock, std::ostream& log,
+                                    const std::string& directory = "content")
     {
         hl::ServerLine line;
         EXPECT_TRUE(hl::ParseServerLine(
             line, "test,127.0.0.1," + std::to_string(port) + ",up,/Content," + directory + ",127.0.0.1,1",
             local_.Path()));
-        hl::ContentSync::Setup setup{line, local_ / "Content/", clock_, log_,
+        hl::ContentSync::Setup setup{line, local_ / "Content/", clock, log,
                                      [this]
                                      {
                                          ++launches_;
                                          return true;
                                      }};
         setup.box = &box_;
-        return hl::ContentSync(setup, view).UpdateThread();
+        return setup;
+    }
+
+    int Sync(int port, RecordingView& view, const std::string& directory = "content")
+    {
+        return hl::ContentSync(SetupFor(port, clock_, log_, directory), view).UpdateThread();
     }
 
     /// The install's own list as an earlier update left it: the server's.
@@ -114,7 +122,7 @@ protected:
     hl::ManualClock clock_;
     std::ostringstream log_;
     hl::RecordingMessageBox box_;
-    int launches_ = 0;
+    std::atomic<int> launches_{0};
 };
 } // namespace
 
@@ -234,8 +242,9 @@ class ContentSyncUnreachableTest : public ContentSyncTest, public ::testing::Wit
 };
 } // namespace
 
-// When the server cannot be asked, the files the install lost cannot come: the box names them and says what to do,
-// and the client still starts (the pet without a texture is drawn plain, without a mesh its start tells it).
+// When the server cannot be asked, or holds no right copy, the files the install lost cannot come: the box names them
+// and says what to do, and the client still starts (the pet without a texture is drawn plain, without a mesh its
+// start tells it).
 TEST_P(ContentSyncUnreachableTest, TheBoxNamesTheLostFiles)
 {
     Publish();
@@ -253,6 +262,7 @@ TEST_P(ContentSyncUnreachableTest, TheBoxNamesTheLostFiles)
     EXPECT_EQ(box_.boxes[0].text.find("a.txt"), std::string::npos) << "only what is lost";
     EXPECT_NE(log_.str().find("Content/sub/b.lua is missing"), std::string::npos) << log_.str();
     EXPECT_EQ(launches_ + (view.result == 1 ? 1 : 0), 1) << "the client starts all the same";
+    EXPECT_FALSE(local_.Exists("Content/filelist_new.xml"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ContentSyncUnreachableTest,
@@ -274,6 +284,17 @@ INSTANTIATE_TEST_SUITE_P(Servers, ContentSyncUnreachableTest,
                                                        [](hltest::TempFolder& s, std::unique_ptr<FtpTestServer>& ftp)
                                                        {
                                                            std::filesystem::remove(s / "content/filelist.xml");
+                                                           ftp = std::make_unique<FtpTestServer>(s.Path());
+                                                           return ftp->Port();
+                                                       },
+                                                       "content"},
+                                           // The server holds a copy of the lost file that fails its digest.
+                                           Unreachable{"WrongCopy",
+                                                       [](hltest::TempFolder& s, std::unique_ptr<FtpTestServer>& ftp)
+                                                       {
+                                                           s.Write("content/sub/b.lua", "tampered");
+                                                           hl::ZlibPack::PackToFile(s / "content/sub/b.lua",
+                                                                                    s / "content/sub/b.lua.kz");
                                                            ftp = std::make_unique<FtpTestServer>(s.Path());
                                                            return ftp->Port();
                                                        },
@@ -576,4 +597,122 @@ TEST_F(ContentSyncTest, ADiskTooFullForTheListIsToldAsSuch)
     EXPECT_EQ(log_.str().find("no usable filelist.xml"), std::string::npos) << log_.str();
     EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
     EXPECT_EQ(launches_, 1);
+}
+
+// The install's list is replaced only by a whole new one: a write that breaks off (a full disk, a killed run) leaves
+// the old list as it was, and says so in the log.
+TEST_F(ContentSyncTest, AWriteOfTheListThatBreaksOffLeavesTheOldListWhole)
+{
+    Publish();
+    hl::FileIndex old;
+    old.BuildFileIndex(local_ / "Content", hl::FileIndex::IndexOnly, log_);
+    ASSERT_TRUE(old.SaveFileIndex(local_ / "Content/filelist.xml"));
+    const std::string list = local_.Read("Content/filelist.xml");
+    FtpTestServer ftp(server_.Path());
+    hl::ContentSync::Setup setup = SetupFor(ftp.Port(), clock_, log_);
+    int writes = 0;
+    setup.saveList = [&writes](const hl::FileIndex& index, const std::string& fileName)
+    {
+        ++writes;
+        index.SaveFileIndex(fileName);
+        std::filesystem::resize_file(fileName, std::filesystem::file_size(fileName) / 2);
+        return false;
+    };
+    RecordingView view;
+    EXPECT_EQ(hl::ContentSync(setup, view).UpdateThread(), 0) << log_.str();
+    ASSERT_EQ(writes, 1) << "the install holds only part of the server's list, which is written anew";
+    EXPECT_EQ(local_.Read("Content/a.txt"), "new a");
+    EXPECT_EQ(local_.Read("Content/filelist.xml"), list);
+    EXPECT_NE(log_.str().find("filelist.xml is not replaced"), std::string::npos) << log_.str();
+    EXPECT_FALSE(local_.Exists("Content/filelist_new.xml"));
+    EXPECT_EQ(launches_, 1);
+}
+
+// Two starts of the update a moment apart while a file is lost: the second waits, saying so, until the first has
+// ended, and then finds nothing to fetch; the lost file arrives once and whole.
+TEST_F(ContentSyncTest, ASecondSynchronisationWaitsForTheFirstToEnd)
+{
+    server_.Write("content/big.bin", Noise(300 * 1024, 11));
+    Publish();
+    KeepTheServersList();
+    FtpTestServer ftp(server_.Path(), 100 * 1024);
+    hl::ManualClock firstClock;
+    std::ostringstream firstLog;
+    RecordingView first;
+    std::atomic<bool> firstEnded{false};
+    std::thread firstRun(
+        [&]
+        {
+            EXPECT_EQ(hl::ContentSync(SetupFor(ftp.Port(), firstClock, firstLog), first).UpdateThread(), 0)
+                << firstLog.str();
+            firstEnded = true;
+        });
+    const bool fetching = hltest::WaitFor(
+        [&]
+        {
+            std::error_code error;
+            return std::filesystem::file_size(local_ / "Content/big.bin.kz.part", error) > 0 && !error;
+        },
+        60000, 5);
+    RecordingView second;
+    const int result = Sync(ftp.Port(), second);
+    const bool endedFirst = firstEnded;
+    firstRun.join();
+    ASSERT_TRUE(fetching) << firstLog.str();
+    EXPECT_EQ(result, 0) << log_.str();
+    EXPECT_TRUE(endedFirst) << "the second run ended before the first";
+    EXPECT_NE(std::find(second.status.begin(), second.status.end(), hl::ContentSync::kWaitingText),
+              second.status.end());
+    EXPECT_EQ(first.files, (std::vector<std::string>{"a.txt", "big.bin", "onlyOnServer.txt", "sub/b.lua"}));
+    EXPECT_TRUE(second.files.empty()) << "fetched twice: " << second.files.front();
+    EXPECT_EQ(local_.Read("Content/big.bin"), server_.Read("content/big.bin"));
+    EXPECT_EQ(launches_, 2) << "each run starts the client; the client's one-instance rule does the rest";
+}
+
+// A wait for another run is bounded: past the bound the content is left to the other run and the client starts on
+// what the install has; the user may also end the waiting window.
+TEST_F(ContentSyncTest, AWaitForAnotherRunEndsAtItsBoundOrWithTheUser)
+{
+    Publish();
+    FtpTestServer ftp(server_.Path());
+    hl::NamedMutex other(hl::ContentSync::LockName(local_ / "Content/"));
+    ASSERT_EQ(other.result(), hl::NamedMutex::Result::Created);
+    hl::ContentSync::Setup setup = SetupFor(ftp.Port(), clock_, log_);
+    setup.otherRunWait = std::chrono::milliseconds(1500);
+    RecordingView bounded;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(hl::ContentSync(setup, bounded).UpdateThread(), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    EXPECT_EQ(bounded.status.back(), hl::ContentSync::kWaitingText);
+    EXPECT_TRUE(bounded.shown);
+    EXPECT_EQ(bounded.result, 1) << "the caller starts the client";
+    EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
+
+    RecordingView ended;
+    ended.cancelled = true;
+    EXPECT_EQ(Sync(ftp.Port(), ended), 0);
+    EXPECT_EQ(ended.result, 0) << "the window the user ended says how it ended";
+    EXPECT_EQ(launches_, 0);
+    EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
+}
+
+// A content folder that cannot be written (a file where a folder must be, which stops root too): the window says
+// what the log says, that the file cannot be written, and the run stops with its window open.
+TEST_F(ContentSyncTest, AFolderThatCannotBeWrittenIsToldAsSuch)
+{
+    Publish();
+    KeepTheServersList();
+    std::filesystem::remove_all(local_ / "Content/sub");
+    local_.Write("Content/sub", "in the folder's place");
+    FtpTestServer ftp(server_.Path());
+    RecordingView view;
+    EXPECT_EQ(Sync(ftp.Port(), view), -1) << log_.str();
+    ASSERT_FALSE(view.status.empty());
+    EXPECT_EQ(view.status.back(), "错误: 无法写入sub/b.lua");
+    EXPECT_NE(log_.str().find("sub/b.lua: the local file cannot be written"), std::string::npos) << log_.str();
+    EXPECT_EQ(local_.Read("Content/sub"), "in the folder's place");
+    EXPECT_EQ(view.result, 0) << "the error window stays open";
+    EXPECT_EQ(launches_, 0);
 }

@@ -66,6 +66,9 @@ TEST(FileIndexTest, SavesAndLoadsTheListFormat)
     ASSERT_TRUE(loaded.LoadFileIndex(dir / "filelist.xml"));
     EXPECT_EQ(loaded.files, index.files);
     EXPECT_EQ(loaded.hashCode, index.hashCode);
+
+    // A full disk: a list this small waits in the write buffer, so only its flush can fail.
+    EXPECT_FALSE(index.SaveFileIndex("/dev/full"));
 }
 
 TEST(FileIndexTest, LoadAcceptsAnyChildNameAndRefusesForeignOrBrokenDocuments)

@@ -96,22 +96,30 @@ TEST_F(OneShotRunsTest, DownloadWithADamagedFileFailsAndKeepsTheOldCopy)
     EXPECT_EQ(urls_.urls.back(), "tumblekin://doaction/id=98&file=luascripts/toy.lua%20");
 }
 
-TEST_F(OneShotRunsTest, DownloadWithoutServerOrFolderOrWithABadNameReportsFailureOnly)
+// A toy asked for while the server is down (or its folder is gone) is told as a file that could not be fetched: the
+// balloon names the file the client's request waits on, then the failure report names them all.
+TEST_F(OneShotRunsTest, DownloadWithoutServerOrFolderSaysTheFirstFileFailed)
 {
+    const std::vector<std::string> told{Progress("资源下载失败", "luascripts/toy.lua"),
+                                        "tumblekin://doaction/id=98&file=luascripts/toy.lua%20particle/"
+                                        "%E9%A3%8E.particle%20"};
     {
         FtpTestServer gone(server_.Path());
         WriteServerLine(gone.Port());
     }
-    EXPECT_FALSE(Runs().Download({"luascripts/toy.lua"}));
-    EXPECT_EQ(urls_.urls, (std::vector<std::string>{"tumblekin://doaction/id=98&file=luascripts/toy.lua%20"}));
+    EXPECT_FALSE(Runs().Download({"luascripts/toy.lua", "particle/风.particle"}));
+    EXPECT_EQ(urls_.urls, told);
 
     FtpTestServer ftp(server_.Path());
     WriteServerLine(ftp.Port(), "missing-folder");
     urls_.urls.clear();
-    EXPECT_FALSE(Runs().Download({"luascripts/toy.lua"}));
-    EXPECT_EQ(urls_.urls, (std::vector<std::string>{"tumblekin://doaction/id=98&file=luascripts/toy.lua%20"}));
+    EXPECT_FALSE(Runs().Download({"luascripts/toy.lua", "particle/风.particle"}));
+    EXPECT_EQ(urls_.urls, told);
+    EXPECT_FALSE(root_.Exists("Content/luascripts/toy.lua"));
+}
 
-    urls_.urls.clear();
+TEST_F(OneShotRunsTest, DownloadOfABadNameReportsFailureOnly)
+{
     EXPECT_FALSE(Runs().Download({"../escape.lua"}));
     EXPECT_EQ(urls_.urls, (std::vector<std::string>{"tumblekin://doaction/id=98&file=../escape.lua%20"}));
     EXPECT_FALSE(std::filesystem::exists(root_.Path() + "/escape.lua"));

@@ -1,6 +1,6 @@
 // Toys whose models the install lost, asked for while the client runs: the file handler starts Patchwarden's
 // download run, which fetches each model from the content server and reports back, and the toy plays in the same
-// client, without a restart.
+// client, without a restart; with the server down the user is told that the download failed.
 //
 // GoogleTest, then Qt, before Xlib, whose macros (None) would break them.
 #include <gtest/gtest.h>
@@ -129,6 +129,43 @@ TEST(HearthlingOnDemandContentTest, ToysWhoseModelsWereFetchedPlayInTheSameClien
 
     EXPECT_EQ(0, client.CountInLog("toy refused")) << client.Log();
     EXPECT_EQ(client.Pid(), pid);
+    EXPECT_TRUE(client.Running()) << "the client ended";
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
+// With the content server down the toy cannot come: the user is told as when the server's copy is wrong, "资源下载失败"
+// with the file's name, the request ends and the client goes on.
+TEST(HearthlingOnDemandContentTest, AToyAskedForWithTheServerDownIsToldAsAFailedDownload)
+{
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    const std::filesystem::path models = client.Root() / "Content/model";
+    std::filesystem::remove(models / "helicopter.mesh");
+    int port = 0;
+    {
+        hltest::TempFolder server;
+        FtpTestServer gone(server.Path());
+        port = gone.Port();
+    }
+    client.WriteFile("UpdateServer.txt",
+                     "test,127.0.0.1," + std::to_string(port) + ",up,/Content,content,127.0.0.1,1\n");
+    client.AddScript("zz_on_demand_test.lua", kProbe);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=helicopter&script=helicopter"));
+    const std::string told = "text=" + Encoded("资源下载失败") + "&title=model/helicopter.mesh";
+    const std::string failed = "id=98&file=model/helicopter.mesh";
+    ASSERT_TRUE(client.WaitForLog(failed, kDownloadWaitMs)) << client.Log();
+    const std::string log = client.Log();
+    ASSERT_NE(log.find(told), std::string::npos) << "nothing said\n" << log;
+    EXPECT_LT(log.find(told), log.find(failed));
+    EXPECT_EQ(0, client.CountInLog("PROBE helicopter started"));
+    EXPECT_FALSE(std::filesystem::exists(models / "helicopter.mesh"));
     EXPECT_TRUE(client.Running()) << "the client ended";
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);
