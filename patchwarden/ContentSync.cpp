@@ -227,10 +227,14 @@ bool ContentSync::SaveList(const FileIndex& list, const std::string& fileName)
 
 std::string ContentSync::LockName(const std::string& contentFolder)
 {
+    // A folder not made yet keeps a trailing "/" through weakly_canonical.
+    std::string named = contentFolder;
+    while (named.size() > 1 && named.back() == '/')
+        named.pop_back();
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::weakly_canonical(contentFolder, error);
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(named, error);
     MD5 md5;
-    md5.update(error ? contentFolder : folder.string());
+    md5.update(error ? named : folder.string());
     return "content-" + md5.hex_digest();
 }
 

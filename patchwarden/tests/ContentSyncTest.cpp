@@ -237,6 +237,11 @@ struct Unreachable
     const char* directory;
 };
 
+void PrintTo(const Unreachable& u, std::ostream* os)
+{
+    *os << u.name;
+}
+
 class ContentSyncUnreachableTest : public ContentSyncTest, public ::testing::WithParamInterface<Unreachable>
 {
 };
