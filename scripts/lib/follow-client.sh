@@ -91,9 +91,9 @@ programs_of_the_run() {
 # every process costs far more than asking a few whether they still run.
 follow_pids=()
 follow_the_rest() {
-    local dist=$1 stage_end=$((SECONDS + ${follow_stage_seconds:-10})) line pid program still
+    local dist=$1 stage_end=$((SECONDS + ${follow_stage_seconds:-10})) line pid program still i
     local -A told=()
-    local -a running arguments stages
+    local -a running arguments stages clients=()
     trap 'kill -TERM "${follow_pids[@]}" 2>/dev/null || true' TERM INT HUP
     while :; do
         mapfile -t running < <(programs_of_the_run "$dist")
@@ -109,20 +109,23 @@ follow_the_rest() {
             told[$pid]=1
             case $program in
             Renewhand) echo "run: Renewhand running (pid $pid); the servers stay until it ends" ;;
-            Binaries/Hearthling)
-                arguments=()
-                mapfile -d '' arguments <"/proc/$pid/cmdline" 2>/dev/null || true
-                if [ "${arguments[*]:1}" = -crashbox ]; then
-                    echo "run: the client failed and its crash box shows (pid $pid); the servers stay until it is" \
-                        "closed and the crash report is uploaded"
-                fi
-                ;;
+            Binaries/Hearthling) clients+=("$pid") ;;
             esac
         done
         while :; do
             still=""
             for pid in "${follow_pids[@]}"; do
                 alive "$pid" && still=1 && break
+            done
+            # The crash box is told of once its process runs the box: just forked, it still shows the client's.
+            for i in "${!clients[@]}"; do
+                alive "${clients[i]}" || { unset 'clients[i]' && continue; }
+                arguments=()
+                mapfile -d '' arguments <"/proc/${clients[i]}/cmdline" 2>/dev/null || true
+                [ "${arguments[*]:1}" = -crashbox ] || continue
+                echo "run: the client failed and its crash box shows (pid ${clients[i]}); the servers stay until it" \
+                    "is closed and the crash report is uploaded"
+                unset 'clients[i]'
             done
             [ -n "$still" ] || break
             if ((${#stages[@]})) && ((SECONDS >= stage_end)); then
