@@ -6,8 +6,10 @@
 #   Runs DIST/Patchwarden with the arguments, as the user's shortcut does. Patchwarden writes the process id of the
 #   client it starts into the file named by $TUMBLEKIN_CLIENT_PID_FILE; the client and everything it starts carry
 #   that name in their environment, which is how a Renewhand the client started is told from another's. Prints
-#   "run: client running (pid N)" and returns once that client, and a Renewhand it started, have ended (1 when no
-#   client was started). SIGTERM, SIGINT and SIGHUP end only that client (or that Renewhand). The pid file is a new
+#   "run: client running (pid N)" and returns once that client and what the system started with it have ended
+#   (1 when no client was started): a Renewhand the client started, the crash box of a client that failed and the
+#   upload of its crash report, and Patchwarden's second stage, which sees the client's end at its next look and is
+#   given follow_stage_seconds (10) for it. SIGTERM, SIGINT and SIGHUP end only these. The pid file is a new
 #   temporary file, or the one named by $follow_pid_file (made by the caller, who may write its name down first).
 
 # The caller's pause (a read that times out) when it has one, else sleep.
@@ -62,21 +64,75 @@ start_and_follow_client() {
     while alive "$client"; do
         pause 0.5
     done
-    # URL command 27 starts Renewhand and closes the client; Renewhand still needs the servers for its download.
-    local renewhand="" entry
-    for entry in /proc/[0-9]*; do
-        if is_ours "${entry#/proc/}" "$dist/Renewhand"; then
-            renewhand=${entry#/proc/}
-            break
-        fi
-    done
-    if [ -n "$renewhand" ]; then
-        echo "run: Renewhand running (pid $renewhand); the servers stay until it ends"
-        trap 'kill -TERM "$renewhand" 2>/dev/null || true' TERM INT HUP
-        while alive "$renewhand"; do
-            pause 0.5
-        done
-    fi
+    follow_the_rest "$dist"
     trap - TERM INT HUP
     return 0
+}
+
+# The programs of the install root DIST that carry this run's pid-file name, "PID PROGRAM" a line (PROGRAM relative
+# to DIST). A process forked by the client that has not yet run its own program still runs the client's.
+programs_of_the_run() {
+    local dist=$1 entry program
+    for entry in /proc/[0-9]*; do
+        for program in Binaries/Hearthling Patchwarden update.dat Renewhand; do
+            if is_ours "${entry#/proc/}" "$dist/$program"; then
+                alive "${entry#/proc/}" && echo "${entry#/proc/} $program"
+                break
+            fi
+        done
+    done
+}
+
+# Follows, once the client has ended, the rest of what this run's system started, until it has ended: URL command 27
+# starts Renewhand and closes the client, and Renewhand still needs the servers for its download; a client that
+# failed leaves its crash box and the upload of its report behind, and the upload needs the FTP server. The second
+# stage of Patchwarden ends by itself soon after the client; one that is still there after its time is ended.
+# What is found is followed through its pids alone, and looked for again once all of it has ended: looking through
+# every process costs far more than asking a few whether they still run.
+follow_pids=()
+follow_the_rest() {
+    local dist=$1 stage_end=$((SECONDS + ${follow_stage_seconds:-10})) line pid program still i
+    local -A told=()
+    local -a running arguments stages clients=()
+    trap 'kill -TERM "${follow_pids[@]}" 2>/dev/null || true' TERM INT HUP
+    while :; do
+        mapfile -t running < <(programs_of_the_run "$dist")
+        ((${#running[@]})) || break
+        follow_pids=()
+        stages=()
+        for line in "${running[@]}"; do
+            pid=${line%% *}
+            program=${line#* }
+            follow_pids+=("$pid")
+            [ "$program" != update.dat ] || stages+=("$pid")
+            [ -z "${told[$pid]:-}" ] || continue
+            told[$pid]=1
+            case $program in
+            Renewhand) echo "run: Renewhand running (pid $pid); the servers stay until it ends" ;;
+            Binaries/Hearthling) clients+=("$pid") ;;
+            esac
+        done
+        while :; do
+            still=""
+            for pid in "${follow_pids[@]}"; do
+                alive "$pid" && still=1 && break
+            done
+            # The crash box is told of once its process runs the box: just forked, it still shows the client's.
+            for i in "${!clients[@]}"; do
+                alive "${clients[i]}" || { unset 'clients[i]' && continue; }
+                arguments=()
+                mapfile -d '' arguments <"/proc/${clients[i]}/cmdline" 2>/dev/null || true
+                [ "${arguments[*]:1}" = -crashbox ] || continue
+                echo "run: the client failed and its crash box shows (pid ${clients[i]}); the servers stay until it" \
+                    "is closed and the crash report is uploaded"
+                unset 'clients[i]'
+            done
+            [ -n "$still" ] || break
+            if ((${#stages[@]})) && ((SECONDS >= stage_end)); then
+                kill -TERM "${stages[@]}" 2>/dev/null || true
+            fi
+            pause 0.1
+        done
+    done
+    follow_pids=()
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A scripts/run killed outright (SIGKILL) leaves its client and its three servers running. The next run says so: it
-# names each of them by pid, says how to end them, ends with 1 and starts nothing beside them; with them ended as it
-# said, the run after it starts the pet. The runs are scripts/run itself in a small install root of its own
+# A scripts/run killed outright (SIGKILL) leaves its client, Patchwarden's second stage and its three servers running.
+# The next run says so: it names each of them by pid, says how to end them, ends with 1 and starts nothing beside
+# them; with them ended as it said, the run after it starts the pet. The runs are scripts/run itself in a small install root of its own
 # (fake_run_root.sh), whose stand-in client, like the real one, keeps one pet to a runtime folder.
 # Usage: run_after_kill_test.sh <source root> <pet-server-standin program>
 set -u
@@ -38,8 +38,9 @@ client=$(run_client "$work/first.log")
 } 2>/dev/null
 mapfile -t left < <(ours)
 started+=("${left[@]}")
-# The client and the FTP, jump-link and pet servers outlive the run.
-((${#left[@]} == 4)) || fail "expected the client and three servers to outlive the killed run, found: ${left[*]}"
+# The client, the second stage and the FTP, jump-link and pet servers outlive the run.
+((${#left[@]} == 5)) ||
+    fail "expected the client, the second stage and three servers to outlive the killed run, found: ${left[*]}"
 [[ " ${left[*]} " == *" $client "* ]] || fail "the client $client did not outlive the run"
 
 status=0
@@ -48,7 +49,7 @@ mapfile -t -O "${#started[@]}" started < <(ours)
 [ "$status" = 1 ] || fail "the run after the killed one ended with $status, not 1"
 grep -q "^run: a run of this install root was killed and left these running:" "$work/second.log" ||
     fail "the run after the killed one did not say what was left"
-for what in "$client: Binaries/Hearthling" ": the FTP content server" ": the jump-link server stand-in" \
+for what in "$client: Binaries/Hearthling" ": update.dat" ": the FTP content server" ": the jump-link server stand-in" \
     ": the stand-in pet server"; do
     grep -q "^run:   pid [0-9]*$what\$" "$work/second.log" || fail "the run did not name$what"
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two scripts/run of one install root side by side: the second says that a run is going and how to stop it, and
-# the first keeps its control pipe (it still answers), its server logs and its UpdateServer.txt.
+# the first keeps its control pipe (it still answers), its server logs and its UpdateServer.txt. A run started
+# right after the first ended starts the pet.
 # The runs are scripts/run itself in a small install root of its own (fake_run_root.sh).
 # Usage: run_twice_test.sh <source root> <pet-server-standin program>
 set -u
@@ -45,12 +46,18 @@ cmp -s "$work/UpdateServer.before" "$build/dist/UpdateServer.txt" || fail "the s
 echo logins >"$control"
 hl_wait_for 20 grep -q "^login requests: 0" "$build/dist/standin/standin.log" || fail "the first's control pipe is dead"
 
-# Once the first run ended, the next one may start.
+# Once the first run ended as asked, the next one, started at once, starts the pet: a run that ended is not a killed
+# run, although its second stage sees the client's end only a moment after the client.
 kill -TERM "$first"
 hl_wait_for 60 bash -c "! kill -0 $first 2>/dev/null" || fail "the first run did not end on SIGTERM"
 wait "$first" 2>/dev/null
 first=""
 "$root/scripts/run" </dev/null >"$work/third.log" 2>&1 &
 first=$!
-hl_wait_for 90 grep -q "^run: client running (pid " "$work/third.log" || fail "a run after the first did not start"
+started_or_ended() { grep -q "^run: client running (pid " "$work/third.log" || ! kill -0 "$first" 2>/dev/null; }
+hl_wait_for 90 started_or_ended
+grep -q "^run: client running (pid " "$work/third.log" || fail "a run right after the first did not start"
+hl_wait_for 10 bash -c "! flock -n '$TUMBLEKIN_RUNTIME_DIR/mutex-stand-in-client.lock' true" &&
+    kill -0 "$(sed -n 's/^run: client running (pid \([0-9]*\)).*/\1/p' "$work/third.log")" ||
+    fail "the client of the run right after the first ended at once"
 echo "PASS"
