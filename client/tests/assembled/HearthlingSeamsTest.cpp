@@ -382,7 +382,15 @@ TEST_P(HearthlingTrayCardTest, TheCardGoesWhenThePointerLeavesTheIconBesideItsCo
         RightClick(corner);
     EXPECT_TRUE(x_.WaitGone(x_.Sized(kStatusCard), 5000)) << "the card stayed after the pointer left the icon";
     if (GetParam() == CardAway::RightClick)
-        mouse_.Key(XK_Escape); // the icon's menu
+    {
+        // The click reached the icon: its menu opens, a window of the client's own beside the icon, and holds the
+        // client's frames until it is put away.
+        const auto menu = [&](Window w, const XWindowAttributes& a)
+        { return w != *icon_ && a.width > 48 && x_.Class(w) == "Hearthling" && x_.Title(w) != "翻滚仔"; };
+        ASSERT_TRUE(x_.WaitFor(menu, kWindowWaitMs)) << "the right click opened no menu";
+        mouse_.Key(XK_Escape);
+        ASSERT_TRUE(x_.WaitGone(menu, kWindowWaitMs)) << "Escape left the menu open";
+    }
     EndClient(*client_);
 }
 
