@@ -1,9 +1,9 @@
 #include "ui/status/CStatusDlg.h"
 
 #include "platform/tetherline/PetDog.h"
-#include "ui/browser/StatusRows.h"
 #include "skin/CDialogImages.h"
 #include "skin/SkinStyle.h"
+#include "ui/browser/StatusRows.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -101,11 +101,21 @@ QPoint CStatusDlg::Cursor() const
     return context_.cursor ? context_.cursor() : QCursor::pos();
 }
 
+bool CStatusDlg::IsUnder(const QPoint& cursor) const
+{
+    if (!frameGeometry().contains(cursor))
+        return false;
+    // The card is cut to rounded corners: a cursor in a corner cut off is beside the card, which then never sees
+    // it come, nor leave, and would stay.
+    const QRegion shape = mask();
+    return shape.isEmpty() || shape.contains(mapFromGlobal(cursor));
+}
+
 void CStatusDlg::ShowAtCursor(bool show)
 {
     if (!show)
     {
-        if (!frameGeometry().contains(Cursor()))
+        if (!IsUnder(Cursor()))
             hide();
         return;
     }

@@ -46,7 +46,7 @@ public:
     std::array<std::string, kRows> RowTexts() const;
 
     /// Show: the card's bottom-right corner goes to the cursor and it shows without taking the keyboard.
-    /// Hide: it hides unless the cursor is on it.
+    /// Hide: it hides unless the cursor is on it (not in one of its cut corners).
     void ShowAtCursor(bool show);
     bool IsFading() const;
 
@@ -56,6 +56,8 @@ protected:
 
 private:
     QPoint Cursor() const;
+    /// Whether the cursor is on the card as it shows, its cut corners left out.
+    bool IsUnder(const QPoint& cursor) const;
     void StopFade();
 
     Context context_;

@@ -111,11 +111,15 @@ void DrawToy(QPainter& p, ToyPicture picture, const QPointF& at)
 
 const ConsoleTexts& TextsFor(const std::string& className, const std::string& toyName)
 {
-    static const ConsoleTexts kBall{"和狗狗玩球",
-                                    {"1. 按住球不放", "2. 甩动鼠标把球扔出去", "3. 松开鼠标", "4. 双击球可以重来"},
-                                    ToyPicture::Ball};
-    // The fetch game's toys, by name.
+    static const ConsoleTexts kBall{
+        "和狗狗玩球", {"1. 按住球不放", "2. 甩动鼠标把球扔出去", "3. 松开鼠标", "4. 双击球可以重来"}, ToyPicture::Ball};
+    static const ConsoleTexts kTop{
+        "和狗狗玩陀螺",
+        {"1. 按住陀螺给它上弦", "2. 松开鼠标陀螺就转起来", "3. 把陀螺扔出去", "4. 双击陀螺可以重来"},
+        ToyPicture::Top};
+    // The fetch game's toys, by name. The content also plays the top through the fetch game, by its type word.
     static const std::pair<const char*, ConsoleTexts> kFetchToys[] = {
+        {"spiralToy", kTop},
         {"flydisk",
          {"和狗狗玩飞盘",
           {"1. 按住飞盘不放", "2. 甩动鼠标把飞盘扔出去", "3. 松开鼠标", "4. 双击飞盘可以重来"},
@@ -130,10 +134,7 @@ const ConsoleTexts& TextsFor(const std::string& className, const std::string& to
          {"和狗狗玩绳子",
           {"1. 按住绳子不放", "2. 甩动鼠标把绳子扔出去", "3. 松开鼠标", "4. 狗狗会把绳子叼回来"},
           ToyPicture::Rope}},
-        {"CSpiralToy",
-         {"和狗狗玩陀螺",
-          {"1. 按住陀螺给它上弦", "2. 松开鼠标陀螺就转起来", "3. 把陀螺扔出去", "4. 双击陀螺可以重来"},
-          ToyPicture::Top}},
+        {"CSpiralToy", kTop},
         {"CBalloon",
          {"和狗狗玩泡泡",
           {"1. 双击泡泡", "2. 狗狗会追着泡泡吹", "3. 吹够了泡泡就破了", "4. 按住泡泡可以拖动"},

@@ -2,7 +2,9 @@
 // compositor, and for the tray a real tray host): a menu command during a bath is refused in the skinned box;
 // a double click on the ball brings the toy console back; the skeleton chain controller takes the frame events
 // from the first frame; closing the pet window while the pet works asks first; resting the cursor on the tray
-// icon shows the status card; the guide's exit question is the skinned box above the pet.
+// icon shows the status card, and the card goes when the pointer leaves the icon or opens its menu from beside
+// the card's rounded corner; the top started through the fetch game explains the top on its console; the guide's
+// exit question is the skinned box above the pet.
 // GoogleTest before Xlib, whose macros (None) would break it.
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include "testsupport/Wait.h"
 #include "testsupport/XWindowTree.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +29,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -37,6 +42,7 @@ constexpr int kWindowWaitMs = 15000;
 const QSize kMessageBox(331, 174);
 const QSize kExitDialog(330, 173);
 const QSize kToyConsole(241, 181);
+const QSize kToyCover(650, 320);
 const QSize kStatusCard(142, 233);
 const QSize kAskBubble(66, 92);
 // The message box's buttons (62 by 20): OK alone, or OK and cancel.
@@ -99,6 +105,12 @@ PetMessage GuideTask(const std::string& title, const std::string& lua)
     if (IsSkipped() || HasFatalFailure())                                                                              \
     return
 
+// Starts the client on a desktop with a tray host; a skip or a failure of the start ends the test.
+#define TRAY_BEGIN()                                                                                                   \
+    TrayBegin();                                                                                                       \
+    if (IsSkipped() || HasFatalFailure())                                                                              \
+    return
+
 /// The desktop of the test's own display and the pet window on it.
 class HearthlingSeamsTest : public ::testing::Test
 {
@@ -126,6 +138,47 @@ protected:
         }
     }
     void ClickIn(const QRect& window, QPoint at) { mouse_.Click(window.topLeft() + at); }
+    void RightClick(QPoint at)
+    {
+        mouse_.MoveTo(at);
+        XTestFakeButtonEvent(x_.XDisplay(), 3, True, 30);
+        XTestFakeButtonEvent(x_.XDisplay(), 3, False, 30);
+        XSync(x_.XDisplay(), False);
+    }
+    /// The pointer carried from `from` to `to` a few pixels at a time, as a hand moves it.
+    void Glide(QPoint from, QPoint to)
+    {
+        constexpr int kStepPx = 3;
+        const QPoint way = to - from;
+        const int steps = std::max(1, std::max(std::abs(way.x()), std::abs(way.y())) / kStepPx);
+        for (int i = 1; i <= steps; ++i)
+        {
+            mouse_.MoveTo(from + way * i / steps);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    /// A tray host, a pet server, the client logged in to it and its icon docked in the tray (icon_).
+    void TrayBegin()
+    {
+        if (!desktop_.Ready() || std::system("command -v trayer >/dev/null") != 0)
+            GTEST_SKIP() << "needs a display and trayer";
+        tray_ = std::make_unique<TrayHost>();
+        ASSERT_TRUE(tray_->Started()) << "trayer could not be started";
+        ASSERT_TRUE(server_ = Server());
+        AssembledClient::Options options;
+        options.server = server_.get();
+        client_ = std::make_unique<AssembledClient>(options);
+        Begin(*client_);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(server_->WaitForLogin()) << client_->Log();
+        // The client's icon docked in the tray host: its only small window, of the pet window's class name as its
+        // instance name.
+        icon_ = x_.WaitFor([&](Window w, const XWindowAttributes& a)
+                           { return a.width > 4 && a.width <= 48 && a.height <= 48 && x_.Instance(w) == "Hearthling"; },
+                           kWindowWaitMs);
+        ASSERT_TRUE(icon_) << "the client's icon did not dock in the tray";
+    }
     void EndClient(AssembledClient& client)
     {
         ASSERT_TRUE(client.Close());
@@ -135,6 +188,10 @@ protected:
     }
 
     hltest::DesktopSession desktop_;
+    std::unique_ptr<TrayHost> tray_;
+    std::unique_ptr<AssembledPetServer> server_;
+    std::unique_ptr<AssembledClient> client_;
+    std::optional<Window> icon_;
     uitest::ClientXDriver mouse_;
     hltest::XWindowTree& x_ = mouse_.Windows();
     std::optional<Window> pet_;
@@ -196,6 +253,37 @@ TEST_F(HearthlingSeamsTest, DoubleClickOnTheBallShowsTheToyConsoleAgain)
     EndClient(client);
 }
 
+// The pages start the top through the fetch game ("toy" with the top's name): its console tells how to play with
+// the top, as the top's own game does, and not how to play with the ball.
+TEST_F(HearthlingSeamsTest, TheTopStartedThroughTheFetchGameExplainsTheTopOnItsConsole)
+{
+    AssembledClient client;
+    BEGIN(client);
+    ASSERT_TRUE(client.ShowConsole());
+    mouse_.MoveTo(QPoint(10, 10));
+    // The console's title and steps as the game started by the URL shows them; the game is stopped again after.
+    const auto card = [&](const std::string& game)
+    {
+        EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=23&" + game));
+        const std::optional<QRect> console = mouse_.WaitUntilStanding(kToyConsole, kWindowWaitMs);
+        EXPECT_TRUE(console) << game << " showed no toy console\n" << client.Log();
+        // The dust that the cover puts round the pet as its window widens, shown with the console, settles first.
+        EXPECT_TRUE(x_.WaitGone(x_.OwnSized(kToyCover), kWindowWaitMs));
+        const QImage texts = console ? mouse_.Grab(QRect(console->topLeft(), QSize(241, 100))) : QImage();
+        EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=24"));
+        EXPECT_TRUE(x_.WaitGone(x_.Sized(kToyConsole), kWindowWaitMs)) << game << " kept its console";
+        return texts;
+    };
+    const QImage fetchedTop = card("toy=toy&script=spiralToy");
+    const QImage top = card("toy=spiralToy&script=spiralToy");
+    const QImage ball = card("toy=toy&script=ball");
+    ASSERT_FALSE(top.isNull() || ball.isNull() || fetchedTop.isNull());
+    ASSERT_NE(top, ball);
+    EXPECT_EQ(fetchedTop, top) << "the top played through the fetch game explains another toy";
+    EXPECT_NE(fetchedTop, ball) << "the top played through the fetch game explains the ball";
+    EndClient(client);
+}
+
 TEST_F(HearthlingSeamsTest, SkeletonChainControllerTakesTheFrameEventsFromTheFirstFrame)
 {
     AssembledClient client;
@@ -244,32 +332,71 @@ TEST_F(HearthlingSeamsTest, ClosingThePetWindowWhileThePetWorksAsksAboveThePet)
 
 TEST_F(HearthlingSeamsTest, RestingTheCursorOnTheTrayIconShowsTheStatusCard)
 {
-    if (!desktop_.Ready() || std::system("command -v trayer >/dev/null") != 0)
-        GTEST_SKIP() << "needs a display and trayer";
-    TrayHost tray;
-    ASSERT_TRUE(tray.Started()) << "trayer could not be started";
-    std::unique_ptr<AssembledPetServer> server = Server();
-    ASSERT_TRUE(server);
-    AssembledClient::Options options;
-    options.server = server.get();
-    AssembledClient client(options);
-    BEGIN(client);
-    ASSERT_TRUE(server->WaitForLogin()) << client.Log();
-
-    // The client's icon docked in the tray host: its only small window, of the pet window's class name as its
-    // instance name.
-    const std::optional<Window> icon =
-        x_.WaitFor([&](Window w, const XWindowAttributes& a)
-                   { return a.width > 4 && a.width <= 48 && a.height <= 48 && x_.Instance(w) == "Hearthling"; },
-                   kWindowWaitMs);
-    ASSERT_TRUE(icon) << "the client's icon did not dock in the tray";
-    mouse_.MoveTo(x_.Rect(*icon).center());
+    TRAY_BEGIN();
+    mouse_.MoveTo(x_.Rect(*icon_).center());
     const auto card = x_.WaitFor(x_.Sized(kStatusCard), 5000);
     EXPECT_TRUE(card) << "resting on the icon showed no status card";
     mouse_.MoveTo(QPoint(100, 100));
     EXPECT_TRUE(x_.WaitGone(x_.Sized(kStatusCard), 5000)) << "the card stayed after the cursor left";
-    EndClient(client);
+    EndClient(*client_);
 }
+
+/// How the pointer, come onto the tray icon in small steps, puts the status card away: a step off the icon, or a
+/// right click on it. Either way the pointer is one pixel up and left of where the card came, in the corner that
+/// the card's rounded shape leaves out: beside the card, not on it.
+enum class CardAway
+{
+    StepsAway,
+    RightClick
+};
+
+class HearthlingTrayCardTest : public HearthlingSeamsTest, public ::testing::WithParamInterface<CardAway>
+{
+};
+
+TEST_P(HearthlingTrayCardTest, TheCardGoesWhenThePointerLeavesTheIconBesideItsCorner)
+{
+    TRAY_BEGIN();
+    const QRect icon = x_.Rect(*icon_);
+    // The card comes where the pointer is at the tray's look, its corner a pixel up and left of it. Stepping off
+    // the icon: the pointer rests on the icon's top-left pixel, so the corner is off the icon. The right click:
+    // the pointer comes in past the icon's first two rows and columns and on to its middle, so the corner is on it.
+    const QPoint edge = icon.topLeft();
+    const QPoint start = edge - QPoint(120, 120);
+    mouse_.MoveTo(start);
+    if (GetParam() == CardAway::StepsAway)
+        Glide(start, edge);
+    else
+    {
+        Glide(start, edge - QPoint(1, 1));
+        Glide(edge - QPoint(1, 1), edge + QPoint(2, 2));
+        Glide(edge + QPoint(2, 2), icon.center());
+    }
+    const std::optional<Window> card = x_.WaitFor(x_.Sized(kStatusCard), 5000);
+    ASSERT_TRUE(card) << "resting on the icon showed no status card";
+    const QPoint corner = x_.Rect(*card).bottomRight();
+    ASSERT_EQ(icon.contains(corner), GetParam() == CardAway::RightClick) << "the card came elsewhere";
+    const QPoint rest = GetParam() == CardAway::StepsAway ? edge : icon.center();
+    Glide(rest, corner);
+    if (GetParam() == CardAway::RightClick)
+        RightClick(corner);
+    EXPECT_TRUE(x_.WaitGone(x_.Sized(kStatusCard), 5000)) << "the card stayed after the pointer left the icon";
+    if (GetParam() == CardAway::RightClick)
+    {
+        // The click reached the icon: its menu opens, a window of the client's own beside the icon, and holds the
+        // client's frames until it is put away.
+        const auto menu = [&](Window w, const XWindowAttributes& a)
+        { return w != *icon_ && a.width > 48 && x_.Class(w) == "Hearthling" && x_.Title(w) != "翻滚仔"; };
+        ASSERT_TRUE(x_.WaitFor(menu, kWindowWaitMs)) << "the right click opened no menu";
+        mouse_.Key(XK_Escape);
+        ASSERT_TRUE(x_.WaitGone(menu, kWindowWaitMs)) << "Escape left the menu open";
+    }
+    EndClient(*client_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HearthlingTrayCardTest, ::testing::Values(CardAway::StepsAway, CardAway::RightClick),
+                         [](const auto& info)
+                         { return info.param == CardAway::StepsAway ? "StepsAway" : "RightClick"; });
 
 TEST_F(HearthlingSeamsTest, GuideExitQuestionIsTheSkinnedBoxAboveThePet)
 {

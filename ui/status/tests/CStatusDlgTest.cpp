@@ -129,6 +129,12 @@ TEST_F(CStatusDlgTest, ShowsWithItsBottomRightCornerOnTheCursorAndHidesUnlessThe
     cursor = QPoint(10, 10);
     card->ShowAtCursor(false);
     EXPECT_FALSE(card->isVisible());
+    // One pixel up and left of where it was shown the cursor is inside the card's rectangle, but in its cut corner.
+    cursor = QPoint(700, 500);
+    card->ShowAtCursor(true);
+    cursor = QPoint(699, 499);
+    card->ShowAtCursor(false);
+    EXPECT_FALSE(card->isVisible()) << "hidden beside its rounded corner";
 }
 
 TEST_F(CStatusDlgTest, FadesOutWhenTheCursorLeavesIt)

@@ -89,6 +89,18 @@ TEST(ToyArtworkTest, EveryToyButTheFetchGameHasItsOwnTitle)
     EXPECT_EQ(ball, ToyArtwork::TextsFor("CToy", "somethingNew").title);
 }
 
+// The content starts the top through the fetch game too ("toy" with the top's name): the card is the top's.
+class ToyArtworkFetchGameTest : public uitest::ApplicationTest
+{
+};
+
+TEST_F(ToyArtworkFetchGameTest, PlaysTheTopWithTheTopsCard)
+{
+    EXPECT_STREQ(ToyArtwork::TextsFor("CSpiralToy").title, ToyArtwork::TextsFor("CToy", "spiralToy").title);
+    const QImage top = ToyArtwork::ConsolePicture(nullptr, "CSpiralToy", "spiralToy").toImage();
+    EXPECT_EQ(top, ToyArtwork::ConsolePicture(nullptr, "CToy", "spiralToy").toImage());
+}
+
 struct ExplainedToy
 {
     const char* className;
@@ -99,9 +111,9 @@ struct ExplainedToy
 const std::vector<ExplainedToy>& ToyArtworkCardTestCases()
 {
     static const std::vector<ExplainedToy> cases = {
-        {"CToy", "ball", "球"},       {"CToy", "flydisk", "飞盘"},    {"CToy", "cube", "积木"},
-        {"CRope", "rope", "绳子"},    {"CSpiralToy", "spiralToy", "陀螺"}, {"CBalloon", "bubble", "泡泡"},
-        {"CVase", "vase", "花瓶"},    {"CDragonFly", "dragonFly", "竹蜻蜓"},
+        {"CToy", "ball", "球"},    {"CToy", "flydisk", "飞盘"},           {"CToy", "cube", "积木"},
+        {"CRope", "rope", "绳子"}, {"CSpiralToy", "spiralToy", "陀螺"},   {"CBalloon", "bubble", "泡泡"},
+        {"CVase", "vase", "花瓶"}, {"CDragonFly", "dragonFly", "竹蜻蜓"},
     };
     return cases;
 }
