@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,35 @@ Ogre::ColourValue ToOgre(const QColor& colour, float alpha)
     return TextForms::FromColorRef(colour.red() | (colour.green() << 8) | (colour.blue() << 16), alpha);
 }
 
+/// Keeps a number field at least as wide as its whole text: a float shows with six decimals ("200000.000000"), and
+/// a layout squeezed onto a small screen cut such numbers to their last digits. Where there is room the field keeps
+/// the width it was given.
+class WholeText : public QObject
+{
+public:
+    explicit WholeText(QLineEdit* edit) : QObject(edit), edit_(edit), width_(edit->maximumWidth())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this] { Fit(); });
+        Fit();
+    }
+
+private:
+    void Fit()
+    {
+        const int frame =
+            edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_) : 0;
+        const QMargins margins = edit_->textMargins();
+        // The edit keeps two pixels beside its text on each side, and one for the cursor after the last digit.
+        const int needed = edit_->fontMetrics().horizontalAdvance(edit_->text()) + 2 * frame + margins.left() +
+                           margins.right() + 2 * 2 + 1;
+        edit_->setMinimumWidth(needed);
+        edit_->setMaximumWidth(std::max(width_, needed));
+    }
+
+    QLineEdit* edit_;
+    int width_;
+};
+
 /// Calls back when the watched edit gains the focus: the trigger edits beside the index combos.
 class FocusTrigger : public QObject
 {
@@ -161,6 +191,11 @@ CTemplatePage::CTemplatePage(Options options, QWidget* parent) : QWidget(parent)
     BuildSystemGroup(group(QStringLiteral("基本信息"), 1108));
     BuildEmitterGroup(group(QString(), 1023));
     BuildAffectorGroup(group(QStringLiteral("其他效果"), 1107));
+    for (auto& [id, edit] : edits_)
+        if (id != 1005 && id != 1002)
+            new WholeText(edit);
+    for (QLineEdit* edit : rowEdits_)
+        new WholeText(edit);
     ClearTemplateView();
 }
 
