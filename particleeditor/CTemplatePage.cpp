@@ -3,6 +3,7 @@
 #include "particleeditor/CColourButton.h"
 #include "particleeditor/ParticleTypeTables.h"
 #include "particleeditor/TextForms.h"
+#include "particlefx/QuorParticleValueCheck.h"
 
 #include <OGRE/OgreParticleAffector.h>
 #include <OGRE/OgreParticleEmitter.h>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -28,58 +30,48 @@ namespace
 {
 using Emitter = Ogre::ParticleEmitter;
 
-// A quota is the size of the particle pool the engine allocates for every system made from the template: a
-// million particles take under a second and some hundred megabytes; the whole int range cannot be allocated and
-// ends the client.
-constexpr int kMaxQuota = 1000000;
-// A positive iteration interval runs the engine's fixed-step loop once per interval of every frame: far below a
-// millisecond a frame never ends.
-constexpr float kShortestInterval = 0.001f;
+using Quor::QuorParticleValueCheck;
 
-/// One float of an emitter: its edit, its label, how it is read and how it is set.
+/// One float of an emitter: its edit, its label, its script name, how it is read and how it is set.
 struct EmitterFloat
 {
     int id;
     const char* label;
+    const char* parameter;
     std::function<float(const Emitter&)> get;
     std::function<void(Emitter&, float)> set;
 };
 
-/// In the order the values are set: the one-value setters first, so the maximum and minimum edits decide.
+/// In the order the values are set: the one-value setters first, so the maximum and minimum edits decide. A value
+/// the engine cannot take (a negative time to live, single, minimum or maximum) is not set.
 const std::vector<EmitterFloat>& EmitterFloats()
 {
     static const std::vector<EmitterFloat> fields = {
-        {1057, "Emit_Rate:", [](const Emitter& e) { return e.getEmissionRate(); },
+        {1057, "Emit_Rate:", "emission_rate", [](const Emitter& e) { return e.getEmissionRate(); },
          [](Emitter& e, float v) { e.setEmissionRate(v); }},
-        {1061, "Velocity:", [](const Emitter& e) { return e.getParticleVelocity(); },
+        {1061, "Velocity:", "velocity", [](const Emitter& e) { return e.getParticleVelocity(); },
          [](Emitter& e, float v) { e.setParticleVelocity(v); }},
-        {1063, "TimeToLive:", [](const Emitter& e) { return e.getTimeToLive(); },
-         // The engine's one-value setter ends the client on a negative time; the minimum and maximum edits
-         // that follow set both ends anyway.
-         [](Emitter& e, float v)
-         {
-             if (v >= 0.f)
-                 e.setTimeToLive(v);
-         }},
-        {1065, "Duration:", [](const Emitter& e) { return e.getDuration(); },
+        {1063, "TimeToLive:", "time_to_live", [](const Emitter& e) { return e.getTimeToLive(); },
+         [](Emitter& e, float v) { e.setTimeToLive(v); }},
+        {1065, "Duration:", "duration", [](const Emitter& e) { return e.getDuration(); },
          [](Emitter& e, float v) { e.setDuration(v); }},
-        {1067, "RepeatDelay:", [](const Emitter& e) { return e.getRepeatDelay(); },
+        {1067, "RepeatDelay:", "repeat_delay", [](const Emitter& e) { return e.getRepeatDelay(); },
          [](Emitter& e, float v) { e.setRepeatDelay(v); }},
-        {1098, "MaxVelocity:", [](const Emitter& e) { return e.getMaxParticleVelocity(); },
+        {1098, "MaxVelocity:", "velocity_max", [](const Emitter& e) { return e.getMaxParticleVelocity(); },
          [](Emitter& e, float v) { e.setMaxParticleVelocity(v); }},
-        {1100, "MinVelocity:", [](const Emitter& e) { return e.getMinParticleVelocity(); },
+        {1100, "MinVelocity:", "velocity_min", [](const Emitter& e) { return e.getMinParticleVelocity(); },
          [](Emitter& e, float v) { e.setMinParticleVelocity(v); }},
-        {1092, "MaxTimeToLive:", [](const Emitter& e) { return e.getMaxTimeToLive(); },
+        {1092, "MaxTimeToLive:", "time_to_live_max", [](const Emitter& e) { return e.getMaxTimeToLive(); },
          [](Emitter& e, float v) { e.setMaxTimeToLive(v); }},
-        {1096, "MinTimeToLive:", [](const Emitter& e) { return e.getMinTimeToLive(); },
+        {1096, "MinTimeToLive:", "time_to_live_min", [](const Emitter& e) { return e.getMinTimeToLive(); },
          [](Emitter& e, float v) { e.setMinTimeToLive(v); }},
-        {1084, "MaxDuration:", [](const Emitter& e) { return e.getMaxDuration(); },
+        {1084, "MaxDuration:", "duration_max", [](const Emitter& e) { return e.getMaxDuration(); },
          [](Emitter& e, float v) { e.setMaxDuration(v); }},
-        {1090, "MinDuration:", [](const Emitter& e) { return e.getMinDuration(); },
+        {1090, "MinDuration:", "duration_min", [](const Emitter& e) { return e.getMinDuration(); },
          [](Emitter& e, float v) { e.setMinDuration(v); }},
-        {1079, "MaxRepeatDelay:", [](const Emitter& e) { return e.getMaxRepeatDelay(); },
+        {1079, "MaxRepeatDelay:", "repeat_delay_max", [](const Emitter& e) { return e.getMaxRepeatDelay(); },
          [](Emitter& e, float v) { e.setMaxRepeatDelay(v); }},
-        {1081, "MinRepeatDelay:", [](const Emitter& e) { return e.getMinRepeatDelay(); },
+        {1081, "MinRepeatDelay:", "repeat_delay_min", [](const Emitter& e) { return e.getMinRepeatDelay(); },
          [](Emitter& e, float v) { e.setMinRepeatDelay(v); }},
     };
     return fields;
@@ -111,20 +103,13 @@ float ReadFinite(QLineEdit* edit)
 }
 
 /// The engine ends the client on a negative particle size; 0 stands for it, and the edit shows it.
-float ReadSize(QLineEdit* edit)
+float ReadSize(QLineEdit* edit, const char* parameter)
 {
     const float value = ReadFinite(edit);
-    if (value >= 0.f)
+    if (QuorParticleValueCheck::accepts(parameter, value))
         return value;
     edit->setText(TextForms::Float(0.f));
     return 0.f;
-}
-
-/// The inner sizes of rings and hollow ellipsoids are fractions of the outer; the engine ends the client on one
-/// that is not strictly between 0 and 1.
-bool IsInnerSize(const char* parameter)
-{
-    return std::string(parameter).rfind("inner_", 0) == 0;
 }
 
 /// Widens a field to its whole text, so long template and material names are not cut off.
@@ -144,6 +129,35 @@ Ogre::ColourValue ToOgre(const QColor& colour, float alpha)
 {
     return TextForms::FromColorRef(colour.red() | (colour.green() << 8) | (colour.blue() << 16), alpha);
 }
+
+/// Keeps a number field at least as wide as its whole text: a float shows with six decimals ("200000.000000"), and
+/// a layout squeezed onto a small screen cut such numbers to their last digits. Where there is room the field keeps
+/// the width it was given.
+class WholeText : public QObject
+{
+public:
+    explicit WholeText(QLineEdit* edit) : QObject(edit), edit_(edit), width_(edit->maximumWidth())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this] { Fit(); });
+        Fit();
+    }
+
+private:
+    void Fit()
+    {
+        const int frame =
+            edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_) : 0;
+        const QMargins margins = edit_->textMargins();
+        // The edit keeps two pixels beside its text on each side, and one for the cursor after the last digit.
+        const int needed = edit_->fontMetrics().horizontalAdvance(edit_->text()) + 2 * frame + margins.left() +
+                           margins.right() + 2 * 2 + 1;
+        edit_->setMinimumWidth(needed);
+        edit_->setMaximumWidth(std::max(width_, needed));
+    }
+
+    QLineEdit* edit_;
+    int width_;
+};
 
 /// Calls back when the watched edit gains the focus: the trigger edits beside the index combos.
 class FocusTrigger : public QObject
@@ -177,6 +191,11 @@ CTemplatePage::CTemplatePage(Options options, QWidget* parent) : QWidget(parent)
     BuildSystemGroup(group(QStringLiteral("基本信息"), 1108));
     BuildEmitterGroup(group(QString(), 1023));
     BuildAffectorGroup(group(QStringLiteral("其他效果"), 1107));
+    for (auto& [id, edit] : edits_)
+        if (id != 1005 && id != 1002)
+            new WholeText(edit);
+    for (QLineEdit* edit : rowEdits_)
+        new WholeText(edit);
     ClearTemplateView();
 }
 
@@ -508,20 +527,21 @@ void CTemplatePage::ApplyTemplateValues(bool withAffector)
         return;
     templateNameText_ = Edit(1005)->text();
     const int typedQuota = TextForms::ToInt(Edit(1001)->text());
-    const int quota = std::clamp(typedQuota, 0, kMaxQuota);
+    // The engine cannot allocate the pool of a larger quota for every system of the template.
+    const int quota = std::clamp(typedQuota, 0, static_cast<int>(QuorParticleValueCheck::kMaxQuota));
     if (quota != typedQuota)
         Edit(1001)->setText(TextForms::Int(quota));
     system->setParticleQuota(static_cast<size_t>(quota));
-    system->setDefaultWidth(ReadSize(Edit(1003)));
-    system->setDefaultHeight(ReadSize(Edit(1004)));
+    system->setDefaultWidth(ReadSize(Edit(1003), "particle_width"));
+    system->setDefaultHeight(ReadSize(Edit(1004), "particle_height"));
     system->setKeepParticlesInLocalSpace(TextForms::ToFlag(localSpace_->currentText()));
     system->setCullIndividually(TextForms::ToFlag(cullEach_->currentText()));
     system->setSortingEnabled(TextForms::ToFlag(sorted_->currentText()));
     // Zero or less updates with every frame; a positive interval is kept from being tiny.
     float interval = ReadFinite(Edit(1040));
-    if (interval > 0.f && interval < kShortestInterval)
+    if (!QuorParticleValueCheck::accepts("iteration_interval", interval))
     {
-        interval = kShortestInterval;
+        interval = QuorParticleValueCheck::kShortestInterval;
         Edit(1040)->setText(TextForms::Float(interval));
     }
     system->setIterationInterval(interval);
@@ -548,8 +568,13 @@ void CTemplatePage::ApplyEmitterValues(Ogre::ParticleSystem& system)
     emitter.setEmissionRate(ReadFinite(Edit(rate.id)));
     emitter.setPosition(vector(kPosition));
     for (const EmitterFloat& f : EmitterFloats())
-        if (f.id != rate.id)
-            f.set(emitter, ReadFinite(Edit(f.id)));
+    {
+        if (f.id == rate.id)
+            continue;
+        const float value = ReadFinite(Edit(f.id));
+        if (QuorParticleValueCheck::accepts(f.parameter, value))
+            f.set(emitter, value);
+    }
 
     // Colours reach the template only when picked, keeping the emitter's alpha; the single colour sets both
     // range ends, so a picked range end comes after it.
@@ -575,7 +600,7 @@ void CTemplatePage::ApplyEmitterValues(Ogre::ParticleSystem& system)
             continue;
         const float value = ReadFinite(edit);
         // An inner size the engine cannot take is not set: the edit shows the emitter's own again.
-        if (IsInnerSize(name) && !(value > 0.f && value < 1.f))
+        if (!QuorParticleValueCheck::accepts(name, value))
             edit->setText(TextForms::Float(Ogre::StringConverter::parseReal(emitter.getParameter(name))));
         else
             emitter.setParameter(name, Ogre::StringConverter::toString(value));

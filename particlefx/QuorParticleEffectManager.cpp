@@ -2,6 +2,7 @@
 
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectFactory.h"
+#include "particlefx/QuorParticleScriptGuard.h"
 #include "particlefx/QuorParticleScriptReader.h"
 #include "particlefx/QuorParticleScriptWriter.h"
 
@@ -118,7 +119,8 @@ bool QuorParticleEffectManager::reloadTemplates(const std::string& folder)
         for (const std::string& file : *files)
         {
             Ogre::DataStreamPtr stream = archive->open(file);
-            manager.parseScript(stream, Ogre::RGN_DEFAULT);
+            Ogre::DataStreamPtr guarded = QuorParticleScriptGuard::guard(stream);
+            manager.parseScript(guarded, Ogre::RGN_DEFAULT);
         }
     }
     catch (const Ogre::Exception& e)

@@ -1,5 +1,7 @@
 #include "particlefx/QuorParticleScriptReader.h"
 
+#include "particlefx/QuorParticleValueCheck.h"
+
 #include <OgreArchive.h>
 #include <OgreLogManager.h>
 #include <OgreParticleAffector.h>
@@ -10,7 +12,6 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreStringConverter.h>
 
-#include <cmath>
 #include <memory>
 
 namespace Quor
@@ -157,13 +158,10 @@ void QuorParticleScriptReader::readHeader(const std::string& line, Ogre::DataStr
 
 void QuorParticleScriptReader::parseAttrib(const std::string& line, Ogre::ParticleSystem* sys)
 {
+    if (heldBack(line, sys))
+        return;
     std::string name, value;
     splitAttribute(line, name, value);
-    if (!engineAccepts(name, value))
-    {
-        log("Bad particle system attribute line: '" + line + "' in " + sys->getName() + " (value out of range)");
-        return;
-    }
     if (sys->setParameter(name, value))
         return;
     Ogre::ParticleSystemRenderer* renderer = sys->getRenderer();
@@ -188,6 +186,8 @@ void QuorParticleScriptReader::parseNewEmitter(const std::string& type, Ogre::Da
         if (isComment(line))
             continue;
         Ogre::StringUtil::toLowerCase(line);
+        if (heldBack(line, sys))
+            continue;
         parseEmitterAttrib(line, emitter);
     }
 }
@@ -204,6 +204,8 @@ void QuorParticleScriptReader::parseNewAffector(const std::string& type, Ogre::D
         if (isComment(line))
             continue;
         Ogre::StringUtil::toLowerCase(line);
+        if (heldBack(line, sys))
+            continue;
         parseAffectorAttrib(line, affector);
     }
 }
@@ -212,7 +214,7 @@ void QuorParticleScriptReader::parseEmitterAttrib(const std::string& line, Ogre:
 {
     std::string name, value;
     splitAttribute(line, name, value);
-    if (!engineAccepts(name, value) || !emitter->setParameter(name, value))
+    if (!QuorParticleValueCheck::accepts(name, value) || !emitter->setParameter(name, value))
         log("Bad particle emitter attribute line: '" + line + "' for emitter " + emitter->getType());
 }
 
@@ -220,24 +222,17 @@ void QuorParticleScriptReader::parseAffectorAttrib(const std::string& line, Ogre
 {
     std::string name, value;
     splitAttribute(line, name, value);
-    if (!engineAccepts(name, value) || !affector->setParameter(name, value))
+    if (!QuorParticleValueCheck::accepts(name, value) || !affector->setParameter(name, value))
         log("Bad particle affector attribute line: '" + line + "' for affector " + affector->getType());
 }
 
-bool QuorParticleScriptReader::engineAccepts(const std::string& name, const std::string& value)
+bool QuorParticleScriptReader::heldBack(const std::string& line, const Ogre::ParticleSystem* sys)
 {
-    // The engine asserts on values it cannot use, which would end the program: numbers that are not finite,
-    // negative particle sizes and lifetimes, and inner sizes of the ring and hollow ellipsoid emitters outside (0, 1).
-    // Its own number reading decides what a word is worth.
-    for (const std::string& word : Ogre::StringUtil::split(value, " \t"))
-        if (!std::isfinite(Ogre::StringConverter::parseReal(word, 0)))
-            return false;
-    const Ogre::Real number = Ogre::StringConverter::parseReal(value, 0);
-    if (name == "particle_width" || name == "particle_height" || name == "time_to_live" || name == "time_to_live_min" ||
-        name == "time_to_live_max")
-        return number >= 0;
-    if (name == "inner_width" || name == "inner_height" || name == "inner_depth")
-        return number > 0 && number < 1;
+    std::string name, value;
+    splitAttribute(line, name, value);
+    if (QuorParticleValueCheck::accepts(name, value))
+        return false;
+    QuorParticleValueCheck::logHeldBack(sys->getOrigin(), sys->getName(), line);
     return true;
 }
 

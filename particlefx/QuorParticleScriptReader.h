@@ -48,14 +48,15 @@ public:
     static void parseEmitterAttrib(const std::string& line, Ogre::ParticleEmitter* emitter);
     static void parseAffectorAttrib(const std::string& line, Ogre::ParticleAffector* affector);
 
-    /// False for a value the engine would stop the program on (it asserts on them); such lines count as bad.
-    static bool engineAccepts(const std::string& name, const std::string& value);
     /// True when a template of that name is registered; creates nothing.
     static bool templateExists(const std::string& name);
     /// Adds the source's emitters and affectors to the target and copies parameters, origin and renderer.
     static void copyInto(Ogre::ParticleSystem* source, Ogre::ParticleSystem* target);
 
 private:
+    /// True, with the log line naming the script, the template and the line, when the engine cannot take the
+    /// line's value; the line is then left out.
+    static bool heldBack(const std::string& line, const Ogre::ParticleSystem* sys);
     void finishSystem(Ogre::ParticleSystem* scratch, const std::string& name, bool existed);
     void readHeader(const std::string& line, Ogre::DataStreamPtr& stream, Ogre::ParticleSystem* sys, bool emitter);
 

@@ -1,5 +1,7 @@
 #include "particlefx/QuorParticleScriptWriter.h"
 
+#include "particlefx/QuorParticleValueCheck.h"
+
 #include <OgreLogManager.h>
 #include <OgreParticleAffector.h>
 #include <OgreParticleEmitter.h>
@@ -18,17 +20,27 @@ namespace Quor
 namespace
 {
 /// One "name<TAB>value" line; a parameter without a value (an unset texture sheet size) is left out, since the
-/// engine's reader refuses a line without one and the default is what an absent line gives.
-void writeParameter(std::ostream& out, const char* indent, const std::string& name, const std::string& value)
+/// engine's reader refuses a line without one and the default is what an absent line gives. A value the engine
+/// cannot take is left out too, with a log line: the next start would end on it.
+void writeParameter(std::ostream& out, const char* indent, const std::string& name, const std::string& value,
+                    const Ogre::ParticleSystem* owner)
 {
-    if (!value.empty())
-        out << indent << name << '\t' << value << '\n';
+    if (value.empty())
+        return;
+    if (!QuorParticleValueCheck::accepts(name, value))
+    {
+        QuorParticleValueCheck::logHeldBack(owner ? owner->getOrigin() : std::string(),
+                                            owner ? owner->getName() : std::string(), name + ' ' + value);
+        return;
+    }
+    out << indent << name << '\t' << value << '\n';
 }
 
-void writeParameters(std::ostream& out, const Ogre::StringInterface* object, const char* indent)
+void writeParameters(std::ostream& out, const Ogre::StringInterface* object, const char* indent,
+                     const Ogre::ParticleSystem* owner)
 {
     for (const Ogre::ParameterDef& def : object->getParameters())
-        writeParameter(out, indent, def.name, object->getParameter(def.name));
+        writeParameter(out, indent, def.name, object->getParameter(def.name), owner);
 }
 
 void log(const std::string& message)
@@ -40,7 +52,7 @@ void log(const std::string& message)
 void QuorParticleScriptWriter::writeSystem(std::ostream& out, const Ogre::ParticleSystem* sys, const std::string& name)
 {
     out << '\n' << "particle_system " << name << '\n' << "{\n";
-    writeParameters(out, sys, "\t");
+    writeParameters(out, sys, "\t", sys);
     if (const Ogre::ParticleSystemRenderer* renderer = sys->getRenderer())
     {
         // The common direction means something only to oriented-common billboards.
@@ -49,27 +61,29 @@ void QuorParticleScriptWriter::writeSystem(std::ostream& out, const Ogre::Partic
         {
             if (def.name == "common_direction" && !orientedCommon)
                 continue;
-            writeParameter(out, "\t", def.name, renderer->getParameter(def.name));
+            writeParameter(out, "\t", def.name, renderer->getParameter(def.name), sys);
         }
     }
     for (unsigned short i = 0; i < sys->getNumEmitters(); ++i)
-        writeEmitter(out, sys->getEmitter(i));
+        writeEmitter(out, sys->getEmitter(i), sys);
     for (unsigned short i = 0; i < sys->getNumAffectors(); ++i)
-        writeAffector(out, sys->getAffector(i));
+        writeAffector(out, sys->getAffector(i), sys);
     out << "}\n";
 }
 
-void QuorParticleScriptWriter::writeEmitter(std::ostream& out, const Ogre::ParticleEmitter* emitter)
+void QuorParticleScriptWriter::writeEmitter(std::ostream& out, const Ogre::ParticleEmitter* emitter,
+                                            const Ogre::ParticleSystem* owner)
 {
     out << "\n\temitter " << emitter->getType() << "\n\t{\n";
-    writeParameters(out, emitter, "\t\t");
+    writeParameters(out, emitter, "\t\t", owner);
     out << "\t}\n";
 }
 
-void QuorParticleScriptWriter::writeAffector(std::ostream& out, const Ogre::ParticleAffector* affector)
+void QuorParticleScriptWriter::writeAffector(std::ostream& out, const Ogre::ParticleAffector* affector,
+                                             const Ogre::ParticleSystem* owner)
 {
     out << "\n\taffector " << affector->getType() << "\n\t{\n";
-    writeParameters(out, affector, "\t\t");
+    writeParameters(out, affector, "\t\t", owner);
     out << "\t}\n";
 }
 

@@ -12,9 +12,13 @@ namespace Quor
 class _QuorParticleExport QuorParticleScriptWriter
 {
 public:
+    /// Leaves out, with a log line, every value the engine cannot take (QuorParticleValueCheck); the owner of an
+    /// emitter or affector names the file and template in that line.
     static void writeSystem(std::ostream& out, const Ogre::ParticleSystem* sys, const std::string& name);
-    static void writeEmitter(std::ostream& out, const Ogre::ParticleEmitter* emitter);
-    static void writeAffector(std::ostream& out, const Ogre::ParticleAffector* affector);
+    static void writeEmitter(std::ostream& out, const Ogre::ParticleEmitter* emitter,
+                             const Ogre::ParticleSystem* owner = nullptr);
+    static void writeAffector(std::ostream& out, const Ogre::ParticleAffector* affector,
+                              const Ogre::ParticleSystem* owner = nullptr);
 
     /// Writes one block into folder + fileName: replacing the file when truncate is set, appended otherwise.
     static bool saveSystem(const Ogre::ParticleSystem* sys, const std::string& name, const std::string& folder,

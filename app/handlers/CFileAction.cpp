@@ -3,6 +3,7 @@
 #include "app/input/IDownloadGate.h"
 #include "bus/CMessageSystem.h"
 #include "bus/MessageIds.h"
+#include "particlefx/QuorParticleScriptGuard.h"
 #include "platform/RelativePath.h"
 #include "platform/Services.h"
 
@@ -63,7 +64,11 @@ void ParseWithEngine(const std::string& resource, bool particle)
     if (particle)
     {
         if (Ogre::ParticleSystemManager* particles = Ogre::ParticleSystemManager::getSingletonPtr())
-            particles->parseScript(stream, Ogre::RGN_DEFAULT);
+        {
+            // A value the engine would end the client on is held back, as at start-up.
+            Ogre::DataStreamPtr guarded = Quor::QuorParticleScriptGuard::guard(stream);
+            particles->parseScript(guarded, Ogre::RGN_DEFAULT);
+        }
     }
     else if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
         materials->parseScript(stream, Ogre::RGN_DEFAULT);

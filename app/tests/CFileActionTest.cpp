@@ -218,7 +218,9 @@ TEST_F(CFileActionTest, FailingParticleScriptStillAnswers)
 // started with the names it is to fetch.
 TEST_F(CFileActionTest, ArrivedScriptsReachTheEngineAndPatchwardenReallyStarts)
 {
-    std::ofstream(root_ + "/Content/rain.particle") << "particle_system files/Rain\n{\n\tquota\t42\n}\n";
+    // A value the engine would end the client on is held back; the rest of the script is parsed.
+    std::ofstream(root_ + "/Content/rain.particle")
+        << "particle_system files/Rain\n{\n\tquota\t42\n\tparticle_width\t-1\n}\n";
     std::ofstream(root_ + "/Content/hat.material") << "material files/Hat\n{\n\ttechnique\n\t{\n\t\tpass\n"
                                                       "\t\t{\n\t\t}\n\t}\n}\n";
     const std::string patchwarden = root_ + "/Patchwarden";
@@ -249,6 +251,7 @@ TEST_F(CFileActionTest, ArrivedScriptsReachTheEngineAndPatchwardenReallyStarts)
     const Ogre::ParticleSystem* rain = Ogre::ParticleSystemManager::getSingleton().getTemplate("files/Rain");
     ASSERT_NE(rain, nullptr);
     EXPECT_EQ(rain->getParticleQuota(), 42u);
+    EXPECT_EQ(rain->getDefaultWidth(), 100.f) << "the engine's own width";
     EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("files/Hat"));
     ParamList params;
     EXPECT_EQ(bus_.PopFront(params), Msg::PlayEffect);

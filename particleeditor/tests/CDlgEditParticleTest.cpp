@@ -8,10 +8,14 @@
 #include <OGRE/OgreParticleAffector.h>
 #include <OGRE/OgreParticleSystemManager.h>
 
+#include <OGRE/OgreScriptCompiler.h>
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 
 namespace
 {
@@ -173,4 +177,73 @@ TEST_F(CDlgEditParticleTest, TheSecondEditorHasItsNewAndDeleteButtonsAndTheyDoNo
     for (const auto& [id, text] : buttons)
         EXPECT_EQ(dialog->findChild<QPushButton*>(QString("c%1").arg(id)), nullptr) << id;
 }
+/// The width a line edit has for its text: inside its frame and text margins and the two pixels it keeps on each
+/// side.
+int TextRoom(const QLineEdit* edit)
+{
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    return edit->contentsRect().width() - 2 * frame - margins.left() - margins.right() - 2 * 2;
+}
+
+/// Every visible field whose text does not fit it, as "name: text".
+QStringList CutFields(const QWidget& window)
+{
+    QStringList cut;
+    for (const QLineEdit* edit : window.findChildren<QLineEdit*>())
+        if (edit->isVisible() && edit->fontMetrics().horizontalAdvance(edit->text()) > TextRoom(edit))
+            cut << QString("%1 (%2 of %3 px): %4")
+                       .arg(edit->objectName().isEmpty() ? edit->parentWidget()->objectName() : edit->objectName())
+                       .arg(edit->fontMetrics().horizontalAdvance(edit->text()))
+                       .arg(TextRoom(edit))
+                       .arg(edit->text());
+    return cut;
+}
+
+// On a 1280 x 800 screen the editor opens shrunk to the screen; every number then still shows whole, with the
+// sample halo and with values far outside what the samples use, in every emitter and affector.
+TEST_F(CDlgEditParticleTest, EveryFieldShowsItsWholeValueOnA1280By800Screen)
+{
+    const std::string wide = "particle_system editor/widesystem\n{\n\tquota 20000\n\tparticle_width 500\n"
+                             "\tparticle_height 300\n\titeration_interval 20\n\tnonvisible_update_timeout 200000\n"
+                             "\temitter Box\n\t{\n\t\tangle -720\n\t\temission_rate 50000\n\t\tvelocity -5000\n"
+                             "\t\ttime_to_live 200000\n\t\tduration 150000\n\t\trepeat_delay 120000\n"
+                             "\t\tdirection -0.577 -0.577 -0.577\n\t\tposition -5000.5 -5000.25 -2000.75\n"
+                             "\t\twidth 50000\n\t\theight -20000\n\t\tdepth 30000\n\t}\n"
+                             "\taffector LinearForce\n\t{\n\t\tforce_vector -1000.5 -2000.25 -3000.75\n\t}\n"
+                             "\taffector ColourFader2\n\t{\n\t\tred1 -0.123456\n\t\tstate_change 12345.5\n\t}\n}\n";
+    Ogre::DataStreamPtr stream(OGRE_NEW Ogre::MemoryDataStream("wide.particle", wide.size(), true));
+    std::copy(wide.begin(), wide.end(),
+              static_cast<char*>(static_cast<void*>(static_cast<Ogre::MemoryDataStream*>(stream.get())->getPtr())));
+    Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+
+    // The script files are listed when the editor is made: after the script was parsed.
+    dialog = std::make_unique<CDlgEditParticle>(ParticleEditorLinks::Client(), TestActionLinks{});
+    // As the editor opens on that screen (its frame takes some thirty pixels of the height).
+    dialog->adjustSize();
+    dialog->resize(dialog->size().boundedTo(QSize(1280, 800 - 30)));
+    dialog->show();
+    const std::pair<const char*, const char*> shown[] = {{"quor_glow.particle", "Quor/Customize/YellowAureola"},
+                                                         {"wide.particle", "editor/widesystem"}};
+    for (const auto& [file, name] : shown)
+    {
+        const auto scripts = dialog->ScriptList()->findItems(file, Qt::MatchExactly);
+        ASSERT_EQ(scripts.size(), 1) << file;
+        dialog->ScriptList()->setCurrentItem(scripts.front());
+        const auto templates = dialog->TemplateList()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(templates.size(), 1) << name;
+        dialog->TemplateList()->setCurrentItem(templates.front());
+        const Ogre::ParticleSystem* system = Ogre::ParticleSystemManager::getSingleton().getTemplate(name);
+        for (int affector = 0; affector < system->getNumAffectors(); ++affector)
+        {
+            dialog->Page().ShowEmitter(0);
+            dialog->Page().ShowAffector(affector);
+            QApplication::processEvents();
+            EXPECT_LE(dialog->frameGeometry().width(), 1280) << name;
+            EXPECT_EQ(CutFields(*dialog), QStringList())
+                << name << " affector " << affector << ": " << CutFields(*dialog).join("; ").toStdString();
+        }
+    }
+}
+
 } // namespace

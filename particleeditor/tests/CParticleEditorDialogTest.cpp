@@ -212,4 +212,37 @@ TEST_F(CParticleEditorDialogTest, SaveAllAppliesFirstAndWritesEveryTemplateOfThe
     EXPECT_EQ(written, ofFile);
 }
 
+// The editor's road to a client that ended at every start: a negative minimum time to live on the halo's emitter,
+// Save All, the effect shown, the next start. The value is refused as a negative single one is; what the file holds
+// the engine parses, and a system made from the template runs.
+TEST_F(CParticleEditorDialogTest, ANegativeMinimumTimeToLiveIsRefusedAndTheSavedScriptStarts)
+{
+    const std::string file = "quor_glow.particle", name = "Quor/Customize/YellowAureola";
+    CParticleEditorDialog dialog(CTemplatePage::Options{}, Links());
+    Choose(dialog.ScriptList(), file);
+    Choose(dialog.TemplateList(), name);
+    auto* minimum = dialog.Page().findChild<QLineEdit*>("c1096");
+    ASSERT_NE(minimum, nullptr);
+    minimum->setText("-1");
+    dialog.OnSaveAll();
+    Ogre::ParticleSystem* halo = Ogre::ParticleSystemManager::getSingleton().getTemplate(name);
+    EXPECT_FLOAT_EQ(halo->getEmitter(0)->getMinTimeToLive(), 1.2f);
+
+    auto show = [this, &name]
+    {
+        Ogre::ParticleSystem* live = scene->createParticleSystem("editor-halo", name);
+        live->getEmitter(0)->setEmissionRate(100);
+        for (int frame = 0; frame < 20; ++frame)
+            live->_update(0.05f);
+        scene->destroyParticleSystem(live);
+    };
+    show();
+    const std::string saved = ReadFile(ScriptPath(file));
+    EXPECT_EQ(saved.find("time_to_live\t-"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("time_to_live_min\t-"), std::string::npos) << saved;
+    ParseWithEngine(saved, file);
+    ASSERT_NE(Ogre::ParticleSystemManager::getSingleton().getTemplate(name), nullptr);
+    show();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "particlefx/QuorParticleScriptReader.h"
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
+#include "particlefx/QuorParticleValueCheck.h"
 #include "particlefx/tests/ParticleTestRoot.h"
 #include "particlefx/tests/ScratchPath.h"
 
@@ -129,39 +130,47 @@ TEST_F(QuorParticleScriptReaderTest, UnknownEmitterTypeRaisesAndKeepsEarlierTemp
     EXPECT_EQ(nullptr, findTemplate("Second"));
 }
 
-TEST_F(QuorParticleScriptReaderTest, InnerSizesOutsideTheOpenUnitRangeAreRefusedAsBadLines)
+TEST_F(QuorParticleScriptReaderTest, InnerSizesOutsideTheOpenUnitRangeAreHeldBack)
 {
     parse("particle_system Rings\n{\nemitter Ring\n{\ninner_width 0.5\ninner_height 0.=9\n}\n"
-          "emitter HollowEllipsoid\n{\ninner_width 1\ninner_height -2\ninner_depth 0.25\n}\n}\n");
+          "emitter HollowEllipsoid\n{\ninner_width 1\ninner_height -2\ninner_depth 0.25\n}\n}\n",
+          "rings.particle");
     Ogre::ParticleSystem* rings = findTemplate("Rings");
     ASSERT_NE(nullptr, rings);
     EXPECT_EQ("0.5", rings->getEmitter(0)->getParameter("inner_width"));
-    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'inner_height 0.=9' for emitter Ring"));
     EXPECT_EQ("0.25", rings->getEmitter(1)->getParameter("inner_depth"));
-    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'inner_width 1' for emitter HollowEllipsoid"));
-    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'inner_height -2' for emitter HollowEllipsoid"));
+    for (const char* line : {"inner_height 0.=9", "inner_width 1", "inner_height -2"})
+        EXPECT_TRUE(logged(Quor::QuorParticleValueCheck::heldBackLine("rings.particle", "Rings", line))) << line;
 }
 
-TEST_F(QuorParticleScriptReaderTest, NumbersPastTheFloatRangeAreRefusedAsBadLines)
+TEST_F(QuorParticleScriptReaderTest, NumbersPastTheFloatRangeAndNegativeLifetimesAreHeldBack)
 {
-    parse("particle_system Fast\n{\nemitter Point\n{\nvelocity 1e39\nvelocity_max 3\ntime_to_live -1\n}\n"
-          "affector LinearForce\n{\nforce_vector 0 -1e39 0\n}\n}\n");
+    parse("particle_system Fast\n{\nemitter Point\n{\nvelocity 1e39\nvelocity_max 3\ntime_to_live -1\n"
+          "time_to_live_min -1\ntime_to_live_max 2\n}\naffector LinearForce\n{\nforce_vector 0 -1e39 0\n}\n}\n",
+          "fast.particle");
     Ogre::ParticleSystem* fast = findTemplate("Fast");
     ASSERT_NE(nullptr, fast);
     EXPECT_EQ("3", fast->getEmitter(0)->getParameter("velocity_max"));
-    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'velocity 1e39' for emitter Point"));
-    EXPECT_TRUE(logged("Bad particle emitter attribute line: 'time_to_live -1' for emitter Point"));
-    EXPECT_TRUE(logged("Bad particle affector attribute line: 'force_vector 0 -1e39 0' for affector LinearForce"));
+    EXPECT_EQ("2", fast->getEmitter(0)->getParameter("time_to_live_max"));
+    EXPECT_EQ("5", fast->getEmitter(0)->getParameter("time_to_live_min")) << "the emitter's own minimum stays";
+    for (const char* line : {"velocity 1e39", "time_to_live -1", "time_to_live_min -1", "force_vector 0 -1e39 0"})
+        EXPECT_TRUE(logged(Quor::QuorParticleValueCheck::heldBackLine("fast.particle", "Fast", line))) << line;
+    // A system made from the template copies the minimum through the engine's one-value setter, which ends the
+    // program on a negative one.
+    ensureMaterial(fast->getMaterialName());
+    Ogre::ParticleSystem* live = mScene->createParticleSystem("fast-live", "Fast");
+    step(live, 10, 0.05f);
+    mScene->destroyParticleSystem(live);
 }
 
-TEST_F(QuorParticleScriptReaderTest, NegativeParticleSizesAreRefused)
+TEST_F(QuorParticleScriptReaderTest, NegativeParticleSizesAreHeldBack)
 {
-    parse("particle_system Sizes\n{\nparticle_width -1\nparticle_height -0.5\nparticle_width 4\n}\n");
+    parse("particle_system Sizes\n{\nparticle_width -1\nparticle_height -0.5\nparticle_width 4\n}\n", "sizes.particle");
     Ogre::ParticleSystem* sizes = findTemplate("Sizes");
     ASSERT_NE(nullptr, sizes);
     EXPECT_FLOAT_EQ(4.f, sizes->getDefaultWidth());
-    EXPECT_TRUE(logged("Bad particle system attribute line: 'particle_width -1' in Sizes (value out of range)"));
-    EXPECT_TRUE(logged("Bad particle system attribute line: 'particle_height -0.5' in Sizes (value out of range)"));
+    for (const char* line : {"particle_width -1", "particle_height -0.5"})
+        EXPECT_TRUE(logged(Quor::QuorParticleValueCheck::heldBackLine("sizes.particle", "Sizes", line))) << line;
 }
 
 TEST_F(QuorParticleScriptReaderTest, ExistingTemplateIsRebuiltInPlace)

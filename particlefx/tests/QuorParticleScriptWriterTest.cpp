@@ -1,5 +1,6 @@
 #include "particlefx/QuorParticleScriptWriter.h"
 #include "particlefx/QuorParticleEffectManager.h"
+#include "particlefx/QuorParticleValueCheck.h"
 #include "particlefx/tests/ParticleTestRoot.h"
 #include "particlefx/tests/ScratchPath.h"
 
@@ -239,3 +240,34 @@ INSTANTIATE_TEST_SUITE_P(SampleTemplates, QuorParticleScriptWriterRoundTripTest,
                                            "Quor/Customize/bathpp", "Quor/Customize/piaopopo",
                                            "Quor/Customize/FoamBubbles", "Quor/Customize/shit",
                                            "Quor/Customize/Urination"));
+
+// A template may hold a value the engine's own setters took but the next start would end on: a negative minimum
+// time to live asserts when the engine's parse or a new system copies it through the one-value setter.
+TEST_F(QuorParticleScriptWriterTest, AValueTheNextStartWouldEndOnIsNotWritten)
+{
+    parse("particle_system Quor/Halo\n{\nquota 40\nemitter Ring\n{\ntime_to_live 1.2\ninner_width 0.9\n}\n}\n",
+          "halo.particle");
+    Ogre::ParticleSystem* halo = Ogre::ParticleSystemManager::getSingleton().getTemplate("Quor/Halo");
+    ASSERT_NE(nullptr, halo);
+    halo->getEmitter(0)->setMinTimeToLive(-1);
+    halo->getEmitter(0)->setMaxTimeToLive(2);
+    Quor::QuorParticleEffectManager manager(mScene);
+    ASSERT_TRUE(manager._saveTemplate("Quor/Halo", "halo.particle"));
+    const std::string text = readFile(contentPath("halo.particle"));
+    EXPECT_EQ(std::string::npos, text.find("-1")) << text;
+    EXPECT_NE(std::string::npos, text.find("\t\ttime_to_live_max\t2\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\t\tinner_width\t0.9\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\tquota\t40\n")) << text;
+    using Quor::QuorParticleValueCheck;
+    EXPECT_TRUE(logged(QuorParticleValueCheck::heldBackLine("halo.particle", "Quor/Halo", "time_to_live -1")));
+    EXPECT_TRUE(logged(QuorParticleValueCheck::heldBackLine("halo.particle", "Quor/Halo", "time_to_live_min -1")));
+
+    // The next start: the engine parses the file and a system is made from the template.
+    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+    Ogre::DataStreamPtr stream = textStream(text, "halo.particle");
+    Ogre::ParticleSystemManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+    ensureMaterial("BaseWhite");
+    Ogre::ParticleSystem* live = mScene->createParticleSystem("halo-live", "Quor/Halo");
+    step(live, 10, 0.05f);
+    mScene->destroyParticleSystem(live);
+}
