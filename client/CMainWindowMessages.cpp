@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cstdio>
 #include <set>
 
 CMainWindowMessages::CMainWindowMessages(const std::string& windowClass, Procedure procedure)
@@ -18,8 +19,10 @@ CMainWindowMessages::CMainWindowMessages(const std::string& windowClass, Procedu
     }
     catch (const hl::PlatformError& e)
     {
-        CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", (std::string("window socket: ") + e.what()).c_str(),
-                                        "light red");
+        // Also on the terminal: the debug console is switched on by a URL command, which cannot come now.
+        const std::string why = std::string("URL commands cannot reach the pet: ") + e.what();
+        std::fprintf(stderr, "Hearthling: %s\n", why.c_str());
+        CMessageSystem::Instance().Post(Msg::ConsoleLine, "%s%s", why.c_str(), "light red");
     }
     watched_ = endpoint_ && QCoreApplication::instance();
     if (watched_)

@@ -38,12 +38,23 @@ bool someoneListens(int type, const std::string& path)
     return errno == EAGAIN || errno == EINPROGRESS;
 }
 
-/// Removes the socket file at path when its owner is gone; throws when it has a live owner or is no socket.
+/// Clears path for a socket of ours. The runtime folder is the user's own, so what lies at a socket's name and
+/// has no live owner is left over: a socket whose owner is gone, a plain file or a link that leads nowhere is
+/// removed, and so is an empty folder. Throws when a live owner listens there (also through a link) or when a
+/// folder there holds something.
 void RemoveStale(int type, const std::string& path)
 {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
-        throw PlatformError(path + " exists and is not a socket", EADDRINUSE);
+    if (::lstat(path.c_str(), &st) != 0)
+        return; // gone meanwhile
+    if (S_ISDIR(st.st_mode))
+    {
+        if (::rmdir(path.c_str()) != 0 && errno != ENOENT)
+            throw PlatformError("a folder that cannot be removed stands at the socket's name " + path + ": " +
+                                    std::strerror(errno),
+                                EADDRINUSE);
+        return;
+    }
     if (someoneListens(type, path))
         throw PlatformError(path + " already has an owner", EADDRINUSE);
     ::unlink(path.c_str());

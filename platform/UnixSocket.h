@@ -11,8 +11,9 @@ namespace hl
 class UnixSocket
 {
 public:
-    /// Binds a socket of `type` (SOCK_STREAM or SOCK_DGRAM) at path. A socket file left behind by an
-    /// owner that is gone is replaced; a live one, or a path that is not a socket, throws PlatformError.
+    /// Binds a socket of `type` (SOCK_STREAM or SOCK_DGRAM) at path. What lies there without a live owner (a
+    /// socket file left behind by an owner that is gone, a plain file, a link that leads nowhere, an empty folder)
+    /// is replaced; a live socket, or a folder that holds something, throws PlatformError.
     /// A stream socket listens before its file appears, so a file that refuses connections has no owner.
     /// `inode` receives the bound file's inode so that the owner removes only its own file.
     static UniqueFd bindOwned(int type, const std::string& path, ino_t& inode);

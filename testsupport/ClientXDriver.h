@@ -123,11 +123,21 @@ public:
     /// drawn and standing still, did not take the click its user made.
     bool ClickToClose(QSize size, QPoint offset, int timeoutMs)
     {
-        const std::optional<QRect> standing = WaitUntilStanding(size, timeoutMs);
-        if (!standing)
-            return false;
-        Click(standing->topLeft() + offset);
-        return hltest::WaitFor([&] { return !FindWindow(size); }, timeoutMs);
+        return ClickOnce([&] { return FindWindow(size); }, offset, [&] { return !FindWindow(size); }, timeoutMs);
+    }
+
+    /// ClickToClose for a window known by its X id (of any title), whether it went from the screen.
+    bool ClickToClose(Window window, QPoint offset, int timeoutMs)
+    {
+        return ClickOnce([&] { return Shown(window); }, offset, [&] { return !tree_.Viewable(window); }, timeoutMs);
+    }
+
+    /// Clicks once at `offset` inside the window known by its X id once it stands still and shows itself drawn (as
+    /// WaitUntilStanding), then waits for `took`: whether the click had its effect within the time. The click is
+    /// not repeated, as a user who sees the window ready clicks once.
+    bool ClickOnce(Window window, QPoint offset, const std::function<bool()>& took, int timeoutMs)
+    {
+        return ClickOnce([&] { return Shown(window); }, offset, took, timeoutMs);
     }
 
     void Type(const std::string& text)
@@ -164,6 +174,26 @@ public:
     hltest::XWindowTree& Windows() { return tree_; }
 
 private:
+    /// Clicks once at `offset` inside the rectangle `where` gives once it stood still for a few looks and shows
+    /// itself drawn; whether `took` held within the time after the click.
+    bool ClickOnce(const std::function<std::optional<QRect>()>& where, QPoint offset, const std::function<bool()>& took,
+                   int timeoutMs)
+    {
+        const auto standing = hltest::WaitUntilStill(where, timeoutMs, 2, 100,
+                                                     [&](const std::optional<QRect>& at) { return at && Drawn(*at); });
+        if (!standing || !*standing)
+            return false;
+        Click((*standing)->topLeft() + offset);
+        return hltest::WaitFor(took, timeoutMs);
+    }
+
+    /// The window's rectangle on the screen; none while it is not viewable.
+    std::optional<QRect> Shown(Window window)
+    {
+        const QRect rect = tree_.Rect(window);
+        return rect.isEmpty() ? std::nullopt : std::optional<QRect>(rect);
+    }
+
     /// Whether the screen shows the window's pixels drawn: a window mapped but not yet painted is one or two
     /// flat colours, a skinned dialog's background alone many.
     bool Drawn(const QRect& rect)

@@ -41,7 +41,8 @@ constexpr int kAskMs = 1000;
 constexpr int kUnansweredAsks = 10;
 constexpr int kUnansweredAsksWhenStopped = 3;
 // How long a host asked to quit may take before it is ended: it leaves at once, without the engine's own
-// teardown, which took seconds.
+// teardown, which took seconds. It is asked this long before its time after the last page is up, so that a host
+// busy with a page's close (its engine's processes stopped on a busy machine) is still gone in that time.
 constexpr int kRetireMs = 500;
 
 /// Whether the process is stopped (a job-control or trace stop).
@@ -135,7 +136,7 @@ public:
         if (panes_.erase(id) && socket_)
             Send({{QStringLiteral("op"), QStringLiteral("close")}, {QStringLiteral("id"), id}});
         if (panes_.empty() && process_)
-            grace_.start(WebHostPane::GraceMs());
+            grace_.start(std::max(0, WebHostPane::GraceMs() - kRetireMs));
     }
     void Send(const QJsonObject& message)
     {

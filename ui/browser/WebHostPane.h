@@ -23,6 +23,6 @@ std::unique_ptr<IBrowserPane> Create(QWidget* parent, const BrowserPaneConfig& c
 void SetEngineLog(std::function<void(const std::string&)> sink);
 /// The host's process id, 0 when none runs.
 long HostPid();
-/// How long the host stays after the last pane went (milliseconds; TUMBLEKIN_WEB_HOST_GRACE_MS, else 2000).
+/// How long the host stays at most after the last pane went (milliseconds; TUMBLEKIN_WEB_HOST_GRACE_MS, else 2000).
 int GraceMs();
 } // namespace WebHostPane

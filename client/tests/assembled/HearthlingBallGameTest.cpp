@@ -41,6 +41,34 @@ local select = ball_select
 function ball_select(t) ballPlayed = false return select(t) end
 )";
 
+// The ball's height through its first bounce, looked at in every frame of the chase: once the ball has risen
+// from its first bounce and turns down again, how high it rose over the bounce as a share of how high it had
+// fallen to it.
+const char* kReboundProbe = R"(
+local rebound = {}
+local start = ball_start
+function ball_start(t) start(t) rebound = {} end
+local chase = ball_persuitAction
+function ball_persuitAction(t)
+    if chase then chase(t) end
+    local s = rebound
+    if s.told then return end
+    local y = t:GetToyPosition().y
+    if s.last == nil then s.last = y s.apex = y return end
+    local dy = y - s.last
+    s.last = y
+    if s.bottom == nil then
+        if y > s.apex then s.apex = y end
+        if dy < 0 then s.fell = true
+        elseif dy > 0 and s.fell and s.apex - (y - dy) > 0.1 then s.bottom = y - dy s.top = y end
+    elseif y > s.top then s.top = y
+    elseif dy < 0 then
+        s.told = true
+        print(string.format('PROBE ball rebound %.3f', (s.top - s.bottom) / (s.apex - s.bottom)))
+    end
+end
+)";
+
 /// What the pet window shows of the pet: how many pixels differ from the empty desktop, and their bounds.
 struct Silhouette
 {
@@ -166,6 +194,8 @@ struct BadBallNumber
     const char* key;
     const char* value;
     bool refused = true;
+    /// For a number played as given: the least the ball's first rebound rises as a share of its fall.
+    double leastRebound = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const BadBallNumber& bad)
@@ -193,6 +223,7 @@ TEST_P(HearthlingBadBallTableTest, IsNamedWhenRefusedAndTheBallGamePlays)
     ASSERT_FALSE(text.str().empty());
     client.WriteFile(table, text.str() + "\nball." + bad.key + " = " + bad.value + "\n");
     client.AddScript("zz_ball_game_probe.lua", kProbe);
+    client.AddScript("zz_ball_rebound_probe.lua", kReboundProbe);
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
@@ -235,6 +266,18 @@ TEST_P(HearthlingBadBallTableTest, IsNamedWhenRefusedAndTheBallGamePlays)
         ASSERT_TRUE(over && client.CountInLog("ball: game over") >= 1) << "the game did not end\n" << client.Log();
     else
         EXPECT_EQ(client.CountInLog(named), 0) << "a number the table may hold was refused\n" << client.Log();
+    if (bad.leastRebound > 0)
+    {
+        // The number is played as the table gives it, not cut to a bound of its own: the ball and the floor each
+        // bounce with it, so a restitution of 1.5 sends the ball up from its first bounce several times as high as
+        // it fell, where one of 1 sends it no higher.
+        const std::string told = "PROBE ball rebound ";
+        ASSERT_TRUE(client.WaitForLog(told, kWaitMs)) << "the ball's first bounce was not seen\n" << client.Log();
+        const std::string log = client.Log();
+        const double rebound = std::atof(log.c_str() + log.find(told) + told.size());
+        std::cout << "the ball rose " << rebound << " times as high from its first bounce as it fell" << std::endl;
+        EXPECT_GE(rebound, bad.leastRebound) << "the ball does not bounce with " << bad << "\n" << client.Log();
+    }
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
@@ -244,7 +287,8 @@ TEST_P(HearthlingBadBallTableTest, IsNamedWhenRefusedAndTheBallGamePlays)
 
 INSTANTIATE_TEST_SUITE_P(ContentServer, HearthlingBadBallTableTest,
                          testing::Values(BadBallNumber{"BallScale", "0/0"}, BadBallNumber{"BallScale", "1/0"},
-                                         BadBallNumber{"FloorPos", "0/0"}, BadBallNumber{"Restitution", "1.5", false}),
+                                         BadBallNumber{"FloorPos", "0/0"},
+                                         BadBallNumber{"Restitution", "1.5", false, 2.0}),
                          [](const testing::TestParamInfo<BadBallNumber>& info)
                          {
                              const char* what = !info.param.refused ? "PastOneButFinite"

@@ -291,6 +291,71 @@ TEST(HearthlingOutsideDoorsTest, AKilledPetIsToldNotRunningAtOnce)
     EXPECT_LT(told.took, std::chrono::milliseconds(3000)) << "the handler kept trying a pet that is gone";
 }
 
+/// What stands at the pet window's socket name in the runtime folder before the pet starts.
+struct Occupant
+{
+    const char* name;
+    /// Whether the pet may take the name: all but a folder that holds something.
+    bool taken;
+};
+
+class HearthlingOccupiedSocketNameTest : public testing::TestWithParam<Occupant>
+{
+};
+
+// What another time left at the pet window's socket name (a plain file, an empty folder, a link that leads
+// nowhere) makes way for the pet's socket: the URL handler's command reaches the pet. A folder that holds
+// something is not the pet's to empty: the pet shows, and its terminal says why commands cannot reach it.
+TEST_P(HearthlingOccupiedSocketNameTest, ThePetTakesTheNameOrSaysWhyCommandsCannotReachIt)
+{
+    const Occupant& occupant = GetParam();
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    const std::string probe = "PROBE command through the socket name arrived";
+    client.AddScript("zz_occupied.lua",
+                     "function event_occupied(dog)\n  print('" + probe + "')\n  io.stdout:flush()\nend\n");
+    std::filesystem::create_directories(client.RuntimeDir());
+    const std::filesystem::path name = PetSocket(client);
+    const std::string kind = occupant.name;
+    if (kind == "file")
+        std::ofstream(name) << "left over";
+    else if (kind == "folder")
+        std::filesystem::create_directory(name);
+    else if (kind == "dangling link")
+        std::filesystem::create_symlink(client.WorkDir() / "gone.sock", name);
+    else
+    {
+        std::filesystem::create_directory(name);
+        std::ofstream(name / "kept") << "kept";
+    }
+    ASSERT_TRUE(client.Start());
+    if (!occupant.taken)
+    {
+        EXPECT_TRUE(client.WaitForLog("URL commands cannot reach the pet", 60000)) << client.Log();
+        EXPECT_TRUE(std::filesystem::exists(name / "kept")) << "the folder was emptied";
+        client.Signal(SIGTERM);
+        EXPECT_TRUE(client.WaitForExit(kExitWaitMs).ended) << client.Log();
+        return;
+    }
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    const UrlHandlerRun delivered = RunUrlHandlerHeard(client, "tumblekin://event/occupied/x");
+    EXPECT_EQ(delivered.status, 0) << delivered.said;
+    EXPECT_TRUE(client.WaitForLog(probe, 20000)) << client.Log();
+    EXPECT_EQ(client.CountInLog("URL commands cannot reach the pet"), 0) << client.Log();
+    ExpectCleanClose(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(Occupants, HearthlingOccupiedSocketNameTest,
+                         testing::Values(Occupant{"file", true}, Occupant{"folder", true},
+                                         Occupant{"dangling link", true}, Occupant{"folder with a file", false}),
+                         [](const testing::TestParamInfo<Occupant>& info)
+                         {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 class HearthlingCrowdedSocketTest : public testing::TestWithParam<bool>
 {
 };

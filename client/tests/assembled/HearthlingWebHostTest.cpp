@@ -7,6 +7,7 @@
 // pressed on a page reach the page's window.
 #include "HearthlingWebSupport.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace
@@ -165,8 +166,9 @@ TEST_F(HearthlingWebHostTest, ClosingTheLastWebWindowEndsTheHostAndGivesTheMemor
 TEST_F(HearthlingWebHostTest, TheWebHostIsGoneTwoSecondsAfterTheLastWebWindowClosed)
 {
     constexpr auto kPromised = std::chrono::milliseconds(2000);
-    // A look at the window and at the processes comes late by at most this much on a busy machine.
-    constexpr auto kLookingLate = std::chrono::milliseconds(1500);
+    // The host is asked to quit as the two seconds are up and leaves at once: the time that takes. A late look
+    // needs nothing here: the measure below leaves it out.
+    constexpr auto kEnding = std::chrono::milliseconds(300);
     ASSERT_FALSE(jump_.Origin().empty()) << jump_.Log();
     AssembledClient client(Options());
     if (!client.Usable())
@@ -187,17 +189,40 @@ TEST_F(HearthlingWebHostTest, TheWebHostIsGoneTwoSecondsAfterTheLastWebWindowClo
     for (const pid_t p : web)
         if (p != host)
             ::kill(p, SIGSTOP);
-    // The window's close button closes the menu, the last web window.
+    // The window's close button closes the menu, the last web window. The close came before the test saw it, and a
+    // web process the test saw running was running when that look began: what the test saw running after it saw the
+    // close ran at least that long after the close, however late a busy machine lets the test look.
     using Clock = std::chrono::steady_clock;
     windows_.Click(windows_.RootPosition(*menu) + QPoint(350 + 7, 6 + 7));
-    ASSERT_TRUE(hltest::WaitFor([&] { return !windows_.Viewable(*menu); }, 10000, 5)) << "the menu did not close";
-    const Clock::time_point closed = Clock::now();
+    Clock::time_point closeSeen;
+    ASSERT_TRUE(hltest::WaitFor(
+        [&]
+        {
+            const bool closed = !windows_.Viewable(*menu);
+            closeSeen = Clock::now();
+            return closed;
+        },
+        10000, 5))
+        << "the menu did not close";
+    Clock::time_point hostLastSeen = closeSeen;
     std::vector<pid_t> left;
-    const bool ended = hltest::WaitFor([&] { return (left = Living(web)).empty(); }, 30000, 5);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+    const bool ended = hltest::WaitFor(
+        [&]
+        {
+            const Clock::time_point look = Clock::now();
+            left = Living(web);
+            if (std::find(left.begin(), left.end(), host) != left.end())
+                hostLastSeen = look;
+            return left.empty();
+        },
+        30000, 5);
+    const auto ranOn = std::chrono::duration_cast<std::chrono::milliseconds>(hostLastSeen - closeSeen);
+    const auto allGone = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closeSeen);
     ASSERT_TRUE(ended) << left.size() << " of " << web.size() << " web processes still run 30 s after";
-    EXPECT_LE(took, kPromised + kLookingLate) << "the web host ended " << took.count() << " ms after its last window";
-    std::cout << "the web host ended " << took.count() << " ms after the last web window closed" << std::endl;
+    std::cout << "the web host was seen running " << ranOn.count() << " ms after the close was seen; the last of "
+              << web.size() << " web processes was gone " << allGone.count() << " ms after it" << std::endl;
+    EXPECT_LE(ranOn, kPromised + kEnding)
+        << "the web host still ran " << ranOn.count() << " ms after its last window closed";
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(kExitWaitMs);

@@ -183,21 +183,13 @@ protected:
             parent = windows_.WaitForSize(kSettingsSize.width(), kSettingsSize.height(), kPageWaitMs);
             if (!parent)
                 return std::nullopt;
-            // The button is enabled as the dialog shows with the account in; it takes a click once drawn (its
-            // pixels stand still and hold more than one colour). A click the dialog was not yet ready for is
-            // repeated, each after a generous wait for the wizard.
-            const QRect buttonArea(kUpdateButton - QPoint(31, 10), QSize(62, 21));
-            hltest::WaitUntilStill([&] { return windows_.Grab(*parent).copy(buttonArea); }, 20000, 2, 200, Drawn);
-            const QPoint button = desk_.Rect(*parent).topLeft() + kUpdateButton;
+            // The button is enabled as the dialog shows with the account in: the user clicks it once, on the
+            // dialog standing still and drawn, and the wizard comes.
             std::optional<Window> wizard;
-            WaitFor(
-                [&]
-                {
-                    x_.Click(button);
-                    return (wizard = windows_.WaitForSize(kRenewhandSize.width(), kRenewhandSize.height(), 15000))
-                        .has_value();
-                },
-                60000);
+            const bool took = x_.ClickOnce(
+                *parent, kUpdateButton,
+                [&] { return (wizard = windows_.Find(windows_.Tree().OwnSized(kRenewhandSize))).has_value(); }, 60000);
+            EXPECT_TRUE(took) << "a click on 自动升级 did not start Renewhand";
             return wizard;
         }
         ADD_FAILURE() << "no such case " << name;
@@ -329,17 +321,12 @@ TEST_P(HearthlingWindowsOnScreenTest, OpensWhollyOnTheScreenUnderThePetAndItsBut
 
     // The button a user presses to put the window away: the menu's close button at the top right; the editor's
     // "确定" at the foot of its left column, as wide as the column.
+    // One click, as the user makes it on the window they see standing still and drawn.
     const QRect inner = desk_.Rect(*window);
-    const QPoint button = editor ? inner.bottomLeft() + QPoint(40, -20) : inner.topLeft() + QPoint(358, 14);
-    EXPECT_TRUE(screen.contains(button));
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            x_.Click(button);
-            return WaitFor([&] { return !windows_.Viewable(*window); }, 3000);
-        },
-        30000))
-        << "a click at " << button.x() << "," << button.y() << " did not put " << c.window << " away\n"
+    const QPoint offset = editor ? QPoint(40, inner.height() - 1 - 20) : QPoint(358, 14);
+    EXPECT_TRUE(screen.contains(inner.topLeft() + offset));
+    EXPECT_TRUE(x_.ClickToClose(*window, offset, 30000))
+        << "a click at " << offset.x() << "," << offset.y() << " inside " << c.window << " did not put it away\n"
         << client.Log();
 
     ASSERT_TRUE(client.Close());

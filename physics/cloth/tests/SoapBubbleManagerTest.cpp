@@ -216,7 +216,7 @@ TEST_F(SoapBubbleManagerTest, TheContentsBubbleFliesUpOnceBlownFromTheFloor)
 {
     const std::filesystem::path obj = std::filesystem::path(std::getenv("HL_DIST_DIR")) / "Content/pupfold/bubble.obj";
     if (!HasContent() || !std::filesystem::exists(obj))
-        GTEST_SKIP() << "the sample content is not built";
+        HL_SKIP_UNBUILT() << "the sample content is not built";
     Make(obj.string());
     physics->GetNxOgreScene()->setGravity(Real3(0, -1, 0)); // the game's table
     ASSERT_NE(bubbles->CreateBubble(sceneManager), nullptr);
