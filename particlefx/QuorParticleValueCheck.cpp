@@ -39,6 +39,12 @@ const std::map<std::string, Rule>& rules()
     };
     return table;
 }
+
+QuorParticleValueCheck::Report& report()
+{
+    static QuorParticleValueCheck::Report to;
+    return to;
+}
 } // namespace
 
 bool QuorParticleValueCheck::accepts(const std::string& name, Ogre::Real value)
@@ -70,6 +76,15 @@ std::string QuorParticleValueCheck::heldBackLine(const std::string& file, const 
 void QuorParticleValueCheck::logHeldBack(const std::string& file, const std::string& templateName,
                                          const std::string& line)
 {
-    Ogre::LogManager::getSingleton().logMessage(heldBackLine(file, templateName, line));
+    const std::string said = heldBackLine(file, templateName, line);
+    if (report())
+        report()(said);
+    else if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr())
+        logs->logMessage(said);
+}
+
+void QuorParticleValueCheck::setReport(Report to)
+{
+    report() = std::move(to);
 }
 } // namespace Quor

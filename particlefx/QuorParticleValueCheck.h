@@ -2,6 +2,7 @@
 
 #include "particlefx/QuorParticlePrerequisites.h"
 
+#include <functional>
 #include <string>
 
 namespace Quor
@@ -26,7 +27,12 @@ public:
 
     /// The log line for a value held back from the engine: the file, the template and the line.
     static std::string heldBackLine(const std::string& file, const std::string& templateName, const std::string& line);
-    /// Writes that line to the engine's default log.
+    /// Reports that line where the program wants it (setReport).
     static void logHeldBack(const std::string& file, const std::string& templateName, const std::string& line);
+
+    /// Where held-back lines go: the engine's default log unless the program names a place of its own (the client
+    /// puts them on its console, where the user sees why an effect looks different). An empty report restores it.
+    using Report = std::function<void(const std::string&)>;
+    static void setReport(Report report);
 };
 } // namespace Quor

@@ -428,7 +428,12 @@ AssembledClient::Exit AssembledClient::WaitForExit(int timeoutMs)
 
 std::string AssembledClient::Log() const
 {
-    return ReadWhole(work_ / "client.log") + ReadWhole(Binaries() / "Ogre.log");
+    return ConsoleOutput() + ReadWhole(Binaries() / "Ogre.log");
+}
+
+std::string AssembledClient::ConsoleOutput() const
+{
+    return ReadWhole(work_ / "client.log");
 }
 
 bool AssembledClient::WaitForLog(const std::string& text, int timeoutMs)

@@ -123,6 +123,8 @@ public:
     Exit WaitForExit(int timeoutMs = 30000);
     /// The client's standard output and error, then Binaries/Ogre.log.
     std::string Log() const;
+    /// The client's standard output and error alone: what its console showed.
+    std::string ConsoleOutput() const;
     /// Waits until Log() contains the text; false when the time ran out (or the client ended without it).
     bool WaitForLog(const std::string& text, int timeoutMs = 10000);
     /// How often the text occurs in Log().

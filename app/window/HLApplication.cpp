@@ -7,6 +7,8 @@
 #include "app/window/CRasteriserThreads.h"
 #include "app/window/CStartupCodeRelease.h"
 #include "content/HuskyScale.h"
+#include "particlefx/QuorParticleValueCheck.h"
+#include "platform/CConsole.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
 #include <OGRE/OgreAnimation.h>
@@ -123,6 +125,7 @@ HLApplication::~HLApplication()
     }
     petTarget_.reset();
     root_.reset(); // shuts the engine down and closes its hidden window
+    Quor::QuorParticleValueCheck::setReport(nullptr);
     logManager_.reset();
     petWindow_.reset();
     hooks_->Disconnect();
@@ -167,6 +170,9 @@ bool HLApplication::setup()
         logManager_ = std::make_unique<Ogre::LogManager>();
         logManager_->createLog(resourcePath_ + "Ogre.log", true, false);
     }
+    // A particle value held back from the content is told on the console, where a user looks when an effect is off.
+    Quor::QuorParticleValueCheck::setReport([](const std::string& line)
+                                            { CConsole::Instance().WriteLine(line, "light red"); });
     root_ = std::make_unique<Ogre::Root>(resourcePath_ + "plugins.cfg", resourcePath_ + "ogre.cfg",
                                          resourcePath_ + "Ogre.log");
     KeepGlLibraryLoaded();

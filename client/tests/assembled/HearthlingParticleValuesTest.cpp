@@ -65,6 +65,7 @@ TEST_P(HearthlingParticleValuesTest, ThePetStartsAndPlaysTheHaloWithTheValueHeld
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
     EXPECT_EQ(client.CountInLog(heldBack), 1) << "one line for the value\n" << client.Log();
+    EXPECT_NE(client.ConsoleOutput().find(heldBack), std::string::npos) << "the line is not on the console";
 }
 
 INSTANTIATE_TEST_SUITE_P(Halo, HearthlingParticleValuesTest,
