@@ -212,14 +212,9 @@ TEST_F(HearthlingSeamsTest, MenuCommandDuringABathShowsTheRefusalInTheSkinnedBox
     ASSERT_TRUE(box) << "no refusal box; windows: " << ::testing::PrintToString(AssembledClient::WindowTitles());
     EXPECT_TRUE(x_.StackedAbove(*box, *pet_)) << "the box opened under the pet";
     const QRect boxRect = x_.Rect(*box);
-    // During a bath the first click on the box does not always reach it (seen under openbox); a user clicks again.
-    bool closed = false;
-    for (int click = 0; click < 3 && !closed; ++click)
-    {
-        ClickIn(boxRect, kLonelyOk);
-        closed = x_.WaitGone(x_.Sized(kMessageBox), 3000);
-    }
-    EXPECT_TRUE(closed) << "OK did not close the box";
+    // One click: the pet window takes the pointer only on its own pixels during a bath too.
+    ClickIn(boxRect, kLonelyOk);
+    EXPECT_TRUE(x_.WaitGone(x_.Sized(kMessageBox), kWindowWaitMs)) << "one click on OK did not close the box";
     EndClient(client);
 }
 
