@@ -14,9 +14,13 @@ void CMouseCommand::Update(float dt)
     countdown_ -= dt;
     if (countdown_ > 0.0f)
         return;
+    // A cursor read after the user let go is where the flick ended while its release still waits for the window:
+    // taken as the reference it would cancel the throw, so none is taken until the release has been handled.
+    POINT cursor;
+    if (!IDesktopQuery::Current().CursorWhileLeftHeld(cursor))
+        return;
     countdown_ = 0.5f;
-    // An unreadable cursor keeps the last known point rather than inventing a jump.
-    IDesktopQuery::Current().CursorPosition(reference_);
+    reference_ = cursor;
 }
 
 void CMouseCommand::SampleCursor()

@@ -10,7 +10,8 @@ public:
     /// The program-wide sampler (created on first use).
     static CMouseCommand& Instance();
 
-    /// Counts the time down; when it runs out, restarts it at 0.5 s and takes the cursor as the reference.
+    /// Counts the time down; when it runs out, restarts it at 0.5 s and takes the cursor as the reference, provided
+    /// the left button is still down (an unreadable cursor keeps the last known point).
     void Update(float dt);
     /// Takes the cursor as the current point.
     void SampleCursor();

@@ -22,6 +22,9 @@ public:
     virtual ~IDesktopQuery() = default;
     /// The cursor in screen coordinates; false when it cannot be read.
     virtual bool CursorPosition(POINT& point) = 0;
+    /// The cursor as CursorPosition reads it, but only while the left button is down at this moment (not as the
+    /// program's own messages last told it); false once it is up or when the cursor cannot be read.
+    virtual bool CursorWhileLeftHeld(POINT& point) { return CursorPosition(point); }
     /// The visible top-level windows in z-order, topmost first.
     virtual std::vector<DesktopWindowInfo> TopLevelWindows() = 0;
     /// A window's screen rectangle; false when the window is unknown.

@@ -125,6 +125,16 @@ X11DesktopQuery::~X11DesktopQuery() = default;
 
 bool X11DesktopQuery::CursorPosition(POINT& point)
 {
+    return QueryPointer(point, false);
+}
+
+bool X11DesktopQuery::CursorWhileLeftHeld(POINT& point)
+{
+    return QueryPointer(point, true);
+}
+
+bool X11DesktopQuery::QueryPointer(POINT& point, bool onlyWhileLeftHeld)
+{
     std::lock_guard<std::mutex> lock(session_->Lock());
     Display* display = session_->Get();
     if (!display)
@@ -137,6 +147,8 @@ bool X11DesktopQuery::CursorPosition(POINT& point)
     int winY = 0;
     unsigned int mask = 0;
     if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+        return false;
+    if (onlyWhileLeftHeld && !(mask & Button1Mask))
         return false;
     point.x = rootX;
     point.y = rootY;

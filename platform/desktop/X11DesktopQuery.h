@@ -14,9 +14,12 @@ public:
     ~X11DesktopQuery() override;
 
     bool CursorPosition(POINT& point) override;
+    bool CursorWhileLeftHeld(POINT& point) override;
     std::vector<DesktopWindowInfo> TopLevelWindows() override;
     bool WindowRect(HWND window, RECT& rect) override;
 
 private:
+    bool QueryPointer(POINT& point, bool onlyWhileLeftHeld);
+
     std::unique_ptr<X11Session> session_;
 };

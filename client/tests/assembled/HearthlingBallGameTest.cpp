@@ -154,14 +154,16 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
         std::optional<QPoint> ball;
         ASSERT_TRUE(hltest::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
             << "the ball is not waiting to be thrown";
-        // Press on the ball, hold it while the pointer rests (the throw is measured from there), flick, let go.
+        // Press on the ball, hold it while the pointer rests (the throw is measured from there), flick and let go
+        // as the flick ends, as a hand does: a pointer that rests before the release has no flick left to measure.
         x.MoveTo(pet->topLeft() + *ball);
         x.Press(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         for (int step = 1; step <= 4; ++step)
         {
+            if (step > 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             x.MoveTo(pet->topLeft() + *ball + flick * step / 4);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         x.Press(false);
         // Through the chase, the way home and the play there, the pet stays inside its window.

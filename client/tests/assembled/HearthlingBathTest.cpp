@@ -157,15 +157,16 @@ protected:
         return origin ? QPoint(origin->first, origin->second) + at : at;
     }
     /// One rub as the user's hand makes it: the pointer over a point of the pet window, the left button held
-    /// while it scrubs around the point, then let go. `whileHeld` looks at the pet after each move of the scrub.
-    void Rub(QPoint at, int reach = 10, const std::function<void()>& whileHeld = {})
+    /// while it scrubs around the point (or `above` pixels higher), then let go. `whileHeld` looks at the pet after
+    /// each move of the scrub.
+    void Rub(QPoint at, int reach = 10, const std::function<void()>& whileHeld = {}, int above = 0)
     {
         x.MoveTo(OnScreen(at));
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         x.Press(true);
         for (int i = 0; i <= 16; ++i)
         {
-            const int dx = (i % 4 - 2) * reach / 2, dy = (i / 4 - 2) * reach / 3;
+            const int dx = (i % 4 - 2) * reach / 2, dy = (i / 4 - 2) * reach / 3 - above;
             x.MoveTo(OnScreen(at + QPoint(dx, dy)));
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
             if (whileHeld)
@@ -415,26 +416,34 @@ TEST_F(HearthlingShowerTest, AfterRubbingThePetTheBarRinsesAndEndsTheBathAndTheE
     ASSERT_GT(lathered, 150) << "the rubs put too little lather on the pet\n" << client.Log();
     EXPECT_TRUE(ClickReaches(beneath, OnScreen(corner))) << "during the bath the pet window took the click beside it";
 
-    // The shower, pressed on the lather and rubbed: its water shows on any desktop while it runs.
+    // The shower, pressed on the lather and rubbed just above it, where its water runs down over the lather and
+    // takes it: the water shows on any desktop while it runs. The water goes where the client sees the pointer,
+    // and a busy client sees only some of the moves, so lather that a pass left gets another (a few at most).
     Press(bar, kShowerCaption);
     int onGrey = 0, onDark = 0;
-    for (const QPoint& spot : spots)
-        Rub(spot, 10,
-            [&]
-            {
-                const Frame running = Grab();
-                const int grey = assembled::CountWaterOver(running, standing, 128);
-                if (grey > onGrey)
-                    Save(running, "shower-running");
-                onGrey = std::max(onGrey, grey);
-                onDark = std::max(onDark, assembled::CountWaterOver(running, standing, 24));
-            });
+    Frame rinsed;
+    int left = lathered;
+    for (int pass = 0; pass < 3 && left > lathered / 4; ++pass)
+    {
+        for (const QPoint& spot : spots)
+            Rub(
+                spot, 10,
+                [&]
+                {
+                    const Frame running = Grab();
+                    const int grey = assembled::CountWaterOver(running, standing, 128);
+                    if (grey > onGrey)
+                        Save(running, "shower-running");
+                    onGrey = std::max(onGrey, grey);
+                    onDark = std::max(onDark, assembled::CountWaterOver(running, standing, 24));
+                },
+                10);
+        hltest::WaitFor([&]
+                        { return (left = assembled::CountLather(rinsed = Grab(), standing).pixels) <= lathered / 4; },
+                        5000, 100);
+    }
     EXPECT_GT(onGrey, 150) << "the water hardly shows on a grey desktop";
     EXPECT_GT(onDark, 150) << "the water hardly shows on a dark desktop";
-    Frame rinsed;
-    int left = 0;
-    hltest::WaitFor([&] { return (left = assembled::CountLather(rinsed = Grab(), standing).pixels) <= lathered / 4; },
-                    5000, 100);
     Save(rinsed, "pressed-rinsed");
     std::cout << "water pixels over grey " << onGrey << ", over dark " << onDark << "; lather " << lathered
               << ", left after the shower " << left << std::endl;

@@ -539,6 +539,18 @@ long SettledResidentKb(const AssembledClient& client)
     return settled ? samples.back() : -1;
 }
 
+/// `count` pings of the pet window one after another, each 50 ms after the last answer.
+std::vector<long> PingsInARow(const std::string& socket, int count)
+{
+    std::vector<long> ms;
+    for (int i = 0; i < count; ++i)
+    {
+        ms.push_back(PingMs(socket));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ms;
+}
+
 /// The times pings took (-1 unanswered), in order of length.
 class Pings
 {
@@ -588,6 +600,9 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     constexpr long kFrameMs = 40;
     constexpr long kSlowestPingMs = 1000;
     constexpr long kMemoryBoundKb = 10 * 1024;
+    // The share nine in ten are quicker than rests on the eighth slowest of 80 pings in each phase: on a busy
+    // machine the second or third slowest of some twenty came out a few frames either way from run to run.
+    constexpr int kPings = 80;
     const BulkFlood flood = GetParam();
     AssembledClient client;
     if (!client.Usable())
@@ -598,8 +613,7 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     ASSERT_GE(PingMs(socket), 0) << client.Log();
     const long before = SettledResidentKb(client);
     ASSERT_GT(before, 0) << "the client's memory did not settle after its start";
-    std::vector<long> calm;
-    hltest::WatchFor([&] { calm.push_back(PingMs(socket)); }, 3000, 100);
+    const std::vector<long> calm = PingsInARow(socket, kPings);
 
     std::vector<std::uint8_t> block;
     std::vector<std::uint8_t> frame =
@@ -620,8 +634,7 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
                 {
                 }
             }));
-    std::vector<long> pings;
-    hltest::WatchFor([&] { pings.push_back(PingMs(socket)); }, 3000, 100);
+    const std::vector<long> pings = PingsInARow(socket, kPings);
     KillAll(peers);
     const Pings without(calm), with(pings);
     ASSERT_FALSE(without.Unanswered()) << "a ping without the flood went unanswered: " << without.All();

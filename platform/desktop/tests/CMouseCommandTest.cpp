@@ -41,6 +41,36 @@ TEST(CMouseCommandTest, ReferenceRefreshesEveryHalfSecond)
     EXPECT_EQ(dy, 10);
 }
 
+// The frame that is due to take the reference may come after the user let go but before the release reached the
+// window: the cursor then already stands where the flick ended, so the reference taken while the button was down
+// stays, and the throw is the whole flick.
+TEST(CMouseCommandTest, ReferenceIsNotTakenOnceTheUserLetGo)
+{
+    FakeDesktopQuery desktop;
+    CMouseCommand mouse;
+    MoveTo(desktop, 100, 100);
+    mouse.Update(0.016f);
+    mouse.Update(0.3f);
+    MoveTo(desktop, 140, -20);
+    desktop.leftHeld = false;
+    mouse.Update(0.3f); // due, but the button is up
+    mouse.SampleCursor();
+    int dx = 0;
+    int dy = 0;
+    mouse.GetDelta(dx, dy);
+    EXPECT_EQ(dx, 40);
+    EXPECT_EQ(dy, -120);
+
+    // Held again, the next frame takes it as before.
+    desktop.leftHeld = true;
+    mouse.Update(0.016f);
+    MoveTo(desktop, 150, -10);
+    mouse.SampleCursor();
+    mouse.GetDelta(dx, dy);
+    EXPECT_EQ(dx, 10);
+    EXPECT_EQ(dy, 10);
+}
+
 TEST(CMouseCommandTest, UnreadableCursorKeepsTheLastPoint)
 {
     FakeDesktopQuery desktop;

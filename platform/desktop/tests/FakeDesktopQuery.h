@@ -17,6 +17,7 @@ public:
         point = cursor;
         return true;
     }
+    bool CursorWhileLeftHeld(POINT& point) override { return leftHeld && CursorPosition(point); }
     std::vector<DesktopWindowInfo> TopLevelWindows() override { return windows; }
     bool WindowRect(HWND window, RECT& rect) override
     {
@@ -33,6 +34,7 @@ public:
 
     POINT cursor;
     bool cursorReadable = true;
+    bool leftHeld = true;
     std::vector<DesktopWindowInfo> windows;
 
 private:
