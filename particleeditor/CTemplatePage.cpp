@@ -191,6 +191,7 @@ CTemplatePage::CTemplatePage(Options options, QWidget* parent) : QWidget(parent)
     BuildSystemGroup(group(QStringLiteral("基本信息"), 1108));
     BuildEmitterGroup(group(QString(), 1023));
     BuildAffectorGroup(group(QStringLiteral("其他效果"), 1107));
+    // The template and material name edits (1005, 1002) already grow with their text (FitToText).
     for (auto& [id, edit] : edits_)
         if (id != 1005 && id != 1002)
             new WholeText(edit);
