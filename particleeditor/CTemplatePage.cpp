@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -43,7 +44,8 @@ struct EmitterFloat
 };
 
 /// In the order the values are set: the one-value setters first, so the maximum and minimum edits decide. A value
-/// the engine cannot take (a negative time to live, single, minimum or maximum) is not set.
+/// the engine cannot take (a negative time to live, single, minimum or maximum) is not set, and its edit shows the
+/// emitter's own again.
 const std::vector<EmitterFloat>& EmitterFloats()
 {
     static const std::vector<EmitterFloat> fields = {
@@ -568,6 +570,7 @@ void CTemplatePage::ApplyEmitterValues(Ogre::ParticleSystem& system)
         emitter.setDirection(direction);
     emitter.setEmissionRate(ReadFinite(Edit(rate.id)));
     emitter.setPosition(vector(kPosition));
+    std::vector<const EmitterFloat*> refused;
     for (const EmitterFloat& f : EmitterFloats())
     {
         if (f.id == rate.id)
@@ -575,7 +578,13 @@ void CTemplatePage::ApplyEmitterValues(Ogre::ParticleSystem& system)
         const float value = ReadFinite(Edit(f.id));
         if (QuorParticleValueCheck::accepts(f.parameter, value))
             f.set(emitter, value);
+        else
+            refused.push_back(&f);
     }
+    // A refused field showing what was typed would tell the user it was saved: it shows what the emitter keeps,
+    // read once every other value is set (a minimum and maximum also set the single time to live).
+    for (const EmitterFloat* f : refused)
+        Edit(f->id)->setText(TextForms::Float(f->get(emitter)));
 
     // Colours reach the template only when picked, keeping the emitter's alpha; the single colour sets both
     // range ends, so a picked range end comes after it.
