@@ -278,8 +278,10 @@ std::vector<std::string> AssembledClient::Environment() const
 
 bool AssembledClient::Start()
 {
-    if (!Usable() || pid_ > 0)
+    if (!Usable() || (pid_ > 0 && !exit_.ended))
         return false;
+    // A start after the last run ended begins a new client.log: what was counted in the old one counts no more.
+    logCounts_.clear();
     const std::vector<std::string> args = Arguments();
     const std::vector<std::string> env = Environment();
     std::vector<char*> argv, envp;

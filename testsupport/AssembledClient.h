@@ -87,7 +87,8 @@ public:
     /// Writes a file under the copy of the install root (folders created).
     void WriteFile(const std::string& relativePath, const std::string& bytes);
 
-    /// Starts the client in the copy's Binaries folder; false when it could not be started.
+    /// Starts the client in the copy's Binaries folder, again after the last run ended (the same copy, as a user
+    /// starts the program again on the same install); false when it could not be started or still runs.
     bool Start();
     /// Waits until the pet window's socket accepts connections; false when the client ended or time ran out.
     bool WaitForWindow(int timeoutMs = 30000);

@@ -1,0 +1,355 @@
+// The particle editor on the assembled client, as its user goes on a desktop with a window manager: the editor
+// opened by its URL command, the halo's script file and template chosen with the keyboard, its emission switched
+// on and a negative minimum time to live typed into emitter 0, Save All, the halo shown by URL (action 17), and
+// the client started again on the same install. What the user is shown is read back through the X clipboard
+// (Ctrl+C in the focused list or field), what the pet window shows from its pixels.
+#include "testsupport/AssembledClient.h"
+#include "testsupport/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "client/tests/assembled/PetWindowPixels.h"
+#include "testsupport/ClientXDriver.h"
+
+#include <X11/keysym.h>
+
+namespace
+{
+const char* const kEditorTitle = "粒子编辑";
+const char* const kScriptName = "quor_glow.particle";
+const char* const kScript = "Content/particle/quor_glow.particle";
+const char* const kHalo = "Quor/Customize/YellowAureola";
+const char* const kShowHalo =
+    "tumblekin://doaction/id=17&pname=glow&scriptname=Quor/Customize/YellowAureola&xpos=0&node=DogNode";
+constexpr int kWaitMs = 30000;
+
+// The pet stands still at its start place, so that what changes in its window is the halo.
+const char* const kStillPet = R"(
+function LoadStateTransitOdds(odds)
+    odds:InsertState("c_Stand", 600)
+    odds:InsertTransition("c_Stand", "c_Stand", 1)
+end
+)";
+
+/// Keys through the X server (XTEST) to the window with the keyboard focus, and the text the client copies to the
+/// clipboard (CLIPBOARD), read as any other program on the desktop reads it.
+class Keyboard
+{
+public:
+    Keyboard() : display_(XOpenDisplay(nullptr))
+    {
+        if (display_)
+            window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    }
+    ~Keyboard()
+    {
+        if (!display_)
+            return;
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    bool Ready() const { return display_ != nullptr; }
+
+    /// One key, with Control held when `control`, with Shift when `shift`.
+    void Press(KeySym symbol, bool control = false, bool shift = false)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        if (control)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Control_L), True, 0);
+        if (shift)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), True, 0);
+        XTestFakeKeyEvent(display_, code, True, 10);
+        XTestFakeKeyEvent(display_, code, False, 10);
+        if (shift)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), False, 0);
+        if (control)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Control_L), False, 0);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    void Tab(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            Press(XK_Tab);
+    }
+
+    /// Types a number: digits, a sign and a decimal point.
+    void TypeNumber(const std::string& number)
+    {
+        for (char c : number)
+            Press(c == '-' ? XK_minus : c == '.' ? XK_period : XK_0 + (c - '0'));
+    }
+
+    /// Ctrl+A and Ctrl+C in the focused control, and the text it put on the clipboard; none when it put nothing
+    /// there within the time (a control that copies nothing, such as a button).
+    std::optional<std::string> Copy(int timeoutMs = 10000)
+    {
+        const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+        // The clipboard is ours until the client takes it with its copy: an old text is never read as new.
+        XSetSelectionOwner(display_, clipboard, window_, CurrentTime);
+        XSync(display_, False);
+        Press(XK_a, true);
+        Press(XK_c, true);
+        if (!hltest::WaitFor([&] { return XGetSelectionOwner(display_, clipboard) != window_; }, timeoutMs))
+            return std::nullopt;
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        const Atom into = XInternAtom(display_, "HL_EDITOR_TEST_COPY", False);
+        XDeleteProperty(display_, window_, into);
+        XConvertSelection(display_, clipboard, utf8, into, window_, CurrentTime);
+        XFlush(display_);
+        std::optional<std::string> text;
+        bool answered = false;
+        hltest::WaitFor(
+            [&]
+            {
+                XEvent event;
+                while (XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event))
+                {
+                    answered = true;
+                    if (event.xselection.property == 0)
+                        return true;
+                    Atom type = 0;
+                    int format = 0;
+                    unsigned long count = 0, left = 0;
+                    unsigned char* data = nullptr;
+                    if (XGetWindowProperty(display_, window_, into, 0, 1 << 16, True, AnyPropertyType, &type, &format,
+                                           &count, &left, &data) == Success &&
+                        data)
+                    {
+                        text = std::string(reinterpret_cast<const char*>(data), count);
+                        XFree(data);
+                    }
+                }
+                return answered;
+            },
+            timeoutMs);
+        return text;
+    }
+
+    /// Moves through a list with the arrow keys from its top until the entry the clipboard shows is `entry`, and
+    /// selects it (Space selects the current entry, which Home alone does not when it is current already).
+    /// Whether it was found; the entries seen are told in `seen`.
+    bool ChooseInList(const std::string& entry, std::string& seen)
+    {
+        Press(XK_Home);
+        std::optional<std::string> last;
+        for (int step = 0; step < 60; ++step)
+        {
+            const std::optional<std::string> shown = Copy();
+            seen += "[" + shown.value_or("nothing copied") + "] ";
+            if (!shown || shown == last)
+                return false;
+            if (*shown == entry)
+            {
+                Press(XK_space);
+                return true;
+            }
+            last = shown;
+            Press(XK_Down);
+        }
+        return false;
+    }
+
+private:
+    Display* display_;
+    Window window_ = 0;
+};
+
+/// The halo's golden pixels in the pet window: red and green strong, blue weak (the husky is grey, white and black).
+int HaloPixels(const assembled::PetWindowPixels::Frame& frame)
+{
+    int golden = 0;
+    for (std::uint32_t p : frame.pixels)
+    {
+        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        if (r >= 120 && g >= 80 && r - b >= 80 && g - b >= 40)
+            ++golden;
+    }
+    return golden;
+}
+
+/// The most golden pixels the pet window shows in a frame within the time, looking until there are `enough`.
+int MostHaloPixels(assembled::PetWindowPixels& pet, int enough, int timeoutMs)
+{
+    int most = 0;
+    hltest::WaitFor(
+        [&]
+        {
+            if (const auto frame = pet.Grab())
+                most = std::max(most, HaloPixels(*frame));
+            return most >= enough;
+        },
+        timeoutMs, 100);
+    return most;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The text of the named template's block in a particle script, up to the next template.
+std::string TemplateBlock(const std::string& script, const std::string& name)
+{
+    const std::string::size_type at = script.find("particle_system " + name);
+    if (at == std::string::npos)
+        return std::string();
+    return script.substr(at, script.find("particle_system ", at + 1) - at);
+}
+
+class HearthlingParticleEditorTest : public testing::Test
+{
+protected:
+    static constexpr int kEnoughHalo = 40;
+    hltest::DesktopSession desktop_;
+};
+
+// The user's road that ended the client at every start: MinTimeToLive -1 on emitter 0 of the yellow halo, Save
+// All, the halo shown. The editor refuses the value (the field shows the emitter's own again), the halo shows with
+// the emission rate the user gave it, the saved script holds that rate and no negative time to live, and the
+// client started again on the same install shows the halo again and closes cleanly.
+TEST_F(HearthlingParticleEditorTest, ANegativeMinimumTimeToLiveIsRefusedAndTheSavedHaloShowsAfterARestart)
+{
+    ASSERT_TRUE(desktop_.Ready()) << "no desktop";
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_still_pet.lua", kStillPet);
+    const std::filesystem::path script = client.Root() / kScript;
+    const std::string original = ReadFile(script);
+    ASSERT_NE(TemplateBlock(original, kHalo).find("emission_rate\t0"), std::string::npos)
+        << "the halo's emitter no longer starts without emission";
+
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow(60000)) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", kWaitMs)) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    assembled::PetWindowPixels pet;
+    ASSERT_TRUE(pet.Find(kWaitMs)) << "no pet window";
+    const auto before = pet.Settled(kWaitMs);
+    ASSERT_TRUE(before.has_value()) << "the pet window did not settle";
+    const int atRest = HaloPixels(*before);
+    ASSERT_LT(atRest, kEnoughHalo) << "golden pixels before any halo";
+
+    uitest::ClientXDriver x;
+    Keyboard keys;
+    ASSERT_TRUE(x.Ready() && keys.Ready());
+    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=edit"));
+    const std::optional<Window> editor = x.Windows().WaitForTitle(kEditorTitle, kWaitMs);
+    ASSERT_TRUE(editor.has_value()) << "the editor did not open\n" << client.Log();
+    // The window manager gives the new window the keyboard; a click on its title bar, as a user makes, where it
+    // did not.
+    hltest::WaitUntilStill([&] { return x.Windows().FrameRect(*editor); }, kWaitMs, 2, 200,
+                           [](const QRect& frame) { return !frame.isEmpty(); });
+    if (x.Windows().Active() != *editor)
+    {
+        const QRect frame = x.Windows().FrameRect(*editor), inner = x.Windows().Rect(*editor);
+        x.Click(QPoint(inner.center().x(), (frame.top() + inner.top()) / 2));
+    }
+    ASSERT_TRUE(hltest::WaitFor([&] { return x.Windows().Active() == *editor; }, kWaitMs)) << "the editor has no keys";
+
+    // The editor's keyboard starts in the script-file list; the template list is next.
+    std::string seen;
+    ASSERT_TRUE(keys.ChooseInList(kScriptName, seen)) << "script files: " << seen;
+    keys.Tab(1);
+    seen.clear();
+    ASSERT_TRUE(keys.ChooseInList(kHalo, seen)) << "templates: " << seen;
+
+    // From the template list on: Save All, Quota, Width, Height, the three flags and the renderer, Interval,
+    // Unvisible, the emitter index and its trigger, then Angle; the three colours and the direction before the
+    // emission rate; the position, velocity, time to live, duration, repeat delay, velocity's and time to live's
+    // maximum before the minimum time to live.
+    keys.Tab(13);
+    EXPECT_EQ(keys.Copy(), std::optional<std::string>("5.000000")) << "not the halo emitter's angle";
+    keys.Tab(7);
+    ASSERT_EQ(keys.Copy(), std::optional<std::string>("0.000000")) << "not the emission rate";
+    keys.TypeNumber("100");
+    keys.Tab(11);
+    ASSERT_EQ(keys.Copy(), std::optional<std::string>("1.200000")) << "not the minimum time to live";
+    keys.TypeNumber("-1");
+    EXPECT_EQ(keys.Copy(), std::optional<std::string>("-1"));
+
+    // On to Save All the long way round (back past the emitter's trigger would show the emitter again and drop
+    // what was typed): the rest of the emitter (two durations, two repeat delays, the ring's two inner sizes), the
+    // affector's index, trigger and four fader rows, the test actions' list, edits and button, "确定", the script
+    // list and the template list.
+    keys.Tab(19);
+    ASSERT_EQ(keys.Copy(), std::optional<std::string>(kHalo)) << "not back in the template list";
+    keys.Tab(1);
+    keys.Press(XK_space);
+    ASSERT_TRUE(hltest::WaitFor([&] { return ReadFile(script) != original; }, kWaitMs))
+        << "Save All did not write " << kScriptName << "\n"
+        << client.Log();
+
+    // The refusal as the user sees it: the minimum time to live shows the emitter's own again (reached back the
+    // way round, not past the emitter's trigger, which would show the emitter anew whatever Save All did).
+    for (int i = 0; i < 20; ++i)
+        keys.Press(XK_Tab, false, true);
+    EXPECT_EQ(keys.Copy(), std::optional<std::string>("1.200000")) << "the field keeps a value that was not taken";
+
+    const std::string saved = ReadFile(script);
+    const std::string block = TemplateBlock(saved, kHalo);
+    EXPECT_TRUE(std::regex_search(block, std::regex("emission_rate[ \t]+100\\b"))) << "the rate typed is not saved\n"
+                                                                                   << block;
+    const std::regex negativeLifetime("time_to_live(_min|_max)?[ \t]+-");
+    EXPECT_FALSE(std::regex_search(saved, negativeLifetime)) << saved;
+
+    ASSERT_TRUE(client.PostUrl(kShowHalo));
+    const int shown = MostHaloPixels(pet, kEnoughHalo, kWaitMs);
+    ASSERT_TRUE(client.Running()) << "the client ended on the halo\n" << client.Log();
+    EXPECT_GE(shown, kEnoughHalo) << "the halo does not show; " << atRest << " golden pixels at rest";
+
+    ASSERT_TRUE(client.Close());
+    AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+
+    // The next start reads the saved script.
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow(60000)) << "the client ended at its next start\n" << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", kWaitMs)) << client.Log();
+    ASSERT_TRUE(client.ShowConsole());
+    assembled::PetWindowPixels petAgain;
+    ASSERT_TRUE(petAgain.Find(kWaitMs)) << "no pet window after the restart";
+    // Offline, the window keeps the engine's first size once it has a settings file: it is looked at where it stands.
+    const auto placed = hltest::WaitUntilStill(
+        [&]
+        {
+            const auto frame = petAgain.Grab();
+            return frame ? QSize(frame->width, frame->height) : QSize();
+        },
+        kWaitMs, 5, 200, [](const QSize& size) { return !size.isEmpty(); });
+    ASSERT_TRUE(placed.has_value()) << "the pet window did not stand still after the restart";
+    const auto rested = petAgain.Grab();
+    ASSERT_TRUE(rested.has_value());
+    ASSERT_LT(HaloPixels(*rested), kEnoughHalo) << "golden pixels before the halo after the restart";
+    ASSERT_TRUE(client.PostUrl(kShowHalo));
+    const int again = MostHaloPixels(petAgain, kEnoughHalo, kWaitMs);
+    ASSERT_TRUE(client.Running()) << "the client ended on the saved halo\n" << client.Log();
+    EXPECT_GE(again, kEnoughHalo) << "the saved halo does not show after the restart\n" << block << client.Log();
+    std::cout << "golden halo pixels in the pet window: " << atRest << " at rest, " << shown << " after Save All, "
+              << again << " after the restart" << std::endl;
+    EXPECT_EQ(client.CountInLog("Particle value held back"), 0) << client.Log();
+    ASSERT_TRUE(client.Close());
+    exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+    EXPECT_FALSE(client.CrashReportWritten());
+}
+} // namespace
