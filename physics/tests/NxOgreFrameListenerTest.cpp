@@ -81,6 +81,51 @@ TEST_F(NxOgreFrameListenerTest, TheFrontWallBecomesSolidOnThe51stThrownFrame)
     EXPECT_EQ(physics->GetFrameListener()->GetThrowFrames(), 0);
 }
 
+/// A frame's length, and whether a hard throw comes back past the open front wall before it turns solid.
+struct FrameLengthCase
+{
+    float seconds;
+    bool outInFront;
+};
+
+void PrintTo(const FrameLengthCase& c, std::ostream* os)
+{
+    *os << c.seconds << " s frames";
+}
+
+class NxOgreFrameListenerFrameLengthTest : public PhysicsSceneFixture,
+                                           public testing::WithParamInterface<FrameLengthCase>
+{
+};
+
+// The wall turns solid after a count of frames, and a frame steps the world by at most a set time, so long frames
+// give a hard throw the time to bounce off the back wall and roll out in front of the pet (x > 0, where the pet
+// may not go) before the wall turns solid. The solid wall then puts the ball back inside, where the pet reaches it.
+TEST_P(NxOgreFrameListenerFrameLengthTest, AHardThrowIsKeptBehindTheFrontWallOnceItTurnsSolid)
+{
+    const FrameLengthCase& c = GetParam();
+    MakeToy("ball");
+    physics->Throw(Real3(), Real3(-25.7f, 10.3f, 0)); // a flick up most of the window
+    bool behind = false, cameBack = false;            // the ball waits in front of the wall before the throw
+    for (int frame = 1; frame * c.seconds < 30.0f; ++frame)
+    {
+        Frame(c.seconds);
+        const Real3 p = BodyPosition();
+        if (frame <= NxOgreFrameListener::kOpenWallFrames)
+        {
+            cameBack = cameBack || (behind && p.x > 0);
+            behind = behind || p.x < 0;
+        }
+        else
+            ASSERT_LT(p.x, 0.0f) << "frame " << frame << ": the ball is in front of the solid wall";
+    }
+    EXPECT_EQ(cameBack, c.outInFront);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, NxOgreFrameListenerFrameLengthTest,
+                         testing::Values(FrameLengthCase{1.0f / 60, false}, FrameLengthCase{0.04f, false},
+                                         FrameLengthCase{0.3f, true}));
+
 TEST_F(NxOgreFrameListenerTest, WithoutABodyNoMessageReachesTheListener)
 {
     Send(WM_MOUSEMOVE, MK_LBUTTON, 10, 10);

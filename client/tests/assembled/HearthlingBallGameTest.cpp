@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
 #include "testsupport/ClientXDriver.h"
@@ -109,6 +110,35 @@ std::optional<QPoint> FindBall(const QImage& shot)
     return QPoint(static_cast<int>(sx / n), static_cast<int>(sy / n));
 }
 
+/// Where the user takes the waiting ball: the toy window's rectangle and the ball's centre in it. The window
+/// grows to the toy's size around the centre it had (`centre`, from before the game), but the screen may show it
+/// at the new size a while before it takes its place, on a busy machine long enough for the ball to be drawn
+/// there: a press there misses the window. So the window counts once it has that size and centre and stood still
+/// for a few looks with no cover over it; none when it did not within the time.
+std::optional<std::pair<QRect, QPoint>> WaitForBallToTake(uitest::ClientXDriver& x, QPoint centre)
+{
+    const auto placed = hltest::WaitUntilStill(
+        [&]() -> std::optional<QRect>
+        {
+            const std::optional<QRect> pet = x.FindPetWindow(kToyWindow);
+            if (!pet || (pet->center() - centre).manhattanLength() > 2)
+                return std::nullopt;
+            const bool covered = x.Windows()
+                                     .Find([](Window, const XWindowAttributes& a)
+                                           { return a.width == kToyCover.width() && a.height == kToyCover.height(); })
+                                     .has_value();
+            return covered ? std::nullopt : pet;
+        },
+        kWaitMs, 3, 200, [](const std::optional<QRect>& pet) { return pet.has_value(); });
+    if (!placed || !*placed)
+        return std::nullopt;
+    const QRect pet = **placed;
+    std::optional<QPoint> ball;
+    if (!hltest::WaitFor([&] { return (ball = FindBall(x.Grab(pet))).has_value(); }, kWaitMs))
+        return std::nullopt;
+    return std::make_pair(pet, *ball);
+}
+
 /// Fails when the pet fills its window: a paw or head in front of the camera, or the pet cut by its edges.
 testing::AssertionResult PetInside(const Silhouette& s, const QSize& window)
 {
@@ -131,6 +161,9 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
 
+    // Each game's window grows around the pet window's centre and shrinks back around it.
+    const std::optional<QRect> before = x.WaitForPlacedPetWindow(kWaitMs);
+    ASSERT_TRUE(before) << "the pet window does not stand still\n" << client.Log();
     // Flicks up and away, to either side; each a game of its own.
     const QPoint flicks[] = {{-40, -120}, {120, -100}};
     int games = 0;
@@ -139,31 +172,21 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
         SCOPED_TRACE("flick " + std::to_string(flick.x()) + ", " + std::to_string(flick.y()));
         ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
         ASSERT_TRUE(client.WaitForCount("PROBE ball started", ++games, kWaitMs)) << client.Log();
-        std::optional<QRect> pet = x.WaitForPetWindow(kToyWindow, kWaitMs);
-        ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
-        ASSERT_TRUE(hltest::WaitFor(
-            [&]
-            {
-                return !x.Windows()
-                            .Find([](Window, const XWindowAttributes& a)
-                                  { return a.width == kToyCover.width() && a.height == kToyCover.height(); })
-                            .has_value();
-            },
-            kWaitMs))
-            << "the toy cover stays up";
-        std::optional<QPoint> ball;
-        ASSERT_TRUE(hltest::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
-            << "the ball is not waiting to be thrown";
+        ASSERT_TRUE(x.WaitForPetWindow(kToyWindow, kWaitMs)) << "no toy window\n" << client.Log();
+        const auto taken = WaitForBallToTake(x, before->center());
+        ASSERT_TRUE(taken) << "the ball is not waiting to be thrown in the toy window around the pet's centre\n"
+                           << client.Log();
+        const auto [pet, ball] = *taken;
         // Press on the ball, hold it while the pointer rests (the throw is measured from there), flick and let go
         // as the flick ends, as a hand does: a pointer that rests before the release has no flick left to measure.
-        x.MoveTo(pet->topLeft() + *ball);
+        x.MoveTo(pet.topLeft() + ball);
         x.Press(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         for (int step = 1; step <= 4; ++step)
         {
             if (step > 1)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            x.MoveTo(pet->topLeft() + *ball + flick * step / 4);
+            x.MoveTo(pet.topLeft() + ball + flick * step / 4);
         }
         x.Press(false);
         // Through the chase, the way home and the play there, the pet stays inside its window.
@@ -230,24 +253,25 @@ TEST_P(HearthlingBadBallTableTest, IsNamedWhenRefusedAndTheBallGamePlays)
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
 
+    const std::optional<QRect> before = x.WaitForPlacedPetWindow(kWaitMs);
+    ASSERT_TRUE(before) << "the pet window does not stand still\n" << client.Log();
     ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=23&toy=toy&script=ball"));
     ASSERT_TRUE(client.WaitForLog("PROBE ball started", kWaitMs)) << client.Log();
     const std::string named = std::string("ball.") + bad.key + " = ";
     if (bad.refused)
         EXPECT_TRUE(client.WaitForLog(named, kWaitMs)) << "the bad number is not named\n" << client.Log();
-    std::optional<QRect> pet = x.WaitForPetWindow(kToyWindow, kWaitMs);
-    ASSERT_TRUE(pet) << "no toy window\n" << client.Log();
-    std::optional<QPoint> ball;
-    ASSERT_TRUE(hltest::WaitFor([&] { return (ball = FindBall(x.Grab(*pet))).has_value(); }, kWaitMs))
-        << "the ball is not waiting to be thrown\n"
-        << client.Log();
+    ASSERT_TRUE(x.WaitForPetWindow(kToyWindow, kWaitMs)) << "no toy window\n" << client.Log();
+    const auto taken = WaitForBallToTake(x, before->center());
+    ASSERT_TRUE(taken) << "the ball is not waiting to be thrown in the toy window around the pet's centre\n"
+                       << client.Log();
+    const auto [pet, ball] = *taken;
     // Taken and flung away: the pet chases it and the game comes to its end.
-    x.MoveTo(pet->topLeft() + *ball);
+    x.MoveTo(pet.topLeft() + ball);
     x.Press(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     for (int step = 1; step <= 4; ++step)
     {
-        x.MoveTo(pet->topLeft() + *ball + QPoint(-40, -120) * step / 4);
+        x.MoveTo(pet.topLeft() + ball + QPoint(-40, -120) * step / 4);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     x.Press(false);
