@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -539,13 +540,16 @@ long SettledResidentKb(const AssembledClient& client)
     return settled ? samples.back() : -1;
 }
 
-/// `count` pings of the pet window one after another, each 50 ms after the last answer.
+/// `count` pings of the pet window one after another, each 50 ms after the last answer; the first one left
+/// unanswered ends them.
 std::vector<long> PingsInARow(const std::string& socket, int count)
 {
     std::vector<long> ms;
     for (int i = 0; i < count; ++i)
     {
         ms.push_back(PingMs(socket));
+        if (ms.back() < 0)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return ms;
@@ -574,29 +578,87 @@ private:
     std::vector<long> sorted_;
 };
 
-/// Programs writing blocks of whole frames to the pet window's socket as fast as it takes them.
+/// Programs writing whole frames to the pet window's socket as fast as it takes them, each on one connection or
+/// on as many as the pet keeps open for one program.
 struct BulkFlood
 {
     const char* name;
-    int peers;
+    int programs;
+    int connections; ///< of each program
     bool statistics; ///< URL commands that append a statistics line, else frames the window ignores
 };
+
+/// What the flood's programs did, counted across their processes.
+struct FloodCounts
+{
+    std::atomic<long> bytes{0};
+    std::atomic<long> reconnects{0};
+};
+
+/// Writes `block` (whole frames) over and over on `count` connections to the pet window's socket, never waiting
+/// for one of them while another takes more. A connection the pet hung up on is counted and made again, so
+/// that the flood goes on either way.
+void WriteFlood(const std::string& socket, const std::vector<std::uint8_t>& block, int count, FloodCounts& counts)
+{
+    const auto connect = [&]
+    {
+        const int fd = ConnectBounded(socket, 60000);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        return fd;
+    };
+    struct Writer
+    {
+        int fd = -1;
+        std::size_t offset = 0; ///< into the block: a send may take part of a frame
+    };
+    std::vector<Writer> writers(static_cast<std::size_t>(count));
+    for (Writer& w : writers)
+        w.fd = connect();
+    std::vector<pollfd> fds(writers.size());
+    for (;;)
+    {
+        for (std::size_t i = 0; i < writers.size(); ++i)
+            fds[i] = {writers[i].fd, POLLOUT, 0};
+        ::poll(fds.data(), fds.size(), 1000);
+        for (Writer& w : writers)
+        {
+            for (;;)
+            {
+                const ssize_t n = ::send(w.fd, block.data() + w.offset, block.size() - w.offset, MSG_NOSIGNAL);
+                if (n > 0)
+                {
+                    counts.bytes += n;
+                    w.offset = (w.offset + static_cast<std::size_t>(n)) % block.size();
+                    continue;
+                }
+                if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                    break;
+                ::close(w.fd);
+                w = Writer{connect(), 0};
+                ++counts.reconnects;
+                break;
+            }
+        }
+    }
+}
 
 class HearthlingBulkFloodTest : public testing::TestWithParam<BulkFlood>
 {
 };
 
-// Frames streamed in bulk neither slow the pet's answers nor keep its memory: during the flood a ping is
-// answered about as soon as in the same run without it, and after it the client's memory is back where it was.
+// Frames streamed in bulk neither slow the pet's answers nor keep its memory, and the pet takes them rather than
+// hanging up: during the flood a ping is answered about as soon as in the same run without it, no program is
+// cut off for sending whole frames, and after it the client's memory is back where it was.
 TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
 {
     // A ping is answered in the frame after it arrived, with or without the flood: the typical ping of the flood,
     // and the one that nine in ten are quicker than, are held to twice those of the calm before it (how busy the
-    // machine is shows in both) and a frame more. A flood that fills the pet's turns makes a typical ping wait
-    // several times as long; one that a single writer keeps going now and then holds a ping in every few for
-    // hundreds of milliseconds while the median stays low. On a busy machine a
-    // single frame of the pet's own can take a few hundred milliseconds, so the slowest ping may take up to a
-    // second; a flood that holds the pet's loop keeps a ping waiting for seconds.
+    // machine is shows in both) and a frame more. Each connection of a flood holds what its socket buffers,
+    // some hundreds of kilobytes, thousands of frames: a pet that took all of it in one turn would stretch its
+    // turns on many connections and pile up what it read, and even one writer would hold a ping in every few
+    // for hundreds of milliseconds while the median stays low. On a busy machine a single frame of the pet's
+    // own can take a few hundred milliseconds, so the slowest ping may take up to a second; a flood that holds
+    // the pet's loop keeps a ping waiting for seconds.
     constexpr long kFrameMs = 40;
     constexpr long kSlowestPingMs = 1000;
     constexpr long kMemoryBoundKb = 10 * 1024;
@@ -624,20 +686,20 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
             : hl::EncodeWindowMessage({WM_NULL, 0, 0, {}}, false);
     while (block.size() + frame.size() <= 64 * 1024)
         block.insert(block.end(), frame.begin(), frame.end());
-    std::vector<pid_t> peers;
-    for (int i = 0; i < flood.peers; ++i)
-        peers.push_back(InChild(
-            [&socket, &block]
-            {
-                const int fd = ConnectBounded(socket, 60000);
-                while (::send(fd, block.data(), block.size(), MSG_NOSIGNAL) > 0)
-                {
-                }
-            }));
+    void* shared = ::mmap(nullptr, sizeof(FloodCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    FloodCounts& counts = *new (shared) FloodCounts;
+    std::vector<pid_t> programs;
+    for (int i = 0; i < flood.programs; ++i)
+        programs.push_back(InChild([&] { WriteFlood(socket, block, flood.connections, counts); }));
     const std::vector<long> pings = PingsInARow(socket, kPings);
-    KillAll(peers);
+    KillAll(programs);
+    const long written = counts.bytes;
+    const long reconnects = counts.reconnects;
+    ::munmap(shared, sizeof(FloodCounts));
     const Pings without(calm), with(pings);
     ASSERT_FALSE(without.Unanswered()) << "a ping without the flood went unanswered: " << without.All();
+    EXPECT_EQ(reconnects, 0) << "the pet hung up on programs that sent nothing but whole frames";
     EXPECT_FALSE(with.Unanswered()) << "a ping went unanswered: " << with.All();
     for (const double share : {0.5, 0.9})
         EXPECT_LE(with.Share(share), 2 * without.Share(share) + kFrameMs)
@@ -649,13 +711,15 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     long after = client.ResidentKb();
     hltest::WaitFor([&] { return (after = client.ResidentKb()) <= before + kMemoryBoundKb; }, 10000, 100);
     EXPECT_LE(after, before + kMemoryBoundKb) << "resident " << before << " kB before, " << after << " kB after";
-    std::printf("bulk flood %s: resident %ld kB before, %ld kB after; pings (ms): %s; without the flood: %s\n",
-                flood.name, before, after, with.All().c_str(), without.All().c_str());
+    std::printf("bulk flood %s: %ld kB written; resident %ld kB before, %ld kB after; pings (ms): %s; without the "
+                "flood: %s\n",
+                flood.name, written / 1024, before, after, with.All().c_str(), without.All().c_str());
     ExpectCleanClose(client);
 }
 
 INSTANTIATE_TEST_SUITE_P(Floods, HearthlingBulkFloodTest,
-                         testing::Values(BulkFlood{"OnePeer", 1, false}, BulkFlood{"SixStatisticsPeers", 6, true}),
+                         testing::Values(BulkFlood{"OnePeer", 1, 1, false}, BulkFlood{"SixStatisticsPeers", 6, 1, true},
+                                         BulkFlood{"SevenPeersOnEightConnectionsEach", 7, 8, false}),
                          [](const testing::TestParamInfo<BulkFlood>& info) { return std::string(info.param.name); });
 
 // A page streaming statistics lines cannot fill the disk: the log stays within its megabyte and ends with the
