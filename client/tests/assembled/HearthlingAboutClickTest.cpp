@@ -197,6 +197,7 @@ protected:
         const QRect rect = x.Windows().Rect(*box);
         const QPoint at = rect.topLeft() + kAboutOk;
         const ClickScene before = scenes.At(at, box, rect);
+        const std::size_t logBefore = client.Log().size();
         x.Click(at);
         const bool closed = hltest::WaitFor([&] { return !x.Windows().Viewable(*box); }, kCloseWaitMs);
         const int presses = client.CountInLog("press") - pressesBefore;
@@ -206,6 +207,10 @@ protected:
         if (!closed)
         {
             std::cout << "about " << n << " after the click: " << scenes.At(at, box, rect).Describe() << "\n";
+            std::istringstream lines(client.Log().substr(logBefore));
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("press") != std::string::npos || line.find("release") != std::string::npos)
+                    std::cout << "about " << n << " client: " << line << "\n";
             desktop.Screenshot().save(QString("/tmp/about-stayed-%1-%2.png").arg(::getpid()).arg(n));
             x.Click(at);
             const bool second = hltest::WaitFor([&] { return !x.Windows().Viewable(*box); }, kCloseWaitMs);
@@ -270,6 +275,46 @@ protected:
     uitest::ClientXDriver x;
     SceneRecorder scenes{x.Windows()};
 };
+
+// The about box asked for while the user carries the pet (a command from a page or a program arrives mid-drag):
+// the user lets go and clicks 确 定 once, and the box goes.
+TEST_F(HearthlingAboutClickTest, TheBoxThatComesWhileThePetIsCarriedTakesItsClick)
+{
+    if (!desktop.Ready())
+        GTEST_SKIP() << "needs an X display";
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    const std::optional<QRect> placed = x.WaitForPlacedPetWindow(60000);
+    ASSERT_TRUE(placed) << client.Log();
+    const std::optional<Window> pet = x.Windows().PetWindow();
+    ASSERT_TRUE(pet);
+
+    const QPoint grip = x.Windows().OnThePet(*pet);
+    x.MoveTo(grip);
+    x.Press(true);
+    // The pet follows the pointer: the drag is under way when the command comes.
+    ASSERT_TRUE(hltest::WaitFor(
+        [&]
+        {
+            x.MoveTo(grip + QPoint(30, 20));
+            x.MoveTo(grip + QPoint(31, 20));
+            return x.Windows().Rect(*pet).topLeft() != placed->topLeft();
+        },
+        20000))
+        << "the pet was not carried";
+    ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
+    ASSERT_TRUE(x.WaitForWindow(kAboutSize, 30000)) << client.Log();
+    x.Press(false);
+    x.MoveTo(QPoint(5, 5));
+
+    EXPECT_TRUE(x.ClickToClose(kAboutSize, kAboutOk, 20000)) << "the box kept its 确 定 click";
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
 
 TEST_F(HearthlingAboutClickTest, UnderAMixedLoadWithPagesEachAboutBoxClosesOnOneClick)
 {
