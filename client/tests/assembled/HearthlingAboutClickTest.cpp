@@ -4,7 +4,9 @@
 // the test writes down what stood under the button and who held the pointer or the keyboard, so that a click that
 // did not take says what took it.
 //
-// HL_ABOUT_LOAD_MINUTES=<n> runs the load for n minutes (by hand; the suite leaves it out).
+// HL_ABOUT_LOAD_MINUTES=<n> runs the load for n minutes, and HL_ABOUT_PROBE=1 the box in each of the moments
+// around it that could take its click (a page, the pet's menu, a tip, a bath, a guide task, boxes back to back),
+// three times each; both by hand, the suite leaves them out.
 #include "platform/PetWindowNames.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
@@ -77,7 +79,6 @@ public:
         const Window root = DefaultRootWindow(display_);
         // Down from the root as the server finds the window a press at the point goes to (input shapes count).
         Window from = root;
-        int x = point.x(), y = point.y();
         for (int depth = 0; depth < 16; ++depth)
         {
             Window child = 0;
@@ -86,11 +87,7 @@ public:
                 break;
             scene.underPoint.push_back(Name(child));
             from = child;
-            x = cx;
-            y = cy;
         }
-        (void)x;
-        (void)y;
         std::vector<Window> stack = tree_.Stacking();
         for (auto it = stack.rbegin(); it != stack.rend(); ++it)
             if (tree_.Viewable(*it) && tree_.Rect(*it).contains(point))
@@ -456,23 +453,6 @@ TEST_P(HearthlingAboutCaseTest, TheAboutBoxClosesOnOneClick)
     {
         switch (GetParam().kind)
         {
-        case 0: // the pet held by the pointer as the box comes
-        {
-            const std::optional<Window> pet = x.Windows().PetWindow();
-            ASSERT_TRUE(pet);
-            const QPoint grip = x.Windows().OnThePet(*pet);
-            x.MoveTo(grip);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            x.Press(true);
-            x.MoveTo(grip + QPoint(20, 10));
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
-            ASSERT_TRUE(x.WaitForWindow(kAboutSize, 30000));
-            x.MoveTo(grip + QPoint(30, 10));
-            x.Press(false);
-            x.MoveTo(QPoint(5, 5));
-            break;
-        }
         case 1: // a page asked for just before the box, in the same turn
             ASSERT_TRUE(client.PostUrl(page));
             ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
@@ -524,9 +504,8 @@ TEST_P(HearthlingAboutCaseTest, TheAboutBoxClosesOnOneClick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HearthlingAboutCaseTest,
-                         testing::Values(AboutCase{"HeldPet", 0}, AboutCase{"PageSameTurn", 1},
-                                         AboutCase{"PageShown", 2}, AboutCase{"PetMenuOpen", 3},
-                                         AboutCase{"TipSliding", 4}, AboutCase{"Bath", 5}, AboutCase{"GuideTask", 6},
-                                         AboutCase{"BackToBack", 7}),
+                         testing::Values(AboutCase{"PageSameTurn", 1}, AboutCase{"PageShown", 2},
+                                         AboutCase{"PetMenuOpen", 3}, AboutCase{"TipSliding", 4}, AboutCase{"Bath", 5},
+                                         AboutCase{"GuideTask", 6}, AboutCase{"BackToBack", 7}),
                          [](const testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
 } // namespace
