@@ -492,6 +492,34 @@ TEST_P(HearthlingAboutCaseTest, TheAboutBoxClosesOnOneClick)
             break;
         case 7: // the box again right after the last one closed
             break;
+        case 8: // the pet carried to the screen's bottom right corner, where a tip comes up with the box
+        {
+            const std::optional<Window> pet = x.Windows().PetWindow();
+            ASSERT_TRUE(pet);
+            const QRect was = x.Windows().Rect(*pet);
+            const QPoint grip = x.Windows().OnThePet(*pet);
+            const QPoint to(1920 - was.width() - 20, 1080 - was.height() - 10);
+            x.MoveTo(grip);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            x.Press(true);
+            hltest::WaitFor(
+                [&]
+                {
+                    x.MoveTo(grip + (to - was.topLeft()) + QPoint(1, 0));
+                    x.MoveTo(grip + (to - was.topLeft()));
+                    return (x.Windows().Rect(*pet).topLeft() - to).manhattanLength() < 4;
+                },
+                15000);
+            x.Press(false);
+            x.MoveTo(QPoint(5, 5));
+            // In a bath the window manager stands the box over the pet, where the tip comes up.
+            ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            server.Server().PushMessages({Tip(round)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(200 * round));
+            ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
+            break;
+        }
         }
         EXPECT_TRUE(AboutOnce(client, ++n, GetParam().kind == 7));
         if (GetParam().kind == 7)
@@ -506,6 +534,7 @@ TEST_P(HearthlingAboutCaseTest, TheAboutBoxClosesOnOneClick)
 INSTANTIATE_TEST_SUITE_P(Cases, HearthlingAboutCaseTest,
                          testing::Values(AboutCase{"PageSameTurn", 1}, AboutCase{"PageShown", 2},
                                          AboutCase{"PetMenuOpen", 3}, AboutCase{"TipSliding", 4}, AboutCase{"Bath", 5},
-                                         AboutCase{"GuideTask", 6}, AboutCase{"BackToBack", 7}),
+                                         AboutCase{"GuideTask", 6}, AboutCase{"BackToBack", 7},
+                                         AboutCase{"TipByThePetInTheCorner", 8}),
                          [](const testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
 } // namespace
