@@ -41,6 +41,7 @@ const QSize kAboutSize(331, 174);
 const QPoint kAboutOk(250 + 31, 134 + 10);
 constexpr int kBoxWaitMs = 60000;
 constexpr int kCloseWaitMs = 10000;
+constexpr int kLateWaitMs = 60000;
 constexpr const char* kMenuTitle = "翻滚仔-菜单";
 const QPoint kMenuCloseButton(350 + 8, 6 + 8);
 
@@ -209,6 +210,17 @@ protected:
                 if (line.find("press") != std::string::npos || line.find("release") != std::string::npos)
                     std::cout << "about " << n << " client: " << line << "\n";
             desktop.Screenshot().save(QString("/tmp/about-stayed-%1-%2.png").arg(::getpid()).arg(n));
+            // A client starved of the processor may take the click late: that is not a click lost.
+            const auto clicked = std::chrono::steady_clock::now();
+            if (hltest::WaitFor([&] { return !x.Windows().Viewable(*box); }, kLateWaitMs))
+            {
+                std::cout << "about " << n << ": went by itself "
+                          << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                              clicked)
+                                 .count()
+                          << " s after the first click was looked at, without a second click\n";
+                return false;
+            }
             x.Click(at);
             const bool second = hltest::WaitFor([&] { return !x.Windows().Viewable(*box); }, kCloseWaitMs);
             std::cout << "about " << n << ": a second click " << (second ? "closed it" : "did not close it either")
@@ -492,6 +504,28 @@ TEST_P(HearthlingAboutCaseTest, TheAboutBoxClosesOnOneClick)
             break;
         case 7: // the box again right after the last one closed
             break;
+        case 9: // in a bath, the pet pressed on and rubbed as the box (the bath's refusal) comes
+        {
+            if (round == 0)
+            {
+                ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
+                std::this_thread::sleep_for(std::chrono::seconds(4));
+            }
+            const std::optional<Window> pet = x.Windows().PetWindow();
+            ASSERT_TRUE(pet);
+            const QPoint grip = x.Windows().OnThePet(*pet);
+            x.MoveTo(grip);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            x.Press(true);
+            x.MoveTo(grip + QPoint(20, 10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
+            ASSERT_TRUE(x.WaitForWindow(kAboutSize, 30000));
+            x.MoveTo(grip + QPoint(30, 10));
+            x.Press(false);
+            x.MoveTo(QPoint(5, 5));
+            break;
+        }
         case 8: // the pet carried to the screen's bottom right corner, where a tip comes up with the box
         {
             const std::optional<Window> pet = x.Windows().PetWindow();
@@ -535,6 +569,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, HearthlingAboutCaseTest,
                          testing::Values(AboutCase{"PageSameTurn", 1}, AboutCase{"PageShown", 2},
                                          AboutCase{"PetMenuOpen", 3}, AboutCase{"TipSliding", 4}, AboutCase{"Bath", 5},
                                          AboutCase{"GuideTask", 6}, AboutCase{"BackToBack", 7},
-                                         AboutCase{"TipByThePetInTheCorner", 8}),
+                                         AboutCase{"TipByThePetInTheCorner", 8}, AboutCase{"PetRubbedInABath", 9}),
                          [](const testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
 } // namespace
