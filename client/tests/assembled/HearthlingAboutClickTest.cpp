@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -209,7 +210,7 @@ protected:
             for (std::string line; std::getline(lines, line);)
                 if (line.find("press") != std::string::npos || line.find("release") != std::string::npos)
                     std::cout << "about " << n << " client: " << line << "\n";
-            desktop.Screenshot().save(QString("/tmp/about-stayed-%1-%2.png").arg(::getpid()).arg(n));
+            desktop->Screenshot().save(QString("/tmp/about-stayed-%1-%2.png").arg(::getpid()).arg(n));
             // A client starved of the processor may take the click late: that is not a click lost.
             const auto clicked = std::chrono::steady_clock::now();
             if (hltest::WaitFor([&] { return !x.Windows().Viewable(*box); }, kLateWaitMs))
@@ -280,7 +281,14 @@ protected:
         x.MoveTo(QPoint(5, 5));
     }
 
-    hltest::DesktopSession desktop;
+    /// The desktop the test runs on, started by the test (the by-hand ones start none when left out).
+    bool StartDesktop()
+    {
+        desktop = std::make_unique<hltest::DesktopSession>();
+        return desktop->Ready();
+    }
+
+    std::unique_ptr<hltest::DesktopSession> desktop;
     uitest::ClientXDriver x;
     SceneRecorder scenes{x.Windows()};
 };
@@ -289,7 +297,7 @@ protected:
 // the user lets go and clicks 确 定 once, and the box goes.
 TEST_F(HearthlingAboutClickTest, TheBoxThatComesWhileThePetIsCarriedTakesItsClick)
 {
-    if (!desktop.Ready())
+    if (!StartDesktop())
         GTEST_SKIP() << "needs an X display";
     AssembledClient client;
     if (!client.Usable())
@@ -331,7 +339,7 @@ TEST_F(HearthlingAboutClickTest, UnderAMixedLoadWithPagesEachAboutBoxClosesOnOne
     if (!minutesText)
         GTEST_SKIP() << "a load of some minutes, run by hand with HL_ABOUT_LOAD_MINUTES=<n>";
     const int minutes = std::max(1, std::atoi(minutesText));
-    ASSERT_TRUE(desktop.Ready());
+    ASSERT_TRUE(StartDesktop());
     AssembledPetServer server;
     const std::filesystem::path pages =
         std::filesystem::temp_directory_path() / ("hl-about-jump-" + std::to_string(::getpid()));
@@ -441,8 +449,8 @@ class HearthlingAboutCaseTest : public HearthlingAboutClickTest, public testing:
 TEST_P(HearthlingAboutCaseTest, TheAboutBoxClosesOnOneClick)
 {
     if (!std::getenv("HL_ABOUT_PROBE"))
-        GTEST_SKIP();
-    ASSERT_TRUE(desktop.Ready());
+        GTEST_SKIP() << "run by hand with HL_ABOUT_PROBE=1";
+    ASSERT_TRUE(StartDesktop());
     AssembledPetServer server;
     const std::filesystem::path pages =
         std::filesystem::temp_directory_path() / ("hl-about-case-" + std::to_string(::getpid()));
