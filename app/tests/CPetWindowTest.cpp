@@ -2,6 +2,7 @@
 #include "testsupport/Wait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -224,4 +225,43 @@ TEST(CPetWindowTest, AClientPointOfTheInputIsOnTheScreenWhereTheWindowStoodThen)
     EXPECT_EQ(window.InputToScreen(QPoint(12, 34)), QPoint(512, 334));
     EXPECT_EQ(window.InputToScreen(QPoint(0, 0)), QPoint(500, 300));
 }
+// A modal box that comes up while the pet is carried ends the carry as a release would: the box's loop keeps the
+// real release from the blocked pet window, which would otherwise keep the pointer and every click meant for the
+// box. A pet not held is left alone.
+class CPetWindowModalTest : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(CPetWindowModalTest, AModalBoxEndsTheCarryAndGivesThePointerBack)
+{
+    Toolkit();
+    const bool held = GetParam();
+    CPetWindow window(QString::fromUtf8("翻滚仔"), 240, 180);
+    std::vector<UINT> releases;
+    window.SetMessageHandler(
+        [&](const hl::WindowMessage& m) -> LRESULT
+        {
+            // As the pet's input does: the carry gives the pointer back when the button goes up.
+            if (m.message == WM_LBUTTONUP)
+            {
+                releases.push_back(m.message);
+                window.releaseMouse();
+            }
+            return 0;
+        });
+    window.show();
+    if (held)
+        window.grabMouse();
+    ASSERT_EQ(QWidget::mouseGrabber(), held ? &window : nullptr);
+
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    hltest::WaitRunningEvents([&] { return !releases.empty(); }, held ? 5000 : 300);
+    EXPECT_EQ(releases.size(), held ? 1u : 0u);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    box.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, CPetWindowModalTest, testing::Bool());
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/window/CPetInputTranslator.h"
 #include "app/window/CPetWindowX11.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -178,6 +179,17 @@ QPoint CPetWindow::InputToScreen(const QPoint& client) const
 
 bool CPetWindow::event(QEvent* event)
 {
+    // A modal box that comes up while the pet is carried (a command that arrived mid-drag) keeps the button's
+    // release from the window it blocks, so the window would hold the pointer for good and take every click
+    // meant for the box. The carry ends as the box comes, as if the button had been let go where the pointer is.
+    if (event->type() == QEvent::WindowBlocked && mouseGrabber() == this && handler_)
+    {
+        const QPoint at = mapFromGlobal(QCursor::pos());
+        hl::WindowMessage up;
+        up.message = WM_LBUTTONUP;
+        up.lParam = MAKELPARAM(at.x(), at.y());
+        handler_(up);
+    }
     if (auto message = CPetInputTranslator::Translate(*event))
     {
         switch (event->type())

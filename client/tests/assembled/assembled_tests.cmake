@@ -26,6 +26,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingShopTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingRopeBalloonTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingDialogsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingAboutClickTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingTaskTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingToyRulesTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingCareTest.cpp
