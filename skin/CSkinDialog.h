@@ -38,6 +38,14 @@ public:
     };
     static constexpr const char* kWindowText = "翻滚仔";
 
+    /// For a dialog whose buttons act as soon as the left button goes down on them: true for a button's press and
+    /// for Enter and Escape, false for the click that ends the press. A box that goes at the press is not left
+    /// standing by a release that went astray, and nothing is done twice for one click.
+    static bool ActsAtThePress(int id, int code)
+    {
+        return id == kIdOk || id == kIdCancel ? code == kClicked : code == kPressed;
+    }
+
     explicit CSkinDialog(QWidget* parent = nullptr);
     ~CSkinDialog() override;
 

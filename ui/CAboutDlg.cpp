@@ -32,7 +32,7 @@ QString CAboutDlg::AboutText(const int version[4], const std::string& webAddress
 
 void CAboutDlg::OnCommand(int id, int code)
 {
-    if (code != kClicked)
+    if (!ActsAtThePress(id, code))
         return;
     if (id == kOk)
         done(kOk);

@@ -37,7 +37,7 @@ void CExitDlg::reject()
 
 void CExitDlg::OnCommand(int id, int code)
 {
-    if (code != kClicked)
+    if (!ActsAtThePress(id, code))
         return;
     switch (id)
     {

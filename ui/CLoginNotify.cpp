@@ -38,7 +38,7 @@ int CLoginNotify::RowX(int index, int W, int w)
 void CLoginNotify::OnCommand(int id, int code)
 {
     // Every button and the system OK command (Enter) end the notice; Escape is not one of them.
-    if (code != kClicked || id == kIdCancel)
+    if (!ActsAtThePress(id, code) || id == kIdCancel)
         return;
     if (id == kRegister)
         bus_.Post(Msg::JumpUrl, "%s%s", (jumpServer_ + "/100/").c_str(), "0");

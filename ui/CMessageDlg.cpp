@@ -53,7 +53,7 @@ int CMessageDlg::Show(const std::string& title, const std::string& text, int mod
 
 void CMessageDlg::OnCommand(int id, int code)
 {
-    if (code != kClicked)
+    if (!ActsAtThePress(id, code))
         return;
     switch (id)
     {

@@ -27,12 +27,17 @@ TEST_F(CAboutDlgTest, EndsWithTheButtonsCode)
     const std::pair<int, int> cases[] = {{CAboutDlg::kOk, CAboutDlg::kOk},
                                          {CAboutDlg::kClose, CAboutDlg::kClose},
                                          {CAboutDlg::kMinimise, CAboutDlg::kClose}};
-    for (const auto& [button, result] : cases)
-    {
-        CAboutDlg dialog(version, "http://pets.example");
-        EXPECT_EQ(dialog.size(), QSize(331, 174));
-        EXPECT_EQ(dialog.Control(CAboutDlg::kOk)->pos(), QPoint(250, 134));
-        uitest::ClickWhenModal(button);
-        EXPECT_EQ(dialog.Run(), result) << button;
-    }
+    // Each button acts at the press: a box whose release went astray goes all the same.
+    for (const bool pressOnly : {false, true})
+        for (const auto& [button, result] : cases)
+        {
+            CAboutDlg dialog(version, "http://pets.example");
+            EXPECT_EQ(dialog.size(), QSize(331, 174));
+            EXPECT_EQ(dialog.Control(CAboutDlg::kOk)->pos(), QPoint(250, 134));
+            if (pressOnly)
+                uitest::PressWhenModal(button);
+            else
+                uitest::ClickWhenModal(button);
+            EXPECT_EQ(dialog.Run(), result) << button << (pressOnly ? " pressed" : " clicked");
+        }
 }

@@ -53,24 +53,36 @@ TEST_F(CExitDlgTest, EachAnswerAndWhatItKeeps)
         {0, true, 0, false},
         {CExitDlg::kOk, false, 1, true},
     };
-    for (const Case& c : cases)
-    {
-        std::filesystem::remove(settings->configPath);
-        settings->skipExitDialog = false;
-        CExitDlg dialog(*settings);
-        QTimer::singleShot(0,
-                           [&]
-                           {
-                               dialog.NoRemindBox()->setChecked(c.check);
-                               if (c.button)
-                                   uitest::Click(dialog.Control(c.button));
-                               else
-                                   QTest::keyClick(&dialog, Qt::Key_Escape);
-                           });
-        EXPECT_EQ(dialog.Run(), c.result) << c.button;
-        EXPECT_FALSE(settings->skipExitDialog) << c.button;
-        EXPECT_EQ(std::filesystem::exists(settings->configPath), c.saved) << c.button;
-    }
+    // Each button acts at the press: a question whose release went astray is answered all the same.
+    for (const bool pressOnly : {false, true})
+        for (const Case& c : cases)
+        {
+            std::filesystem::remove(settings->configPath);
+            settings->skipExitDialog = false;
+            CExitDlg dialog(*settings);
+            QTimer::singleShot(0,
+                               [&]
+                               {
+                                   dialog.NoRemindBox()->setChecked(c.check);
+                                   if (c.button && pressOnly)
+                                   {
+                                       emit qobject_cast<QAbstractButton*>(dialog.Control(c.button))->pressed();
+                                       QTimer::singleShot(3000,
+                                                          [&]
+                                                          {
+                                                              if (dialog.isVisible())
+                                                                  dialog.done(-1);
+                                                          });
+                                   }
+                                   else if (c.button)
+                                       uitest::Click(dialog.Control(c.button));
+                                   else
+                                       QTest::keyClick(&dialog, Qt::Key_Escape);
+                               });
+            EXPECT_EQ(dialog.Run(), c.result) << c.button << "/" << pressOnly;
+            EXPECT_FALSE(settings->skipExitDialog) << c.button;
+            EXPECT_EQ(std::filesystem::exists(settings->configPath), c.saved) << c.button;
+        }
     // OK with the box checked keeps the choice, in memory and in the file.
     CExitDlg dialog(*settings);
     QTimer::singleShot(0,

@@ -30,21 +30,28 @@ TEST_F(CLoginNotifyTest, ThreeTextButtonsCentredFifteenPixelsApart)
 
 TEST_F(CLoginNotifyTest, EveryWayOutGivesOneAndRegisterOpensThePageFirst)
 {
-    for (int button : std::vector<int>{CLoginNotify::kOk, CLoginNotify::kCancel, CLoginNotify::kMinimise,
-                                       CLoginNotify::kClose, CLoginNotify::kRegister, 0})
-    {
-        CLoginNotify dialog(bus, "http://jump");
-        if (button)
-            uitest::ClickWhenModal(button);
-        else
-            QTimer::singleShot(0, [&] { dialog.close(); }); // the window manager's close
-        EXPECT_EQ(dialog.Run(), 1) << button;
-        ParamList params;
-        const bool posted = bus.FindAndConsume(Msg::JumpUrl, params);
-        EXPECT_EQ(posted, button == CLoginNotify::kRegister) << button;
-        if (posted)
+    // Each button acts at the press, once: a click opens the registration page once, and a notice whose release
+    // went astray goes all the same.
+    const std::vector<int> buttons = {CLoginNotify::kOk,    CLoginNotify::kCancel,   CLoginNotify::kMinimise,
+                                      CLoginNotify::kClose, CLoginNotify::kRegister, 0};
+    for (const bool pressOnly : {false, true})
+        for (int button : buttons)
         {
-            EXPECT_EQ(params, (ParamList{"http://jump/100/", "0"}));
+            CLoginNotify dialog(bus, "http://jump");
+            if (button && pressOnly)
+                uitest::PressWhenModal(button);
+            else if (button)
+                uitest::ClickWhenModal(button);
+            else
+                QTimer::singleShot(0, [&] { dialog.close(); }); // the window manager's close
+            EXPECT_EQ(dialog.Run(), 1) << button;
+            ParamList params;
+            const bool posted = bus.FindAndConsume(Msg::JumpUrl, params);
+            EXPECT_EQ(posted, button == CLoginNotify::kRegister) << button << "/" << pressOnly;
+            if (posted)
+            {
+                EXPECT_EQ(params, (ParamList{"http://jump/100/", "0"}));
+            }
+            EXPECT_FALSE(bus.FindAndConsume(Msg::JumpUrl, params)) << "the page was opened twice";
         }
-    }
 }

@@ -52,13 +52,19 @@ TEST_F(CMessageDlgTest, EachWayOutGivesItsResultAndConfirmation)
         {CMessageDlg::kOkCancel, CMessageDlg::kClose, 0, 0},
         {CMessageDlg::kOkCancel, CMessageDlg::kCancel, 1, 0},
     };
-    for (const Case& c : cases)
-    {
-        CMessageDlg box;
-        uitest::ClickWhenModal(c.button);
-        EXPECT_EQ(box.Show("标题", "要继续吗？", c.mode), c.result) << c.mode << "/" << c.button;
-        EXPECT_EQ(box.Confirmed(), c.confirmed) << c.mode << "/" << c.button;
-    }
+    // Each button acts at the press: a box whose release went astray goes all the same.
+    for (const bool pressOnly : {false, true})
+        for (const Case& c : cases)
+        {
+            CMessageDlg box;
+            if (pressOnly)
+                uitest::PressWhenModal(c.button);
+            else
+                uitest::ClickWhenModal(c.button);
+            EXPECT_EQ(box.Show("标题", "要继续吗？", c.mode), c.result)
+                << c.mode << "/" << c.button << "/" << pressOnly;
+            EXPECT_EQ(box.Confirmed(), c.confirmed) << c.mode << "/" << c.button << "/" << pressOnly;
+        }
 }
 
 TEST_F(CMessageDlgTest, EmptyTitleAndTextDrawNothing)

@@ -333,6 +333,38 @@ TEST_F(HearthlingAboutClickTest, TheBoxThatComesWhileThePetIsCarriedTakesItsClic
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 
+// 确 定 acts as soon as the button goes down on it: the box goes while the user still holds the button, so a
+// release that goes astray (taken by another window, or lost on a busy desktop) cannot leave it standing. The
+// release then lands on what was under the box, and the pet takes commands again.
+TEST_F(HearthlingAboutClickTest, TheBoxGoesAtThePressOfItsButton)
+{
+    if (!StartDesktop())
+        GTEST_SKIP() << "needs an X display";
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(x.WaitForPlacedPetWindow(60000)) << client.Log();
+
+    ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
+    const std::optional<QRect> box = x.WaitUntilStanding(kAboutSize, 30000);
+    ASSERT_TRUE(box) << client.Log();
+    x.MoveTo(box->topLeft() + kAboutOk);
+    x.Press(true);
+    const bool went = hltest::WaitFor([&] { return !x.FindWindow(kAboutSize); }, 20000);
+    x.Press(false);
+    EXPECT_TRUE(went) << "the box waited for the release of its 确 定";
+    x.MoveTo(QPoint(5, 5));
+
+    // Out of the box's loop, the pet answers its window socket and the box comes again.
+    ASSERT_TRUE(client.Post(WM_COMMAND, kAboutCommand));
+    EXPECT_TRUE(x.ClickToClose(kAboutSize, kAboutOk, 30000)) << "the box did not come again or kept its click";
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
+}
+
 TEST_F(HearthlingAboutClickTest, UnderAMixedLoadWithPagesEachAboutBoxClosesOnOneClick)
 {
     const char* minutesText = std::getenv("HL_ABOUT_LOAD_MINUTES");
