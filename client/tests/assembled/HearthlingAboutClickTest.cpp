@@ -73,7 +73,7 @@ struct ClickScene
 class SceneRecorder
 {
 public:
-    explicit SceneRecorder(hltest::XWindowTree& tree) : tree_(tree), display_(tree.XDisplay()) {}
+    explicit SceneRecorder(uitest::ClientXDriver& x) : x_(x), tree_(x.Windows()), display_(tree_.XDisplay()) {}
 
     ClickScene At(QPoint point, std::optional<Window> box, const QRect& boxRect)
     {
@@ -108,7 +108,7 @@ public:
         scene.boxViewable = box && tree_.Viewable(*box);
         if (!boxRect.isEmpty())
         {
-            const QImage shot = Grab(boxRect);
+            const QImage shot = x_.Grab(boxRect);
             std::set<QRgb> colours;
             for (int j = 0; j < shot.height(); ++j)
                 for (int i = 0; i < shot.width(); ++i)
@@ -127,20 +127,7 @@ private:
             << "' title '" << tree_.Title(w) << "' " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
         return out.str();
     }
-    QImage Grab(const QRect& rect)
-    {
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x(), rect.y(), rect.width(),
-                                  rect.height(), AllPlanes, ZPixmap);
-        if (!image)
-            return QImage();
-        QImage shot(rect.width(), rect.height(), QImage::Format_RGB32);
-        for (int j = 0; j < rect.height(); ++j)
-            for (int i = 0; i < rect.width(); ++i)
-                shot.setPixel(i, j, 0xff000000u | (XGetPixel(image, i, j) & 0xffffffu));
-        XDestroyImage(image);
-        return shot;
-    }
-
+    uitest::ClientXDriver& x_;
     hltest::XWindowTree& tree_;
     Display* display_;
 };
@@ -290,7 +277,7 @@ protected:
 
     std::unique_ptr<hltest::DesktopSession> desktop;
     uitest::ClientXDriver x;
-    SceneRecorder scenes{x.Windows()};
+    SceneRecorder scenes{x};
 };
 
 // The about box asked for while the user carries the pet (a command from a page or a program arrives mid-drag):
