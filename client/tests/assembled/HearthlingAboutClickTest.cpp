@@ -151,6 +151,33 @@ PetMessage Task(int n)
     return m;
 }
 
+/// The by-hand runs' client: logged in to the stand-in server, the jump-link pages served beside it, and the toolkit's
+/// own log of the input it takes.
+struct ClientWithPages
+{
+    explicit ClientWithPages(const std::string& name)
+        : pages(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))), jump(pages),
+          client(Options(server, jump))
+    {
+    }
+    ~ClientWithPages() { std::filesystem::remove_all(pages); }
+
+    AssembledPetServer server;
+    std::filesystem::path pages;
+    JumpStandin jump;
+    AssembledClient client;
+
+private:
+    static AssembledClient::Options Options(AssembledPetServer& server, const JumpStandin& jump)
+    {
+        AssembledClient::Options options;
+        options.server = &server;
+        options.env["TUMBLEKIN_JUMP_SERVER"] = jump.Origin();
+        options.env["QT_LOGGING_RULES"] = "qt.qpa.input.events=true";
+        return options;
+    }
+};
+
 class HearthlingAboutClickTest : public testing::Test
 {
 protected:
@@ -359,16 +386,11 @@ TEST_F(HearthlingAboutClickTest, UnderAMixedLoadWithPagesEachAboutBoxClosesOnOne
         GTEST_SKIP() << "a load of some minutes, run by hand with HL_ABOUT_LOAD_MINUTES=<n>";
     const int minutes = std::max(1, std::atoi(minutesText));
     ASSERT_TRUE(StartDesktop());
-    AssembledPetServer server;
-    const std::filesystem::path pages =
-        std::filesystem::temp_directory_path() / ("hl-about-jump-" + std::to_string(::getpid()));
-    JumpStandin jump(pages);
+    ClientWithPages run("hl-about-jump-");
+    AssembledPetServer& server = run.server;
+    JumpStandin& jump = run.jump;
+    AssembledClient& client = run.client;
     ASSERT_FALSE(jump.Origin().empty()) << jump.Log();
-    AssembledClient::Options options;
-    options.server = &server;
-    options.env["TUMBLEKIN_JUMP_SERVER"] = jump.Origin();
-    options.env["QT_LOGGING_RULES"] = "qt.qpa.input.events=true";
-    AssembledClient client(options);
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
     ASSERT_TRUE(client.Start());
@@ -448,7 +470,6 @@ TEST_F(HearthlingAboutClickTest, UnderAMixedLoadWithPagesEachAboutBoxClosesOnOne
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(60000);
     EXPECT_TRUE(exit.ended) << exit.Describe();
-    std::filesystem::remove_all(pages);
 }
 } // namespace
 
@@ -470,16 +491,11 @@ TEST_P(HearthlingAboutCaseTest, TheAboutBoxClosesOnOneClick)
     if (!std::getenv("HL_ABOUT_PROBE"))
         GTEST_SKIP() << "run by hand with HL_ABOUT_PROBE=1";
     ASSERT_TRUE(StartDesktop());
-    AssembledPetServer server;
-    const std::filesystem::path pages =
-        std::filesystem::temp_directory_path() / ("hl-about-case-" + std::to_string(::getpid()));
-    JumpStandin jump(pages);
+    ClientWithPages run("hl-about-case-");
+    AssembledPetServer& server = run.server;
+    JumpStandin& jump = run.jump;
+    AssembledClient& client = run.client;
     ASSERT_FALSE(jump.Origin().empty()) << jump.Log();
-    AssembledClient::Options options;
-    options.server = &server;
-    options.env["TUMBLEKIN_JUMP_SERVER"] = jump.Origin();
-    options.env["QT_LOGGING_RULES"] = "qt.qpa.input.events=true";
-    AssembledClient client(options);
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
     ASSERT_TRUE(client.Start());
@@ -589,7 +605,6 @@ TEST_P(HearthlingAboutCaseTest, TheAboutBoxClosesOnOneClick)
     }
     ASSERT_TRUE(client.Close());
     client.WaitForExit(60000);
-    std::filesystem::remove_all(pages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HearthlingAboutCaseTest,

@@ -140,6 +140,22 @@ std::optional<std::pair<QRect, QPoint>> WaitForBallToTake(uitest::ClientXDriver&
 }
 
 /// Fails when the pet fills its window: a paw or head in front of the camera, or the pet cut by its edges.
+/// Presses on the ball, holds it while the pointer rests (the throw is measured from there), flicks and lets go as
+/// the flick ends, as a hand does: a pointer that rests before the release has no flick left to measure.
+void Throw(uitest::ClientXDriver& x, QPoint ball, QPoint flick)
+{
+    x.MoveTo(ball);
+    x.Press(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    for (int step = 1; step <= 4; ++step)
+    {
+        if (step > 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        x.MoveTo(ball + flick * step / 4);
+    }
+    x.Press(false);
+}
+
 testing::AssertionResult PetInside(const Silhouette& s, const QSize& window)
 {
     const int area = window.width() * window.height();
@@ -177,18 +193,7 @@ TEST(HearthlingBallGameTest, ThrownBallsAreFetchedAndThePetStaysInsideItsWindow)
         ASSERT_TRUE(taken) << "the ball is not waiting to be thrown in the toy window around the pet's centre\n"
                            << client.Log();
         const auto [pet, ball] = *taken;
-        // Press on the ball, hold it while the pointer rests (the throw is measured from there), flick and let go
-        // as the flick ends, as a hand does: a pointer that rests before the release has no flick left to measure.
-        x.MoveTo(pet.topLeft() + ball);
-        x.Press(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        for (int step = 1; step <= 4; ++step)
-        {
-            if (step > 1)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            x.MoveTo(pet.topLeft() + ball + flick * step / 4);
-        }
-        x.Press(false);
+        Throw(x, pet.topLeft() + ball, flick);
         // Through the chase, the way home and the play there, the pet stays inside its window.
         bool inside = true;
         const bool over = hltest::WaitFor(
@@ -266,15 +271,7 @@ TEST_P(HearthlingBadBallTableTest, IsNamedWhenRefusedAndTheBallGamePlays)
                        << client.Log();
     const auto [pet, ball] = *taken;
     // Taken and flung away: the pet chases it and the game comes to its end.
-    x.MoveTo(pet.topLeft() + ball);
-    x.Press(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    for (int step = 1; step <= 4; ++step)
-    {
-        x.MoveTo(pet.topLeft() + ball + QPoint(-40, -120) * step / 4);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    x.Press(false);
+    Throw(x, pet.topLeft() + ball, QPoint(-40, -120));
     // A ball that gains speed at every bounce (a restitution past 1, as the table may hold) need not come down
     // where the pet can fetch it: that game is watched for a while and need not end.
     bool inside = true;
