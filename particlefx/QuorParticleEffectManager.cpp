@@ -107,6 +107,8 @@ bool QuorParticleEffectManager::reloadTemplates(const std::string& folder)
         previous[name] = it.getNext();
     }
     manager.removeAllTemplates(false);
+    // The engine's compile of each script passes its values by the guard first.
+    QuorParticleScriptGuard::install();
 
     // A private archive: the resource groups may hold one of the same folder, which must stay open.
     Ogre::FileSystemArchiveFactory factory;
@@ -119,8 +121,7 @@ bool QuorParticleEffectManager::reloadTemplates(const std::string& folder)
         for (const std::string& file : *files)
         {
             Ogre::DataStreamPtr stream = archive->open(file);
-            Ogre::DataStreamPtr guarded = QuorParticleScriptGuard::guard(stream);
-            manager.parseScript(guarded, Ogre::RGN_DEFAULT);
+            manager.parseScript(stream, Ogre::RGN_DEFAULT);
         }
     }
     catch (const Ogre::Exception& e)

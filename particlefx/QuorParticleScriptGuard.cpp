@@ -2,106 +2,197 @@
 
 #include "particlefx/QuorParticleValueCheck.h"
 
-#include <algorithm>
-#include <sstream>
+#include <OgreLogManager.h>
+#include <OgreParticleSystemManager.h>
 
 namespace Quor
 {
 namespace
 {
-/// What a script line says once its comment is cut off: the engine's lexer ends a line at "//".
-std::string spoken(const std::string& line, bool& inComment)
+/// The value the engine's translators give the parameter: the property's words joined by single blanks. A
+/// property holding something other than words is left to the engine, which refuses it.
+bool valueText(const Ogre::PropertyAbstractNode& property, std::string& value)
 {
-    std::string text;
-    std::string::size_type at = 0;
-    while (at < line.size())
+    value.clear();
+    for (const Ogre::AbstractNodePtr& word : property.values)
     {
-        if (inComment)
-        {
-            const std::string::size_type end = line.find("*/", at);
-            if (end == std::string::npos)
-                return text;
-            inComment = false;
-            at = end + 2;
-            continue;
-        }
-        const std::string::size_type slash = line.find('/', at);
-        if (slash == std::string::npos || slash + 1 >= line.size())
-            return text + line.substr(at);
-        if (line[slash + 1] == '/')
-            return text + line.substr(at, slash - at);
-        if (line[slash + 1] == '*')
-        {
-            text += line.substr(at, slash - at) + ' ';
-            inComment = true;
-            at = slash + 2;
-            continue;
-        }
-        text += line.substr(at, slash + 1 - at);
-        at = slash + 1;
+        if (word->type != Ogre::ANT_ATOM)
+            return false;
+        if (!value.empty())
+            value += ' ';
+        value += static_cast<const Ogre::AtomAbstractNode&>(*word).value;
     }
-    return text;
+    return true;
 }
 
-/// The template a "particle_system" line names: the rest of the line before its brace or parent, unquoted.
-std::string systemName(const std::string& rest)
+/// Whether the engine has a renderer of that type.
+bool rendererKnown(const std::string& type)
 {
-    std::string name = rest.substr(0, rest.find_first_of("{:"));
-    Ogre::StringUtil::trim(name);
-    name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
-    return name;
+    auto factories = Ogre::ParticleSystemManager::getSingleton().getRendererFactoryIterator();
+    while (factories.hasMoreElements())
+    {
+        if (factories.peekNextKey() == type)
+            return true;
+        factories.moveNext();
+    }
+    return false;
+}
+
+/// Drops the held-back properties of one object (a system, or an emitter or affector inside one) and of the
+/// objects it holds.
+void guardObject(Ogre::ObjectAbstractNode& object, const std::string& templateName)
+{
+    for (auto child = object.children.begin(); child != object.children.end();)
+    {
+        if ((*child)->type == Ogre::ANT_OBJECT)
+        {
+            guardObject(static_cast<Ogre::ObjectAbstractNode&>(**child), templateName);
+            ++child;
+            continue;
+        }
+        std::string value;
+        if ((*child)->type == Ogre::ANT_PROPERTY)
+        {
+            const auto& property = static_cast<const Ogre::PropertyAbstractNode&>(**child);
+            if (valueText(property, value) && property.name == "renderer" && !rendererKnown(value))
+            {
+                // The engine drops the system's renderer before it finds none of that type: a system made from
+                // the template then ends the program on its first update.
+                QuorParticleValueCheck::tell("Particle value held back, the engine has no renderer of that type: '" +
+                                             property.name + ' ' + value + "' in template " + templateName + " of " +
+                                             property.file);
+                child = object.children.erase(child);
+                continue;
+            }
+            if (valueText(property, value) && !QuorParticleValueCheck::accepts(property.name, value))
+            {
+                QuorParticleValueCheck::logHeldBack(property.file, templateName, property.name + ' ' + value);
+                child = object.children.erase(child);
+                continue;
+            }
+        }
+        ++child;
+    }
+}
+
+/// Whether every block below the node is closed: each "{" is followed, among its siblings, by its "}".
+bool closed(const Ogre::ConcreteNode& node)
+{
+    bool open = false;
+    for (const Ogre::ConcreteNodePtr& child : node.children)
+    {
+        if (child->type == Ogre::CNT_LBRACE)
+            open = true;
+        else if (child->type == Ogre::CNT_RBRACE)
+            open = false;
+        if (!closed(*child))
+            return false;
+    }
+    return !open;
+}
+
+/// The words a node starts with, as a reader names it ("particle_system Quor/Halo").
+std::string header(const Ogre::ConcreteNode& node)
+{
+    std::string words = node.token;
+    for (const Ogre::ConcreteNodePtr& child : node.children)
+    {
+        if (child->type == Ogre::CNT_LBRACE)
+            break;
+        words += ' ' + child->token;
+    }
+    return words;
+}
+
+/// The words an object starts with: its class, its name and the values after it ("emitter Point spark").
+std::string header(const Ogre::ObjectAbstractNode& object)
+{
+    std::string words = object.cls;
+    if (!object.name.empty())
+        words += ' ' + object.name;
+    for (const Ogre::AbstractNodePtr& value : object.values)
+        words += ' ' + value->getValue();
+    return words;
+}
+
+/// Holds back, below the list, each emitter and affector of a particle script that does not stand directly in a
+/// particle system. The engine's readers take their system from the enclosing block: one that stands alone with a
+/// name, or in another kind of block that reads what it holds (a material), ends the program.
+void dropStrays(Ogre::AbstractNodeList& nodes, const Ogre::ObjectAbstractNode* enclosing)
+{
+    for (auto node = nodes.begin(); node != nodes.end();)
+    {
+        if ((*node)->type != Ogre::ANT_OBJECT)
+        {
+            ++node;
+            continue;
+        }
+        auto& object = static_cast<Ogre::ObjectAbstractNode&>(**node);
+        const bool inASystem = enclosing && enclosing->cls == "particle_system";
+        if ((object.cls == "emitter" || object.cls == "affector") && !object.abstract && !inASystem &&
+            Ogre::StringUtil::endsWith(object.file, ".particle"))
+        {
+            QuorParticleValueCheck::tell("Particle script block held back, it stands outside any particle system: '" +
+                                         header(object) + "' in " + object.file);
+            node = nodes.erase(node);
+            continue;
+        }
+        dropStrays(object.children, &object);
+        ++node;
+    }
+}
+
+QuorParticleScriptGuard& theGuard()
+{
+    static QuorParticleScriptGuard guard;
+    return guard;
 }
 } // namespace
 
-std::string QuorParticleScriptGuard::guardText(const std::string& text, const std::string& file)
+void QuorParticleScriptGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNodeListPtr nodes)
 {
-    std::ostringstream out;
-    std::istringstream in(text);
-    std::string line;
-    std::string templateName;
-    bool inComment = false;
-    int depth = 0;
-    bool first = true;
-    while (std::getline(in, line))
+    for (auto node = nodes->begin(); node != nodes->end();)
     {
-        if (!first)
-            out << '\n';
-        first = false;
-        std::string said = spoken(line, inComment);
-        Ogre::StringUtil::trim(said);
-        const Ogre::StringVector words = Ogre::StringUtil::split(said, " \t");
-        const bool braces = said.find_first_of("{}") != std::string::npos;
-        if (depth == 0 && !words.empty() && Ogre::StringUtil::startsWith(words[0], "particle_system"))
-            templateName = systemName(said.substr(words[0].size()));
-        else if (depth > 0 && !braces && words.size() >= 1 && words[0] != "emitter" && words[0] != "affector")
+        if (Ogre::StringUtil::endsWith((*node)->file, ".particle") && !closed(**node))
         {
-            std::string name = words[0];
-            std::string value = said.substr(name.size());
-            Ogre::StringUtil::trim(value);
-            if (!QuorParticleValueCheck::accepts(name, value))
-            {
-                QuorParticleValueCheck::logHeldBack(file, templateName, said);
-                continue; // the line stays, empty, so the engine's line numbers still match the file
-            }
+            QuorParticleValueCheck::tell("Particle script block held back, the file ends before it is closed: '" +
+                                         header(**node) + "' in " + (*node)->file);
+            node = nodes->erase(node);
+            continue;
         }
-        depth += static_cast<int>(std::count(said.begin(), said.end(), '{'));
-        depth = std::max(0, depth - static_cast<int>(std::count(said.begin(), said.end(), '}')));
-        out << line;
+        ++node;
     }
-    if (!text.empty() && text.back() == '\n')
-        out << '\n';
-    return out.str();
 }
 
-Ogre::DataStreamPtr QuorParticleScriptGuard::guard(Ogre::DataStreamPtr& stream)
+bool QuorParticleScriptGuard::postConversion(Ogre::ScriptCompiler*, const Ogre::AbstractNodeListPtr& nodes)
 {
-    if (!stream)
-        return stream;
-    const std::string name = stream->getName();
-    const std::string text = guardText(stream->getAsString(), name);
-    auto* guarded = OGRE_NEW Ogre::MemoryDataStream(name, text.size(), true);
-    std::copy(text.begin(), text.end(), static_cast<char*>(static_cast<void*>(guarded->getPtr())));
-    return Ogre::DataStreamPtr(guarded);
+    dropStrays(*nodes, nullptr);
+    for (const Ogre::AbstractNodePtr& node : *nodes)
+    {
+        if (node->type != Ogre::ANT_OBJECT)
+            continue;
+        auto& object = static_cast<Ogre::ObjectAbstractNode&>(*node);
+        if (object.cls == "particle_system")
+            guardObject(object, object.name);
+    }
+    return true;
 }
 
+bool QuorParticleScriptGuard::install()
+{
+    Ogre::ScriptCompilerManager* compilers = Ogre::ScriptCompilerManager::getSingletonPtr();
+    if (!compilers)
+        return false;
+    Ogre::ScriptCompilerListener* present = compilers->getListener();
+    if (present == &theGuard())
+        return true;
+    if (present)
+    {
+        Ogre::LogManager::getSingleton().logMessage(
+            "Particle scripts unguarded: another listener holds the engine's script compiler");
+        return false;
+    }
+    compilers->setListener(&theGuard());
+    return true;
+}
 } // namespace Quor

@@ -2,22 +2,30 @@
 
 #include "particlefx/QuorParticlePrerequisites.h"
 
-#include <OgreDataStream.h>
-
-#include <string>
+#include <OgreScriptCompiler.h>
 
 namespace Quor
 {
-/// Holds back, from a particle script the engine parses itself, each attribute line whose value the engine would
-/// end the program on (QuorParticleValueCheck), with a log line naming the file, the template and the line; the
-/// rest of the script reaches the engine as it stands. Whoever hands the engine a particle script guards it first:
-/// the client as the resource groups open the content's scripts, and the plug-in when it reloads every template.
-class _QuorParticleExport QuorParticleScriptGuard
+/// Holds back, from every particle script the engine's script compiler reads, each property whose value would end
+/// the program or pass the client's bounds (QuorParticleValueCheck), with a log line naming the file, the template
+/// and the property. It looks at the script as the compiler itself has it once its own lexing, imports, inheritance
+/// and variable expansion are done, just before the compiler applies it: a value is judged as the engine will read
+/// it, whether it stood quoted, on a line with braces, in a block on one line, in a variable or in a parent
+/// template. The rest of the script reaches the engine as it stands.
+///
+/// A block a particle script never closes (a file cut short) is held back whole before the compiler takes the
+/// script apart: the compiler reads such a block with parent links it has not finished, and a variable inside it
+/// ends the program. The library's own reader drops such a template too.
+class _QuorParticleExport QuorParticleScriptGuard : public Ogre::ScriptCompilerListener
 {
 public:
-    /// The script text with each such line emptied (line numbers stay), the file named in the log lines.
-    static std::string guardText(const std::string& text, const std::string& file);
-    /// The stream's script as guardText leaves it, in a stream of the same name (the templates' origin).
-    static Ogre::DataStreamPtr guard(Ogre::DataStreamPtr& stream);
+    void preConversion(Ogre::ScriptCompiler* compiler, Ogre::ConcreteNodeListPtr nodes) override;
+    bool postConversion(Ogre::ScriptCompiler* compiler, const Ogre::AbstractNodeListPtr& nodes) override;
+
+    /// Puts the one guard in front of the engine's script compiler, unless it stands there already. The client does
+    /// it before its resource groups read the content; whoever hands the engine a particle script later (the
+    /// plug-in's reload, a content file that arrives) makes sure of it. False when the engine has no compiler yet
+    /// or another listener holds its place.
+    static bool install();
 };
 } // namespace Quor

@@ -66,8 +66,8 @@ void ParseWithEngine(const std::string& resource, bool particle)
         if (Ogre::ParticleSystemManager* particles = Ogre::ParticleSystemManager::getSingletonPtr())
         {
             // A value the engine would end the client on is held back, as at start-up.
-            Ogre::DataStreamPtr guarded = Quor::QuorParticleScriptGuard::guard(stream);
-            particles->parseScript(guarded, Ogre::RGN_DEFAULT);
+            Quor::QuorParticleScriptGuard::install();
+            particles->parseScript(stream, Ogre::RGN_DEFAULT);
         }
     }
     else if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())

@@ -1,7 +1,5 @@
 #include "app/window/CMemoryResourceStreams.h"
 
-#include "particlefx/QuorParticleScriptGuard.h"
-
 #include <OGRE/OgreDataStream.h>
 #include <OGRE/OgreString.h>
 
@@ -13,13 +11,6 @@ bool CMemoryResourceStreams::WantsMemory(const Ogre::String& name)
 void CMemoryResourceStreams::resourceStreamOpened(const Ogre::String& name, const Ogre::String& /*group*/,
                                                   Ogre::Resource* /*resource*/, Ogre::DataStreamPtr& dataStream)
 {
-    // A particle script reaches the engine's parse without the values the engine would end the client on: one bad
-    // template of an update would otherwise end every start.
-    if (dataStream && Ogre::StringUtil::endsWith(name, ".particle"))
-    {
-        dataStream = Quor::QuorParticleScriptGuard::guard(dataStream);
-        return;
-    }
     if (!dataStream || !WantsMemory(name) || dataStream->size() == 0 || dataStream->size() > kMaxBytes)
         return;
     // Reads the rest of the stream and closes it; the memory stream keeps the file's name for messages.

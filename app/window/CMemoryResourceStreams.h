@@ -5,8 +5,8 @@
 ///
 /// The readers take a file apart in thousands of small reads and seeks, and each seek on a file stream drops its
 /// buffer: the pet's skeleton (hundreds of animation tracks) took most of the scene's set-up that way. Read once
-/// into memory, the same bytes are parsed in a fraction of the time. Particle scripts reach the engine guarded
-/// (Quor::QuorParticleScriptGuard). Other resources keep their own streams.
+/// into memory, the same bytes are parsed in a fraction of the time.
+/// Other resources keep their own streams.
 class CMemoryResourceStreams : public Ogre::ResourceLoadingListener
 {
 public:

@@ -7,6 +7,7 @@
 #include "app/window/CRasteriserThreads.h"
 #include "app/window/CStartupCodeRelease.h"
 #include "content/HuskyScale.h"
+#include "particlefx/QuorParticleScriptGuard.h"
 #include "particlefx/QuorParticleValueCheck.h"
 #include "platform/CConsole.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
@@ -176,6 +177,9 @@ bool HLApplication::setup()
     root_ = std::make_unique<Ogre::Root>(resourcePath_ + "plugins.cfg", resourcePath_ + "ogre.cfg",
                                          resourcePath_ + "Ogre.log");
     KeepGlLibraryLoaded();
+    // Before the resource groups compile the content's particle scripts: one bad value of an update would
+    // otherwise end every start.
+    Quor::QuorParticleScriptGuard::install();
     mark("plug-ins");
     setupResources();
     if (!configure())

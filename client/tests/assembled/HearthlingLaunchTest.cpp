@@ -7,6 +7,7 @@
 // Qt before Xlib as well.
 #include <QColor>
 
+#include "client/tests/assembled/HaloLook.h"
 #include "client/tests/assembled/PetWindowPixels.h"
 #include "patchwarden/tests/FtpTestServer.h"
 #include "testsupport/AssembledClient.h"
@@ -340,4 +341,68 @@ TEST_F(HearthlingMissingContentTest, WithTheServerDownAMissingMeshEndsTheStartWi
     EXPECT_TRUE(hltest::WaitFor([] { return SplashWindows().empty(); }, 15000)) << "the splash covers the box";
     EXPECT_FALSE(PetOnScreen());
     EXPECT_TRUE(client_.CloseWindowTitled("翻滚仔无法启动"));
+}
+
+// An update that brings a halo script with values the engine would end the client on, in the forms a reading line
+// by line missed (on the line that closes the emitter, in a block on one line, quoted, through a variable): the
+// client started after the update holds each back with its console line, the pet comes, and the halo shown by URL
+// (action 17) draws its golden ring in the pet window.
+TEST_F(HearthlingMissingContentTest, AnUpdatedHaloScriptWithValuesTheEngineEndsOnLeavesThePetRunning)
+{
+    const std::filesystem::path script = client_.Root() / "Content/particle/quor_glow.particle";
+    std::string text = ReadFile(script);
+    const auto replace = [&text](const std::string& piece, const std::string& by)
+    {
+        const std::string::size_type at = text.find(piece);
+        ASSERT_NE(at, std::string::npos) << piece;
+        text.replace(at, piece.size(), by);
+    };
+    // The yellow halo emits, so that it draws when shown; the silver one takes the forms the yellow one cannot.
+    replace("emission_rate\t0", "emission_rate\t100");
+    replace("\t\ttime_to_live\t1.2\n\t\tvelocity\t0.05\n\t\tcolour\t1 0.85 0.3 1\n\t}",
+            "\t\tvelocity\t0.05\n\t\tcolour\t1 0.85 0.3 1\n\t\ttime_to_live -1 }");
+    replace("particle_width\t0.12", "particle_width\t\"0.12\"\n\tparticle_height\t\"-1\"");
+    replace("\temitter Ring\n\t{\n\t\twidth\t0.45",
+            "\temitter Ring { inner_width 2 time_to_live 1 }\n\temitter Ring\n\t{\n\t\twidth\t0.45");
+    replace("time_to_live\t1.2", "set $t -1\n\t\ttime_to_live\t$t"); // now the silver halo's
+    replace("particle_width\t0.12", "particle_width\t\"-1\"");
+    Lose({"particle/quor_glow.particle"});
+    std::ofstream(server_ / "content/particle/quor_glow.particle", std::ios::binary) << text;
+    Command("cd '" + (server_ / "content") + "' && '" + (client_.Root() / "Patchwarden").string() +
+            "' -a >/dev/null 2>&1");
+    std::filesystem::copy_file(server_ / "content/filelist.xml", client_.Root() / "Content/filelist.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    FtpTestServer ftp(server_.Path());
+    client_.WriteFile("UpdateServer.txt",
+                      "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
+    EXPECT_TRUE(hltest::WaitFor([&] { return ReadFile(script) == text; }, 150000)) << "the update did not come\n"
+                                                                                   << Log();
+    ASSERT_TRUE(hltest::WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150000)) << "no pet\n"
+                                                                                                  << Log();
+    const std::string engineEnds = "Particle value held back, the engine cannot take it: '";
+    for (const std::string& held : {"time_to_live -1' in template Quor/Customize/YellowAureola",
+                                    "particle_height -1' in template Quor/Customize/YellowAureola",
+                                    "inner_width 2 time_to_live 1' in template Quor/Customize/YellowAureola",
+                                    "time_to_live -1' in template Quor/Customize/SilverAureola",
+                                    "particle_width -1' in template Quor/Customize/SilverAureola"})
+        EXPECT_TRUE(hltest::WaitFor(
+            [&] { return Log().find(engineEnds + held + " of quor_glow.particle") != std::string::npos; }, 30000))
+            << held << "\n"
+            << Log();
+
+    assembled::PetWindowPixels pet;
+    ASSERT_TRUE(pet.Find(30000));
+    const auto before = pet.Settled(30000);
+    ASSERT_TRUE(before.has_value());
+    constexpr int kEnoughHalo = 40;
+    const int atRest = assembled::HaloPixels(*before);
+    ASSERT_TRUE(client_.PostUrl(
+        "tumblekin://doaction/id=17&pname=glow&scriptname=Quor/Customize/YellowAureola&xpos=0&node=DogNode"));
+    const int shown = assembled::MostHaloPixels(pet, std::max(kEnoughHalo, 2 * atRest), 30000);
+    EXPECT_GE(shown, std::max(kEnoughHalo, 2 * atRest)) << "the halo does not show; " << atRest << " golden at rest\n"
+                                                        << Log();
+    EXPECT_TRUE(PetOnScreen()) << "the client ended on the halo\n" << Log();
+    EXPECT_FALSE(client_.CrashReportWritten()) << Log();
 }

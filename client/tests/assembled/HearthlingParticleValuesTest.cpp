@@ -1,6 +1,7 @@
-// Particle values the engine would end the client on, in the content's halo script as an update brings it: the
-// client starts, the pet shows, the halo shown by URL (action 17) plays, and the log names the file, the template
-// and the value held back.
+// Particle values the engine would end the client on, in the content's halo script as an update brings it, in each
+// form a script can give them (plain, on the line that closes the emitter, in a block on one line, quoted, through
+// a variable): the client starts, the pet shows, the halo shown by URL (action 17) draws its golden ring in the pet
+// window, and the console names the file, the template and the value held back.
 #include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
@@ -9,41 +10,64 @@
 #include <sstream>
 #include <string>
 
+// Last: the X headers define names (None, Bool, Status) the others use.
+#include "client/tests/assembled/HaloLook.h"
+
 namespace
 {
 const char* const kHalo = "Quor/Customize/YellowAureola";
 const char* const kScript = "Content/particle/quor_glow.particle";
+const char* const kShowHalo =
+    "tumblekin://doaction/id=17&pname=glow&scriptname=Quor/Customize/YellowAureola&xpos=0&node=DogNode";
+constexpr int kEnoughHalo = 40;
 
-/// A line of the yellow halo (the script's first template) and what takes its place.
-struct BadValue
+// The pet stands still at its start place, so that what changes in its window is the halo.
+const char* const kStillPet = R"(
+function LoadStateTransitOdds(odds)
+    odds:InsertState("c_Stand", 600)
+    odds:InsertTransition("c_Stand", "c_Stand", 1)
+end
+)";
+
+/// A piece of the yellow halo (the script's first template) and what takes its place.
+struct HaloCase
 {
-    const char* line;
+    const char* what;
+    const char* piece;
     const char* replacement;
     const char* heldBack;
 };
 
-void PrintTo(const BadValue& v, std::ostream* out)
+void PrintTo(const HaloCase& v, std::ostream* out)
 {
-    *out << v.heldBack;
+    *out << v.what;
 }
 
-class HearthlingParticleValuesTest : public testing::TestWithParam<BadValue>
+const char* const kRingEnd = "\t\ttime_to_live\t1.2\n\t\tvelocity\t0.05\n\t\tcolour\t1 0.85 0.3 1\n\t}";
+const char* const kRingStart = "\temitter Ring\n\t{\n\t\twidth\t0.45";
+
+class HearthlingParticleValuesTest : public testing::TestWithParam<HaloCase>
 {
 };
 
-TEST_P(HearthlingParticleValuesTest, ThePetStartsAndPlaysTheHaloWithTheValueHeldBack)
+TEST_P(HearthlingParticleValuesTest, ThePetStartsAndShowsTheHaloWithTheValueHeldBack)
 {
-    const BadValue& bad = GetParam();
+    const HaloCase& bad = GetParam();
     AssembledClient client;
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
+    client.AddScript("zz_still_pet.lua", kStillPet);
     std::ifstream in(client.Root() / kScript);
     std::ostringstream script;
     script << in.rdbuf();
     std::string text = script.str();
-    const std::string::size_type at = text.find(bad.line);
-    ASSERT_NE(at, std::string::npos) << bad.line;
-    text.replace(at, std::string(bad.line).size(), bad.replacement);
+    // The halo ships without emission (the effects switch it on): here it emits, so that it draws when shown.
+    const std::string::size_type rate = text.find("emission_rate\t0");
+    ASSERT_NE(rate, std::string::npos);
+    text.replace(rate, 15, "emission_rate\t100");
+    const std::string::size_type at = text.find(bad.piece);
+    ASSERT_NE(at, std::string::npos) << bad.piece;
+    text.replace(at, std::string(bad.piece).size(), bad.replacement);
     client.WriteFile(kScript, text);
 
     ASSERT_TRUE(client.Start());
@@ -51,14 +75,20 @@ TEST_P(HearthlingParticleValuesTest, ThePetStartsAndPlaysTheHaloWithTheValueHeld
     const std::string heldBack = std::string("Particle value held back, the engine cannot take it: '") + bad.heldBack +
                                  "' in template " + kHalo + " of quor_glow.particle";
     EXPECT_TRUE(client.WaitForLog(heldBack, 30000)) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
     ASSERT_TRUE(client.ShowConsole());
-    ASSERT_TRUE(client.PostUrl(std::string("tumblekin://doaction/id=17&pname=glow&scriptname=") + kHalo +
-                               "&xpos=0&node=DogNode"));
+    assembled::PetWindowPixels pet;
+    ASSERT_TRUE(pet.Find(30000)) << "no pet window";
+    const auto before = pet.Settled(30000);
+    ASSERT_TRUE(before.has_value()) << "the pet window did not settle";
+    const int atRest = assembled::HaloPixels(*before);
+    ASSERT_LT(atRest, kEnoughHalo) << "golden pixels before any halo";
+
+    ASSERT_TRUE(client.PostUrl(kShowHalo));
     ASSERT_TRUE(client.WaitForLog("pname=glow", 10000)) << client.Log();
-    // A command after it is handled on a later frame: the halo was made and played before.
-    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=17&pname=after&scriptname=none&xpos=0&node=DogNode"));
-    EXPECT_TRUE(client.WaitForLog("named effect refused", 20000)) << client.Log();
-    ASSERT_TRUE(client.Running()) << client.Log();
+    const int shown = assembled::MostHaloPixels(pet, kEnoughHalo, 30000);
+    ASSERT_TRUE(client.Running()) << "the client ended on the halo\n" << client.Log();
+    EXPECT_GE(shown, kEnoughHalo) << "the halo does not show; " << atRest << " golden pixels at rest";
 
     ASSERT_TRUE(client.Close());
     const AssembledClient::Exit exit = client.WaitForExit(40000);
@@ -68,10 +98,22 @@ TEST_P(HearthlingParticleValuesTest, ThePetStartsAndPlaysTheHaloWithTheValueHeld
     EXPECT_NE(client.ConsoleOutput().find(heldBack), std::string::npos) << "the line is not on the console";
 }
 
-INSTANTIATE_TEST_SUITE_P(Halo, HearthlingParticleValuesTest,
-                         testing::Values(BadValue{"time_to_live\t1.2", "time_to_live -1", "time_to_live -1"},
-                                         BadValue{"particle_width\t0.12", "particle_width -1", "particle_width -1"},
-                                         BadValue{"inner_width\t0.9", "inner_width 2", "inner_width 2"},
-                                         BadValue{"time_to_live\t1.2", "time_to_live_min -1\n\t\ttime_to_live_max 2",
-                                                  "time_to_live_min -1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Halo, HearthlingParticleValuesTest,
+    testing::Values(HaloCase{"NegativeLifetime", "time_to_live\t1.2", "time_to_live -1", "time_to_live -1"},
+                    HaloCase{"NegativeWidth", "particle_width\t0.12", "particle_width -1", "particle_width -1"},
+                    HaloCase{"InnerWidthPastOne", "inner_width\t0.9", "inner_width 2", "inner_width 2"},
+                    HaloCase{"NegativeMinimumLifetime", "time_to_live\t1.2",
+                             "time_to_live_min -1\n\t\ttime_to_live_max 2", "time_to_live_min -1"},
+                    HaloCase{"LifetimeOnTheClosingLine", kRingEnd,
+                             "\t\tvelocity\t0.05\n\t\tcolour\t1 0.85 0.3 1\n\t\ttime_to_live -1 }", "time_to_live -1"},
+                    // The ring of one line comes first; the halo's own ring after it still draws.
+                    HaloCase{"BlockOnOneLine", kRingStart,
+                             "\temitter Ring { inner_width 2 time_to_live 1 }\n\temitter Ring\n\t{\n\t\twidth\t0.45",
+                             "inner_width 2 time_to_live 1"},
+                    HaloCase{"QuotedLifetime", "time_to_live\t1.2", "time_to_live\t\"-1\"", "time_to_live -1"},
+                    HaloCase{"QuotedWidth", "particle_width\t0.12", "particle_width\t\"-1\"", "particle_width -1"},
+                    HaloCase{"LifetimeThroughAVariable", "time_to_live\t1.2", "set $t -1\n\t\ttime_to_live\t$t",
+                             "time_to_live -1"}),
+    [](const testing::TestParamInfo<HaloCase>& info) { return std::string(info.param.what); });
 } // namespace
