@@ -5,6 +5,7 @@
 #include "particleeditor/CDlgEditParticle.h"
 #include "particleeditor/CSCriptDialog.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -13,6 +14,42 @@
 
 namespace
 {
+/// Moves the editor wholly onto the screen's working area, shrunk to it when it is larger.
+void KeepOnScreen(QWidget& editor)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window manager adds is known once it has framed the window; before that it counts as none.
+    const QRect frame = editor.frameGeometry();
+    const QSize border = frame.size() - editor.size();
+    const QSize fits = editor.size().boundedTo(area.size() - border);
+    if (fits != editor.size())
+        editor.resize(fits);
+    QPoint at = frame.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - fits.width() - border.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - fits.height() - border.height())));
+    if (at != frame.topLeft())
+        editor.move(at);
+}
+
+/// Keeps a shown editor on the screen when its layout makes it larger: a template's long name or wide values widen
+/// it, and a window grows to the right and down from where it stands, past the screen's edge on a small screen.
+class StaysOnScreen : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A resize from the window system is the user's or the window manager's, and is theirs to place.
+        if (event->type() == QEvent::Resize && !event->spontaneous())
+            if (auto* editor = qobject_cast<QWidget*>(watched); editor && editor->isVisible())
+                KeepOnScreen(*editor);
+        return false;
+    }
+};
+
 /// One editor window as the dialog registry sees it.
 template <class Dialog> class ModelessEditor : public IModelessDialog
 {
@@ -20,6 +57,7 @@ public:
     void Create() override
     {
         window_ = std::make_unique<Dialog>();
+        window_->installEventFilter(new StaysOnScreen(window_.get()));
         window_->hide();
     }
     void Destroy() override { window_.reset(); }
@@ -42,7 +80,7 @@ ModelessEditor<CSCriptDialog>& Second()
 }
 
 /// Puts a hidden editor where it opens: the first time at the size its layout asks for, centred on the screen;
-/// after that where it was. Either way wholly on the screen's working area, shrunk to it when it is larger.
+/// after that where it was. Either way wholly on the screen's working area.
 void PlaceHidden(QWidget& editor)
 {
     if (!editor.testAttribute(Qt::WA_Resized))
@@ -50,24 +88,13 @@ void PlaceHidden(QWidget& editor)
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
     if (!editor.testAttribute(Qt::WA_Moved))
     {
         QRect centred = editor.frameGeometry();
-        centred.moveCenter(area.center());
+        centred.moveCenter(screen->availableGeometry().center());
         editor.move(centred.topLeft());
     }
-    // The frame the window manager adds is known once it has framed the window; before that it counts as none.
-    const QRect frame = editor.frameGeometry();
-    const QSize border = frame.size() - editor.size();
-    const QSize fits = editor.size().boundedTo(area.size() - border);
-    if (fits != editor.size())
-        editor.resize(fits);
-    QPoint at = frame.topLeft();
-    at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - fits.width() - border.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - fits.height() - border.height())));
-    if (at != frame.topLeft())
-        editor.move(at);
+    KeepOnScreen(editor);
 }
 } // namespace
 

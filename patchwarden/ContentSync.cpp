@@ -180,9 +180,8 @@ int ContentSync::SyncContent(FtpClient& ftp)
         {
             setup_.log << path << ": " << PackedFetcher::Describe(result) << " (" << ftp.LastMessage() << ")\n";
             if (view_.Exists())
-                view_.SetStatusText(result == PackedFetcher::Result::NotFound      ? path + "文件不存在"
-                                    : result == PackedFetcher::Result::WriteFailed ? "错误: 无法写入" + path
-                                                                                   : "错误: 无法下载" + path);
+                view_.SetStatusText(result == PackedFetcher::Result::NotFound ? path + "文件不存在"
+                                                                              : "错误: 无法下载" + path);
             return -1;
         }
         else

@@ -92,8 +92,6 @@ bool OneShotRuns::Download(const std::vector<std::string>& files)
     if (!ConnectWithRetries(ftp, server.ftpHost, server.ftpPort, server.user, server.password) ||
         !EnterWithRetries(ftp, server.remoteContentDirectory))
     {
-        // Told as a file that could not be fetched is: the file the client's request waits on.
-        reporter.Progress("资源下载失败", files.front());
         reporter.Failure();
         return false;
     }

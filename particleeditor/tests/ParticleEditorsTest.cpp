@@ -12,16 +12,19 @@
 #include "particlefx/QuorParticleEffect.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleSystem.h"
+#include "testsupport/Wait.h"
 
 #include <OGRE/OgreParticleEmitter.h>
 #include <OGRE/OgreParticleSystemManager.h>
 #include <OGRE/OgreScriptCompiler.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 #include <filesystem>
 #include <fstream>
@@ -106,6 +109,43 @@ TEST_F(ParticleEditorsTest, TheUrlCommandShowsTheEditorCreatedHiddenWithTheSecon
     EXPECT_EQ(ParticleEditors::Editor(), nullptr);
     CModelessDialogRegistry::Instance().Unregister("CDlgEditParticle");
     CModelessDialogRegistry::Instance().Unregister("CSCriptDialog");
+}
+
+// The editor against the screen's right edge, where a template's long name widens it: it stays wholly on the
+// screen's working area, as it does at its first showing.
+TEST_F(ParticleEditorsTest, AnEditorWidenedByATemplateStaysOnTheScreen)
+{
+    const std::string name = "editor/" + std::string(50, 'w');
+    const std::string script = "particle_system " + name + "\n{\n\tquota 10\n\temitter Point\n\t{\n\t}\n}\n";
+    Ogre::DataStreamPtr stream(
+        OGRE_NEW Ogre::MemoryDataStream("wide.particle", const_cast<char*>(script.data()), script.size()));
+    Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+    ParticleEditors::Join();
+    CModelessDialogRegistry::Instance().CreateAll(0);
+    CClientProtocolHost host;
+    CProtocolHandler handler(bus, host, "../Content");
+    handler.HandlDogProtocal(0, "tumblekin://doAction/id=16&action=edit");
+    CDlgEditParticle& editor = *ParticleEditors::Editor();
+    ASSERT_TRUE(editor.isVisible());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    editor.move(area.right() + 1 - editor.frameGeometry().width(), area.top());
+    QApplication::processEvents();
+    const QRect before = editor.frameGeometry();
+    ASSERT_TRUE(area.contains(before));
+
+    Choose(editor.ScriptList(), "wide.particle");
+    Choose(editor.TemplateList(), name);
+    hltest::WaitRunningEvents([&] { return editor.frameGeometry().width() > before.width(); }, 5000);
+    const QRect after = editor.frameGeometry();
+    ASSERT_GT(after.width(), before.width()) << "the long name did not widen the editor";
+    ASSERT_LE(after.width(), area.width());
+    EXPECT_TRUE(area.contains(after)) << after.x() << "," << after.y() << " " << after.width() << "x" << after.height()
+                                      << " on " << area.width() << "x" << area.height();
+
+    CModelessDialogRegistry::Instance().DestroyAll();
+    CModelessDialogRegistry::Instance().Unregister("CDlgEditParticle");
+    CModelessDialogRegistry::Instance().Unregister("CSCriptDialog");
+    Ogre::ParticleSystemManager::getSingleton().removeTemplate(name);
 }
 
 TEST_F(ParticleEditorsTest, AChangedValueShowsInTheTestEffectAndTheSavedScriptReadsBackEqual)

@@ -703,9 +703,9 @@ TEST_F(ContentSyncTest, AWaitForAnotherRunEndsAtItsBoundOrWithTheUser)
     EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
 }
 
-// A content folder that cannot be written (a file where a folder must be, which stops root too): the window says
-// what the log says, that the file cannot be written, and the run stops with its window open.
-TEST_F(ContentSyncTest, AFolderThatCannotBeWrittenIsToldAsSuch)
+// A content folder that cannot be written (a file where a folder must be, which stops root too): the window says the
+// file could not be downloaded, the log says why, and the run stops with its window open.
+TEST_F(ContentSyncTest, AFolderThatCannotBeWrittenStopsTheRunAndTheLogSaysWhy)
 {
     Publish();
     KeepTheServersList();
@@ -715,7 +715,7 @@ TEST_F(ContentSyncTest, AFolderThatCannotBeWrittenIsToldAsSuch)
     RecordingView view;
     EXPECT_EQ(Sync(ftp.Port(), view), -1) << log_.str();
     ASSERT_FALSE(view.status.empty());
-    EXPECT_EQ(view.status.back(), "错误: 无法写入sub/b.lua");
+    EXPECT_EQ(view.status.back(), "错误: 无法下载sub/b.lua");
     EXPECT_NE(log_.str().find("sub/b.lua: the local file cannot be written"), std::string::npos) << log_.str();
     EXPECT_EQ(local_.Read("Content/sub"), "in the folder's place");
     EXPECT_EQ(view.result, 0) << "the error window stays open";

@@ -96,12 +96,11 @@ TEST_F(OneShotRunsTest, DownloadWithADamagedFileFailsAndKeepsTheOldCopy)
     EXPECT_EQ(urls_.urls.back(), "tumblekin://doaction/id=98&file=luascripts/toy.lua%20");
 }
 
-// A toy asked for while the server is down (or its folder is gone) is told as a file that could not be fetched: the
-// balloon names the file the client's request waits on, then the failure report names them all.
-TEST_F(OneShotRunsTest, DownloadWithoutServerOrFolderSaysTheFirstFileFailed)
+// A download asked for while the server is down (or its folder is gone) gets the failure report naming every file,
+// and nothing before it: no balloon, not even the one a file that could not be fetched gets.
+TEST_F(OneShotRunsTest, DownloadWithoutServerOrFolderReportsFailureOnly)
 {
-    const std::vector<std::string> told{Progress("资源下载失败", "luascripts/toy.lua"),
-                                        "tumblekin://doaction/id=98&file=luascripts/toy.lua%20particle/"
+    const std::vector<std::string> told{"tumblekin://doaction/id=98&file=luascripts/toy.lua%20particle/"
                                         "%E9%A3%8E.particle%20"};
     {
         FtpTestServer gone(server_.Path());

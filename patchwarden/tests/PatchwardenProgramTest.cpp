@@ -571,7 +571,7 @@ class PatchwardenUnusableServerTest : public PatchwardenRunTest, public ::testin
 } // namespace
 
 // The client waits for an answer to each download it asks for: a server line that leads nowhere still ends the run
-// with the failure report, in bounded time, after the balloon that tells the user.
+// with the failure report, in bounded time.
 TEST_P(PatchwardenUnusableServerTest, ADownloadRunAnswersTheClient)
 {
     SilentServer silent;
@@ -606,11 +606,9 @@ TEST_P(PatchwardenUnusableServerTest, ADownloadRunAnswersTheClient)
     EXPECT_EQ(run.get(), 0);
     pet.waitAndPoll(take, 500);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << Errors();
-    ASSERT_GE(urls.size(), 2u) << Errors();
-    EXPECT_EQ(urls[urls.size() - 2], hl::DownloadReporter::ProgressUrl("资源下载失败", "particle/Halo.particle"))
-        << "the user is told as of a file that could not be fetched";
-    EXPECT_EQ(urls.back(),
-              "tumblekin://doaction/id=98&file=" + hl::PatchPaths::PercentEncode("particle/Halo.particle "))
+    // Without a connection no progress is reported before the failure, not even the failed file's balloon.
+    EXPECT_EQ(urls, std::vector<std::string>{"tumblekin://doaction/id=98&file=" +
+                                             hl::PatchPaths::PercentEncode("particle/Halo.particle ")})
         << Errors();
 }
 

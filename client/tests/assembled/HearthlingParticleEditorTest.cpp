@@ -2,7 +2,8 @@
 // opened by its URL command, the halo's script file and template chosen with the keyboard, its emission switched
 // on and a negative minimum time to live typed into emitter 0, Save All, the halo shown by URL (action 17), and
 // the client started again on the same install. What the user is shown is read back through the X clipboard
-// (Ctrl+C in the focused list or field), what the pet window shows from its pixels.
+// (Ctrl+C in the focused list or field), what the pet window shows from its pixels. On a small screen of its own,
+// each template of that file is picked in turn and the editor's frame must stay on the screen.
 #include "testsupport/AssembledClient.h"
 #include "testsupport/DesktopSession.h"
 
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
 #include "client/tests/assembled/PetWindowPixels.h"
@@ -215,6 +217,28 @@ std::string TemplateBlock(const std::string& script, const std::string& name)
     return script.substr(at, script.find("particle_system ", at + 1) - at);
 }
 
+/// Opens the editor by its URL command and gives it the keyboard as a user does: the window manager gives it to the
+/// new window, or a click on its title bar where it did not. The editor's window; none when it did not open or
+/// take the keys within the time.
+std::optional<Window> OpenEditor(AssembledClient& client, uitest::ClientXDriver& x)
+{
+    if (!client.PostUrl("tumblekin://doaction/id=16&action=edit"))
+        return std::nullopt;
+    const std::optional<Window> editor = x.Windows().WaitForTitle(kEditorTitle, kWaitMs);
+    if (!editor)
+        return std::nullopt;
+    hltest::WaitUntilStill([&] { return x.Windows().FrameRect(*editor); }, kWaitMs, 2, 200,
+                           [](const QRect& frame) { return !frame.isEmpty(); });
+    if (x.Windows().Active() != *editor)
+    {
+        const QRect frame = x.Windows().FrameRect(*editor), inner = x.Windows().Rect(*editor);
+        x.Click(QPoint(inner.center().x(), (frame.top() + inner.top()) / 2));
+    }
+    if (!hltest::WaitFor([&] { return x.Windows().Active() == *editor; }, kWaitMs))
+        return std::nullopt;
+    return editor;
+}
+
 class HearthlingParticleEditorTest : public testing::Test
 {
 protected:
@@ -252,19 +276,7 @@ TEST_F(HearthlingParticleEditorTest, ANegativeMinimumTimeToLiveIsRefusedAndTheSa
     uitest::ClientXDriver x;
     Keyboard keys;
     ASSERT_TRUE(x.Ready() && keys.Ready());
-    ASSERT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=edit"));
-    const std::optional<Window> editor = x.Windows().WaitForTitle(kEditorTitle, kWaitMs);
-    ASSERT_TRUE(editor.has_value()) << "the editor did not open\n" << client.Log();
-    // The window manager gives the new window the keyboard; a click on its title bar, as a user makes, where it
-    // did not.
-    hltest::WaitUntilStill([&] { return x.Windows().FrameRect(*editor); }, kWaitMs, 2, 200,
-                           [](const QRect& frame) { return !frame.isEmpty(); });
-    if (x.Windows().Active() != *editor)
-    {
-        const QRect frame = x.Windows().FrameRect(*editor), inner = x.Windows().Rect(*editor);
-        x.Click(QPoint(inner.center().x(), (frame.top() + inner.top()) / 2));
-    }
-    ASSERT_TRUE(hltest::WaitFor([&] { return x.Windows().Active() == *editor; }, kWaitMs)) << "the editor has no keys";
+    ASSERT_TRUE(OpenEditor(client, x).has_value()) << "the editor did not open or has no keys\n" << client.Log();
 
     // The editor's keyboard starts in the script-file list; the template list is next.
     std::string seen;
@@ -351,5 +363,71 @@ TEST_F(HearthlingParticleEditorTest, ANegativeMinimumTimeToLiveIsRefusedAndTheSa
     exit = client.WaitForExit(40000);
     EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
     EXPECT_FALSE(client.CrashReportWritten());
+}
+
+/// The editor on a small screen of its own: 1280 x 800, with a window manager.
+class HearthlingParticleEditorScreenTest : public testing::Test
+{
+protected:
+    static constexpr QSize kScreen{1280, 800};
+    hltest::DesktopSession desktop_{kScreen};
+};
+
+// Every template of the halo's script file picked in turn, as a user picks it with the keyboard: the editor, which
+// opens wholly on the screen, stays wholly on it, its close button included, whatever the template's values and
+// names ask of its fields.
+TEST_F(HearthlingParticleEditorScreenTest, TheEditorStaysOnTheScreenWithEachTemplatePicked)
+{
+    ASSERT_TRUE(desktop_.Ready()) << "no desktop of its own";
+    AssembledClient client;
+    if (!client.Usable())
+        GTEST_SKIP() << client.SkipReason();
+    std::vector<std::string> templates;
+    const std::string script = ReadFile(client.Root() / kScript);
+    const std::regex declared("particle_system[ \t]+(\\S+)");
+    for (auto at = std::sregex_iterator(script.begin(), script.end(), declared); at != std::sregex_iterator(); ++at)
+        templates.push_back((*at)[1]);
+    ASSERT_GE(templates.size(), 2u) << script;
+
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForWindow(60000)) << client.Log();
+    ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", kWaitMs)) << client.Log();
+    uitest::ClientXDriver x;
+    Keyboard keys;
+    ASSERT_TRUE(x.Ready() && keys.Ready());
+    const std::optional<Window> editor = OpenEditor(client, x);
+    ASSERT_TRUE(editor.has_value()) << "the editor did not open or has no keys\n" << client.Log();
+    const QRect screen(QPoint(0, 0), kScreen);
+    // Where the editor stands once the window manager carried out what the client last asked of it.
+    const auto standing = [&]
+    {
+        return hltest::WaitUntilStill([&] { return x.Windows().FrameRect(*editor); }, kWaitMs, 4, 150,
+                                      [](const QRect& frame) { return !frame.isEmpty(); })
+            .value_or(QRect());
+    };
+    const QRect opened = standing();
+    ASSERT_TRUE(screen.contains(opened)) << "opened at " << opened.x() << "," << opened.y() << " " << opened.width()
+                                         << "x" << opened.height();
+
+    std::string seen;
+    ASSERT_TRUE(keys.ChooseInList(kScriptName, seen)) << "script files: " << seen;
+    keys.Tab(1);
+    for (const std::string& name : templates)
+    {
+        seen.clear();
+        ASSERT_TRUE(keys.ChooseInList(name, seen)) << "templates: " << seen;
+        // The copy is answered after the pick was taken: the template is shown by then.
+        ASSERT_EQ(keys.Copy(), std::optional<std::string>(name));
+        const QRect frame = standing();
+        std::cout << name << ": the editor stands at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                  << frame.height() << std::endl;
+        EXPECT_TRUE(screen.contains(frame))
+            << name << " puts the editor at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+            << frame.height() << " on a " << kScreen.width() << "x" << kScreen.height() << " screen";
+    }
+    EXPECT_TRUE(client.Running()) << client.Log();
+    ASSERT_TRUE(client.Close());
+    const AssembledClient::Exit exit = client.WaitForExit(40000);
+    EXPECT_TRUE(exit.Clean()) << exit.Describe() << "\n" << client.Log();
 }
 } // namespace
