@@ -391,10 +391,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A negative single time to live ends the client: it is not set, the emitter keeps its own and the edit
         // shows it.
         Refusal{1063, "-5", "5.000000", "emitter", "time_to_live", "5"},
-        // So do a negative minimum and maximum: a system made from the template copies the minimum through that
-        // setter, and a script read again at the next start sets it.
+        // So does a negative minimum: a system made from the template copies the minimum through that setter, and
+        // a script read again at the next start sets it. A negative maximum the engine runs (each particle lives
+        // the minimum): it is taken as typed.
         Refusal{1096, "-1", "5.000000", "emitter", "time_to_live_min", "5"},
-        Refusal{1092, "-2", "5.000000", "emitter", "time_to_live_max", "5"},
+        Refusal{1092, "-2", "-2", "emitter", "time_to_live_max", "-2"},
         Refusal{1092, "200000", "200000", "emitter", "time_to_live_max", "200000"},
         // Inner sizes strictly between 0 and 1; the emitter keeps its own otherwise.
         Refusal{1069, "0.999", "0.999", "emitter", "inner_width", "0.999"},

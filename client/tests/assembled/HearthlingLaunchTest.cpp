@@ -207,7 +207,7 @@ TEST(HearthlingLaunchTest, EnterOnTheUpdateWindowPastASlowServerBringsThePetOnTh
 namespace
 {
 /// Coat pixels of the default husky: the blue grey of its saddle and coat, opaque. A pet whose coat texture is
-/// missing is drawn plain white, and shaded white is grey without the blue.
+/// missing shows the engine's yellow and black warning pattern instead, without the blue.
 int CoatPixels(const assembled::PetWindowPixels::Frame& frame)
 {
     int coat = 0;

@@ -21,7 +21,7 @@
 #include <vector>
 
 // Last: the X headers define names (None, Bool, Status) the others use.
-#include "client/tests/assembled/PetWindowPixels.h"
+#include "client/tests/assembled/HaloLook.h"
 #include "testsupport/ClientXDriver.h"
 
 #include <X11/keysym.h>
@@ -172,34 +172,6 @@ private:
     Window window_ = 0;
 };
 
-/// The halo's golden pixels in the pet window: red and green strong, blue weak (the husky is grey, white and black).
-int HaloPixels(const assembled::PetWindowPixels::Frame& frame)
-{
-    int golden = 0;
-    for (std::uint32_t p : frame.pixels)
-    {
-        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-        if (r >= 120 && g >= 80 && r - b >= 80 && g - b >= 40)
-            ++golden;
-    }
-    return golden;
-}
-
-/// The most golden pixels the pet window shows in a frame within the time, looking until there are `enough`.
-int MostHaloPixels(assembled::PetWindowPixels& pet, int enough, int timeoutMs)
-{
-    int most = 0;
-    hltest::WaitFor(
-        [&]
-        {
-            if (const auto frame = pet.Grab())
-                most = std::max(most, HaloPixels(*frame));
-            return most >= enough;
-        },
-        timeoutMs, 100);
-    return most;
-}
-
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -270,7 +242,7 @@ TEST_F(HearthlingParticleEditorTest, ANegativeMinimumTimeToLiveIsRefusedAndTheSa
     ASSERT_TRUE(pet.Find(kWaitMs)) << "no pet window";
     const auto before = pet.Settled(kWaitMs);
     ASSERT_TRUE(before.has_value()) << "the pet window did not settle";
-    const int atRest = HaloPixels(*before);
+    const int atRest = assembled::HaloPixels(*before);
     ASSERT_LT(atRest, kEnoughHalo) << "golden pixels before any halo";
 
     uitest::ClientXDriver x;
@@ -325,7 +297,7 @@ TEST_F(HearthlingParticleEditorTest, ANegativeMinimumTimeToLiveIsRefusedAndTheSa
     EXPECT_FALSE(std::regex_search(saved, negativeLifetime)) << saved;
 
     ASSERT_TRUE(client.PostUrl(kShowHalo));
-    const int shown = MostHaloPixels(pet, kEnoughHalo, kWaitMs);
+    const int shown = assembled::MostHaloPixels(pet, kEnoughHalo, kWaitMs);
     ASSERT_TRUE(client.Running()) << "the client ended on the halo\n" << client.Log();
     EXPECT_GE(shown, kEnoughHalo) << "the halo does not show; " << atRest << " golden pixels at rest";
 
@@ -351,9 +323,9 @@ TEST_F(HearthlingParticleEditorTest, ANegativeMinimumTimeToLiveIsRefusedAndTheSa
     ASSERT_TRUE(placed.has_value()) << "the pet window did not stand still after the restart";
     const auto rested = petAgain.Grab();
     ASSERT_TRUE(rested.has_value());
-    ASSERT_LT(HaloPixels(*rested), kEnoughHalo) << "golden pixels before the halo after the restart";
+    ASSERT_LT(assembled::HaloPixels(*rested), kEnoughHalo) << "golden pixels before the halo after the restart";
     ASSERT_TRUE(client.PostUrl(kShowHalo));
-    const int again = MostHaloPixels(petAgain, kEnoughHalo, kWaitMs);
+    const int again = assembled::MostHaloPixels(petAgain, kEnoughHalo, kWaitMs);
     ASSERT_TRUE(client.Running()) << "the client ended on the saved halo\n" << client.Log();
     EXPECT_GE(again, kEnoughHalo) << "the saved halo does not show after the restart\n" << block << client.Log();
     std::cout << "golden halo pixels in the pet window: " << atRest << " at rest, " << shown << " after Save All, "
