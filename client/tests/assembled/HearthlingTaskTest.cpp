@@ -148,9 +148,8 @@ TEST_F(HearthlingTaskTest, SessionEndWhileALoginErrorBoxWaitsEndsTheClient)
     ASSERT_TRUE(client->Start());
     ASSERT_TRUE(client->WaitForWindow()) << client->Log();
     // The console stays off: its command is taken by a frame, and the refusal's box, which may be up before the
-    // command arrives, holds the frames until the box goes. Only the box is waited for. On a busy machine the
-    // first connection may not come in time; the automatic login then tries again (3 s, then doubling) until the
-    // refusal arrives and is told.
+    // command arrives, holds the frames until the box goes. Only the box is waited for; on a busy machine the
+    // connection may take some tries (5 s apart) before the refusal arrives and is told.
     ASSERT_TRUE(hltest::WaitFor(ModalWindowShown, 90000))
         << testing::PrintToString(AssembledClient::WindowTitles()) << client->Log();
     client->Signal(SIGTERM);
