@@ -6,23 +6,47 @@ set -u
 server_args=$1
 shift
 work=$(mktemp -d "${TMPDIR:-/tmp}/hl-display-XXXXXX") || exit 1
-fifo="$work/display"
-mkfifo "$fifo" || exit 1
-# shellcheck disable=SC2086 # the server arguments are a list of words
-Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$fifo" 2>"$work/xvfb.log" &
-server=$!
+server=
 cleanup() {
-    kill "$server" 2>/dev/null
-    wait "$server" 2>/dev/null
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
+# The server takes every local client; an authority file of its own keeps a cookie file of the caller's
+# display out of the way.
+: >"$work/Xauthority"
+export XAUTHORITY="$work/Xauthority"
+# One server, its number in $number once it takes a connection of ours; false (and no server left) otherwise.
 number=
-# The server writes its number once it accepts connections; a server that fails closes the pipe unwritten.
-read -r -t 30 number <"$fifo"
+start_server() {
+    local fifo="$work/display"
+    number=
+    rm -f "$fifo"
+    mkfifo "$fifo" || return 1
+    # shellcheck disable=SC2086 # the server arguments are a list of words
+    Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$fifo" 2>"$work/xvfb.log" &
+    server=$!
+    # The server writes its number once it accepts connections; a server that fails closes the pipe unwritten.
+    read -r -t 30 number <"$fifo"
+    # A number said is not yet a display that takes the test: a connection of ours must be taken first.
+    if [ -n "$number" ] && xdpyinfo -display ":$number" >/dev/null 2>>"$work/xvfb.log"; then
+        return 0
+    fi
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=
+    number=
+    return 1
+}
+for _ in 1 2 3; do
+    start_server && break
+done
 if [ -z "$number" ]; then
-    echo "no X display: Xvfb did not start" >&2
+    echo "no X display: Xvfb did not start or took no connection" >&2
     cat "$work/xvfb.log" >&2
     exit 1
 fi
@@ -32,8 +56,4 @@ fi
     kill "$server" 2>/dev/null
 ) </dev/null >/dev/null 2>&1 &
 export DISPLAY=":$number"
-# The server takes every local client; an authority file of its own keeps a cookie file of the caller's
-# display out of the way.
-: >"$work/Xauthority"
-export XAUTHORITY="$work/Xauthority"
 "$@"

@@ -3,6 +3,7 @@
 #include "platform/desktop/X11Session.h"
 #include "testsupport/EndChild.h"
 #include "testsupport/Wait.h"
+#include "testsupport/XvfbServer.h"
 
 #include <QElapsedTimer>
 
@@ -10,12 +11,10 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
-#include <poll.h>
 #include <spawn.h>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -37,31 +36,10 @@ DesktopSession::DesktopSession(QSize screen)
 
 bool DesktopSession::StartServer(QSize screen)
 {
-    // The server picks a free display number and writes it to the pipe once it takes connections.
-    int numbers[2];
-    if (::pipe(numbers) != 0)
+    server_ = std::make_unique<XvfbServer>(screen, std::vector<std::string>{"+extension", "Composite"});
+    if (server_->Display().empty())
         return false;
-    const std::string fd = std::to_string(numbers[1]);
-    const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
-    const char* args[] = {"Xvfb", "-displayfd", fd.c_str(),   "-nolisten", "tcp",      "-screen",
-                          "0",    size.c_str(), "+extension", "Composite", "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, numbers[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&server_, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ) != 0)
-        server_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(numbers[1]);
-    std::string number;
-    char c = 0;
-    pollfd wait{numbers[0], POLLIN, 0};
-    while (server_ > 0 && ::poll(&wait, 1, 30000) == 1 && ::read(numbers[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(numbers[0]);
-    if (number.empty())
-        return false;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::setenv("DISPLAY", server_->Display().c_str(), 1);
     return true;
 }
 
@@ -124,9 +102,9 @@ DesktopSession::~DesktopSession()
         EndChild(child);
     if (display_)
         XCloseDisplay(display_);
-    if (server_ > 0)
+    if (server_)
     {
-        EndChild(server_);
+        server_->End();
         if (outerDisplay_.empty())
             ::unsetenv("DISPLAY");
         else

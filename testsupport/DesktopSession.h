@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -9,6 +10,8 @@ struct _XDisplay;
 
 namespace hltest
 {
+class XvfbServer;
+
 /// The X desktop a display test runs on: a window manager and a compositing manager (started when none
 /// runs, stopped at the end), and screenshots of the whole screen.
 class DesktopSession
@@ -40,7 +43,7 @@ private:
     _XDisplay* display_ = nullptr;
     pid_t windowManager_ = 0;
     pid_t compositor_ = 0;
-    pid_t server_ = 0;
+    std::unique_ptr<XvfbServer> server_;
     /// DISPLAY before the session's own server, restored at its end.
     std::string outerDisplay_;
 };

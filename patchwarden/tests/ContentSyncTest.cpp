@@ -703,6 +703,26 @@ TEST_F(ContentSyncTest, AWaitForAnotherRunEndsAtItsBoundOrWithTheUser)
     EXPECT_EQ(local_.Read("Content/a.txt"), "old a");
 }
 
+// A first install's content folder, not made yet, is one folder to the lock however a run writes it: a run given it
+// with its trailing slash waits for one given it without.
+TEST_F(ContentSyncTest, AContentFolderNotMadeYetIsLockedUnderOneNameWithOrWithoutItsTrailingSlash)
+{
+    Publish();
+    std::filesystem::remove_all(local_ / "Content");
+    FtpTestServer ftp(server_.Path());
+    hl::NamedMutex other(hl::ContentSync::LockName(local_ / "Content"));
+    ASSERT_EQ(other.result(), hl::NamedMutex::Result::Created);
+    hl::ContentSync::Setup setup = SetupFor(ftp.Port(), clock_, log_);
+    ASSERT_EQ(setup.contentFolder.back(), '/');
+    setup.otherRunWait = std::chrono::milliseconds(500);
+    RecordingView view;
+    EXPECT_EQ(hl::ContentSync(setup, view).UpdateThread(), 0);
+    EXPECT_NE(std::find(view.status.begin(), view.status.end(), hl::ContentSync::kWaitingText), view.status.end())
+        << log_.str();
+    EXPECT_NE(log_.str().find("the other update still runs"), std::string::npos) << log_.str();
+    EXPECT_TRUE(view.files.empty()) << "fetched beside the other run: " << view.files.front();
+}
+
 // A content folder that cannot be written (a file where a folder must be, which stops root too): the window says the
 // file could not be downloaded, the log says why, and the run stops with its window open.
 TEST_F(ContentSyncTest, AFolderThatCannotBeWrittenStopsTheRunAndTheLogSaysWhy)

@@ -2,6 +2,8 @@
 #include "skin/CSkinDialog.h"
 #include "skin/tests/WidgetTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QTimer>
@@ -23,7 +25,8 @@ inline void ClickWhenModal(int id)
 }
 
 /// Presses control `id` of the modal dialog that comes up next, once it is up, and never lets it go, as when the
-/// release goes astray. A dialog still up a while later is closed, so that a test sees a wrong result, not a hang.
+/// release goes astray. A dialog the press left standing fails the test and is closed a while later, so that the
+/// test ends rather than hangs: the close alone could not tell it, since closing is what some buttons do.
 inline void PressWhenModal(int id)
 {
     QTimer::singleShot(0,
@@ -33,11 +36,16 @@ inline void PressWhenModal(int id)
                            auto* dialog = dynamic_cast<CSkinDialog*>(modal.data());
                            if (auto* button = dialog ? qobject_cast<QAbstractButton*>(dialog->Control(id)) : nullptr)
                                emit button->pressed();
+                           else
+                               ADD_FAILURE() << "no modal dialog with control " << id << " to press";
                            QTimer::singleShot(3000,
-                                              [modal]
+                                              [modal, id]
                                               {
-                                                  if (modal && modal->isVisible())
-                                                      modal->close();
+                                                  if (!modal || !modal->isVisible())
+                                                      return;
+                                                  ADD_FAILURE()
+                                                      << "the press of control " << id << " left the dialog standing";
+                                                  modal->close();
                                               });
                        });
 }

@@ -3,16 +3,13 @@
 #include "platform/PetWindowNames.h"
 #include "testsupport/AssembledClient.h"
 #include "testsupport/AssembledPetServer.h"
+#include "testsupport/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,52 +19,6 @@
 namespace
 {
 constexpr int kExitWaitMs = 40000;
-
-/// An X server of the test's own (Xvfb), which the test may end under a client as a logout of the desktop does.
-class OwnXServer
-{
-public:
-    OwnXServer()
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0)
-        {
-            ::dup2(fds[1], 3); // dup2 clears close-on-exec on the copy
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // Xvfb writes its display number once it takes connections.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~OwnXServer() { End(); }
-    const std::string& Display() const { return display_; }
-    void End()
-    {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 TEST(HearthlingCloseTest, OfflineClientClosesCleanlyOnUserCloseMessage)
 {
@@ -144,7 +95,8 @@ class HearthlingDisplayGoneTest : public testing::TestWithParam<bool>
 TEST_P(HearthlingDisplayGoneTest, DisplayGoneEndsTheClientWithoutACrash)
 {
     const bool loggedIn = GetParam();
-    OwnXServer x;
+    // An X server of the test's own, which the test ends under the client as a logout of the desktop does.
+    hltest::XvfbServer x(QSize(1024, 768));
     ASSERT_FALSE(x.Display().empty()) << "no X server of the test's own";
     std::unique_ptr<AssembledPetServer> server;
     AssembledClient::Options options;

@@ -158,7 +158,12 @@ protected:
         client_->AddScript("zz_guide_test.lua", kStillPetScript);
         ASSERT_TRUE(client_->Start());
         ASSERT_TRUE(client_->WaitForWindow()) << client_->Log();
-        ASSERT_TRUE(server_->WaitForLogin()) << client_->Log();
+        // The console is asked for before the login's end, so that a login that does not come says why in the
+        // log; a box the login put up holds the frames and with them the console's command, and shows among the
+        // window titles instead.
+        client_->PostUrl("tumblekin://doaction/id=97&open=1");
+        ASSERT_TRUE(server_->WaitForLogin()) << testing::PrintToString(AssembledClient::WindowTitles()) << "\n"
+                                             << client_->Log();
         ASSERT_TRUE(client_->ShowConsole());
         ASSERT_TRUE(pet_ = x_.WaitForPetWindow(kWaitMs)) << "no pet window\n" << client_->Log();
         // Logged in, the window takes its configured size on the first frame; wait until it stands still.
@@ -376,8 +381,7 @@ TEST_F(HearthlingGuideTest, CostlyPatternsInATaskAreAnsweredWhileTheFramesGoOn)
 {
     BEGIN();
     FrameGapProbe probe(*client_);
-    ASSERT_TRUE(hltest::WaitFor([&] { return probe.Answers() >= 5; }, kWaitMs))
-        << "the client tells no frame counts";
+    ASSERT_TRUE(hltest::WaitFor([&] { return probe.Answers() >= 5; }, kWaitMs)) << "the client tells no frame counts";
     const struct
     {
         const char* title;

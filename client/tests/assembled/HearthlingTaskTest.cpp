@@ -147,9 +147,9 @@ TEST_F(HearthlingTaskTest, SessionEndWhileALoginErrorBoxWaitsEndsTheClient)
     server.Server().SetLoginRefusal(-2);
     ASSERT_TRUE(client->Start());
     ASSERT_TRUE(client->WaitForWindow()) << client->Log();
-    ASSERT_TRUE(client->ShowConsole());
-    // On a busy machine the first answer may not come in time; the automatic login then tries again (3 s, then
-    // doubling) until the refusal arrives and is told.
+    // The console stays off: its command is taken by a frame, and the refusal's box, which may be up before the
+    // command arrives, holds the frames until the box goes. Only the box is waited for; on a busy machine the
+    // connection may take some tries (5 s apart) before the refusal arrives and is told.
     ASSERT_TRUE(hltest::WaitFor(ModalWindowShown, 90000))
         << testing::PrintToString(AssembledClient::WindowTitles()) << client->Log();
     client->Signal(SIGTERM);
