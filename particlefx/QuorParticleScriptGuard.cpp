@@ -38,6 +38,26 @@ bool rendererKnown(const std::string& type)
     return false;
 }
 
+/// Whether the property is held back, said where the program wants it: a renderer the engine has none of (it drops
+/// the system's renderer before it finds none, and a system made from the template ends the program on its first
+/// update), or a value the table holds back.
+bool heldBack(const Ogre::PropertyAbstractNode& property, const std::string& templateName)
+{
+    std::string value;
+    if (!valueText(property, value))
+        return false;
+    if (property.name == "renderer" && !rendererKnown(value))
+    {
+        QuorParticleValueCheck::tell("Particle value held back, the engine has no renderer of that type: 'renderer " +
+                                     value + "' in template " + templateName + " of " + property.file);
+        return true;
+    }
+    if (QuorParticleValueCheck::accepts(property.name, value))
+        return false;
+    QuorParticleValueCheck::logHeldBack(property.file, templateName, property.name + ' ' + value);
+    return true;
+}
+
 /// Drops the held-back properties of one object (a system, or an emitter or affector inside one) and of the
 /// objects it holds.
 void guardObject(Ogre::ObjectAbstractNode& object, const std::string& templateName)
@@ -45,31 +65,12 @@ void guardObject(Ogre::ObjectAbstractNode& object, const std::string& templateNa
     for (auto child = object.children.begin(); child != object.children.end();)
     {
         if ((*child)->type == Ogre::ANT_OBJECT)
-        {
             guardObject(static_cast<Ogre::ObjectAbstractNode&>(**child), templateName);
-            ++child;
-            continue;
-        }
-        std::string value;
-        if ((*child)->type == Ogre::ANT_PROPERTY)
+        else if ((*child)->type == Ogre::ANT_PROPERTY &&
+                 heldBack(static_cast<const Ogre::PropertyAbstractNode&>(**child), templateName))
         {
-            const auto& property = static_cast<const Ogre::PropertyAbstractNode&>(**child);
-            if (valueText(property, value) && property.name == "renderer" && !rendererKnown(value))
-            {
-                // The engine drops the system's renderer before it finds none of that type: a system made from
-                // the template then ends the program on its first update.
-                QuorParticleValueCheck::tell("Particle value held back, the engine has no renderer of that type: '" +
-                                             property.name + ' ' + value + "' in template " + templateName + " of " +
-                                             property.file);
-                child = object.children.erase(child);
-                continue;
-            }
-            if (valueText(property, value) && !QuorParticleValueCheck::accepts(property.name, value))
-            {
-                QuorParticleValueCheck::logHeldBack(property.file, templateName, property.name + ' ' + value);
-                child = object.children.erase(child);
-                continue;
-            }
+            child = object.children.erase(child);
+            continue;
         }
         ++child;
     }
