@@ -1,5 +1,5 @@
 #pragma once
-// What the yellow halo looks like in the pet window's pixels: golden pixels, red and green strong and blue weak,
+// The yellow halo and what it looks like in the pet window's pixels: golden pixels, red and green strong and blue weak,
 // which the husky (grey, white and black) never shows.
 #include "client/tests/assembled/PetWindowPixels.h"
 
@@ -8,6 +8,21 @@
 
 namespace assembled
 {
+/// The yellow halo's template and its script in the install, and the URL command that shows it on the pet.
+inline const char* const kHaloTemplate = "Quor/Customize/YellowAureola";
+inline const char* const kHaloScript = "Content/particle/quor_glow.particle";
+inline const char* const kShowHalo =
+    "tumblekin://doaction/id=17&pname=glow&scriptname=Quor/Customize/YellowAureola&xpos=0&node=DogNode";
+
+/// A start script under which the pet stands still at its start place, so that what changes in its window is what
+/// the test brought (add it with AssembledClient::AddScript).
+inline const char* const kStillPet = R"(
+function LoadStateTransitOdds(odds)
+    odds:InsertState("c_Stand", 600)
+    odds:InsertTransition("c_Stand", "c_Stand", 1)
+end
+)";
+
 /// The golden pixels of one frame.
 inline int HaloPixels(const PetWindowPixels::Frame& frame)
 {

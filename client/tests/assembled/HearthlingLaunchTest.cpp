@@ -349,7 +349,7 @@ TEST_F(HearthlingMissingContentTest, WithTheServerDownAMissingMeshEndsTheStartWi
 // (action 17) draws its golden ring in the pet window.
 TEST_F(HearthlingMissingContentTest, AnUpdatedHaloScriptWithValuesTheEngineEndsOnLeavesThePetRunning)
 {
-    const std::filesystem::path script = client_.Root() / "Content/particle/quor_glow.particle";
+    const std::filesystem::path script = client_.Root() / assembled::kHaloScript;
     std::string text = ReadFile(script);
     const auto replace = [&text](const std::string& piece, const std::string& by)
     {
@@ -398,8 +398,7 @@ TEST_F(HearthlingMissingContentTest, AnUpdatedHaloScriptWithValuesTheEngineEndsO
     ASSERT_TRUE(before.has_value());
     constexpr int kEnoughHalo = 40;
     const int atRest = assembled::HaloPixels(*before);
-    ASSERT_TRUE(client_.PostUrl(
-        "tumblekin://doaction/id=17&pname=glow&scriptname=Quor/Customize/YellowAureola&xpos=0&node=DogNode"));
+    ASSERT_TRUE(client_.PostUrl(assembled::kShowHalo));
     const int shown = assembled::MostHaloPixels(pet, std::max(kEnoughHalo, 2 * atRest), 30000);
     EXPECT_GE(shown, std::max(kEnoughHalo, 2 * atRest)) << "the halo does not show; " << atRest << " golden at rest\n"
                                                         << Log();

@@ -30,19 +30,11 @@ namespace
 {
 const char* const kEditorTitle = "粒子编辑";
 const char* const kScriptName = "quor_glow.particle";
-const char* const kScript = "Content/particle/quor_glow.particle";
-const char* const kHalo = "Quor/Customize/YellowAureola";
-const char* const kShowHalo =
-    "tumblekin://doaction/id=17&pname=glow&scriptname=Quor/Customize/YellowAureola&xpos=0&node=DogNode";
+const char* const kScript = assembled::kHaloScript;
+const char* const kHalo = assembled::kHaloTemplate;
+using assembled::kShowHalo;
+using assembled::kStillPet;
 constexpr int kWaitMs = 30000;
-
-// The pet stands still at its start place, so that what changes in its window is the halo.
-const char* const kStillPet = R"(
-function LoadStateTransitOdds(odds)
-    odds:InsertState("c_Stand", 600)
-    odds:InsertTransition("c_Stand", "c_Stand", 1)
-end
-)";
 
 /// Keys through the X server (XTEST) to the window with the keyboard focus, and the text the client copies to the
 /// clipboard (CLIPBOARD), read as any other program on the desktop reads it.

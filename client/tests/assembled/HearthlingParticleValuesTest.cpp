@@ -15,19 +15,9 @@
 
 namespace
 {
-const char* const kHalo = "Quor/Customize/YellowAureola";
-const char* const kScript = "Content/particle/quor_glow.particle";
-const char* const kShowHalo =
-    "tumblekin://doaction/id=17&pname=glow&scriptname=Quor/Customize/YellowAureola&xpos=0&node=DogNode";
+using assembled::kHaloTemplate;
+using assembled::kShowHalo;
 constexpr int kEnoughHalo = 40;
-
-// The pet stands still at its start place, so that what changes in its window is the halo.
-const char* const kStillPet = R"(
-function LoadStateTransitOdds(odds)
-    odds:InsertState("c_Stand", 600)
-    odds:InsertTransition("c_Stand", "c_Stand", 1)
-end
-)";
 
 /// A piece of the yellow halo (the script's first template) and what takes its place.
 struct HaloCase
@@ -56,8 +46,8 @@ TEST_P(HearthlingParticleValuesTest, ThePetStartsAndShowsTheHaloWithTheValueHeld
     AssembledClient client;
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
-    client.AddScript("zz_still_pet.lua", kStillPet);
-    std::ifstream in(client.Root() / kScript);
+    client.AddScript("zz_still_pet.lua", assembled::kStillPet);
+    std::ifstream in(client.Root() / assembled::kHaloScript);
     std::ostringstream script;
     script << in.rdbuf();
     std::string text = script.str();
@@ -68,12 +58,12 @@ TEST_P(HearthlingParticleValuesTest, ThePetStartsAndShowsTheHaloWithTheValueHeld
     const std::string::size_type at = text.find(bad.piece);
     ASSERT_NE(at, std::string::npos) << bad.piece;
     text.replace(at, std::string(bad.piece).size(), bad.replacement);
-    client.WriteFile(kScript, text);
+    client.WriteFile(assembled::kHaloScript, text);
 
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow(60000)) << client.Log();
     const std::string heldBack = std::string("Particle value held back, the engine cannot take it: '") + bad.heldBack +
-                                 "' in template " + kHalo + " of quor_glow.particle";
+                                 "' in template " + kHaloTemplate + " of quor_glow.particle";
     EXPECT_TRUE(client.WaitForLog(heldBack, 30000)) << client.Log();
     ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
     ASSERT_TRUE(client.ShowConsole());

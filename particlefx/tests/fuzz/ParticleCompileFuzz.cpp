@@ -6,12 +6,9 @@
 // An input whose first byte is odd is script text as it stands (the seeds and their mutations). One whose first
 // byte is even drives a generator that writes the values the engine ends on in the forms a line-by-line check
 // would miss: on a brace line, in a block on one line, quoted, through a variable, in a parent template.
-#include "particlefx/QuorParticlePlugin.h"
 #include "particlefx/QuorParticleScriptGuard.h"
 #include "particlefx/QuorParticleValueCheck.h"
-
-#include <Ogre.h>
-#include <OgreDefaultHardwareBufferManager.h>
+#include "particlefx/tests/fuzz/ParticleFuzzEngine.h"
 
 #include <cstdint>
 #include <cstring>
@@ -21,35 +18,6 @@
 
 namespace
 {
-/// An engine root without a render system, with the engine's particle types and ours, the guard in place.
-struct Engine
-{
-    Engine()
-    {
-        logs = std::make_unique<Ogre::LogManager>();
-        logs->createLog("particle-compile-fuzz.log", true, false, true);
-        root = std::make_unique<Ogre::Root>("", "", "");
-        buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-        textures = std::make_unique<Ogre::DefaultTextureManager>();
-        root->loadPlugin(std::string(HL_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
-        Ogre::MaterialManager::getSingleton().initialise();
-        Ogre::ParticleSystemManager::getSingleton()._initialise();
-        if (!Ogre::ControllerManager::getSingletonPtr())
-            controllers = std::make_unique<Ogre::ControllerManager>();
-        root->installPlugin(&foam);
-        scene = root->createSceneManager();
-        Quor::QuorParticleScriptGuard::install();
-        Quor::QuorParticleValueCheck::setReport([](const std::string&) {});
-    }
-    std::unique_ptr<Ogre::LogManager> logs;
-    Quor::QuorParticlePlugin foam; // outlives the root, which uninstalls it
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
-    std::unique_ptr<Ogre::DefaultTextureManager> textures;
-    std::unique_ptr<Ogre::ControllerManager> controllers;
-    Ogre::SceneManager* scene = nullptr;
-};
-
 /// Takes the input's bytes one at a time as choices.
 class Choices
 {
@@ -169,7 +137,7 @@ std::string generate(Choices& in)
 
 /// Steps a live system of every template the script left; a quota past a few thousand is left unmade, since only
 /// the end of the program is looked for here, not the memory a large but allowed pool takes.
-void runTemplates(Engine& engine)
+void runTemplates(ParticleFuzzEngine& engine)
 {
     std::vector<std::string> names;
     auto it = Ogre::ParticleSystemManager::getSingleton().getTemplateIterator();
@@ -203,7 +171,13 @@ void runTemplates(Engine& engine)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Engine* engine = new Engine;
+    static ParticleFuzzEngine* engine = []
+    {
+        auto* made = new ParticleFuzzEngine("particle-compile-fuzz.log");
+        Quor::QuorParticleScriptGuard::install();
+        Quor::QuorParticleValueCheck::setReport([](const std::string&) {});
+        return made;
+    }();
     if (size == 0)
         return 0;
     std::string script;

@@ -2,11 +2,8 @@
 // users may edit. A script may fail to define what it meant, or raise the engine's exception for a type it
 // does not know, but never takes the program down; each input starts from no templates. The engine's own
 // emitter and affector types are registered, and the plug-in's foam types as its install registers them.
-#include "particlefx/QuorParticlePlugin.h"
 #include "particlefx/QuorParticleScriptReader.h"
-
-#include <Ogre.h>
-#include <OgreDefaultHardwareBufferManager.h>
+#include "particlefx/tests/fuzz/ParticleFuzzEngine.h"
 
 #include <cstdint>
 #include <cstring>
@@ -35,37 +32,11 @@ public:
         Quor::QuorParticleScriptReader::copyInto(source, target);
     }
 };
-
-/// An engine root without a render system, with the engine's particle types and ours.
-struct Engine
-{
-    Engine()
-    {
-        logs = std::make_unique<Ogre::LogManager>();
-        logs->createLog("particle-fuzz.log", true, false, true);
-        root = std::make_unique<Ogre::Root>("", "", "");
-        buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-        textures = std::make_unique<Ogre::DefaultTextureManager>();
-        root->loadPlugin(std::string(HL_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
-        Ogre::MaterialManager::getSingleton().initialise();
-        Ogre::ParticleSystemManager::getSingleton()._initialise();
-        if (!Ogre::ControllerManager::getSingletonPtr())
-            controllers = std::make_unique<Ogre::ControllerManager>();
-        // What the plug-in's entry point does when the engine loads it from plugins.cfg.
-        root->installPlugin(&foam);
-    }
-    std::unique_ptr<Ogre::LogManager> logs;
-    Quor::QuorParticlePlugin foam; // outlives the root, which uninstalls it
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
-    std::unique_ptr<Ogre::DefaultTextureManager> textures;
-    std::unique_ptr<Ogre::ControllerManager> controllers;
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Engine* engine = new Engine;
+    static ParticleFuzzEngine* engine = new ParticleFuzzEngine("particle-fuzz.log");
     (void)engine;
     auto* memory = OGRE_NEW Ogre::MemoryDataStream("fuzz.particle", size, true);
     if (size > 0)
