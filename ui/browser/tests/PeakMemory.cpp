@@ -6,7 +6,11 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <atomic>
 #include <cstddef>
-#include <sanitizer/allocator_interface.h>
+
+// The sanitizer's allocator interface (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace
@@ -29,10 +33,13 @@ void AfterAllocation(const volatile void*, std::size_t)
     }
 }
 
+// A free lowers nothing that a later allocation does not read anew; the sanitizer takes hooks only in pairs.
+void AfterFree(const volatile void*) {}
+
 bool StartPeak(long& startKiB)
 {
-    // Hooks cannot be taken out again: one, installed once, serves every watch.
-    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(AfterAllocation, nullptr) != 0;
+    // Hooks cannot be taken out again: one pair, installed once, serves every watch.
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(AfterAllocation, AfterFree) != 0;
     const std::size_t now = __sanitizer_get_current_allocated_bytes();
     peakBytes = now;
     startKiB = static_cast<long>(now / 1024);
