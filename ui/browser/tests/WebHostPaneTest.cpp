@@ -5,6 +5,7 @@
 
 #include "testsupport/Wait.h"
 #include "ui/browser/tests/BrowserTestSupport.h"
+#include "ui/browser/tests/PeakMemory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -235,17 +236,6 @@ QString FakeHost(const QTemporaryDir& dir, const QString& onOpen)
     return script;
 }
 
-long OwnRssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return 0;
-}
-
 /// A host of our own making that reports commands as a host might: with addresses behind them that may or
 /// may not send commands. Only the client's check decides what runs.
 TEST_F(WebHostPaneTest, ACommandRunsOnlyWhenTheClientTrustsEveryAddressTheHostReports)
@@ -297,7 +287,8 @@ TEST_F(WebHostPaneTest, ALineOf64MegabytesFromTheHostIsRefusedAndTheChannelGoesO
     qputenv("TUMBLEKIN_WEB_HOST_PROGRAM", script.toLocal8Bit());
     std::vector<std::string> engine;
     WebHostPane::SetEngineLog([&](const std::string& line) { engine.push_back(line); });
-    const long before = OwnRssKiB();
+    PeakMemory held;
+    ASSERT_TRUE(held.Begin()) << "no way to watch this process's memory";
 
     Recorder recorder;
     ClientWindow client(recorder.Config(jump));
@@ -306,7 +297,9 @@ TEST_F(WebHostPaneTest, ALineOf64MegabytesFromTheHostIsRefusedAndTheChannelGoesO
         << "the line after the long one was lost";
     WebHostPane::SetEngineLog(nullptr);
     EXPECT_EQ(recorder.commands, std::vector<std::string>{"tumblekin://doaction/id=1"});
-    EXPECT_LT(OwnRssKiB() - before, 16 * 1024) << "the long line was held";
+    // The most it held at any moment, not what it holds at the end: a line held while it arrives and let go at
+    // its end would have passed unseen.
+    EXPECT_LT(held.GrowthKiB(), 16 * 1024) << "the long line was held";
     EXPECT_TRUE(std::any_of(engine.begin(), engine.end(),
                             [](const std::string& line) { return line.find("refused 1 line") != std::string::npos; }))
         << "no word of the refused line";
