@@ -243,9 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LateErrorCase{"nil call", "task = { 'Start()', 'Finish()' } io.write('x')", "io"},
                       LateErrorCase{"endless loop", "task = { 'Start()', 'Finish()' } while true do end",
                                     "exceeds its"},
+                      // One block of a hundred kilobytes made once, and each text new by its number: every
+                      // turn takes one new allocation and the copies it needs, so that the memory runs out long
+                      // before the processor time does, also under the sanitizers' slower copies and
+                      // allocations (a byte repeated a hundred thousand times took most of the time limit).
                       LateErrorCase{"out of memory",
                                     "task = { 'Start()', 2 } task[2] = 'Finish()' local t = {} "
-                                    "while true do t[#t + 1] = string.rep('x', 100000) .. #t end",
+                                    "local block = string.rep(string.rep('x', 1024), 100) "
+                                    "while true do t[#t + 1] = block .. #t end",
                                     "memory"}));
 
 TEST(CTaskSystemTest, FinalizersAreRefusedSoNoneRunsUnbounded)
