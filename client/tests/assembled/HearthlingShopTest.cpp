@@ -280,19 +280,26 @@ TEST(HearthlingShopTest, TheHatTriedOnIsNotWorn)
             10000);
     };
     // A coat (not red) sent after the links: the pet's messages are handled in order, so once the coat shows the
-    // links before it have been handled.
+    // links before it have been handled. A new coat changes about the whole coat (3100 to 3900 pixels), the
+    // standing pet's own motion up to 1200 on a loaded machine: twice the rest lies between the two, where three
+    // times it once stood above the coat's change.
     const auto coatShows = [&](const std::string& coat)
     {
         const std::optional<Frame> before = pixels.Grab();
         if (!before || !client.PostUrl("tumblekin://doAction/id=4&skin=" + coat))
             return false;
-        return hltest::WaitFor(
+        int changed = 0;
+        const bool shown = hltest::WaitFor(
             [&]
             {
-                const std::optional<Frame> now = pixels.Grab();
-                return now && PetWindowPixels::Changed(*before, *now) > std::max(3 * rest, rest + 150);
+                if (const std::optional<Frame> now = pixels.Grab())
+                    changed = std::max(changed, PetWindowPixels::Changed(*before, *now));
+                return changed > std::max(2 * rest, rest + 150);
             },
             10000);
+        if (!shown)
+            std::cerr << "coat " << coat << " changed " << changed << " pixels, at rest " << rest << std::endl;
+        return shown;
     };
 
     ASSERT_TRUE(client.PostUrl(tryOn));

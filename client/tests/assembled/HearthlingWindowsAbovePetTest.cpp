@@ -149,7 +149,9 @@ protected:
     /// start has gone and the pet's first record has come (the console is switched on for it).
     void WaitLoggedIn(AssembledClient& client, const AssembledPetServer& server)
     {
-        ASSERT_TRUE(server.WaitForLogin()) << client.Log();
+        // A login that does not come may have left a box up: the window titles name it.
+        ASSERT_TRUE(server.WaitForLogin()) << testing::PrintToString(AssembledClient::WindowTitles()) << "\n"
+                                           << client.Log();
         ASSERT_TRUE(client.ShowConsole());
         ASSERT_TRUE(client.WaitForLog("HandlDogProtocal", 30000)) << client.Log();
         ASSERT_TRUE(windowTree_.WaitGone(windowTree_.OwnSized(kLoginSize), 30000))
