@@ -111,6 +111,27 @@ inline LatherCount CountLather(const Frame& frame, const Frame& reference, int r
     return count;
 }
 
+/// The lather pixels whose eight neighbours are lather too: the inside of the blobs. The sparkles of a clean pet
+/// have near-white cores as well, but they are thin crosses, with hardly a pixel inside.
+inline int CountLatherInside(const Frame& frame, const Frame& reference)
+{
+    int count = 0;
+    if (frame.pixels.size() != reference.pixels.size())
+        return count;
+    const auto lather = [&](int x, int y)
+    { return IsLather(frame, reference, static_cast<size_t>(y) * frame.width + x); };
+    for (int y = 1; y + 1 < frame.height; ++y)
+        for (int x = 1; x + 1 < frame.width; ++x)
+        {
+            bool inside = true;
+            for (int dy = -1; dy <= 1 && inside; ++dy)
+                for (int dx = -1; dx <= 1 && inside; ++dx)
+                    inside = lather(x + dx, y + dy);
+            count += inside ? 1 : 0;
+        }
+    return count;
+}
+
 inline int CountWater(const Frame& frame, const Frame& reference)
 {
     int count = 0;

@@ -412,8 +412,13 @@ TEST_F(HearthlingShowerTest, AfterRubbingThePetTheBarRinsesAndEndsTheBathAndTheE
     for (const QPoint& spot : spots)
         Rub(spot);
     const int lathered = MostLather(standing, 150, 3000);
-    Save(Grab(), "pressed-lathered");
+    const Frame latheredFrame = Grab();
+    Save(standing, "standing");
+    Save(latheredFrame, "pressed-lathered");
     ASSERT_GT(lathered, 150) << "the rubs put too little lather on the pet\n" << client.Log();
+    // What the shower has to take is measured by the blobs' insides: once the pet is clean, sparkles come up
+    // around it, and their near-white cores would count as lather left.
+    const int latherInside = assembled::CountLatherInside(latheredFrame, standing);
     EXPECT_TRUE(ClickReaches(beneath, OnScreen(corner))) << "during the bath the pet window took the click beside it";
 
     // The shower, pressed on the lather and rubbed just above it, where its water runs down over the lather and
@@ -422,8 +427,8 @@ TEST_F(HearthlingShowerTest, AfterRubbingThePetTheBarRinsesAndEndsTheBathAndTheE
     Press(bar, kShowerCaption);
     int onGrey = 0, onDark = 0;
     Frame rinsed;
-    int left = lathered;
-    for (int pass = 0; pass < 3 && left > lathered / 4; ++pass)
+    int left = latherInside;
+    for (int pass = 0; pass < 3 && left > latherInside / 4; ++pass)
     {
         for (const QPoint& spot : spots)
             Rub(
@@ -438,16 +443,17 @@ TEST_F(HearthlingShowerTest, AfterRubbingThePetTheBarRinsesAndEndsTheBathAndTheE
                     onDark = std::max(onDark, assembled::CountWaterOver(running, standing, 24));
                 },
                 10);
-        hltest::WaitFor([&]
-                        { return (left = assembled::CountLather(rinsed = Grab(), standing).pixels) <= lathered / 4; },
-                        5000, 100);
+        hltest::WaitFor(
+            [&] { return (left = assembled::CountLatherInside(rinsed = Grab(), standing)) <= latherInside / 4; }, 5000,
+            100);
     }
     EXPECT_GT(onGrey, 150) << "the water hardly shows on a grey desktop";
     EXPECT_GT(onDark, 150) << "the water hardly shows on a dark desktop";
     Save(rinsed, "pressed-rinsed");
     std::cout << "water pixels over grey " << onGrey << ", over dark " << onDark << "; lather " << lathered
-              << ", left after the shower " << left << std::endl;
-    EXPECT_LE(left, lathered / 4) << "the shower left " << left << " of " << lathered << " lather pixels";
+              << " (inside the blobs " << latherInside << "), left inside after the shower " << left << std::endl;
+    EXPECT_LE(left, latherInside / 4) << "the shower left " << left << " of " << latherInside
+                                      << " pixels inside the lather's blobs";
 
     // The exit button ends the bath: the bar goes, and the corner is still the desktop's.
     Press(bar, kExitCaption);
