@@ -1,6 +1,7 @@
 #include "testsupport/AssembledPetServer.h"
 
 #include "platform/MD5.h"
+#include "testsupport/ProcessStacks.h"
 #include "testsupport/Wait.h"
 
 #include <iostream>
@@ -42,5 +43,7 @@ bool AssembledPetServer::WaitForLogin(int timeoutMs) const
     // What the server saw tells a client that never came from one that logged in and did not register.
     std::cerr << "the pet server stand-in waited " << timeoutMs << " ms for a login: " << server_->Logins()
               << " logins, " << server_->Registered() << " registrations" << std::endl;
+    // Where the client stands tells a login that waits on something from one that was never started.
+    std::cerr << hltest::StacksOfProgramOnOurDisplay("Hearthling") << std::flush;
     return false;
 }
