@@ -57,14 +57,25 @@ grep -q "run: a run of this install root is already going (scripts/run, pid $fir
 kill -0 "$first" 2>/dev/null || fail "the first run ended while its client's crash box showed"
 
 # OK (the box's default button) closes it; the first run ends once the upload has ended, with the report uploaded.
-box=$(hl_window_titled 错误)
 box_gone() { ! box_shown; }
+# Each try looks the box up anew and notes where the focus was, for the failure message.
+tries=()
 return_closes() {
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    local box focused
+    box=$(hl_window_titled 错误)
+    [ -n "$box" ] || return 0
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+    focused=$(xdotool getwindowfocus 2>/dev/null)
+    tries+=("box $box, focus $focused ($(xdotool getwindowname "$focused" 2>/dev/null))")
     xdotool key Return
     hl_wait_for 2 box_gone
 }
-hl_wait_for 30 return_closes || fail "Return did not close the crash box"
+box_program() {
+    local pids
+    pids=$(pgrep -d, -f -- ' -crashbox$') && ps -o pid=,stat=,wchan=,args= -p "$pids" || echo none
+}
+hl_wait_for 30 return_closes || fail "Return did not close the crash box. The tries: $(printf '%s; ' "${tries[@]}")" \
+    "The boxes shown: $(hl_windows_titled 错误 | tr '\n' ' ')." "The box's program: $(box_program)"
 hl_wait_for 120 bash -c "! kill -0 $first 2>/dev/null" || fail "the first run did not end after the box was closed"
 uploaded=("$build/ftp-content/uploads/"*.dmp)
 [ -f "${uploaded[0]}" ] && cmp -s "${uploaded[0]}" "$dist/Binaries/CRASH.DMP" ||
