@@ -69,6 +69,18 @@ popup_windows() {
 }
 before=$(popup_windows)
 new_window() { popup_windows | grep -vxF "$before" | tail -1; }
+# The popups of the other programs (the desktop's menu of the window manager, say), for telling a click that went
+# through the pet window from one that nothing answered.
+others_before=$(xdotool search --onlyvisible --name "" 2>/dev/null)
+others_popup() {
+    local w
+    for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+        grep -qxF "$w" <<<"$others_before" && continue
+        xprop -id "$w" WM_CLASS 2>/dev/null | grep -qE 'Hearthling|TumblekinOgreD3D9Wnd' && continue
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: *yes' && echo "$w"
+    done
+    true
+}
 menu_shown() { [ -n "$(new_window)" ]; }
 menu_gone() { [ -z "$(new_window)" ]; }
 
@@ -109,7 +121,8 @@ on_pet_now() {
 # Right clicks on the pet, a fixed number of them: each opens the pet menu at the cursor. The pet moves: a click
 # is made where its body shows just before, and counts when the body still shows there just after; a click the
 # pet walked away from meanwhile is made again elsewhere (a few times at most). Of the clicks that reached the
-# pet, one may still have missed it by a hair; a menu that loses clicks misses more.
+# pet, one may still have missed it by a hair; a menu that loses clicks misses more. On a busy machine the menu
+# takes seconds to come (about 4 s at a load of 23 on 8 cores), so the wait for it is long.
 clicks=6
 missed=()
 landed=0
@@ -119,8 +132,9 @@ for attempt in $(seq $((clicks + 6))); do
     on_pet_now || continue
     xdotool mousemove "$cx" "$cy" click 3
     on_pet_now && landed=$((landed + 1)) || uncertain=1
-    if ! hl_wait_for 10 menu_shown; then
-        [ -n "${uncertain:-}" ] || missed+=("$cx,$cy")
+    if ! hl_wait_for 30 menu_shown; then
+        [ -n "$(others_popup)" ] && through=" (through to the desktop)" || through=" (nothing came)"
+        [ -n "${uncertain:-}" ] || missed+=("$cx,$cy$through")
         unset uncertain
         xdotool key Escape # the desktop's menu, when the pet had moved away
         sleep 0.2
