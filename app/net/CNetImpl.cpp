@@ -387,10 +387,18 @@ void CNetImpl::PumpConnectionEvents()
     int code = 0;
     if (link.codes && link.codes->Pop(code))
     {
-        // What broke the link (a malformed frame is a protocol error of the server) is worth a line of its own.
+        // What broke the link (a malformed frame is a protocol error of the server) or kept it from being made
+        // (a refused handshake, a timeout) is worth a line of its own, in the engine's log too: the login box
+        // only says that the server was not reached.
         const std::string reason = link.codes->TakeReason();
         if (!reason.empty())
-            Log("pet server link closed: " + reason, "light red");
+        {
+            const std::string line =
+                (code == ConnectionCodeQueue::kLost ? "pet server link closed: " : "pet server not reached: ") + reason;
+            Log(line, "light red");
+            if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
+                log->logMessage("CNetImpl: " + line);
+        }
         HandleConnectionCode(code);
     }
 }

@@ -3,6 +3,7 @@
 #include "client/tests/NetFixture.h"
 #include "testsupport/Wait.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -175,6 +176,13 @@ TEST_F(CLoginThreadTest, ServerDownGivesFourTriesFiveSecondsApart)
     EXPECT_EQ(outcome.kind, LoginOutcome::Kind::ConnectFailed);
     EXPECT_EQ(server->Logins(), 0);
     ExpectNothingApplied();
+    // The box only says that the server was not reached; the log says why.
+    net->PumpConnectionEvents();
+    const std::vector<std::string> lines = LogLines();
+    const std::string why = "pet server not reached: cannot connect to 127.0.0.1:" + std::to_string(settings->port);
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(why, 0) == 0; }))
+        << testing::PrintToString(lines);
 }
 
 TEST_F(CLoginThreadTest, NothingStartsWhileALoginRunsOrTheClientIsConnected)

@@ -66,8 +66,9 @@ bool TlsLink::Connect(const std::string& host, unsigned short port)
     }
     catch (const std::exception& e)
     {
-        SetError(std::string("cannot load the certificate authorities: ") + e.what());
-        codes_->Push(ConnectionCodeQueue::kConnectFailed);
+        const std::string why = std::string("cannot load the certificate authorities: ") + e.what();
+        SetError(why);
+        codes_->Push(ConnectionCodeQueue::kConnectFailed, why);
         return false;
     }
 
@@ -98,9 +99,11 @@ bool TlsLink::Connect(const std::string& host, unsigned short port)
         ec = done.get();
     if (ec)
     {
-        SetError("cannot connect to " + host + ":" + std::to_string(port) + ": " + ec.message());
+        const std::string why = "cannot connect to " + host + ":" + std::to_string(port) + ": " + ec.message();
+        SetError(why);
         codes_->Push(ec == asio::error::connection_refused ? ConnectionCodeQueue::kRefused
-                                                           : ConnectionCodeQueue::kConnectFailed);
+                                                           : ConnectionCodeQueue::kConnectFailed,
+                     why);
         failed_ = true;
         Close();
         return false;
