@@ -62,9 +62,10 @@ hl_wait_for 30 icon_docked || fail "no icon in the tray"
 # The menus are popups, which the window manager does not frame (override-redirect). The client's other
 # windows do not count: the shortcut bar comes up under the pet as soon as the cursor moves over it, and on a
 # loaded machine it can show after the click, beside the menu.
+is_popup() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: *yes'; }
 popup_windows() {
     for w in $(client_windows); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: *yes' && echo "$w"
+        is_popup "$w" && echo "$w"
     done
 }
 before=$(popup_windows)
@@ -77,7 +78,7 @@ others_popup() {
     for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
         grep -qxF "$w" <<<"$others_before" && continue
         xprop -id "$w" WM_CLASS 2>/dev/null | grep -qE 'Hearthling|TumblekinOgreD3D9Wnd' && continue
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: *yes' && echo "$w"
+        is_popup "$w" && echo "$w"
     done
     true
 }
