@@ -2,8 +2,12 @@
 
 #include "particlefx/QuorParticleValueCheck.h"
 
+#include <OgreImage.h>
 #include <OgreLogManager.h>
 #include <OgreParticleSystemManager.h>
+
+#include <utility>
+#include <vector>
 
 namespace Quor
 {
@@ -58,14 +62,71 @@ bool heldBack(const Ogre::PropertyAbstractNode& property, const std::string& tem
     return true;
 }
 
+/// The words an object starts with: its class, its name and the values after it ("emitter Point spark").
+std::string header(const Ogre::ObjectAbstractNode& object)
+{
+    std::string words = object.cls;
+    if (!object.name.empty())
+        words += ' ' + object.name;
+    for (const Ogre::AbstractNodePtr& value : object.values)
+        words += ' ' + value->getValue();
+    return words;
+}
+
+/// Whether the object is a colour image affector whose image the engine cannot read, said where the program wants
+/// it. The engine reads that image only when the first particle of a live system is made, and ends the program
+/// when it is missing or unreadable: one effect's lost file would end the pet the first time the effect shows.
+/// The image is read here as the affector reads it (the last "image" of the block, from the template's group).
+bool imageUnreadable(const Ogre::ObjectAbstractNode& object, const std::string& templateName, const std::string& group)
+{
+    const std::string type = object.values.empty() ? object.name : object.values.front()->getValue();
+    if (object.cls != "affector" || type != "ColourImage")
+        return false;
+    std::string image;
+    for (const Ogre::AbstractNodePtr& child : object.children)
+    {
+        std::string value;
+        if (child->type == Ogre::ANT_PROPERTY &&
+            static_cast<const Ogre::PropertyAbstractNode&>(*child).name == "image" &&
+            valueText(static_cast<const Ogre::PropertyAbstractNode&>(*child), value))
+            image = value;
+    }
+    std::string why;
+    try
+    {
+        Ogre::Image colours;
+        colours.load(image, group);
+        if (!Ogre::PixelUtil::isAccessible(colours.getFormat()))
+            why = "its pixels cannot be read one by one";
+    }
+    catch (const Ogre::Exception& e)
+    {
+        why = e.getDescription();
+    }
+    if (why.empty())
+        return false;
+    QuorParticleValueCheck::tell("Particle affector held back, its image cannot be read: '" + header(object) +
+                                 "' with image '" + image + "' in template " + templateName + " of " + object.file +
+                                 " (" + why + ")");
+    return true;
+}
+
 /// Drops the held-back properties of one object (a system, or an emitter or affector inside one) and of the
-/// objects it holds.
-void guardObject(Ogre::ObjectAbstractNode& object, const std::string& templateName)
+/// objects it holds, and the affectors whose image cannot be read.
+void guardObject(Ogre::ObjectAbstractNode& object, const std::string& templateName, const std::string& group)
 {
     for (auto child = object.children.begin(); child != object.children.end();)
     {
         if ((*child)->type == Ogre::ANT_OBJECT)
-            guardObject(static_cast<Ogre::ObjectAbstractNode&>(**child), templateName);
+        {
+            auto& inner = static_cast<Ogre::ObjectAbstractNode&>(**child);
+            if (!inner.abstract && imageUnreadable(inner, templateName, group))
+            {
+                child = object.children.erase(child);
+                continue;
+            }
+            guardObject(inner, templateName, group);
+        }
         else if ((*child)->type == Ogre::ANT_PROPERTY &&
                  heldBack(static_cast<const Ogre::PropertyAbstractNode&>(**child), templateName))
         {
@@ -73,6 +134,48 @@ void guardObject(Ogre::ObjectAbstractNode& object, const std::string& templateNa
             continue;
         }
         ++child;
+    }
+}
+
+/// How a held-back line names the script: by the kind its file holds.
+std::string scriptKind(const std::string& file)
+{
+    return Ogre::StringUtil::endsWith(file, ".particle") ? "Particle script" : "Script";
+}
+
+/// The most levels a script's tree may have. Real scripts have a handful (a material, its technique, pass and
+/// texture unit, a property and its values); the compiler's tree builder walks the tree by recursion and runs out
+/// of stack some twenty thousand levels down. The bound lies far from both.
+constexpr std::size_t kDeepestLevels = 256;
+
+/// Whether the tree below the node has more levels than the compiler is given; counted without recursion, since
+/// such a tree is what would exhaust the stack.
+bool nestsTooDeep(const Ogre::ConcreteNode& top)
+{
+    std::vector<std::pair<const Ogre::ConcreteNode*, std::size_t>> pending{{&top, 1}};
+    while (!pending.empty())
+    {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        if (level > kDeepestLevels)
+            return true;
+        for (const Ogre::ConcreteNodePtr& child : node->children)
+            pending.emplace_back(child.get(), level + 1);
+    }
+    return false;
+}
+
+/// Lets go of a tree one node at a time: a deep tree freed by its own destructors would recurse as deep.
+void dismantle(Ogre::ConcreteNodePtr top)
+{
+    std::vector<Ogre::ConcreteNodePtr> pending{std::move(top)};
+    while (!pending.empty())
+    {
+        Ogre::ConcreteNodePtr node = std::move(pending.back());
+        pending.pop_back();
+        for (Ogre::ConcreteNodePtr& child : node->children)
+            pending.push_back(std::move(child));
+        node->children.clear();
     }
 }
 
@@ -105,20 +208,10 @@ std::string header(const Ogre::ConcreteNode& node)
     return words;
 }
 
-/// The words an object starts with: its class, its name and the values after it ("emitter Point spark").
-std::string header(const Ogre::ObjectAbstractNode& object)
-{
-    std::string words = object.cls;
-    if (!object.name.empty())
-        words += ' ' + object.name;
-    for (const Ogre::AbstractNodePtr& value : object.values)
-        words += ' ' + value->getValue();
-    return words;
-}
-
-/// Holds back, below the list, each emitter and affector of a particle script that does not stand directly in a
-/// particle system. The engine's readers take their system from the enclosing block: one that stands alone with a
-/// name, or in another kind of block that reads what it holds (a material), ends the program.
+/// Holds back, below the list, each emitter and affector that does not stand directly in a particle system. The
+/// engine's readers take their system from the enclosing block: one that stands alone with a name, or in another
+/// kind of block that reads what it holds (a material), ends the program. The compiler reads every script with the
+/// same readers, whatever the file's kind: a material script is held to it as a particle script is.
 void dropStrays(Ogre::AbstractNodeList& nodes, const Ogre::ObjectAbstractNode* enclosing)
 {
     for (auto node = nodes.begin(); node != nodes.end();)
@@ -130,11 +223,11 @@ void dropStrays(Ogre::AbstractNodeList& nodes, const Ogre::ObjectAbstractNode* e
         }
         auto& object = static_cast<Ogre::ObjectAbstractNode&>(**node);
         const bool inASystem = enclosing && enclosing->cls == "particle_system";
-        if ((object.cls == "emitter" || object.cls == "affector") && !object.abstract && !inASystem &&
-            Ogre::StringUtil::endsWith(object.file, ".particle"))
+        if ((object.cls == "emitter" || object.cls == "affector") && !object.abstract && !inASystem)
         {
-            QuorParticleValueCheck::tell("Particle script block held back, it stands outside any particle system: '" +
-                                         header(object) + "' in " + object.file);
+            QuorParticleValueCheck::tell(scriptKind(object.file) +
+                                         " block held back, it stands outside any particle system: '" + header(object) +
+                                         "' in " + object.file);
             node = nodes.erase(node);
             continue;
         }
@@ -154,18 +247,25 @@ void QuorParticleScriptGuard::preConversion(Ogre::ScriptCompiler*, Ogre::Concret
 {
     for (auto node = nodes->begin(); node != nodes->end();)
     {
-        if (Ogre::StringUtil::endsWith((*node)->file, ".particle") && !closed(**node))
+        std::string why;
+        if (nestsTooDeep(**node))
+            why = "it nests more than " + std::to_string(kDeepestLevels) + " levels deep";
+        else if (!closed(**node))
+            why = "the file ends before it is closed";
+        if (why.empty())
         {
-            QuorParticleValueCheck::tell("Particle script block held back, the file ends before it is closed: '" +
-                                         header(**node) + "' in " + (*node)->file);
-            node = nodes->erase(node);
+            ++node;
             continue;
         }
-        ++node;
+        QuorParticleValueCheck::tell(scriptKind((*node)->file) + " block held back, " + why + ": '" + header(**node) +
+                                     "' in " + (*node)->file);
+        Ogre::ConcreteNodePtr held = *node;
+        node = nodes->erase(node);
+        dismantle(std::move(held));
     }
 }
 
-bool QuorParticleScriptGuard::postConversion(Ogre::ScriptCompiler*, const Ogre::AbstractNodeListPtr& nodes)
+bool QuorParticleScriptGuard::postConversion(Ogre::ScriptCompiler* compiler, const Ogre::AbstractNodeListPtr& nodes)
 {
     dropStrays(*nodes, nullptr);
     for (const Ogre::AbstractNodePtr& node : *nodes)
@@ -174,7 +274,7 @@ bool QuorParticleScriptGuard::postConversion(Ogre::ScriptCompiler*, const Ogre::
             continue;
         auto& object = static_cast<Ogre::ObjectAbstractNode&>(*node);
         if (object.cls == "particle_system")
-            guardObject(object, object.name);
+            guardObject(object, object.name, compiler->getResourceGroup());
     }
     return true;
 }

@@ -13,9 +13,13 @@ namespace Quor
 /// it, whether it stood quoted, on a line with braces, in a block on one line, in a variable or in a parent
 /// template. The rest of the script reaches the engine as it stands.
 ///
-/// A block a particle script never closes (a file cut short) is held back whole before the compiler takes the
-/// script apart: the compiler reads such a block with parent links it has not finished, and a variable inside it
-/// ends the program. The library's own reader drops such a template too.
+/// What would end the program in the compiler itself is held back too, in every script it reads (a material script
+/// as well as a particle script): a block the file never closes (a file cut short: the compiler reads it with parent
+/// links it has not finished, and a variable inside it ends the program) and a block nested far deeper than any
+/// script needs (the compiler's tree builder recurses once a level), both before the compiler takes the script
+/// apart; an emitter or affector outside any particle system; and a colour image affector whose image the engine
+/// cannot read, which it would only find out at the effect's first particle. The library's own reader drops a
+/// template the file never closes too.
 class _QuorParticleExport QuorParticleScriptGuard : public Ogre::ScriptCompilerListener
 {
 public:

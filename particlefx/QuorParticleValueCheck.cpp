@@ -58,12 +58,17 @@ bool withinQuota(Ogre::Real v)
     return v <= QuorParticleValueCheck::kMaxQuota;
 }
 
+bool withinEmittedEmitters(Ogre::Real v)
+{
+    return v <= QuorParticleValueCheck::kMaxEmittedEmitters;
+}
+
 bool notTooShort(Ogre::Real v)
 {
     return !(v > 0 && v < QuorParticleValueCheck::kShortestInterval);
 }
 
-/// Every parameter the engine's particle types end the program on, and the two bounds. Measured by running each
+/// Every parameter the engine's particle types end the program on, and the bounds. Measured by running each
 /// parameter of the engine's system, renderer, emitter and affector types with negative, zero, large and
 /// non-finite values; the parameters not named here ran with all of them.
 const std::map<std::string, Rule>& rules()
@@ -90,6 +95,7 @@ const std::map<std::string, Rule>& rules()
         {"randomness", {Reading::Real, finite, Verdict::EngineEnds}},
         {"rate", {Reading::Real, notGrowingWithoutEnd, Verdict::EngineEnds}},
         {"quota", {Reading::Count, withinQuota, Verdict::PastBound}},
+        {"emit_emitter_quota", {Reading::Count, withinEmittedEmitters, Verdict::PastBound}},
         {"iteration_interval", {Reading::Real, notTooShort, Verdict::PastBound}},
     };
     return table;

@@ -11,15 +11,19 @@ namespace Quor
 /// program on, found by running each parameter of the engine's particle types with it: negative particle sizes, a
 /// negative single or minimum lifetime, an inner ring or ellipsoid size outside (0, 1), and a number that is not
 /// finite where the engine asserts on one (particle sizes, emitter sizes, angles, speeds, the emitter's placing
-/// vectors, the linear force, the direction randomness and a growing scaler). And two bounds the client keeps on
-/// memory and processor: a quota above a million and a positive iteration interval under a millisecond. Anything
-/// else loads as written. The script readers, the engine's own compile of the content, the editor and the script
-/// writer all ask this one table.
+/// vectors, the linear force, the direction randomness and a growing scaler). And the bounds the client keeps on
+/// memory and processor: a quota above a million, an emitted emitter quota above ten thousand and a positive
+/// iteration interval under a millisecond. Anything else loads as written. The script readers, the engine's own compile
+/// of the content, the editor and the script writer all ask this one table.
 class _QuorParticleExport QuorParticleValueCheck
 {
 public:
     /// The largest quota: a million particles take under a second and some hundred megabytes.
     static constexpr unsigned kMaxQuota = 1000000;
+    /// The largest emitted emitter quota: the engine makes the whole pool of emitters when the system first runs,
+    /// each some sixteen microseconds and half a kilobyte, so ten thousand take a seventh of a second and a few
+    /// megabytes (two million froze the pet for half a minute and took a gigabyte).
+    static constexpr unsigned kMaxEmittedEmitters = 10000;
     /// The shortest positive iteration interval: far below a millisecond a frame never ends.
     static constexpr Ogre::Real kShortestInterval = 0.001f;
 

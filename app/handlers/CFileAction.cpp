@@ -61,14 +61,13 @@ void ParseWithEngine(const std::string& resource, bool particle)
     if (groups == nullptr)
         return;
     Ogre::DataStreamPtr stream = groups->openResource(resource, Ogre::RGN_AUTODETECT);
+    // What the engine would end the client on is held back, as at start-up: the compiler reads a material script
+    // with the same readers as a particle script.
+    Quor::QuorParticleScriptGuard::install();
     if (particle)
     {
         if (Ogre::ParticleSystemManager* particles = Ogre::ParticleSystemManager::getSingletonPtr())
-        {
-            // A value the engine would end the client on is held back, as at start-up.
-            Quor::QuorParticleScriptGuard::install();
             particles->parseScript(stream, Ogre::RGN_DEFAULT);
-        }
     }
     else if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
         materials->parseScript(stream, Ogre::RGN_DEFAULT);

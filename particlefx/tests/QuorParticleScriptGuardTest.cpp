@@ -9,6 +9,7 @@
 #include "particlefx/tests/ParticleTestRoot.h"
 #include "testsupport/TempFolder.h"
 
+#include <OgreParticleAffector.h>
 #include <OgreParticleEmitter.h>
 
 #include <fstream>
@@ -47,7 +48,8 @@ const char* const kRing = "\temitter Ring\n\t{\n\t\twidth\t0.45\n\t\theight\t0.4
                           "\t\tvelocity\t0.05\n\t\tcolour\t1 0.85 0.3 1\n\t}";
 const char* const kHead = "particle_system Quor/Customize/YellowAureola\n{";
 
-class QuorParticleScriptGuardTest : public ParticleTestRoot, public testing::WithParamInterface<std::tuple<Form, Path>>
+/// An engine with the guard in front of its script compiler, and a content folder.
+class GuardedRoot : public ParticleTestRoot
 {
 protected:
     void SetUp() override
@@ -56,6 +58,27 @@ protected:
         ASSERT_TRUE(Quor::QuorParticleScriptGuard::install());
     }
 
+    /// A system made from the template emits and lives its particles' lives.
+    void expectItRuns(const std::string& name)
+    {
+        Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().getTemplate(name);
+        ASSERT_NE(sys, nullptr) << name;
+        ensureMaterial(sys->getMaterialName());
+        Ogre::ParticleSystem* live = mScene->createParticleSystem("live", name);
+        mScene->getRootSceneNode()->attachObject(live);
+        ASSERT_GT(live->getNumEmitters(), 0);
+        live->getEmitter(0)->setEmissionRate(100);
+        step(live, 40, 0.05f);
+        EXPECT_GT(live->getNumParticles(), 0u);
+        mScene->destroyParticleSystem(live);
+    }
+
+    hltest::TempFolder mContent{"particle-guard"};
+};
+
+class QuorParticleScriptGuardTest : public GuardedRoot, public testing::WithParamInterface<std::tuple<Form, Path>>
+{
+protected:
     static std::string sampleGlow()
     {
         std::ifstream in(sampleFolder() + "/quor_glow.particle");
@@ -83,23 +106,6 @@ protected:
             ASSERT_TRUE(manager.reloadTemplates(mContent.Path()));
         }
     }
-
-    /// A system made from the template emits and lives its particles' lives.
-    void expectItRuns(const std::string& name)
-    {
-        Ogre::ParticleSystem* sys = Ogre::ParticleSystemManager::getSingleton().getTemplate(name);
-        ASSERT_NE(sys, nullptr) << name;
-        ensureMaterial(sys->getMaterialName());
-        Ogre::ParticleSystem* live = mScene->createParticleSystem("live", name);
-        mScene->getRootSceneNode()->attachObject(live);
-        ASSERT_GT(live->getNumEmitters(), 0);
-        live->getEmitter(0)->setEmissionRate(100);
-        step(live, 40, 0.05f);
-        EXPECT_GT(live->getNumParticles(), 0u);
-        mScene->destroyParticleSystem(live);
-    }
-
-    hltest::TempFolder mContent{"particle-guard"};
 };
 
 class QuorParticleScriptGuardHeldTest : public QuorParticleScriptGuardTest
@@ -207,6 +213,7 @@ TEST_F(QuorParticleScriptGuardTest, OnlyWhatTheCompilerReadsIsJudgedAndBoundsAre
                                  "particle_system Next\n"
                                  "{\n"
                                  "\tquota 2000000\n"
+                                 "\temit_emitter_quota 2000000\n"
                                  "\titeration_interval 0.0000001\n"
                                  "\tparticle_width 4\n"
                                  "\trenderer sprite\n"
@@ -221,6 +228,8 @@ TEST_F(QuorParticleScriptGuardTest, OnlyWhatTheCompilerReadsIsJudgedAndBoundsAre
     EXPECT_FALSE(logged("particle_height -"));
     EXPECT_TRUE(logged("past the bound the client keeps on memory and processor: 'quota 2000000' in template Next"));
     EXPECT_TRUE(logged("past the bound the client keeps on memory and processor: 'iteration_interval 0.0000001'"));
+    EXPECT_TRUE(logged("past the bound the client keeps on memory and processor: 'emit_emitter_quota 2000000' in "
+                       "template Next"));
     Ogre::ParticleSystem* braced = Ogre::ParticleSystemManager::getSingleton().getTemplate("Braced");
     ASSERT_NE(braced, nullptr);
     EXPECT_FLOAT_EQ(3.f, braced->getDefaultHeight());
@@ -229,6 +238,7 @@ TEST_F(QuorParticleScriptGuardTest, OnlyWhatTheCompilerReadsIsJudgedAndBoundsAre
     ASSERT_NE(next, nullptr);
     EXPECT_FLOAT_EQ(4.f, next->getDefaultWidth());
     EXPECT_LE(next->getParticleQuota(), QuorParticleValueCheck::kMaxQuota);
+    EXPECT_LE(next->getEmittedEmitterQuota(), QuorParticleValueCheck::kMaxEmittedEmitters);
     // The system keeps a renderer and runs.
     expectItRuns("Braced");
     ASSERT_NE(next->getRenderer(), nullptr);
@@ -237,36 +247,137 @@ TEST_F(QuorParticleScriptGuardTest, OnlyWhatTheCompilerReadsIsJudgedAndBoundsAre
 
 namespace
 {
+// What the engine's compiler itself would end the program on is held back in every script it reads, whatever kind
+// of script the file holds: the compiler reads a material script with the same readers as a particle script.
+class QuorParticleScriptGuardBlockTest : public GuardedRoot, public testing::WithParamInterface<const char*>
+{
+protected:
+    /// Writes the script as a file of the kind under test and loads the content as the client's start-up does.
+    void load(const std::string& stem, const std::string& text)
+    {
+        mFile = stem + GetParam();
+        mContent.Write(mFile, text);
+        addContentLocation(mContent.Path());
+        Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    }
+
+    /// The line for a block held back, in the file under test.
+    std::string heldBack(const std::string& why, const std::string& block) const
+    {
+        const std::string kind = std::string(GetParam()) == ".particle" ? "Particle script" : "Script";
+        return kind + " block held back, " + why + ": '" + block + "' in " + mFile;
+    }
+
+    static bool haveTemplate(const char* name)
+    {
+        return Ogre::ParticleSystemManager::getSingleton().getTemplate(name) != nullptr;
+    }
+
+    std::string mFile;
+};
+
 // A file cut short inside a template: the compiler would read the open block with parent links it never finished,
 // and a variable in it ends the program. The block is held back whole; the templates before it load.
-TEST_F(QuorParticleScriptGuardTest, ATemplateTheFileNeverClosesIsHeldBackWhole)
+TEST_P(QuorParticleScriptGuardBlockTest, ATemplateTheFileNeverClosesIsHeldBackWhole)
 {
-    mContent.Write("cut.particle",
-                   "particle_system Whole\n{\n\temitter Point\n\t{\n\t\temission_rate 5\n\t}\n}\n"
-                   "particle_system Cut\n{\n\tset $t 2\n\temitter Point\n\t{\n\t\ttime_to_live $t\n\t}\n");
-    addContentLocation(mContent.Path());
-    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-    EXPECT_TRUE(logged("Particle script block held back, the file ends before it is closed: 'particle_system Cut' in "
-                       "cut.particle"));
-    EXPECT_NE(Ogre::ParticleSystemManager::getSingleton().getTemplate("Whole"), nullptr);
-    EXPECT_EQ(Ogre::ParticleSystemManager::getSingleton().getTemplate("Cut"), nullptr);
+    load("cut", "particle_system Whole\n{\n\temitter Point\n\t{\n\t\temission_rate 5\n\t}\n}\n"
+                "particle_system Cut\n{\n\tset $t 2\n\temitter Point\n\t{\n\t\ttime_to_live $t\n\t}\n");
+    EXPECT_TRUE(logged(heldBack("the file ends before it is closed", "particle_system Cut")));
+    EXPECT_TRUE(haveTemplate("Whole"));
+    EXPECT_FALSE(haveTemplate("Cut"));
 }
 
 // An emitter or affector outside any particle system has no system to join; the engine ends the program on one with
-// a name, and on one inside a material inside a system. It is held back; the templates around it load.
-TEST_F(QuorParticleScriptGuardTest, AnEmitterOrAffectorOutsideAnyTemplateIsHeldBack)
+// a name, and on one inside a material inside a system. It is held back; the templates and materials around it load.
+TEST_P(QuorParticleScriptGuardBlockTest, AnEmitterOrAffectorOutsideAnyTemplateIsHeldBack)
 {
-    mContent.Write("loose.particle",
-                   "particle_system Before\n{\n}\nemitter Point o\n{\n}\naffector Scaler s\n{\n}\n"
-                   "particle_system After\n{\n\tmaterial C\n\t{\n\t\temitter B\n\t\t{\n\t\t}\n\t}\n}\n");
+    load("loose", "material Around\n{\n\ttechnique\n\t{\n\t\tpass\n\t\t{\n\t\t}\n\t}\n}\n"
+                  "particle_system Before\n{\n}\nemitter Point o\n{\n\temission_rate 10\n}\n"
+                  "affector Scaler s\n{\n\trate 1\n}\n"
+                  "particle_system After\n{\n\tmaterial C\n\t{\n\t\temitter B\n\t\t{\n\t\t}\n\t}\n}\n");
+    for (const char* block : {"emitter Point o", "affector Scaler s", "emitter B"})
+        EXPECT_TRUE(logged(heldBack("it stands outside any particle system", block))) << block;
+    EXPECT_TRUE(haveTemplate("Before"));
+    EXPECT_TRUE(haveTemplate("After"));
+    EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("Around"));
+}
+
+// Blocks nested far deeper than any script needs: the compiler's tree builder recurses once a level and ran out of
+// stack some twenty thousand levels down. The block is held back before the compiler builds its tree, and let go
+// of without recursion; the template after it loads. A script's usual depth loads as written.
+TEST_P(QuorParticleScriptGuardBlockTest, ABlockNestedFarDeeperThanAnyScriptIsHeldBack)
+{
+    constexpr int kLevels = 100000;
+    std::string deep = "particle_system Deep\n{\n";
+    for (int level = 0; level < kLevels; ++level)
+        deep += "emitter Point\n{\n";
+    for (int level = 0; level < kLevels; ++level)
+        deep += "}\n";
+    deep += "}\nparticle_system After\n{\n\temitter Point\n\t{\n\t\temission_rate 5\n\t}\n}\n";
+    load("deep", deep);
+    EXPECT_TRUE(logged(heldBack("it nests more than 256 levels deep", "particle_system Deep")));
+    EXPECT_FALSE(haveTemplate("Deep"));
+    ASSERT_TRUE(haveTemplate("After"));
+    EXPECT_EQ(1, Ogre::ParticleSystemManager::getSingleton().getTemplate("After")->getNumEmitters());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileKinds, QuorParticleScriptGuardBlockTest, testing::Values(".particle", ".material"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param + 1); });
+
+/// A colour image affector and the image it names.
+struct ColourImage
+{
+    const char* what;
+    const char* image;
+    bool readable;
+};
+
+void PrintTo(const ColourImage& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+// The engine reads a colour image affector's image only when a live system makes its first particle, and ends the
+// program when it cannot: one effect's lost file would end the pet the first time the effect shows. An affector whose
+// image cannot be read is held back with a line naming the file; the effect runs without it. A readable image
+// keeps its affector, and the live system reads it.
+class QuorParticleScriptGuardImageTest : public GuardedRoot, public testing::WithParamInterface<ColourImage>
+{
+};
+
+TEST_P(QuorParticleScriptGuardImageTest, AnAffectorWhoseImageCannotBeReadIsHeldBack)
+{
+    const ColourImage& image = GetParam();
+    mRoot->loadPlugin(std::string(HL_OGRE_PLUGIN_DIR) + "/Codec_STBI");
+    // Two pixels of an RGBA PNG, and a file that only bears the name of one.
+    mContent.Write("two_colours.png", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x02\x00\x00"
+                                                  "\x00\x01\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x11"
+                                                  "IDAT\x78\x9c\x63\xf8\x7f\x42\xe3\xbf\xc6\x89\xff\xff\x01\x19"
+                                                  "\x59\x05\xdd\x60\x4a\xdc\x22\x00\x00\x00\x00IEND\xae\x42\x60\x82",
+                                                  74));
+    mContent.Write("not_an_image.png", "colours, in words");
+    mContent.Write("colour.particle", std::string("particle_system Coloured\n{\n\tquota 50\n"
+                                                  "\temitter Point\n\t{\n\t\temission_rate 100\n\t}\n"
+                                                  "\taffector ColourImage\n\t{\n\t\timage ") +
+                                          image.image + "\n\t}\n\taffector Scaler\n\t{\n\t\trate 1\n\t}\n}\n");
     addContentLocation(mContent.Path());
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-    for (const char* held : {"'emitter Point o' in loose.particle", "'affector Scaler s' in loose.particle",
-                             "'emitter B' in loose.particle"})
-        EXPECT_TRUE(
-            logged(std::string("Particle script block held back, it stands outside any particle system: ") + held))
-            << held;
-    EXPECT_NE(Ogre::ParticleSystemManager::getSingleton().getTemplate("Before"), nullptr);
-    EXPECT_NE(Ogre::ParticleSystemManager::getSingleton().getTemplate("After"), nullptr);
+
+    const std::string line =
+        std::string("Particle affector held back, its image cannot be read: 'affector ColourImage' "
+                    "with image '") +
+        image.image + "' in template Coloured of colour.particle";
+    EXPECT_EQ(!image.readable, logged(line)) << line;
+    Ogre::ParticleSystem* coloured = Ogre::ParticleSystemManager::getSingleton().getTemplate("Coloured");
+    ASSERT_NE(coloured, nullptr);
+    ASSERT_EQ(image.readable ? 2 : 1, coloured->getNumAffectors());
+    EXPECT_EQ("Scaler", coloured->getAffector(coloured->getNumAffectors() - 1)->getType());
+    expectItRuns("Coloured");
 }
+
+INSTANTIATE_TEST_SUITE_P(Images, QuorParticleScriptGuardImageTest,
+                         testing::Values(ColourImage{"Missing", "no_such_image.png", false},
+                                         ColourImage{"Unreadable", "not_an_image.png", false},
+                                         ColourImage{"Readable", "two_colours.png", true}),
+                         [](const testing::TestParamInfo<ColourImage>& info) { return std::string(info.param.what); });
 } // namespace
