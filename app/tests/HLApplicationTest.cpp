@@ -5,6 +5,7 @@
 #include "app/window/CPetFramePresenter.h"
 #include "app/window/CPetRenderTarget.h"
 #include "content/HuskyScale.h"
+#include "particlefx/QuorParticleValueCheck.h"
 #include "platform/PetWindowNames.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 #include "testsupport/BuildOutputs.h"
@@ -16,6 +17,8 @@
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMesh.h>
+#include <OGRE/OgreParticleSystem.h>
+#include <OGRE/OgreParticleSystemManager.h>
 #include <OGRE/OgrePass.h>
 #include <OGRE/OgrePixelFormat.h>
 #include <OGRE/OgreRenderTexture.h>
@@ -554,6 +557,21 @@ TEST_F(HLApplicationTest, StartsWithTheInstalledContent)
             opaque += qAlpha(frame.pixel(x, y)) == 255;
     EXPECT_GT(opaque, 1000) << "the husky should cover a good part of the window";
 }
+// The content's scripts are compiled behind the particle guard from the first resource group on: one bad value of an
+// update would otherwise end every start. A quota past the client's bound shows it without ending the test.
+TEST_F(HLApplicationTest, TheContentsParticleScriptsAreGuardedFromTheFirstLoad)
+{
+    const std::filesystem::path script = root_ / "Content" / "zz_guarded.particle";
+    std::ofstream(script) << "particle_system Guarded\n{\n\tquota 2000000\n}\n";
+    auto app = MakeApp();
+    const bool setUp = app->setup();
+    std::filesystem::remove(script);
+    ASSERT_TRUE(setUp);
+    const Ogre::ParticleSystem* guarded = Ogre::ParticleSystemManager::getSingleton().getTemplate("Guarded");
+    ASSERT_NE(guarded, nullptr);
+    EXPECT_LE(guarded->getParticleQuota(), Quor::QuorParticleValueCheck::kMaxQuota);
+}
+
 // An object that writes neither colour nor depth (the physics world's walls) changes no pixel: it is left
 // out of the frame and of its bounds even where it reaches behind the camera, and it is shown again after.
 TEST_F(HLApplicationTest, ObjectThatDrawsNothingCostsNoWholeFrames)
