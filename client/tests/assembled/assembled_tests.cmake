@@ -10,6 +10,7 @@ hl_add_gtest(assembled_client_tests
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingOutsideDoorsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingNamedEffectTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingParticleValuesTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HearthlingContentHoldsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingParticleEditorTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingReconnectTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HearthlingScriptTest.cpp

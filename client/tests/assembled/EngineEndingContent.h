@@ -1,0 +1,107 @@
+#pragma once
+// Content an update may bring that the engine's script compiler, or the engine at an effect's first particle, would
+// end the client on: each piece put into the sample scripts as an author would write it, and the console line the
+// client gives when it holds the piece back.
+#include <string>
+#include <vector>
+
+namespace assembled
+{
+/// The sample scripts the pieces go into, relative to the install root.
+inline const char* const kParticleMaterials = "Content/particle/quor_particle.material";
+inline const char* const kGlowScript = "Content/particle/quor_glow.particle";
+
+/// One piece of content: the script it goes into, how, and the lines that say it was held back.
+struct EngineEndingPiece
+{
+    const char* what;
+    const char* file;
+    std::string (*put)(std::string script);
+    std::vector<std::string> lines;
+};
+
+namespace detail
+{
+/// The end of the yellow halo (the glow script's first template): its fader, before the template's closing brace.
+inline const char* const kHaloFader = "\taffector ColourFader\n\t{\n\t\talpha\t-0.8\n\t}\n";
+
+inline std::string AfterHaloFader(std::string script, const std::string& more)
+{
+    const std::string::size_type at = script.find(kHaloFader);
+    if (at == std::string::npos)
+        return script + "\n// the halo's fader was not found\n";
+    return script.insert(at + std::string(kHaloFader).size(), more);
+}
+
+inline std::string Strays(std::string material)
+{
+    return material + "\nemitter Point stray\n{\n\temission_rate 10\n}\naffector Scaler stray\n{\n\trate 1\n}\n";
+}
+
+/// A material script of its own, as a publisher adds one: the client reloads it while it runs.
+inline std::string NewMaterialWithStrays(std::string)
+{
+    return Strays("material Quor/Test/Strays\n{\n}\n");
+}
+
+inline std::string LostColourImage(std::string glow)
+{
+    return AfterHaloFader(std::move(glow), "\taffector ColourImage\n\t{\n\t\timage no_such_image.png\n\t}\n");
+}
+
+inline std::string EmittedEmitterFlood(std::string glow)
+{
+    return AfterHaloFader(std::move(glow), "\temit_emitter_quota 2000000\n"
+                                           "\temitter Point\n\t{\n\t\tname launcher\n\t\temit_emitter spark\n"
+                                           "\t\temission_rate 50\n\t}\n"
+                                           "\temitter Point\n\t{\n\t\tname spark\n\t\temission_rate 10\n\t}\n");
+}
+
+inline std::string DeepNesting(std::string glow)
+{
+    constexpr int kLevels = 100000;
+    glow += "\nparticle_system Deep\n{\n";
+    for (int level = 0; level < kLevels; ++level)
+        glow += "emitter Point {\n";
+    for (int level = 0; level < kLevels; ++level)
+        glow += "}\n";
+    return glow + "}\n";
+}
+} // namespace detail
+
+/// The pieces, each with its lines.
+inline const std::vector<EngineEndingPiece>& EngineEndingPieces()
+{
+    static const std::vector<EngineEndingPiece> pieces = {
+        {"StraysInTheMaterialScript",
+         kParticleMaterials,
+         detail::Strays,
+         {"Script block held back, it stands outside any particle system: 'emitter Point stray' in "
+          "quor_particle.material",
+          "Script block held back, it stands outside any particle system: 'affector Scaler stray' in "
+          "quor_particle.material"}},
+        {"StraysInANewMaterialScript",
+         "Content/particle/zz_strays.material",
+         detail::NewMaterialWithStrays,
+         {"Script block held back, it stands outside any particle system: 'emitter Point stray' in zz_strays.material",
+          "Script block held back, it stands outside any particle system: 'affector Scaler stray' in "
+          "zz_strays.material"}},
+        {"LostColourImage",
+         kGlowScript,
+         detail::LostColourImage,
+         {"Particle affector held back, its image cannot be read: 'affector ColourImage' with image "
+          "'no_such_image.png' in template Quor/Customize/YellowAureola of quor_glow.particle"}},
+        {"EmittedEmitterFlood",
+         kGlowScript,
+         detail::EmittedEmitterFlood,
+         {"Particle value held back, past the bound the client keeps on memory and processor: 'emit_emitter_quota "
+          "2000000' in template Quor/Customize/YellowAureola of quor_glow.particle"}},
+        {"DeepNesting",
+         kGlowScript,
+         detail::DeepNesting,
+         {"Particle script block held back, it nests more than 256 levels deep: 'particle_system Deep' in "
+          "quor_glow.particle"}},
+    };
+    return pieces;
+}
+} // namespace assembled
