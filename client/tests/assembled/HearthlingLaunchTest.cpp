@@ -7,6 +7,7 @@
 // Qt before Xlib as well.
 #include <QColor>
 
+#include "client/tests/assembled/EngineEndingContent.h"
 #include "client/tests/assembled/HaloLook.h"
 #include "client/tests/assembled/PetWindowPixels.h"
 #include "patchwarden/tests/FtpTestServer.h"
@@ -404,4 +405,82 @@ TEST_F(HearthlingMissingContentTest, AnUpdatedHaloScriptWithValuesTheEngineEndsO
                                                         << Log();
     EXPECT_TRUE(PetOnScreen()) << "the client ended on the halo\n" << Log();
     EXPECT_FALSE(client_.CrashReportWritten()) << Log();
+}
+
+// An update that publishes what the engine's script compiler, or the engine at the halo's first particle, would end
+// the client on (an emitter and an affector outside any particle system in the material script and in a new material
+// script; in the glow script a colour image affector whose image is lost, an emitted emitter quota of two million
+// and a template nested a hundred thousand deep): the update fetches it, the pet starts and stays with each piece
+// held back and named, the halo shown by URL (action 17) draws, the client stays well within its memory and ends
+// when asked without a crash report.
+TEST_F(HearthlingMissingContentTest, PublishedContentTheEngineEndsOnLeavesThePetRunning)
+{
+    std::map<std::string, std::string> published; // relative to Content/
+    for (const assembled::EngineEndingPiece& piece : assembled::EngineEndingPieces())
+    {
+        const std::string name = std::filesystem::path(piece.file).lexically_relative("Content").string();
+        if (published.count(name) == 0)
+            published[name] = ReadFile(client_.Root() / piece.file);
+        published[name] = piece.put(published[name]);
+    }
+    std::string& glow = published["particle/quor_glow.particle"];
+    const std::string::size_type rate = glow.find("emission_rate\t0");
+    ASSERT_NE(rate, std::string::npos);
+    glow.replace(rate, 15, "emission_rate\t100"); // the yellow halo emits, so that it draws when shown
+    Lose({"particle/quor_glow.particle", "particle/quor_particle.material"});
+    for (const auto& [name, text] : published)
+        server_.Write("content/" + name, text);
+    Command("cd '" + (server_ / "content") + "' && '" + (client_.Root() / "Patchwarden").string() +
+            "' -a >/dev/null 2>&1");
+    std::filesystem::copy_file(server_ / "content/filelist.xml", client_.Root() / "Content/filelist.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    FtpTestServer ftp(server_.Path());
+    client_.WriteFile("UpdateServer.txt",
+                      "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
+    const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
+    EXPECT_TRUE(hltest::WaitFor(
+        [&]
+        {
+            for (const auto& [name, text] : published)
+                if (ReadFile(client_.Root() / "Content" / name) != text)
+                    return false;
+            return true;
+        },
+        150000))
+        << "the update did not come\n"
+        << Log();
+    ASSERT_TRUE(hltest::WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150000)) << "no pet\n"
+                                                                                                  << Log();
+    for (const assembled::EngineEndingPiece& piece : assembled::EngineEndingPieces())
+        for (const std::string& line : piece.lines)
+            EXPECT_TRUE(hltest::WaitFor([&] { return Log().find(line) != std::string::npos; }, 30000)) << line << "\n"
+                                                                                                       << Log();
+
+    assembled::PetWindowPixels pet;
+    ASSERT_TRUE(pet.Find(30000));
+    const auto before = pet.Settled(30000);
+    ASSERT_TRUE(before.has_value());
+    constexpr int kEnoughHalo = 40;
+    const int atRest = assembled::HaloPixels(*before);
+    ASSERT_TRUE(client_.PostUrl(assembled::kShowHalo));
+    const int shown = assembled::MostHaloPixels(pet, std::max(kEnoughHalo, 2 * atRest), 30000);
+    EXPECT_GE(shown, std::max(kEnoughHalo, 2 * atRest)) << "the halo does not show; " << atRest << " golden at rest\n"
+                                                        << Log();
+    EXPECT_TRUE(PetOnScreen()) << "the client ended on the halo\n" << Log();
+    pid_t pid = 0;
+    std::ifstream(pidFile_) >> pid;
+    ASSERT_GT(pid, 0);
+    long residentKb = -1;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            residentKb = std::stol(line.substr(6));
+    EXPECT_GT(residentKb, 0);
+    EXPECT_LT(residentKb, 500L * 1024) << "kB held once the halo showed";
+
+    EXPECT_TRUE(hltest::WaitFor([&] { return client_.Close(); }, 10000));
+    EXPECT_TRUE(hltest::WaitFor([&] { return !Alive(pid); }, 40000)) << "the client did not end when asked";
+    EXPECT_FALSE(client_.CrashReportWritten()) << Log();
+    EXPECT_FALSE(Shown("翻滚仔无法启动")) << Log();
 }
