@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -114,11 +115,11 @@ float ReadSize(QLineEdit* edit, const char* parameter)
     return 0.f;
 }
 
-/// Widens a field to its whole text, so long template and material names are not cut off.
-void FitToText(QLineEdit* edit, int minimum)
+/// The width that shows a field's whole text, so long template and material names are not cut off.
+int WholeTextWidth(const QLineEdit* edit, int minimum)
 {
     const int margins = 2 * edit->fontMetrics().averageCharWidth() + 12;
-    edit->setMinimumWidth(std::max(minimum, edit->fontMetrics().horizontalAdvance(edit->text()) + margins));
+    return std::max(minimum, edit->fontMetrics().horizontalAdvance(edit->text()) + margins);
 }
 
 QColor ToQColor(const Ogre::ColourValue& colour)
@@ -193,7 +194,7 @@ CTemplatePage::CTemplatePage(Options options, QWidget* parent) : QWidget(parent)
     BuildSystemGroup(group(QStringLiteral("基本信息"), 1108));
     BuildEmitterGroup(group(QString(), 1023));
     BuildAffectorGroup(group(QStringLiteral("其他效果"), 1107));
-    // The template and material name edits (1005, 1002) already grow with their text (FitToText).
+    // The template and material name edits (1005, 1002) already grow with their text (FitNames).
     for (auto& [id, edit] : edits_)
         if (id != 1005 && id != 1002)
             new WholeText(edit);
@@ -224,7 +225,7 @@ QComboBox* CTemplatePage::AddFlagCombo(QFormLayout* form, int id, const QString&
 
 void CTemplatePage::BuildSystemGroup(QFormLayout* form)
 {
-    // Name and Material grow with their text (see FitToText).
+    // Name and Material grow with their text (see FitNames).
     AddEdit(form, 1005, "Name:")->setEnabled(false);
     Edit(1005)->setMaximumWidth(QWIDGETSIZE_MAX);
     AddEdit(form, 1001, "Quota:")->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
@@ -419,8 +420,6 @@ void CTemplatePage::ShowTemplate(const std::string& name)
     Edit(1005)->setText(templateNameText_);
     Edit(1001)->setText(TextForms::Int(static_cast<int>(system->getParticleQuota())));
     Edit(1002)->setText(QString::fromStdString(system->getMaterialName()));
-    FitToText(Edit(1005), 110);
-    FitToText(Edit(1002), 110);
     Edit(1003)->setText(TextForms::Float(system->getDefaultWidth()));
     Edit(1004)->setText(TextForms::Float(system->getDefaultHeight()));
     localSpace_->setCurrentText(TextForms::Flag(system->getKeepParticlesInLocalSpace()));
@@ -445,6 +444,55 @@ void CTemplatePage::ShowTemplate(const std::string& name)
         ShowAffector(0);
     else
         affectorIndex_->setCurrentIndex(-1);
+    // Once every value is shown: the room the names have is what the values leave.
+    for (std::size_t i = 0; i < kGrowingNames.size(); ++i)
+        wholeNames_[i] = WholeTextWidth(Edit(kGrowingNames[i]), kNameWidth);
+    FitNames();
+}
+
+bool CTemplatePage::event(QEvent* event)
+{
+    // Whatever made the page lay itself out anew (a value wider than before, an emitter of other parameters) may
+    // have taken the room of the names: it is shared out before the page takes its new size.
+    if (event->type() == QEvent::LayoutRequest)
+        FitNames();
+    return QWidget::event(event);
+}
+
+void CTemplatePage::FitNames()
+{
+    // The group boxes take the sizes their fields now ask for, so that the page's least width is the one of now.
+    for (QGroupBox* box : findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+        if (box->layout())
+            box->layout()->activate();
+    // The two names share the system values' field column; the width it may take is the width it has and what the
+    // working area of the screen the editor stands on leaves beside the editor's least width.
+    int column = 0;
+    for (int id : kGrowingNames)
+        column = std::max(column, Edit(id)->minimumWidth());
+    int room = QWIDGETSIZE_MAX;
+    QWidget* window = this->window();
+    if (const QScreen* screen = window->screen())
+    {
+        if (window != this)
+            updateGeometry();
+        const int frame = window->frameGeometry().width() - window->width();
+        room = column + screen->availableGeometry().width() - frame - window->minimumSizeHint().width();
+    }
+    for (std::size_t i = 0; i < kGrowingNames.size(); ++i)
+    {
+        // Until a template was shown the names keep the width the layout gives them.
+        if (wholeNames_[i] == 0)
+            continue;
+        QLineEdit* edit = Edit(kGrowingNames[i]);
+        const int width = std::max(kNameWidth, std::min(wholeNames_[i], room));
+        if (width != edit->minimumWidth())
+        {
+            // A name cut here scrolls in its field, as the template list cuts it.
+            edit->setMinimumWidth(width);
+            edit->parentWidget()->layout()->activate();
+        }
+    }
 }
 
 void CTemplatePage::ShowEmitter(int index)

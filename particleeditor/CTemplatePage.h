@@ -57,8 +57,18 @@ public:
 
     static constexpr int kNone = -1;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    /// The template and material name edits, which grow with their text.
+    static constexpr std::array<int, 2> kGrowingNames{1005, 1002};
+    /// The width of a name edit with a short name or none.
+    static constexpr int kNameWidth = 110;
+
     Ogre::ParticleSystem* Template() const;
+    /// Gives the name edits the width of their whole text as far as the screen leaves room beside the editor.
+    void FitNames();
     void BuildSystemGroup(QFormLayout* form);
     void BuildEmitterGroup(QFormLayout* form);
     void BuildAffectorGroup(QFormLayout* form);
@@ -93,4 +103,5 @@ private:
     std::array<QLabel*, 9> rowLabels_{};
     std::array<QLineEdit*, 9> rowEdits_{};
     std::array<std::string, 9> rowNames_;
+    std::array<int, 2> wholeNames_{}; // the width of each growing name's whole text; 0 before any template
 };

@@ -14,10 +14,17 @@
 
 namespace
 {
-/// Moves the editor wholly onto the screen's working area, shrunk to it when it is larger.
+/// The screen the editor stands on; the primary one for an editor that was never placed.
+const QScreen* ScreenOf(const QWidget& editor)
+{
+    const QScreen* screen = editor.screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+/// Moves the editor wholly onto the working area of the screen it stands on, shrunk to it when it is larger.
 void KeepOnScreen(QWidget& editor)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(editor);
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
@@ -85,7 +92,7 @@ void PlaceHidden(QWidget& editor)
 {
     if (!editor.testAttribute(Qt::WA_Resized))
         editor.adjustSize();
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(editor);
     if (!screen)
         return;
     if (!editor.testAttribute(Qt::WA_Moved))

@@ -385,12 +385,12 @@ void CNetImpl::PumpConnectionEvents()
     }
     RunDueMessages();
     int code = 0;
-    if (link.codes && link.codes->Pop(code))
+    std::string reason;
+    if (link.codes && link.codes->Pop(code, reason))
     {
         // What broke the link (a malformed frame is a protocol error of the server) or kept it from being made
         // (a refused handshake, a timeout) is worth a line of its own, in the engine's log too: the login box
         // only says that the server was not reached.
-        const std::string reason = link.codes->TakeReason();
         if (!reason.empty())
         {
             const std::string line =

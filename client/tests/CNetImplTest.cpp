@@ -207,6 +207,36 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CNetImplMalformedTest,
                                            PetServerStandin::Malformed::UnknownKind,
                                            PetServerStandin::Malformed::CutRecords));
 
+// Two codes the library queued before the client took the first, each with what it saw: each is told with its own
+// reason, under its own words.
+TEST_F(CNetImplTest, EachQueuedConnectionCodeIsToldWithItsOwnReason)
+{
+    std::shared_ptr<ConnectionCodeQueue> codes;
+    TetherlineOptions tlsOptions;
+    tlsOptions.caFile = certificate.CertFile();
+    net->SetClientFactory(
+        [&codes, tlsOptions]
+        {
+            INetClient* client = CreateTetherline(tlsOptions);
+            if (client)
+                codes = client->ConnectionCodes();
+            return client;
+        });
+    ASSERT_EQ(net->Connect(settings->server, settings->port), 0);
+    ASSERT_TRUE(codes);
+    codes->Push(ConnectionCodeQueue::kLost, "malformed frame: unknown kind");
+    codes->Push(ConnectionCodeQueue::kRefused, "cannot connect to 127.0.0.1:1: Connection refused");
+    net->PumpConnectionEvents();
+    net->PumpConnectionEvents();
+    std::vector<std::string> told;
+    for (const std::string& line : LogLines())
+        if (line.rfind("pet server ", 0) == 0)
+            told.push_back(line);
+    EXPECT_EQ(told, (std::vector<std::string>{"pet server link closed: malformed frame: unknown kind",
+                                              "pet server not reached: cannot connect to 127.0.0.1:1: Connection "
+                                              "refused"}));
+}
+
 TEST_F(CNetImplTest, UnansweredReLoginStaysPendingAndInitializeWaits)
 {
     LogInFully();

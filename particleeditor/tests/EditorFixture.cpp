@@ -46,7 +46,13 @@ void EnsureToolkit()
     if (QApplication::instance())
         return;
     if (!std::getenv("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    {
+        // The editor gives its names the room its screen leaves: offscreen, the screen is the test display's.
+        const std::string config = testing::TempDir() + "/particleeditor-screen.json";
+        std::ofstream(config) << R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96}]})";
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str());
+    }
     static int argc = 1;
     static char name[] = "particleeditor-tests";
     static char* argv[] = {name, nullptr};

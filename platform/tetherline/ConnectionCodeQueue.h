@@ -2,6 +2,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 
 /// The connection codes the library reports (1 connection failed, 5 refused, 6 lost); appended by the
 /// library's thread, taken by the client one at a time.
@@ -12,33 +13,22 @@ public:
     static constexpr int kRefused = 5;
     static constexpr int kLost = 6;
 
-    void Push(int code)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        codes_.push_back(code);
-    }
-    /// A code with the reason the library saw (a malformed frame, a broken handshake), for the client's log.
+    void Push(int code) { Push(code, std::string()); }
+    /// A code with the reason the library saw (a malformed frame, a broken handshake), for the client's log. Each
+    /// code keeps its own: codes queued before the client takes the first are told each with its own reason.
     void Push(int code, const std::string& reason)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        codes_.push_back(code);
-        reason_ = reason;
+        codes_.emplace_back(code, reason);
     }
-    /// The reason of the last code pushed with one, taken once; empty when there is none.
-    std::string TakeReason()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::string reason;
-        reason.swap(reason_);
-        return reason;
-    }
-    /// Takes the first code; false when there is none.
-    bool Pop(int& code)
+    /// Takes the first code and its reason (empty when it came without one); false when there is none.
+    bool Pop(int& code, std::string& reason)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (codes_.empty())
             return false;
-        code = codes_.front();
+        code = codes_.front().first;
+        reason = std::move(codes_.front().second);
         codes_.pop_front();
         return true;
     }
@@ -46,11 +36,9 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         codes_.clear();
-        reason_.clear();
     }
 
 private:
     std::mutex mutex_;
-    std::deque<int> codes_;
-    std::string reason_;
+    std::deque<std::pair<int, std::string>> codes_;
 };

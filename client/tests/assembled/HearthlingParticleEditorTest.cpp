@@ -3,7 +3,8 @@
 // on and a negative minimum time to live typed into emitter 0, Save All, the halo shown by URL (action 17), and
 // the client started again on the same install. What the user is shown is read back through the X clipboard
 // (Ctrl+C in the focused list or field), what the pet window shows from its pixels. On a small screen of its own,
-// each template of that file is picked in turn and the editor's frame must stay on the screen.
+// each template of that file (one with a 50-character name added) is picked in turn and the editor's frame must
+// stay on the screen.
 #include "testsupport/AssembledClient.h"
 #include "testsupport/DesktopSession.h"
 
@@ -339,19 +340,26 @@ protected:
 
 // Every template of the halo's script file picked in turn, as a user picks it with the keyboard: the editor, which
 // opens wholly on the screen, stays wholly on it, its close button included, whatever the template's values and
-// names ask of its fields.
+// names ask of its fields. The last has a 50-character name, wider with the fields than the screen: the name is
+// cut in its field rather than the editor pushed past the screen's edge.
 TEST_F(HearthlingParticleEditorScreenTest, TheEditorStaysOnTheScreenWithEachTemplatePicked)
 {
     ASSERT_TRUE(desktop_.Ready()) << "no desktop of its own";
     AssembledClient client;
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
+    const std::string longName = "Quor/Customize/" + std::string(35, 'W');
+    client.WriteFile(kScript, ReadFile(client.Root() / kScript) + "\nparticle_system " + longName +
+                                  "\n{\n\tquota\t10\n\tmaterial\tQuor/Customize/Halo\n\temitter Point\n\t{\n"
+                                  "\t\temission_rate\t0\n\t}\n}\n");
     std::vector<std::string> templates;
     const std::string script = ReadFile(client.Root() / kScript);
     const std::regex declared("particle_system[ \t]+(\\S+)");
     for (auto at = std::sregex_iterator(script.begin(), script.end(), declared); at != std::sregex_iterator(); ++at)
         templates.push_back((*at)[1]);
     ASSERT_GE(templates.size(), 2u) << script;
+    ASSERT_EQ(templates.back(), longName);
+    ASSERT_EQ(longName.size(), 50u);
 
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForWindow(60000)) << client.Log();

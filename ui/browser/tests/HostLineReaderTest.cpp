@@ -1,5 +1,7 @@
 #include "ui/browser/HostLineReader.h"
 
+#include "ui/browser/tests/PeakMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,11 +58,15 @@ TEST(HostLineReaderMemoryTest, A64MegabyteLineWithoutANewlineIsNeverHeld)
 {
     HostLineReader reader(1 << 20);
     const QByteArray chunk(256 * 1024, 'x');
+    PeakMemory held;
+    ASSERT_TRUE(held.Begin()) << "no way to watch this process's memory";
     for (int i = 0; i < 256; ++i)
         reader.Add(chunk);
     QByteArray line;
     EXPECT_FALSE(reader.Next(line));
     EXPECT_EQ(reader.TakeRefused(), 1u);
+    // The most it held while the line arrived: the bound and a chunk, not the line's 64 MB.
+    EXPECT_LT(held.GrowthKiB(), 16 * 1024) << "the long line was held";
     reader.Add("\n{\"op\":\"ready\"}\n");
     ASSERT_TRUE(reader.Next(line));
     EXPECT_EQ(line, "{\"op\":\"ready\"}");
