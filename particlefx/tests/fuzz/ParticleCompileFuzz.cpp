@@ -5,7 +5,10 @@
 //
 // An input whose first byte is odd is script text as it stands (the seeds and their mutations). One whose first
 // byte is even drives a generator that writes the values the engine ends on in the forms a line-by-line check
-// would miss: on a brace line, in a block on one line, quoted, through a variable, in a parent template.
+// would miss: on a brace line, in a block on one line, quoted, through a variable, in a parent template; and, now
+// and then, an emitter outside any system, a colour image affector whose image is lost or blocks nested deep. The
+// first byte's second bit has the script compiled as a material script: the compiler reads those with the same
+// readers.
 #include "particlefx/QuorParticleScriptGuard.h"
 #include "particlefx/QuorParticleValueCheck.h"
 #include "particlefx/tests/fuzz/ParticleFuzzEngine.h"
@@ -129,10 +132,33 @@ std::string generate(Choices& in)
             else
                 after += "\t" + kind + owner + "\n\t{\n\t\t" + line + "\n\t}\n";
         }
+        if (in.below(8) == 0)
+            after += "\taffector ColourImage\n\t{\n\t\timage lost.png\n\t}\n";
         script += parent + "particle_system " + name + (parent.empty() ? "" : " : Base" + name) + "\n{\n" + body +
                   "\temitter Point\n\t{\n\t\temission_rate 30\n\t}\n" + after + "}\n";
     }
+    if (in.below(8) == 0)
+        script += "emitter Point stray\n{\n\temission_rate 10\n}\n";
+    if (in.below(8) == 0)
+    {
+        const std::size_t levels = 1 + in.below(64) * 8;
+        std::string deep = "particle_system Deep\n{\n";
+        for (std::size_t level = 0; level < levels; ++level)
+            deep += "emitter Point {\n";
+        script += deep + std::string(levels, '}') + "\n}\n";
+    }
     return script;
+}
+
+/// Removes the materials the last input made, so that the next one may make them again.
+void removeMaterials(const std::string& origin)
+{
+    std::vector<Ogre::ResourceHandle> made;
+    for (const auto& [handle, resource] : Ogre::MaterialManager::getSingleton().getResourceIterator())
+        if (resource->getOrigin() == origin)
+            made.push_back(handle);
+    for (Ogre::ResourceHandle handle : made)
+        Ogre::MaterialManager::getSingleton().remove(handle);
 }
 
 /// Steps a live system of every template the script left; a quota past a few thousand is left unmade, since only
@@ -188,13 +214,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Choices in(data + 1, size - 1);
         script = generate(in);
     }
-    auto* memory = OGRE_NEW Ogre::MemoryDataStream("fuzz.particle", script.size(), true);
+    const bool material = (data[0] & 2) != 0;
+    const std::string origin = material ? "fuzz.material" : "fuzz.particle";
+    auto* memory = OGRE_NEW Ogre::MemoryDataStream(origin, script.size(), true);
     if (!script.empty())
         std::memcpy(memory->getPtr(), script.data(), script.size());
     Ogre::DataStreamPtr stream(memory);
     try
     {
-        Ogre::ParticleSystemManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+        if (material)
+            Ogre::MaterialManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+        else
+            Ogre::ParticleSystemManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
     }
     catch (const Ogre::Exception&)
     {
@@ -202,5 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     runTemplates(*engine);
     Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+    removeMaterials(origin);
     return 0;
 }
