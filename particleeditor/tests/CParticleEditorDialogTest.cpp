@@ -2,6 +2,7 @@
 
 #include "particleeditor/tests/EditorFixture.h"
 
+#include <OGRE/OgreParticleEmitter.h>
 #include <OGRE/OgreParticleSystemManager.h>
 
 #include <QLabel>
