@@ -672,7 +672,7 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     constexpr long kFrameMs = 40;
     constexpr long kSlowestPingMs = 1000;
     constexpr long kMemoryBoundKb = 10 * 1024;
-    // The share nine in ten are quicker than rests on the eighth slowest of 80 pings in each phase: on a busy
+    // The share nine in ten are quicker than rests on the eighth slowest of 80 pings of each pet: on a busy
     // machine the second or third slowest of some twenty came out a few frames either way from run to run.
     constexpr int kPings = 80;
     const BulkFlood flood = GetParam();
