@@ -540,16 +540,23 @@ long SettledResidentKb(const AssembledClient& client)
     return settled ? samples.back() : -1;
 }
 
-/// `count` pings of the pet window one after another, each 50 ms after the last answer; the first one left
-/// unanswered ends them.
-std::vector<long> PingsInARow(const std::string& socket, int count)
+/// `count` pings of each of two pet windows, taking turns (which one goes first alternates), each 50 ms after the
+/// last answer, so that both meet the same moments of a busy machine; the first one left unanswered ends them.
+std::pair<std::vector<long>, std::vector<long>> PingsSideBySide(const std::string& first, const std::string& second,
+                                                                int count)
 {
-    std::vector<long> ms;
+    std::pair<std::vector<long>, std::vector<long>> ms;
     for (int i = 0; i < count; ++i)
     {
-        ms.push_back(PingMs(socket));
-        if (ms.back() < 0)
-            break;
+        std::vector<long>* order[2] = {&ms.first, &ms.second};
+        if (i % 2 == 1)
+            std::swap(order[0], order[1]);
+        for (std::vector<long>* pings : order)
+        {
+            pings->push_back(PingMs(pings == &ms.first ? first : second));
+            if (pings->back() < 0)
+                return ms;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return ms;
@@ -647,35 +654,41 @@ class HearthlingBulkFloodTest : public testing::TestWithParam<BulkFlood>
 };
 
 // Frames streamed in bulk neither slow the pet's answers nor keep its memory, and the pet takes them rather than
-// hanging up: during the flood a ping is answered about as soon as in the same run without it, no program is
-// cut off for sending whole frames, and after it the client's memory is back where it was.
+// hanging up: during the flood a ping is answered about as soon as one of a second pet beside it without the
+// flood, no program is cut off for sending whole frames, and after it the client's memory is back where it was.
 TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
 {
     // A ping is answered in the frame after it arrived, with or without the flood: the typical ping of the flood,
-    // and the one that nine in ten are quicker than, are held to twice those of the calm before it (how busy the
-    // machine is shows in both) and a frame more. Each connection of a flood holds what its socket buffers,
-    // some hundreds of kilobytes, thousands of frames: a pet that took all of it in one turn would stretch its
-    // turns on many connections and pile up what it read, and even one writer would hold a ping in every few
-    // for hundreds of milliseconds while the median stays low. On a busy machine a single frame of the pet's
-    // own can take a few hundred milliseconds, so the slowest ping may take up to a second; a flood that holds
-    // the pet's loop keeps a ping waiting for seconds.
+    // and the one that nine in ten are quicker than, are held to twice those of the calm pet and a frame more.
+    // Each connection of a flood holds what its socket buffers, some hundreds of kilobytes, thousands of frames:
+    // a pet that took all of it in one turn would stretch its turns on many connections and pile up what it
+    // read, and even one writer would hold a ping in every few for hundreds of milliseconds while the median
+    // stays low. On a busy machine a single frame of the pet's own can take a few hundred milliseconds, so the
+    // slowest ping may take up to a second; a flood that holds the pet's loop keeps a ping waiting for seconds.
+    // How quick a pet can answer depends on how busy the machine is, which changes from second to second beside
+    // other programs: the calm pet, on the same display, is pinged in turn with the flooded one, so that both
+    // meet the same moments. (A calm measured before the flood, some seconds earlier, came out at 57 ms for nine
+    // in ten against 188 ms during the flood at a load of 25 to 30 on eight processors.)
     constexpr long kFrameMs = 40;
     constexpr long kSlowestPingMs = 1000;
     constexpr long kMemoryBoundKb = 10 * 1024;
-    // The share nine in ten are quicker than rests on the eighth slowest of 80 pings in each phase: on a busy
+    // The share nine in ten are quicker than rests on the eighth slowest of 80 pings of each pet: on a busy
     // machine the second or third slowest of some twenty came out a few frames either way from run to run.
     constexpr int kPings = 80;
     const BulkFlood flood = GetParam();
-    AssembledClient client;
+    AssembledClient client, calmPet;
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
     ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(calmPet.Start());
     ASSERT_TRUE(client.WaitForWindow()) << client.Log();
+    ASSERT_TRUE(calmPet.WaitForWindow()) << calmPet.Log();
     const std::string socket = PetSocket(client);
+    const std::string calmSocket = PetSocket(calmPet);
     ASSERT_GE(PingMs(socket), 0) << client.Log();
+    ASSERT_GE(PingMs(calmSocket), 0) << calmPet.Log();
     const long before = SettledResidentKb(client);
     ASSERT_GT(before, 0) << "the client's memory did not settle after its start";
-    const std::vector<long> calm = PingsInARow(socket, kPings);
 
     std::vector<std::uint8_t> block;
     std::vector<std::uint8_t> frame =
@@ -692,29 +705,30 @@ TEST_P(HearthlingBulkFloodTest, BulkFramesKeepThePetQuickAndGiveItsMemoryBack)
     std::vector<pid_t> programs;
     for (int i = 0; i < flood.programs; ++i)
         programs.push_back(InChild([&] { WriteFlood(socket, block, flood.connections, counts); }));
-    const std::vector<long> pings = PingsInARow(socket, kPings);
+    const auto [pings, calm] = PingsSideBySide(socket, calmSocket, kPings);
     KillAll(programs);
     const long written = counts.bytes;
     const long reconnects = counts.reconnects;
     ::munmap(shared, sizeof(FloodCounts));
     const Pings without(calm), with(pings);
-    ASSERT_FALSE(without.Unanswered()) << "a ping without the flood went unanswered: " << without.All();
+    ASSERT_FALSE(without.Unanswered()) << "a ping of the calm pet went unanswered: " << without.All();
     EXPECT_EQ(reconnects, 0) << "the pet hung up on programs that sent nothing but whole frames";
     EXPECT_FALSE(with.Unanswered()) << "a ping went unanswered: " << with.All();
     for (const double share : {0.5, 0.9})
         EXPECT_LE(with.Share(share), 2 * without.Share(share) + kFrameMs)
             << "share " << share << " of the pings (ms) during the flood: " << with.All()
-            << "; without: " << without.All();
+            << "; of the calm pet: " << without.All();
     EXPECT_LE(with.Share(1.0), kSlowestPingMs) << "pings (ms): " << with.All();
 
     // The memory the flood took is given back once the pet has dealt with what it read.
     long after = client.ResidentKb();
     hltest::WaitFor([&] { return (after = client.ResidentKb()) <= before + kMemoryBoundKb; }, 10000, 100);
     EXPECT_LE(after, before + kMemoryBoundKb) << "resident " << before << " kB before, " << after << " kB after";
-    std::printf("bulk flood %s: %ld kB written; resident %ld kB before, %ld kB after; pings (ms): %s; without the "
-                "flood: %s\n",
+    std::printf("bulk flood %s: %ld kB written; resident %ld kB before, %ld kB after; pings (ms): %s; of the calm "
+                "pet: %s\n",
                 flood.name, written / 1024, before, after, with.All().c_str(), without.All().c_str());
     ExpectCleanClose(client);
+    ExpectCleanClose(calmPet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Floods, HearthlingBulkFloodTest,

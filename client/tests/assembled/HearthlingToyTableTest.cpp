@@ -298,13 +298,13 @@ TEST_P(HearthlingToyTableTest, TheToyShowsWholeAndSmallBesideAnUncutPet)
 
     // The toy's colours are its own: the pet alone shows well under half the pixels the toy must show (its blue
     // eyes come near the vase's blue, a few pixels more or fewer as it blinks and turns).
-    // The pet drawn, its window at its size and place for a second (it takes them after the first frame).
+    // The pet drawn, its window at its own size and place for a second. The first frame is drawn in the window
+    // of the engine's first size, where the pet is drawn larger (its eye alone shows some sixteen pixels of the
+    // vase's blue from the side); the client gives the window its own size after that frame, on a busy machine
+    // more than a second later, so the window is waited for until it has left its first size.
     ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", kWaitMs)) << client.Log();
-    std::optional<QRect> window =
-        hltest::WaitUntilStill([&] { return x.FindPetWindow(); }, kWaitMs, 5, 200,
-                               [](const std::optional<QRect>& now) { return now.has_value(); })
-            .value_or(std::nullopt);
-    ASSERT_TRUE(window) << "the pet window did not settle\n" << client.Log();
+    std::optional<QRect> window = x.WaitForPlacedPetWindow(kWaitMs);
+    ASSERT_TRUE(window) << "the pet window did not settle at its own size\n" << client.Log();
     EXPECT_LT(Look(x.Grab(*window), row).toyPixels * 2, row.minPixels) << "the pet itself shows the toy's colours";
     const QSize petSize = window->size();
 

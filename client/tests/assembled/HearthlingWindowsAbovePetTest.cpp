@@ -423,17 +423,33 @@ TEST_F(HearthlingTipPanelTest, AServerTipStandsAboveABottomPanelWithItsCloseCros
     server.Server().PushMessages({tip});
     const std::optional<Window> window = windows_.WaitForSize(241, 161, kPageWaitMs);
     ASSERT_TRUE(window.has_value()) << client.Log();
-    // Where it stands once the slide has ended.
-    hltest::WaitUntilStill([&] { return desk_.Rect(*window); }, 20000, 1, 300);
-    const QRect shown = desk_.Rect(*window);
     const QRect bar = desk_.Rect(*panel);
     const QRect screen(0, 0, 1920, 1080);
+    // The slide ends where the tip stands wholly above the panel. The tip rises by the clock over its slide
+    // time (1500 ms) however seldom a busy client gets to move it, and a busy client can leave it standing for
+    // some hundreds of milliseconds on its way: the tip is followed (bounded) until it has risen that far, and a
+    // tip that never gets there is told by where it stopped. A tip that rose past it would still be moving
+    // then: it is followed for another slide time and judged where it is after that.
+    std::vector<QRect> track;
+    const auto follow = [&]
+    {
+        const QRect at = desk_.Rect(*window);
+        if (track.empty() || track.back() != at)
+            track.push_back(at);
+        return at;
+    };
+    WaitFor([&] { return follow().bottom() + 1 <= bar.top(); }, 30000, 20);
+    hltest::WatchFor([&] { follow(); }, 1500, 20);
+    const QRect shown = follow();
+    std::string way = "; its way:";
+    for (const QRect& at : track)
+        way += " " + std::to_string(at.x()) + "," + std::to_string(at.y());
     std::cout << "tip at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
               << "; panel at " << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height() << std::endl;
-    EXPECT_FALSE(shown.intersects(bar)) << "the tip stands over the panel";
-    EXPECT_TRUE(screen.contains(shown)) << "the tip is not wholly on the screen";
-    EXPECT_EQ(shown.bottom() + 1, bar.top()) << "the tip does not stand on the panel";
-    EXPECT_EQ(shown.right() + 1, screen.right() + 1 - 10) << "the tip is not 10 pixels from the right edge";
+    EXPECT_FALSE(shown.intersects(bar)) << "the tip stands over the panel" << way;
+    EXPECT_TRUE(screen.contains(shown)) << "the tip is not wholly on the screen" << way;
+    EXPECT_EQ(shown.bottom() + 1, bar.top()) << "the tip does not stand on the panel" << way;
+    EXPECT_EQ(shown.right() + 1, screen.right() + 1 - 10) << "the tip is not 10 pixels from the right edge" << way;
     // Its close button (34 by 22 at 198,0) shows a cross, not a blank box.
     const QImage close = windows_.Grab(*window).copy(198, 0, 34, 22);
     EXPECT_GT(InkPixels(close), 6) << "the close button is blank";
