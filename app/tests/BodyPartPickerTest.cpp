@@ -1,12 +1,26 @@
 #include "app/tests/AvatarSceneFixture.h"
 
 #include "bus/MessageIds.h"
+#include "care/FoamParticleEffectManager.h"
+#include "content/HuskyScale.h"
+#include "particlefx/QuorParticleEffect.h"
 #include "presentation/BodyPartPicker.h"
+#include "presentation/CPetWidgetManager.h"
 
+#include <OgreAnimationState.h>
 #include <OgreEntity.h>
+#include <OgreHardwareBufferManager.h>
 #include <OgreMesh.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
+#include <OgreSubEntity.h>
+#include <OgreSubMesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace avatartest
 {
@@ -143,4 +157,167 @@ TEST_F(BodyPartPickerTest, AHitAt99999OrFartherPicksNothing)
         EXPECT_EQ(part, expected) << "grown " << grow;
     }
 }
+
+namespace
+{
+/// A posture the pet takes in a bath, and the bone whose part of the body a rub with the cleanser goes over.
+struct PostureRub
+{
+    const char* posture;
+    const char* bone;
+};
+
+// Over the back (the middle of the spine) and near the tail (the rump at the tail's root), in each posture.
+const PostureRub kPostureRubs[] = {
+    {"c_Stand", "Bip02 Spine1"},  {"c_Stand", "Bip02 Pelvis"},  {"c_Sit", "Bip02 Spine1"},
+    {"c_Sit", "Bip02 Pelvis"},    {"c_Grovel", "Bip02 Spine1"}, {"c_Grovel", "Bip02 Pelvis"},
+    {"c_Supine", "Bip02 Spine1"}, {"c_Supine", "Bip02 Pelvis"},
+};
+} // namespace
+
+/// The pet as the client shows it (its scene scale, seen from the client's camera) in a posture, posed by the
+/// engine as a frame poses it, and the bath widget rubbing it with the cleanser through the program's picker and
+/// its own cursor query.
+class BodyPartPickerPostureTest : public AvatarScene, public testing::WithParamInterface<PostureRub>
+{
+protected:
+    void SetUp() override
+    {
+        AvatarScene::SetUp();
+        if (IsSkipped())
+            return;
+        pet->getParentSceneNode()->setScale(Ogre::Vector3(kHuskySceneScale));
+        Ogre::SceneNode* eye = camera->getParentSceneNode();
+        eye->setFixedYawAxis(true);
+        eye->setPosition(5.f, 0.5f, 0.f);
+        eye->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
+        Ogre::AnimationState* posture = pet->getAnimationState(GetParam().posture);
+        posture->setEnabled(true);
+        posture->setTimePosition(0.f);
+        // The engine's own skinning, done in software, is what the test takes for the body as it is drawn.
+        pet->addSoftwareAnimationRequest(false);
+        pet->_updateAnimation();
+
+        BathLinks links;
+        links.bus = &bus;
+        links.widgets = &widgets;
+        links.pickPart = [this](int x, int y)
+        {
+            std::string part;
+            picker->PickPart(part, static_cast<float>(x), static_cast<float>(y));
+            return part;
+        };
+        links.callScript = [this](const std::string& function) { scripts.calls.push_back(function); };
+        links.cursorFraction = [this](HWND, float& x, float& y)
+        {
+            x = cursor.x / kWidth;
+            y = cursor.y / kHeight;
+            return true;
+        };
+        bath = std::make_unique<FoamParticleEffectManager>(scene, camera, links);
+        scene->getRootSceneNode()->createChildSceneNode("SoapNode");
+        shower = std::make_unique<Quor::QuorParticleEffect>(scene);
+        bath->SetBathEffect(shower.get());
+        bath->OnBathCommand('a');
+    }
+    void TearDown() override
+    {
+        bath.reset();
+        shower.reset();
+        AvatarScene::TearDown();
+    }
+
+    /// The pixel of the pet window over a bone of the posed pet.
+    Ogre::Vector2 PixelOver(const std::string& bone) const
+    {
+        const Ogre::Vector3 at =
+            pet->getParentSceneNode()->_getFullTransform() * pet->getSkeleton()->getBone(bone)->_getDerivedPosition();
+        const Ogre::Vector3 ndc = camera->getProjectionMatrix() * (camera->getViewMatrix() * at);
+        return {std::round((ndc.x + 1) / 2 * kWidth), std::round((1 - ndc.y) / 2 * kHeight)};
+    }
+    /// Where the ray through a pixel meets the front of the pet's skin as the engine skinned it.
+    std::optional<Ogre::Vector3> DrawnAt(const Ogre::Vector2& pixel) const
+    {
+        const Ogre::Ray ray = camera->getCameraToViewportRay(pixel.x / kWidth, pixel.y / kHeight);
+        const Ogre::Affine3 toWorld = pet->getParentSceneNode()->_getFullTransform();
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t s = 0; s < pet->getNumSubEntities(); ++s)
+        {
+            Ogre::SubEntity* sub = pet->getSubEntity(s);
+            const Ogre::VertexData* skin = sub->_getSkelAnimVertexData();
+            const Ogre::VertexElement* element = skin->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+            const Ogre::HardwareVertexBufferSharedPtr vertices =
+                skin->vertexBufferBinding->getBuffer(element->getSource());
+            Ogre::HardwareBufferLockGuard vertexLock(vertices, Ogre::HardwareBuffer::HBL_READ_ONLY);
+            const auto corner = [&](size_t index)
+            {
+                float* p = nullptr;
+                element->baseVertexPointerToElement(
+                    static_cast<unsigned char*>(vertexLock.pData) + index * vertices->getVertexSize(), &p);
+                return toWorld * Ogre::Vector3(p[0], p[1], p[2]);
+            };
+            const Ogre::IndexData* triangles = sub->getSubMesh()->indexData;
+            Ogre::HardwareBufferLockGuard indexLock(triangles->indexBuffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+            const bool wide = triangles->indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+            const auto index = [&](size_t i) -> size_t
+            {
+                return wide ? static_cast<const std::uint32_t*>(indexLock.pData)[i]
+                            : static_cast<const std::uint16_t*>(indexLock.pData)[i];
+            };
+            for (size_t i = triangles->indexStart; i + 2 < triangles->indexStart + triangles->indexCount; i += 3)
+            {
+                const auto meets = Ogre::Math::intersects(ray, corner(index(i)), corner(index(i + 1)),
+                                                          corner(index(i + 2)), true, false);
+                if (meets.first && meets.second < nearest)
+                    nearest = meets.second;
+            }
+        }
+        if (nearest == std::numeric_limits<float>::max())
+            return std::nullopt;
+        return ray.getPoint(nearest);
+    }
+    /// One rub with the left button held, through the bath widget's mouse.
+    void RubAt(const Ogre::Vector2& pixel)
+    {
+        cursor = pixel;
+        const LPARAM at = MAKELPARAM(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+        bath->OnMouseMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        bath->OnMouseMessage(0, WM_MOUSEMOVE, MK_LBUTTON, at);
+        bath->OnMouseMessage(0, WM_LBUTTONUP, 0, at);
+    }
+
+    CPetWidgetManager widgets;
+    std::unique_ptr<Quor::QuorParticleEffect> shower;
+    std::unique_ptr<FoamParticleEffectManager> bath;
+    Ogre::Vector2 cursor = Ogre::Vector2::ZERO;
+};
+
+// The cleanser goes where the rub meets the pet as it is drawn in the posture it takes, standing, sitting, lying
+// on its belly or on its back: neither the picker nor the cursor query finds the pet where it stood.
+TEST_P(BodyPartPickerPostureTest, TheCleanserMeetsThePetWhereItIsDrawn)
+{
+    const Ogre::Vector2 pixel = PixelOver(GetParam().bone);
+    const std::optional<Ogre::Vector3> drawn = DrawnAt(pixel);
+    ASSERT_TRUE(drawn.has_value()) << "the rub at " << pixel << " does not meet the pet";
+    std::string part;
+    picker->PickPart(part, pixel.x, pixel.y);
+    const Ogre::Vector3 home = scene->getSceneNode("SoapNode")->getPosition();
+    RubAt(pixel);
+    // A rub the pet takes for a touch of its head or tail lathers nothing.
+    EXPECT_TRUE(scripts.calls.empty()) << "the rub at " << pixel << " touched the " << part;
+    const Ogre::Vector3 soap = scene->getSceneNode("SoapNode")->getPosition();
+    ASSERT_FALSE(soap.positionEquals(home)) << "the rub at " << pixel << " (the " << part << ") put no cleanser on";
+    // The cleanser sits beside the rubbed point, which is lifted off the skin a little towards the eye.
+    const Ogre::Vector3 rubbed = soap - Ogre::Vector3(FoamParticleEffectManager::kToolOffsetX, 0.f, 0.f);
+    EXPECT_LT(rubbed.distance(*drawn), 0.05f * kHuskySceneScale)
+        << "rubbed at " << pixel << ", the cleanser is at " << rubbed << ", the skin at " << *drawn;
+}
+
+INSTANTIATE_TEST_SUITE_P(InABath, BodyPartPickerPostureTest, testing::ValuesIn(kPostureRubs),
+                         [](const testing::TestParamInfo<PostureRub>& info)
+                         {
+                             std::string name = std::string(info.param.posture).substr(2) + "_" + info.param.bone;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 } // namespace avatartest

@@ -111,6 +111,18 @@ inline LatherCount CountLather(const Frame& frame, const Frame& reference, int r
     return count;
 }
 
+/// The lather pixels within `reach` pixels (a square) of a point.
+inline int CountLatherNear(const Frame& frame, const Frame& reference, int x, int y, int reach)
+{
+    int count = 0;
+    if (frame.pixels.size() != reference.pixels.size())
+        return count;
+    for (int v = std::max(0, y - reach); v <= std::min(frame.height - 1, y + reach); ++v)
+        for (int u = std::max(0, x - reach); u <= std::min(frame.width - 1, x + reach); ++u)
+            count += IsLather(frame, reference, static_cast<size_t>(v) * frame.width + u) ? 1 : 0;
+    return count;
+}
+
 /// The lather pixels whose eight neighbours are lather too: the inside of the blobs. The sparkles of a clean pet
 /// have near-white cores as well, but they are thin crosses, with hardly a pixel inside.
 inline int CountLatherInside(const Frame& frame, const Frame& reference)
@@ -139,6 +151,23 @@ inline int CountWater(const Frame& frame, const Frame& reference)
         for (size_t i = 0; i < frame.pixels.size(); ++i)
             count += IsWater(frame, reference, i) ? 1 : 0;
     return count;
+}
+
+/// A point of the body in a column, `percent` of the way down it: the body from the lowest covered pixel up to the
+/// first gap above it (so that legs held up in the air, with air between them and the body, are left out); -1 when
+/// the column is empty.
+inline int BodyInColumn(const Frame& frame, int x, int percent)
+{
+    const auto covered = [&](int y) { return Covered(frame.pixels[static_cast<size_t>(y) * frame.width + x]); };
+    int bottom = frame.height - 1;
+    while (bottom >= 0 && !covered(bottom))
+        --bottom;
+    if (bottom < 0)
+        return -1;
+    int top = bottom;
+    while (top > 0 && covered(top - 1))
+        --top;
+    return top + (bottom - top) * percent / 100;
 }
 
 /// The box around the covered pixels.

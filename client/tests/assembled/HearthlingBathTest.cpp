@@ -65,7 +65,8 @@ using assembled::Frame;
 using assembled::PetWindowPixels;
 
 /// A pet that stands still (no rest state but c_Stand, no first sequence), does not react to the bath, and sits
-/// down or stands up when told through the URL command that calls a script function.
+/// down, lies down on its belly or on its back, or stands up when told through the URL command that calls a script
+/// function.
 const char* const kStillBather = R"(
 function LoadStateTransitOdds(odds)
     odds:InsertState("c_Stand", 600)
@@ -82,6 +83,8 @@ local function hold(state, seconds)
     gDog:PlaySequence(list)
 end
 function probe_sit(dog) hold("c_Sit", 600) print("PROBE-SIT") end
+function probe_grovel(dog) hold("c_Grovel", 600) print("PROBE-GROVEL") end
+function probe_supine(dog) hold("c_Supine", 600) print("PROBE-SUPINE") end
 -- Back on its feet, the pet rests as it did before it sat.
 function probe_stand(dog) hold("c_Stand", 0.5) print("PROBE-STAND") end
 )";
@@ -230,6 +233,48 @@ TEST_F(HearthlingBathLookTest, TheFirstRubAddsLatherInEveryBath)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     EXPECT_EQ(lathered, 10);
+}
+
+// The cleanser lathers the body of a pet that lies in its bath, on its belly and on its back, where it is rubbed:
+// the rubs find the pet where it is drawn lying, not where it stood.
+TEST_F(HearthlingBathLookTest, TheCleanserLathersAPetLyingOnItsBellyOrOnItsBackWhereItIsRubbed)
+{
+    for (const auto& [function, printed] :
+         {std::pair{"probe_grovel", "PROBE-GROVEL"}, std::pair{"probe_supine", "PROBE-SUPINE"}})
+    {
+        SCOPED_TRACE(function);
+        const Frame lying = Pose(function, printed);
+        const assembled::Box pet = assembled::Outline(lying);
+        ASSERT_GT(pet.Width(), 40) << "no pet in the window";
+        const std::optional<QRect> bar = StartBath();
+        Press(bar, kCleanserCaption);
+        // Along the body from near the tail to the shoulders, each spot at another height: the lather takes no
+        // stroke level with one it has.
+        std::vector<QPoint> spots;
+        for (const auto& [along, down] : {std::pair{30, 35}, std::pair{45, 60}, std::pair{60, 40}})
+        {
+            const int column = pet.left + pet.Width() * along / 100;
+            spots.emplace_back(column, assembled::BodyInColumn(lying, column, down));
+        }
+        for (const QPoint& spot : spots)
+        {
+            Rub(spot, 6);
+            int near = 0;
+            hltest::WaitFor(
+                [&]
+                {
+                    near = std::max(near, assembled::CountLatherNear(Grab(), lying, spot.x(), spot.y(), 16));
+                    return near > 30;
+                },
+                1500, 100);
+            EXPECT_GT(near, 30) << "no lather where the pet was rubbed at " << spot.x() << "," << spot.y();
+            if (near <= 30)
+                Save(Grab(), std::string("lying-") + function + "-" + std::to_string(spot.x()));
+        }
+        Press(bar, kExitCaption);
+        ASSERT_TRUE(hltest::WaitFor([&] { return !x.FindWindow(kBathBar); }, 5000));
+        Pose("probe_stand", "PROBE-STAND");
+    }
 }
 
 // Lather stays on the pet when it sits down, then the shower shows its water and rinses it off.
