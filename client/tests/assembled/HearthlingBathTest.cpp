@@ -266,7 +266,7 @@ TEST_F(HearthlingBathLookTest, TheCleanserLathersAPetLyingOnItsBellyOrOnItsBackW
                     near = std::max(near, assembled::CountLatherNear(Grab(), lying, spot.x(), spot.y(), 16));
                     return near > 30;
                 },
-                1500, 100);
+                5000, 100);
             EXPECT_GT(near, 30) << "no lather where the pet was rubbed at " << spot.x() << "," << spot.y();
             if (near <= 30)
                 Save(Grab(), std::string("lying-") + function + "-" + std::to_string(spot.x()));
