@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -270,11 +271,46 @@ protected:
 
     std::string Log() const { return ReadFile(log_); }
 
+    /// Puts the texts (names relative to Content/) on the server as a publisher's update of what the install holds,
+    /// lists the server's content as the install's own list, and starts the install through Patchwarden against it.
+    void PublishAndStart(const std::map<std::string, std::string>& published)
+    {
+        for (const auto& [name, text] : published)
+            server_.Write("content/" + name, text);
+        Command("cd '" + (server_ / "content") + "' && '" + (client_.Root() / "Patchwarden").string() +
+                "' -a >/dev/null 2>&1");
+        std::filesystem::copy_file(server_ / "content/filelist.xml", client_.Root() / "Content/filelist.xml",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ftp_ = std::make_unique<FtpTestServer>(server_.Path());
+        client_.WriteFile("UpdateServer.txt",
+                          "test,127.0.0.1," + std::to_string(ftp_->Port()) + ",up,/Content,content,127.0.0.1,1\n");
+        groupEnd_.reset(new GroupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")});
+    }
+
+    /// The halo shown by URL (action 17) draws its golden ring in the pet window, and the client stays.
+    void ExpectTheHaloShows()
+    {
+        assembled::PetWindowPixels pet;
+        ASSERT_TRUE(pet.Find(30000));
+        const auto before = pet.Settled(30000);
+        ASSERT_TRUE(before.has_value());
+        constexpr int kEnoughHalo = 40;
+        const int atRest = assembled::HaloPixels(*before);
+        ASSERT_TRUE(client_.PostUrl(assembled::kShowHalo));
+        const int shown = assembled::MostHaloPixels(pet, std::max(kEnoughHalo, 2 * atRest), 30000);
+        EXPECT_GE(shown, std::max(kEnoughHalo, 2 * atRest))
+            << "the halo does not show; " << atRest << " golden at rest\n"
+            << Log();
+        EXPECT_TRUE(PetOnScreen()) << "the client ended on the halo\n" << Log();
+    }
+
     AssembledClient client_;
     hltest::TempFolder server_;
     std::map<std::filesystem::path, std::string> kept_;
     std::string log_ = (client_.WorkDir() / "launch.log").string();
     std::string pidFile_ = (client_.WorkDir() / "client.pid").string();
+    std::unique_ptr<FtpTestServer> ftp_;
+    std::unique_ptr<GroupEnd> groupEnd_; // ends the start's processes before the server stops
 };
 } // namespace
 
@@ -368,16 +404,7 @@ TEST_F(HearthlingMissingContentTest, AnUpdatedHaloScriptWithValuesTheEngineEndsO
     replace("time_to_live\t1.2", "set $t -1\n\t\ttime_to_live\t$t"); // now the silver halo's
     replace("particle_width\t0.12", "particle_width\t\"-1\"");
     Lose({"particle/quor_glow.particle"});
-    std::ofstream(server_ / "content/particle/quor_glow.particle", std::ios::binary) << text;
-    Command("cd '" + (server_ / "content") + "' && '" + (client_.Root() / "Patchwarden").string() +
-            "' -a >/dev/null 2>&1");
-    std::filesystem::copy_file(server_ / "content/filelist.xml", client_.Root() / "Content/filelist.xml",
-                               std::filesystem::copy_options::overwrite_existing);
-
-    FtpTestServer ftp(server_.Path());
-    client_.WriteFile("UpdateServer.txt",
-                      "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
-    const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
+    PublishAndStart({{"particle/quor_glow.particle", text}});
     EXPECT_TRUE(hltest::WaitFor([&] { return ReadFile(script) == text; }, 150000)) << "the update did not come\n"
                                                                                    << Log();
     ASSERT_TRUE(hltest::WaitFor([] { return PetOnScreen() && SplashWindows().empty(); }, 150000)) << "no pet\n"
@@ -393,17 +420,7 @@ TEST_F(HearthlingMissingContentTest, AnUpdatedHaloScriptWithValuesTheEngineEndsO
             << held << "\n"
             << Log();
 
-    assembled::PetWindowPixels pet;
-    ASSERT_TRUE(pet.Find(30000));
-    const auto before = pet.Settled(30000);
-    ASSERT_TRUE(before.has_value());
-    constexpr int kEnoughHalo = 40;
-    const int atRest = assembled::HaloPixels(*before);
-    ASSERT_TRUE(client_.PostUrl(assembled::kShowHalo));
-    const int shown = assembled::MostHaloPixels(pet, std::max(kEnoughHalo, 2 * atRest), 30000);
-    EXPECT_GE(shown, std::max(kEnoughHalo, 2 * atRest)) << "the halo does not show; " << atRest << " golden at rest\n"
-                                                        << Log();
-    EXPECT_TRUE(PetOnScreen()) << "the client ended on the halo\n" << Log();
+    ExpectTheHaloShows();
     EXPECT_FALSE(client_.CrashReportWritten()) << Log();
 }
 
@@ -428,17 +445,7 @@ TEST_F(HearthlingMissingContentTest, PublishedContentTheEngineEndsOnLeavesThePet
     ASSERT_NE(rate, std::string::npos);
     glow.replace(rate, 15, "emission_rate\t100"); // the yellow halo emits, so that it draws when shown
     Lose({"particle/quor_glow.particle", "particle/quor_particle.material"});
-    for (const auto& [name, text] : published)
-        server_.Write("content/" + name, text);
-    Command("cd '" + (server_ / "content") + "' && '" + (client_.Root() / "Patchwarden").string() +
-            "' -a >/dev/null 2>&1");
-    std::filesystem::copy_file(server_ / "content/filelist.xml", client_.Root() / "Content/filelist.xml",
-                               std::filesystem::copy_options::overwrite_existing);
-
-    FtpTestServer ftp(server_.Path());
-    client_.WriteFile("UpdateServer.txt",
-                      "test,127.0.0.1," + std::to_string(ftp.Port()) + ",up,/Content,content,127.0.0.1,1\n");
-    const GroupEnd groupEnd{StartPatchwarden(client_, log_, pidFile_, "NOCONNECT:1")};
+    PublishAndStart(published);
     EXPECT_TRUE(hltest::WaitFor(
         [&]
         {
@@ -457,17 +464,7 @@ TEST_F(HearthlingMissingContentTest, PublishedContentTheEngineEndsOnLeavesThePet
             EXPECT_TRUE(hltest::WaitFor([&] { return Log().find(line) != std::string::npos; }, 30000)) << line << "\n"
                                                                                                        << Log();
 
-    assembled::PetWindowPixels pet;
-    ASSERT_TRUE(pet.Find(30000));
-    const auto before = pet.Settled(30000);
-    ASSERT_TRUE(before.has_value());
-    constexpr int kEnoughHalo = 40;
-    const int atRest = assembled::HaloPixels(*before);
-    ASSERT_TRUE(client_.PostUrl(assembled::kShowHalo));
-    const int shown = assembled::MostHaloPixels(pet, std::max(kEnoughHalo, 2 * atRest), 30000);
-    EXPECT_GE(shown, std::max(kEnoughHalo, 2 * atRest)) << "the halo does not show; " << atRest << " golden at rest\n"
-                                                        << Log();
-    EXPECT_TRUE(PetOnScreen()) << "the client ended on the halo\n" << Log();
+    ExpectTheHaloShows();
     pid_t pid = 0;
     std::ifstream(pidFile_) >> pid;
     ASSERT_GT(pid, 0);
