@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace assembled
 {
@@ -13,6 +14,17 @@ inline const char* const kHaloTemplate = "Quor/Customize/YellowAureola";
 inline const char* const kHaloScript = "Content/particle/quor_glow.particle";
 inline const char* const kShowHalo =
     "tumblekin://doaction/id=17&pname=glow&scriptname=Quor/Customize/YellowAureola&xpos=0&node=DogNode";
+
+/// Lets the yellow halo of the glow script emit: it ships without emission (the effects switch it on), and a test
+/// that shows it by URL wants it drawn. False when the script holds no such halo.
+inline bool LetTheHaloEmit(std::string& glow)
+{
+    const std::string::size_type rate = glow.find("emission_rate\t0");
+    if (rate == std::string::npos)
+        return false;
+    glow.replace(rate, 15, "emission_rate\t100");
+    return true;
+}
 
 /// A start script under which the pet stands still at its start place, so that what changes in its window is what
 /// the test brought (add it with AssembledClient::AddScript).

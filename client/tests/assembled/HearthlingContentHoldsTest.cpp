@@ -61,11 +61,8 @@ TEST_P(HearthlingContentHoldsTest, ThePetRunsAndShowsTheHaloWithThePieceHeldBack
     if (!client.Usable())
         GTEST_SKIP() << client.SkipReason();
     client.AddScript("zz_still_pet.lua", assembled::kStillPet);
-    // The halo ships without emission (the effects switch it on): here it emits, so that it draws when shown.
     std::string glow = ReadFile(client.Root() / assembled::kHaloScript);
-    const std::string::size_type rate = glow.find("emission_rate\t0");
-    ASSERT_NE(rate, std::string::npos);
-    glow.replace(rate, 15, "emission_rate\t100");
+    ASSERT_TRUE(assembled::LetTheHaloEmit(glow));
     client.WriteFile(assembled::kHaloScript, glow);
     const std::string changed = piece.put(ReadFile(client.Root() / piece.file));
     if (!reload)

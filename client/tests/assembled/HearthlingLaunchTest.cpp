@@ -395,7 +395,7 @@ TEST_F(HearthlingMissingContentTest, AnUpdatedHaloScriptWithValuesTheEngineEndsO
         text.replace(at, piece.size(), by);
     };
     // The yellow halo emits, so that it draws when shown; the silver one takes the forms the yellow one cannot.
-    replace("emission_rate\t0", "emission_rate\t100");
+    ASSERT_TRUE(assembled::LetTheHaloEmit(text));
     replace("\t\ttime_to_live\t1.2\n\t\tvelocity\t0.05\n\t\tcolour\t1 0.85 0.3 1\n\t}",
             "\t\tvelocity\t0.05\n\t\tcolour\t1 0.85 0.3 1\n\t\ttime_to_live -1 }");
     replace("particle_width\t0.12", "particle_width\t\"0.12\"\n\tparticle_height\t\"-1\"");
@@ -440,10 +440,7 @@ TEST_F(HearthlingMissingContentTest, PublishedContentTheEngineEndsOnLeavesThePet
             published[name] = ReadFile(client_.Root() / piece.file);
         published[name] = piece.put(published[name]);
     }
-    std::string& glow = published["particle/quor_glow.particle"];
-    const std::string::size_type rate = glow.find("emission_rate\t0");
-    ASSERT_NE(rate, std::string::npos);
-    glow.replace(rate, 15, "emission_rate\t100"); // the yellow halo emits, so that it draws when shown
+    ASSERT_TRUE(assembled::LetTheHaloEmit(published["particle/quor_glow.particle"]));
     Lose({"particle/quor_glow.particle", "particle/quor_particle.material"});
     PublishAndStart(published);
     EXPECT_TRUE(hltest::WaitFor(

@@ -51,10 +51,7 @@ TEST_P(HearthlingParticleValuesTest, ThePetStartsAndShowsTheHaloWithTheValueHeld
     std::ostringstream script;
     script << in.rdbuf();
     std::string text = script.str();
-    // The halo ships without emission (the effects switch it on): here it emits, so that it draws when shown.
-    const std::string::size_type rate = text.find("emission_rate\t0");
-    ASSERT_NE(rate, std::string::npos);
-    text.replace(rate, 15, "emission_rate\t100");
+    ASSERT_TRUE(assembled::LetTheHaloEmit(text));
     const std::string::size_type at = text.find(bad.piece);
     ASSERT_NE(at, std::string::npos) << bad.piece;
     text.replace(at, std::string(bad.piece).size(), bad.replacement);
