@@ -256,13 +256,33 @@ function event_WindowLongTime(dog)
     play(dog, PRIORITY_IDLE, { entry("c_Sit", 4), once("tct_Sit_Breah") })
 end
 
--- The bath: washing the head, the body, and shaking the water off at the end.
+-- The bath: washing the head, the body, and shaking the water off at the end. A touch of the head or the tail
+-- while it is washed is answered in the posture the dog has: lying or sitting, it stays where the user rubs it
+-- instead of getting up under the cleanser.
+local washHeadGesture = { Stand = "c_Stand_Click_head1", Sit = "c_Sit_Click_head1", Grovel = "c_Grovel_Click_head1" }
+local postureBase = { Stand = "c_Stand", Sit = "c_Sit", Grovel = "c_Grovel", Supine = "c_Supine" }
+
+local function washReaction(dog, gestures)
+    dog = dogOf(dog)
+    if dog == nil then
+        return
+    end
+    local posture = postureOf(dog)
+    local base = postureBase[posture] or "c_Stand"
+    local gesture = gestures[posture]
+    if gesture ~= nil then
+        play(dog, PRIORITY_REACTION, { entry(gesture, 2), entry(base, 1) })
+    else
+        play(dog, PRIORITY_REACTION, { entry(base, 2) })
+    end
+end
+
 function event_aWash_head(dog)
-    play(dog, PRIORITY_REACTION, { entry("c_Stand_Click_head1", 2), entry("c_Stand", 1) })
+    washReaction(dog, washHeadGesture)
 end
 
 function event_aWash_body(dog)
-    play(dog, PRIORITY_REACTION, { entry("c_Stand", 2) })
+    washReaction(dog, {})
 end
 
 function event_aWash_fin(dog)

@@ -249,6 +249,31 @@ TEST_F(ContentScriptsTest, EveryEventPlaysAFiniteSequenceOfStatesInEveryPosture)
             }
 }
 
+// A touch of the head or the tail in a bath is answered in the posture the dog has: a dog lying on its belly or on
+// its back, or sitting, is not made to get up from under the cleanser.
+TEST_F(ContentScriptsTest, ABathsTouchLeavesTheDogInThePostureItHas)
+{
+    ASSERT_EQ(lua.Run("DogBegin(standInDog)"), "");
+    lua_State* L = lua.L();
+    for (const auto& [now, posture] : {std::pair{"c_Stand", "Stand"}, std::pair{"c_Sit_Breah", "Sit"},
+                                       std::pair{"c_Grovel", "Grovel"}, std::pair{"c_Grovel_Sleep", "Grovel"},
+                                       std::pair{"t_Stand_Grovel", "Grovel"}, std::pair{"c_Supine", "Supine"}})
+        for (const char* event : {"event_aWash_head", "event_aWash_body"})
+        {
+            ASSERT_EQ(lua.Run(std::string("played = {} currentAnimation = '") + now + "' " + event + "(nil)"), "");
+            const auto played = lua.Played();
+            ASSERT_EQ(played.size(), 1u) << event << " in " << now;
+            for (const auto& e : played[0].entries)
+            {
+                lua_getglobal(L, "PostureOfAction");
+                lua_pushstring(L, e.state.c_str());
+                ASSERT_EQ(lua_pcall(L, 1, 1, 0), LUA_OK);
+                EXPECT_STREQ(lua_tostring(L, -1), posture) << event << " in " << now << " plays " << e.state;
+                lua_pop(L, 1);
+            }
+        }
+}
+
 TEST_F(ContentScriptsTest, GoodbyeOutranksEveryOtherSequenceSoTheClientCanClose)
 {
     ASSERT_EQ(lua.Run("DogBegin(standInDog) doubleClickPet(nil) catchPet(nil) releasePet(nil) event_close(nil)"), "");

@@ -100,7 +100,7 @@ protected:
     {
         if (!client.Usable())
             GTEST_SKIP() << client.SkipReason();
-        client.AddScript("zz_still_bather.lua", kStillBather);
+        client.AddScript("zz_bather.lua", Bather());
         ASSERT_TRUE(client.Start());
         ASSERT_TRUE(client.WaitForWindow()) << client.Log();
         ASSERT_TRUE(client.WaitForLog("the pet's first frame is on screen", 30000)) << client.Log();
@@ -108,6 +108,8 @@ protected:
         ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
         ASSERT_TRUE(pixels.Settled(20000).has_value());
     }
+    /// The fixture script the client starts with.
+    virtual const char* Bather() const { return kStillBather; }
     void TearDown() override
     {
         if (!client.Usable() || !client.Running())
@@ -276,6 +278,116 @@ TEST_F(HearthlingBathLookTest, TheCleanserLathersAPetLyingOnItsBellyOrOnItsBackW
         Pose("probe_stand", "PROBE-STAND");
     }
 }
+
+/// A pet that lies down on its own in its bath, as its rest states make it do: at the idle priority, so the bath's
+/// touches of its head and tail reach it through the content's own reactions. It then rests where it lies.
+const char* const kBatherWhoLiesDown = R"(
+function LoadStateTransitOdds(odds)
+    for _, state in ipairs({ "c_Stand", "c_Grovel", "c_Supine" }) do
+        odds:InsertState(state, 600)
+        odds:InsertTransition(state, state, 1)
+    end
+end
+function DogBegin(dog) gDog = dog end
+local function rest(state, seconds)
+    local list = SequenceList()
+    list:PushEvent({ state = { name = state, duration = seconds } })
+    list:SetPriority(1)
+    gDog:PlaySequence(list)
+end
+function probe_grovel(dog) rest("c_Grovel", 600) print("PROBE-GROVEL") end
+function probe_supine(dog) rest("c_Supine", 600) print("PROBE-SUPINE") end
+function probe_stand(dog) rest("c_Stand", 0.5) print("PROBE-STAND") end
+)";
+
+/// A way of lying: the fixture function that lays the pet down, what it prints, and how far down the body (in
+/// percent of its height in each column) the stroke's first row runs.
+struct LyingPose
+{
+    const char* function;
+    const char* printed;
+    int down;
+};
+
+class HearthlingLyingBathTest : public HearthlingBathLookTest, public testing::WithParamInterface<LyingPose>
+{
+protected:
+    const char* Bather() const override { return kBatherWhoLiesDown; }
+    void SetUp() override
+    {
+        HearthlingBathLookTest::SetUp();
+        // The console tells the parts the bath touches.
+        if (!IsSkipped() && !HasFatalFailure())
+            ASSERT_TRUE(client.ShowConsole());
+    }
+};
+
+// A pet that lay down in its bath, on its belly or on its back, is stroked with the cleanser along its body from
+// the tail to the shoulders, as a user lathers it: the touches of its tail on the way leave it lying, and the lather
+// shows along the stroke on the pet where it lies.
+TEST_P(HearthlingLyingBathTest, AStrokeFromTheTailLathersThePetWhereItLies)
+{
+    const LyingPose& pose = GetParam();
+    const std::optional<QRect> bar = StartBath();
+    Press(bar, kCleanserCaption);
+    const Frame lying = Pose(pose.function, pose.printed);
+    const assembled::Box pet = assembled::Outline(lying);
+    ASSERT_GT(pet.Width(), 40) << "no pet in the window";
+    // Three rows along the body, from the tail to the shoulders and back, each lower than the one before.
+    std::vector<QPoint> stroke;
+    for (int row = 0; row < 3; ++row)
+        for (int step = 0; step <= 35; ++step)
+        {
+            const int along = row % 2 == 0 ? 4 + 2 * step : 74 - 2 * step;
+            const int column = pet.left + pet.Width() * along / 100;
+            stroke.emplace_back(column, assembled::BodyInColumn(lying, column, pose.down + 10 * row));
+        }
+    const int touchesBefore = client.CountInLog("tail");
+    x.MoveTo(OnScreen(stroke.front()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    x.Press(true);
+    for (const QPoint& at : stroke)
+    {
+        x.MoveTo(OnScreen(at));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    x.Press(false);
+
+    // Lather near two of every three spots of the stroke: a move that touches the tail lathers nothing.
+    std::vector<QPoint> spots;
+    for (size_t i = 2; i < stroke.size(); i += 4)
+        spots.push_back(stroke[i]);
+    const auto enough = [&](int lathered) { return 3 * lathered >= 2 * static_cast<int>(spots.size()); };
+    int lathered = 0;
+    hltest::WaitFor(
+        [&]
+        {
+            const Frame now = Grab();
+            lathered = 0;
+            for (const QPoint& spot : spots)
+                lathered += assembled::CountLatherNear(now, lying, spot.x(), spot.y(), 10) > 10 ? 1 : 0;
+            return enough(lathered);
+        },
+        5000, 100);
+    // A pet that got up does so within the reaction's first second or two.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Frame now = Grab();
+    const assembled::Box after = assembled::Outline(now);
+    const bool stillLying = std::abs(after.top - pet.top) <= 6 && std::abs(after.Height() - pet.Height()) <= 8;
+    if (!stillLying || !enough(lathered))
+        Save(now, std::string("stroked-") + pose.function);
+    EXPECT_GT(client.CountInLog("tail"), touchesBefore) << "the stroke never touched the tail";
+    EXPECT_TRUE(stillLying) << "the pet got up under the cleanser: it lay " << pet.Width() << "x" << pet.Height()
+                            << " from y " << pet.top << ", it stands " << after.Width() << "x" << after.Height()
+                            << " from y " << after.top;
+    EXPECT_TRUE(enough(lathered)) << "lather near " << lathered << " of the stroke's " << spots.size() << " spots";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnItsBellyAndOnItsBack, HearthlingLyingBathTest,
+                         testing::Values(LyingPose{"probe_grovel", "PROBE-GROVEL", 15},
+                                         LyingPose{"probe_supine", "PROBE-SUPINE", 40}),
+                         [](const testing::TestParamInfo<LyingPose>& info)
+                         { return std::string(info.param.function).substr(6); });
 
 // Lather stays on the pet when it sits down, then the shower shows its water and rinses it off.
 TEST_F(HearthlingBathLookTest, TheLatherSitsDownWithThePetAndTheShowerRinsesItOff)
