@@ -107,6 +107,9 @@ protected:
         ASSERT_TRUE(x.Ready());
         ASSERT_TRUE(pixels.Find(20000)) << "no pet window";
         ASSERT_TRUE(pixels.Settled(20000).has_value());
+        // The first frame is drawn in a window of the first size; the client gives the window its own size and
+        // place after it, which a busy window manager may carry out seconds later.
+        ASSERT_TRUE(x.WaitForPlacedPetWindow(20000)) << "the pet window did not settle at its own size";
     }
     /// The fixture script the client starts with.
     virtual const char* Bather() const { return kStillBather; }
@@ -145,7 +148,9 @@ protected:
     std::optional<QRect> StartBath()
     {
         EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
-        std::optional<QRect> bar = x.WaitForWindow(kBathBar, 15000);
+        // Where the bar stands once drawn and still, as the user sees it: a busy window manager may still move a
+        // bar just mapped, and a click at its first place may land on another of its buttons.
+        std::optional<QRect> bar = x.WaitUntilStanding(kBathBar, 15000);
         EXPECT_TRUE(bar.has_value()) << "no bath bar\n" << client.Log();
         return bar;
     }
@@ -343,6 +348,7 @@ TEST_P(HearthlingLyingBathTest, AStrokeFromTheTailLathersThePetWhereItLies)
             stroke.emplace_back(column, assembled::BodyInColumn(lying, column, pose.down + 10 * row));
         }
     const int touchesBefore = client.CountInLog("tail");
+    const size_t logBefore = client.Log().size();
     x.MoveTo(OnScreen(stroke.front()));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     x.Press(true);
@@ -379,7 +385,8 @@ TEST_P(HearthlingLyingBathTest, AStrokeFromTheTailLathersThePetWhereItLies)
     EXPECT_GT(client.CountInLog("tail"), touchesBefore) << "the stroke never touched the tail";
     EXPECT_TRUE(stillLying) << "the pet got up under the cleanser: it lay " << pet.Width() << "x" << pet.Height()
                             << " from y " << pet.top << ", it stands " << after.Width() << "x" << after.Height()
-                            << " from y " << after.top;
+                            << " from y " << after.top << "\nthe client's lines since the stroke began:\n"
+                            << client.Log().substr(logBefore);
     EXPECT_TRUE(enough(lathered)) << "lather near " << lathered << " of the stroke's " << spots.size() << " spots";
 }
 
