@@ -159,6 +159,11 @@ protected:
         {
             std::ifstream log(folder + "/client.log");
             std::cerr << "client log:\n" << log.rdbuf() << "\n";
+            // A box the client put up (a failed login waits on its user there) shows by its size.
+            std::cerr << "windows on the screen:";
+            for (const QRect& box : VisibleWindows(windows))
+                std::cerr << " " << box.width() << "x" << box.height() << "+" << box.x() << "+" << box.y();
+            std::cerr << "\n";
         }
         if (client > 0)
         {
