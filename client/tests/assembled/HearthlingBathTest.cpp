@@ -148,16 +148,17 @@ protected:
     std::optional<QRect> StartBath()
     {
         EXPECT_TRUE(client.PostUrl("tumblekin://doaction/id=16&action=clean"));
-        // Where the bar stands once drawn and still, as the user sees it: a busy window manager may still move a
-        // bar just mapped, and a click at its first place may land on another of its buttons.
-        std::optional<QRect> bar = x.WaitUntilStanding(kBathBar, 15000);
+        std::optional<QRect> bar = x.WaitForWindow(kBathBar, 15000);
         EXPECT_TRUE(bar.has_value()) << "no bath bar\n" << client.Log();
         return bar;
     }
     void Press(const std::optional<QRect>& bar, QPoint caption)
     {
         ASSERT_TRUE(bar.has_value());
-        x.Click(bar->topLeft() + caption);
+        // The caption where the bar stands now: a bar that moved since it was found would take the click on
+        // another of its buttons.
+        const std::optional<QRect> now = x.FindWindow(kBathBar);
+        x.Click((now ? *now : *bar).topLeft() + caption);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     /// A point of the pet window on the screen.
