@@ -45,12 +45,14 @@ protected:
         ::setenv("HOME", root.c_str(), 1);
     }
 
-    /// A Patchwarden that records its arguments and working directory.
+    /// A Patchwarden that records its arguments and working directory. The client does not wait for it, so it
+    /// writes the directory aside and moves it in last: once "cwd.txt" is there, both files are whole.
     void WriteStubPatchwarden()
     {
         const std::string stub = root + "/Patchwarden";
         std::ofstream out(stub);
-        out << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << root << "/args.txt\"\npwd > \"" << root << "/cwd.txt\"\n";
+        out << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << root << "/args.txt\"\npwd > \"" << root
+            << "/cwd.part\"\nmv \"" << root << "/cwd.part\" \"" << root << "/cwd.txt\"\n";
         out.close();
         ::chmod(stub.c_str(), 0755);
     }
@@ -114,7 +116,7 @@ TEST_F(EntryPointTest, LaunchCheckHandsOverToPatchwardenWithoutTheMarker)
         ::unlink((root + "/args.txt").c_str());
         ::unlink((root + "/cwd.txt").c_str());
         EXPECT_EQ(RunClient(args), 0);
-        hltest::WaitFor([&] { return ::access((root + "/cwd.txt").c_str(), F_OK) == 0; }, 2000, 20);
+        hltest::WaitFor([&] { return ::access((root + "/cwd.txt").c_str(), F_OK) == 0; }, 10000, 20);
         EXPECT_EQ(ReadText(root + "/args.txt"), std::string(hl::kLaunchMarker) + "|");
         EXPECT_EQ(ReadText(root + "/cwd.txt"), root + "\n");
         EXPECT_NE(::access((root + "/hearthling.cfg").c_str(), F_OK), 0) << "must not start the run";
