@@ -13,8 +13,9 @@ namespace Quor
 {
 namespace
 {
-/// The value the engine's translators give the parameter: the property's words joined by single blanks. A
-/// property holding something other than words is left to the engine, which refuses it.
+/// The value the engine's translators give the parameter: the property's words joined by single blanks, up to the
+/// first thing that is no word (a colon and what follows it, say). Whether the property held words only: the
+/// engine reports one that does not, and still sets the parameter from the words before it.
 bool valueText(const Ogre::PropertyAbstractNode& property, std::string& value)
 {
     value.clear();
@@ -42,14 +43,21 @@ bool rendererKnown(const std::string& type)
     return false;
 }
 
-/// Whether the property is held back, said where the program wants it: a renderer the engine has none of (it drops
-/// the system's renderer before it finds none, and a system made from the template ends the program on its first
-/// update), or a value the table holds back.
+/// Whether the property is held back, said where the program wants it: one that holds more than words, a renderer
+/// the engine has none of (it drops the system's renderer before it finds none, and a system made from the
+/// template ends the program on its first update), or a value the table holds back.
 bool heldBack(const Ogre::PropertyAbstractNode& property, const std::string& templateName)
 {
     std::string value;
     if (!valueText(property, value))
-        return false;
+    {
+        // The part the engine would set may be any number: the property is held back whole, as the engine
+        // refuses it.
+        QuorParticleValueCheck::tell("Particle value held back, it holds more than words after '" + property.name +
+                                     (value.empty() ? "" : " " + value) + "' in template " + templateName + " of " +
+                                     property.file);
+        return true;
+    }
     if (property.name == "renderer" && !rendererKnown(value))
     {
         QuorParticleValueCheck::tell("Particle value held back, the engine has no renderer of that type: 'renderer " +

@@ -51,8 +51,8 @@ protected:
     {
         const std::string stub = root + "/Patchwarden";
         std::ofstream out(stub);
-        out << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << root << "/args.txt\"\npwd > \"" << root
-            << "/cwd.part\"\nmv \"" << root << "/cwd.part\" \"" << root << "/cwd.txt\"\n";
+        out << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << root << "/args.txt\"\npwd > \"" << root << "/cwd.part\"\nmv \""
+            << root << "/cwd.part\" \"" << root << "/cwd.txt\"\n";
         out.close();
         ::chmod(stub.c_str(), 0755);
     }

@@ -321,6 +321,23 @@ TEST_P(QuorParticleScriptGuardBlockTest, ABlockNestedFarDeeperThanAnyScriptIsHel
     EXPECT_EQ(1, Ogre::ParticleSystemManager::getSingleton().getTemplate("After")->getNumEmitters());
 }
 
+// A colon in a value makes the rest of it something other than words: the engine reports the property and still sets
+// the parameter from the words before the colon, which may be a value it ends the program on. The property is held
+// back whole; the rest of its emitter loads and a system made from the template runs.
+TEST_P(QuorParticleScriptGuardBlockTest, AValueThatHoldsMoreThanWordsIsHeldBackWhole)
+{
+    load("colon", "particle_system Colon\n{\n\temitter Ring\n\t{\n\t\tinner_width 2 time:to_live 1\n"
+                  "\t\tinner_height 0.5\n\t}\n}\n");
+    EXPECT_TRUE(logged("Particle value held back, it holds more than words after 'inner_width 2 time' in template "
+                       "Colon of " +
+                       mFile));
+    ASSERT_TRUE(haveTemplate("Colon"));
+    const Ogre::ParticleSystem* colon = Ogre::ParticleSystemManager::getSingleton().getTemplate("Colon");
+    ASSERT_EQ(1, colon->getNumEmitters());
+    EXPECT_EQ("0.5", colon->getEmitter(0)->getParameter("inner_height"));
+    expectItRuns("Colon");
+}
+
 INSTANTIATE_TEST_SUITE_P(FileKinds, QuorParticleScriptGuardBlockTest, testing::Values(".particle", ".material"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param + 1); });
 

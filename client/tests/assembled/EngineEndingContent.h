@@ -57,6 +57,13 @@ inline std::string EmittedEmitterFlood(std::string glow)
                                            "\temitter Point\n\t{\n\t\tname spark\n\t\temission_rate 10\n\t}\n");
 }
 
+/// A ring whose inner width is written with a colon after it: the engine reads the words before the colon.
+inline std::string ColonInAValue(std::string material)
+{
+    return material + "\nparticle_system Quor/Test/Colon\n{\n\temitter Ring\n\t{\n\t\tinner_width 2 time:to_live 1\n"
+                      "\t\tinner_height 0.5\n\t}\n}\n";
+}
+
 inline std::string DeepNesting(std::string glow)
 {
     constexpr int kLevels = 100000;
@@ -101,6 +108,11 @@ inline const std::vector<EngineEndingPiece>& EngineEndingPieces()
          detail::DeepNesting,
          {"Particle script block held back, it nests more than 256 levels deep: 'particle_system Deep' in "
           "quor_glow.particle"}},
+        {"ColonInAValue",
+         kParticleMaterials,
+         detail::ColonInAValue,
+         {"Particle value held back, it holds more than words after 'inner_width 2 time' in template "
+          "Quor/Test/Colon of quor_particle.material"}},
     };
     return pieces;
 }

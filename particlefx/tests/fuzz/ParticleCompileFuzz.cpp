@@ -73,9 +73,9 @@ const char* const kNames[] = {"particle_width",
                               "duration",
                               "iteration_interval",
                               "quota"};
-const char* const kValues[] = {"-1",        "-0.5", "0",    "1",       "2",           "nan",
-                               "inf",       "-inf", "1e39", "-1e39",   "nan nan nan", "1e39 0 0",
-                               "0 -1e39 0", "0.5",  "3",    "2000000", "0.0000001",   "1 -1"};
+const char* const kValues[] = {
+    "-1",          "-0.5",     "0",         "1",   "2", "nan",     "inf",       "-inf", "1e39",    "-1e39",
+    "nan nan nan", "1e39 0 0", "0 -1e39 0", "0.5", "3", "2000000", "0.0000001", "1 -1", "2 a:b 1", "-1 time:to_live"};
 enum Form
 {
     Plain,
