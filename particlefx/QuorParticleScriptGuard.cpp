@@ -244,6 +244,22 @@ void dropStrays(Ogre::AbstractNodeList& nodes, const Ogre::ObjectAbstractNode* e
     }
 }
 
+/// Guards each particle system below the list, wherever it stands: the compiler makes a template of one inside
+/// another block (a material, say) as it makes one of a system that stands alone.
+void guardSystems(Ogre::AbstractNodeList& nodes, const std::string& group)
+{
+    for (const Ogre::AbstractNodePtr& node : nodes)
+    {
+        if (node->type != Ogre::ANT_OBJECT)
+            continue;
+        auto& object = static_cast<Ogre::ObjectAbstractNode&>(*node);
+        if (object.cls == "particle_system")
+            guardObject(object, object.name, group);
+        else
+            guardSystems(object.children, group);
+    }
+}
+
 QuorParticleScriptGuard& theGuard()
 {
     static QuorParticleScriptGuard guard;
@@ -276,14 +292,7 @@ void QuorParticleScriptGuard::preConversion(Ogre::ScriptCompiler*, Ogre::Concret
 bool QuorParticleScriptGuard::postConversion(Ogre::ScriptCompiler* compiler, const Ogre::AbstractNodeListPtr& nodes)
 {
     dropStrays(*nodes, nullptr);
-    for (const Ogre::AbstractNodePtr& node : *nodes)
-    {
-        if (node->type != Ogre::ANT_OBJECT)
-            continue;
-        auto& object = static_cast<Ogre::ObjectAbstractNode&>(*node);
-        if (object.cls == "particle_system")
-            guardObject(object, object.name, compiler->getResourceGroup());
-    }
+    guardSystems(*nodes, compiler->getResourceGroup());
     return true;
 }
 

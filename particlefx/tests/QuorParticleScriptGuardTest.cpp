@@ -338,6 +338,24 @@ TEST_P(QuorParticleScriptGuardBlockTest, AValueThatHoldsMoreThanWordsIsHeldBackW
     expectItRuns("Colon");
 }
 
+// The compiler makes a template of a particle system inside another block (here a material's technique) as it makes
+// one of a system that stands alone: its values are judged the same way.
+TEST_P(QuorParticleScriptGuardBlockTest, ATemplateInsideAnotherBlockIsJudgedAsOneStandingAlone)
+{
+    load("inside", "material Outer\n{\n\ttechnique\n\t{\n\t\tparticle_system Inside\n\t\t{\n"
+                   "\t\t\temitter Ring\n\t\t\t{\n\t\t\t\tinner_height 2\n\t\t\t\tinner_width 0.5\n"
+                   "\t\t\t}\n\t\t\trenderer sprite\n\t\t}\n\t\tpass\n\t\t{\n\t\t}\n\t}\n}\n");
+    EXPECT_TRUE(logged(Quor::QuorParticleValueCheck::heldBackLine(mFile, "Inside", "inner_height 2")));
+    EXPECT_TRUE(logged("Particle value held back, the engine has no renderer of that type: 'renderer sprite' in "
+                       "template Inside of " +
+                       mFile));
+    ASSERT_TRUE(haveTemplate("Inside"));
+    const Ogre::ParticleSystem* inside = Ogre::ParticleSystemManager::getSingleton().getTemplate("Inside");
+    ASSERT_EQ(1, inside->getNumEmitters());
+    EXPECT_EQ("0.5", inside->getEmitter(0)->getParameter("inner_width"));
+    expectItRuns("Inside");
+}
+
 INSTANTIATE_TEST_SUITE_P(FileKinds, QuorParticleScriptGuardBlockTest, testing::Values(".particle", ".material"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param + 1); });
 

@@ -64,6 +64,14 @@ inline std::string ColonInAValue(std::string material)
                       "\t\tinner_height 0.5\n\t}\n}\n";
 }
 
+/// A template inside a material's technique: the compiler makes it as it makes one that stands alone.
+inline std::string TemplateInsideAMaterial(std::string material)
+{
+    return material + "\nmaterial Quor/Test/Outer\n{\n\ttechnique\n\t{\n\t\tparticle_system Quor/Test/Inside\n"
+                      "\t\t{\n\t\t\temitter Ring\n\t\t\t{\n\t\t\t\tinner_height 2\n\t\t\t}\n\t\t}\n"
+                      "\t\tpass\n\t\t{\n\t\t}\n\t}\n}\n";
+}
+
 inline std::string DeepNesting(std::string glow)
 {
     constexpr int kLevels = 100000;
@@ -113,6 +121,11 @@ inline const std::vector<EngineEndingPiece>& EngineEndingPieces()
          detail::ColonInAValue,
          {"Particle value held back, it holds more than words after 'inner_width 2 time' in template "
           "Quor/Test/Colon of quor_particle.material"}},
+        {"TemplateInsideAMaterial",
+         kParticleMaterials,
+         detail::TemplateInsideAMaterial,
+         {"Particle value held back, the engine cannot take it: 'inner_height 2' in template Quor/Test/Inside of "
+          "quor_particle.material"}},
     };
     return pieces;
 }

@@ -93,7 +93,8 @@ bool isEmitter(const std::string& owner)
            owner == "QuorUniversalSpace";
 }
 
-/// A few templates, each with a few properties, each written in one of the forms.
+/// A few templates, each with a few properties, each written in one of the forms; now and then all of them inside a
+/// material.
 std::string generate(Choices& in)
 {
     std::string script;
@@ -147,6 +148,8 @@ std::string generate(Choices& in)
             deep += "emitter Point {\n";
         script += deep + std::string(levels, '}') + "\n}\n";
     }
+    if (in.below(8) == 0)
+        script = "material Around\n{\n\ttechnique\n\t{\n" + script + "\t}\n}\n";
     return script;
 }
 
