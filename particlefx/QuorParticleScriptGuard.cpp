@@ -1,11 +1,13 @@
 #include "particlefx/QuorParticleScriptGuard.h"
 
 #include "particlefx/QuorParticleValueCheck.h"
+#include "particlefx/QuorScriptInheritance.h"
 
 #include <OgreImage.h>
 #include <OgreLogManager.h>
 #include <OgreParticleSystemManager.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -203,7 +205,7 @@ bool closed(const Ogre::ConcreteNode& node)
     return !open;
 }
 
-/// The words a node starts with, as a reader names it ("particle_system Quor/Halo").
+/// The words a node starts with, as a reader names it ("particle_system Quor/Halo", "particle_system A : Base").
 std::string header(const Ogre::ConcreteNode& node)
 {
     std::string words = node.token;
@@ -211,7 +213,14 @@ std::string header(const Ogre::ConcreteNode& node)
     {
         if (child->type == Ogre::CNT_LBRACE)
             break;
-        words += ' ' + child->token;
+        if (child->type != Ogre::CNT_COLON)
+        {
+            words += ' ' + child->token;
+            continue;
+        }
+        words += " :";
+        for (const Ogre::ConcreteNodePtr& parent : child->children)
+            words += ' ' + parent->token;
     }
     return words;
 }
@@ -265,6 +274,15 @@ QuorParticleScriptGuard& theGuard()
     static QuorParticleScriptGuard guard;
     return guard;
 }
+/// Takes the block out of the script with a line saying why, and lets go of it; the iterator moves to the next one.
+void holdBack(Ogre::ConcreteNodeList& nodes, Ogre::ConcreteNodeList::iterator& node, const std::string& why)
+{
+    QuorParticleValueCheck::tell(scriptKind((*node)->file) + " block held back, " + why + ": '" + header(**node) +
+                                 "' in " + (*node)->file);
+    Ogre::ConcreteNodePtr held = *node;
+    node = nodes.erase(node);
+    dismantle(std::move(held));
+}
 } // namespace
 
 void QuorParticleScriptGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNodeListPtr nodes)
@@ -281,11 +299,36 @@ void QuorParticleScriptGuard::preConversion(Ogre::ScriptCompiler*, Ogre::Concret
             ++node;
             continue;
         }
-        QuorParticleValueCheck::tell(scriptKind((*node)->file) + " block held back, " + why + ": '" + header(**node) +
-                                     "' in " + (*node)->file);
-        Ogre::ConcreteNodePtr held = *node;
-        node = nodes->erase(node);
-        dismantle(std::move(held));
+        holdBack(*nodes, node, why);
+    }
+
+    // What the blocks left grow to with their parents copied in, judged on the script as a whole before any block
+    // of it is held back: a block that names a held-back one as its parent is held back with it.
+    QuorScriptInheritance inheritance(*nodes);
+    std::vector<std::string> verdicts;
+    for (const Ogre::ConcreteNodePtr& node : *nodes)
+    {
+        switch (inheritance.growth(*node))
+        {
+        case QuorScriptInheritance::Growth::Bounded:
+            verdicts.emplace_back();
+            break;
+        case QuorScriptInheritance::Growth::PastTheBound:
+            verdicts.push_back("with the parents it names it would grow past " +
+                               std::to_string(QuorScriptInheritance::kMostNodes) + " nodes");
+            break;
+        case QuorScriptInheritance::Growth::BackIntoItself:
+            verdicts.push_back("its parents lead back into itself");
+            break;
+        }
+    }
+    auto verdict = verdicts.begin();
+    for (auto node = nodes->begin(); node != nodes->end(); ++verdict)
+    {
+        if (verdict->empty())
+            ++node;
+        else
+            holdBack(*nodes, node, *verdict);
     }
 }
 

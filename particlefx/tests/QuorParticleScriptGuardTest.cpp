@@ -356,6 +356,41 @@ TEST_P(QuorParticleScriptGuardBlockTest, ATemplateInsideAnotherBlockIsJudgedAsOn
     expectItRuns("Inside");
 }
 
+// The compiler copies into each block what its parents hold, their parents included. Six levels of templates that
+// each name the level below ten times took it 1.8 GB and 8 s (four levels: 18 MB); a template that names a template
+// around it as its parent doubles with each such template. Such a block is held back before the compiler copies
+// anything, with the blocks that name it; a template with parents of a usual size loads with what they give it.
+TEST_P(QuorParticleScriptGuardBlockTest, ABlockThatGrowsPastTheBoundThroughItsParentsIsHeldBack)
+{
+    std::string script = "abstract particle_system Level0\n{\n\tparticle_width 1\n}\n";
+    for (int level = 1; level <= 6; ++level)
+    {
+        script += "abstract particle_system Level" + std::to_string(level) + "\n{\n";
+        for (int copy = 0; copy < 10; ++copy)
+            script += "\tparticle_system Copy" + std::to_string(copy) + " : Level" + std::to_string(level - 1) +
+                      "\n\t{\n\t}\n";
+        script += "}\n";
+    }
+    script += "particle_system Wide : Level6\n{\n}\n";
+    script += "abstract particle_system Circle\n{\n";
+    for (int copy = 0; copy < 16; ++copy)
+        script += "\tparticle_system Inner" + std::to_string(copy) + " : Circle\n\t{\n\t}\n";
+    script += "}\n";
+    script += "abstract particle_system Plain\n{\n\tparticle_width 3\n}\n"
+              "particle_system Usual : Plain\n{\n\tparticle_height 2\n}\n";
+    load("grown", script);
+    EXPECT_TRUE(logged(
+        heldBack("with the parents it names it would grow past 100000 nodes", "abstract particle_system Level6")));
+    EXPECT_TRUE(
+        logged(heldBack("with the parents it names it would grow past 100000 nodes", "particle_system Wide : Level6")));
+    EXPECT_TRUE(logged(heldBack("its parents lead back into itself", "abstract particle_system Circle")));
+    EXPECT_FALSE(logged("Level3'"));
+    EXPECT_FALSE(haveTemplate("Wide"));
+    ASSERT_TRUE(haveTemplate("Usual"));
+    EXPECT_FLOAT_EQ(3.f, Ogre::ParticleSystemManager::getSingleton().getTemplate("Usual")->getDefaultWidth());
+    EXPECT_FLOAT_EQ(2.f, Ogre::ParticleSystemManager::getSingleton().getTemplate("Usual")->getDefaultHeight());
+}
+
 INSTANTIATE_TEST_SUITE_P(FileKinds, QuorParticleScriptGuardBlockTest, testing::Values(".particle", ".material"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param + 1); });
 

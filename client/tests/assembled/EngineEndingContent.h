@@ -72,6 +72,22 @@ inline std::string TemplateInsideAMaterial(std::string material)
                       "\t\tpass\n\t\t{\n\t\t}\n\t}\n}\n";
 }
 
+/// Six levels of templates that each name the level below ten times as their parent: the compiler would copy a
+/// million templates, 1.8 GB, before it applies any.
+inline std::string ParentsTenfoldSixLevels(std::string glow)
+{
+    glow += "\nabstract particle_system Quor/Test/Level0\n{\n\tparticle_width 1\n}\n";
+    for (int level = 1; level <= 6; ++level)
+    {
+        glow += "abstract particle_system Quor/Test/Level" + std::to_string(level) + "\n{\n";
+        for (int copy = 0; copy < 10; ++copy)
+            glow += "\tparticle_system Quor/Test/Copy" + std::to_string(copy) + " : Quor/Test/Level" +
+                    std::to_string(level - 1) + "\n\t{\n\t}\n";
+        glow += "}\n";
+    }
+    return glow + "particle_system Quor/Test/Wide : Quor/Test/Level6\n{\n}\n";
+}
+
 inline std::string DeepNesting(std::string glow)
 {
     constexpr int kLevels = 100000;
@@ -126,6 +142,12 @@ inline const std::vector<EngineEndingPiece>& EngineEndingPieces()
          detail::TemplateInsideAMaterial,
          {"Particle value held back, the engine cannot take it: 'inner_height 2' in template Quor/Test/Inside of "
           "quor_particle.material"}},
+        {"ParentsTenfoldSixLevels",
+         kGlowScript,
+         detail::ParentsTenfoldSixLevels,
+         {"Particle script block held back, with the parents it names it would grow past 100000 nodes: "
+          "'particle_system "
+          "Quor/Test/Wide : Quor/Test/Level6' in quor_glow.particle"}},
     };
     return pieces;
 }

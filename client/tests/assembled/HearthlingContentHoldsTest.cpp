@@ -1,10 +1,11 @@
 // Content the engine would end the client on, as an update or an author brings it: an emitter and an affector outside
 // any particle system in the material script, a colour image affector whose image is lost, an emitted emitter quota of
 // two million, a particle script nested a hundred thousand blocks deep, a ring emitter's inner width followed by a
-// colon in a template of the material script, a template with a ring past its bounds inside a material. In the content
-// folder at the start, and a new material script with strays through a running client's reload (URL action 99): the pet
-// runs, the console names what was held back, the halo shown by URL (action 17) draws its golden ring, no crash report
-// is written, the client stays well within its memory and closes with 0 when asked.
+// colon in a template of the material script, a template with a ring past its bounds inside a material, six levels of
+// templates that each name the level below ten times as their parent. In the content folder at the start, and a new
+// material script with strays through a running client's reload (URL action 99): the pet runs, the console names what
+// was held back, the halo shown by URL (action 17) draws its golden ring, no crash report is written, the client stays
+// well within its memory and closes with 0 when asked.
 #include "testsupport/AssembledClient.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Content, HearthlingContentHoldsTest,
                          testing::Values(HoldCase{0, Way::AtTheStart}, HoldCase{1, Way::ByTheReload},
                                          HoldCase{2, Way::AtTheStart}, HoldCase{3, Way::AtTheStart},
                                          HoldCase{4, Way::AtTheStart}, HoldCase{5, Way::AtTheStart},
-                                         HoldCase{6, Way::AtTheStart}),
+                                         HoldCase{6, Way::AtTheStart}, HoldCase{7, Way::AtTheStart}),
                          [](const testing::TestParamInfo<HoldCase>& info)
                          {
                              return std::string(assembled::EngineEndingPieces()[info.param.piece].what) +
