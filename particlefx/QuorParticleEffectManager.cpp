@@ -121,6 +121,7 @@ bool QuorParticleEffectManager::reloadTemplates(const std::string& folder)
         for (const std::string& file : *files)
         {
             Ogre::DataStreamPtr stream = archive->open(file);
+            QuorParticleScriptGuard::endLine(stream);
             manager.parseScript(stream, Ogre::RGN_DEFAULT);
         }
     }

@@ -7,6 +7,7 @@
 #include <OgreLogManager.h>
 #include <OgreParticleSystemManager.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -355,5 +356,22 @@ bool QuorParticleScriptGuard::install()
     }
     compilers->setListener(&theGuard());
     return true;
+}
+void QuorParticleScriptGuard::endLine(Ogre::DataStreamPtr& script)
+{
+    if (!script || script->size() == 0)
+        return;
+    const std::size_t start = script->tell();
+    char last = 0;
+    script->seek(script->size() - 1);
+    const bool ended = script->read(&last, 1) == 1 && last == '\n';
+    script->seek(start);
+    if (ended)
+        return;
+    std::string text = script->getAsString();
+    text += '\n';
+    auto* memory = OGRE_NEW Ogre::MemoryDataStream(script->getName(), text.size(), true);
+    std::memcpy(memory->getPtr(), text.data(), text.size());
+    script = Ogre::DataStreamPtr(memory);
 }
 } // namespace Quor

@@ -16,10 +16,11 @@ namespace Quor
 /// What would end the program in the compiler itself is held back too, in every script it reads (a material script
 /// as well as a particle script): a block the file never closes (a file cut short: the compiler reads it with parent
 /// links it has not finished, and a variable inside it ends the program) and a block nested far deeper than any
-/// script needs (the compiler's tree builder recurses once a level), both before the compiler takes the script
-/// apart; an emitter or affector outside any particle system; and a colour image affector whose image the engine
-/// cannot read, which it would only find out at the effect's first particle. The library's own reader drops a
-/// template the file never closes too.
+/// script needs (the compiler's tree builder recurses once a level), and a block that would grow past the client's
+/// bound with the parents it names (QuorScriptInheritance), all before the compiler takes the script apart; an
+/// emitter or affector outside any particle system; and a colour image affector whose image the engine cannot read,
+/// which it would only find out at the effect's first particle. A particle system is judged wherever it stands, in a
+/// material as well as alone. The library's own reader drops a template the file never closes too.
 class _QuorParticleExport QuorParticleScriptGuard : public Ogre::ScriptCompilerListener
 {
 public:
@@ -31,5 +32,11 @@ public:
     /// plug-in's reload, a content file that arrives) makes sure of it. False when the engine has no compiler yet
     /// or another listener holds its place.
     static bool install();
+
+    /// Makes the script end with a line break, as a stream of the same name, unless it ends with one already. The
+    /// compiler's parser steps past the end of a script that ends in an unfinished import ("import * " with no
+    /// "from" and file after it) and reads what lies beyond; with the line break it reports the missing source. Each
+    /// way a script reaches the compiler passes it through here.
+    static void endLine(Ogre::DataStreamPtr& script);
 };
 } // namespace Quor

@@ -64,6 +64,7 @@ void ParseWithEngine(const std::string& resource, bool particle)
     // What the engine would end the client on is held back, as at start-up: the compiler reads a material script
     // with the same readers as a particle script.
     Quor::QuorParticleScriptGuard::install();
+    Quor::QuorParticleScriptGuard::endLine(stream);
     if (particle)
     {
         if (Ogre::ParticleSystemManager* particles = Ogre::ParticleSystemManager::getSingletonPtr())

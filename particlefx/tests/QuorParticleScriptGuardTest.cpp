@@ -12,6 +12,7 @@
 #include <OgreParticleAffector.h>
 #include <OgreParticleEmitter.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -389,6 +390,41 @@ TEST_P(QuorParticleScriptGuardBlockTest, ABlockThatGrowsPastTheBoundThroughItsPa
     ASSERT_TRUE(haveTemplate("Usual"));
     EXPECT_FLOAT_EQ(3.f, Ogre::ParticleSystemManager::getSingleton().getTemplate("Usual")->getDefaultWidth());
     EXPECT_FLOAT_EQ(2.f, Ogre::ParticleSystemManager::getSingleton().getTemplate("Usual")->getDefaultHeight());
+}
+
+// The compiler's parser steps past the end of a script that ends in an unfinished import and reads what lies
+// beyond. A script reaches it ending with a line break, so that it reports the missing source; the template before
+// the import loads. A script that ends with a line break already, or holds nothing, is handed on as it is.
+TEST_P(QuorParticleScriptGuardBlockTest, AScriptEndingInAnUnfinishedImportReachesTheParserWithALineBreak)
+{
+    const std::string file = std::string("ending") + GetParam();
+    const std::string text = "particle_system Before\n{\n}\nimport Other";
+    auto* memory = OGRE_NEW Ogre::MemoryDataStream(file, text.size(), true);
+    std::memcpy(memory->getPtr(), text.data(), text.size());
+    Ogre::DataStreamPtr script(memory);
+    Quor::QuorParticleScriptGuard::endLine(script);
+    EXPECT_EQ(script->getName(), file);
+    EXPECT_EQ(script->getAsString(), text + "\n");
+    script->seek(0);
+    try
+    {
+        Ogre::ScriptCompilerManager::getSingleton().parseScript(script, Ogre::RGN_DEFAULT);
+        ADD_FAILURE() << "the missing source was not reported";
+    }
+    catch (const Ogre::Exception& e)
+    {
+        EXPECT_NE(e.getDescription().find("expected import source"), std::string::npos) << e.getDescription();
+    }
+
+    for (const std::string& kept : {std::string("particle_system Kept\n{\n}\n"), std::string()})
+    {
+        auto* keptMemory = OGRE_NEW Ogre::MemoryDataStream(file, kept.size(), true);
+        std::memcpy(keptMemory->getPtr(), kept.data(), kept.size());
+        Ogre::DataStreamPtr same(keptMemory);
+        const Ogre::DataStreamPtr before = same;
+        Quor::QuorParticleScriptGuard::endLine(same);
+        EXPECT_EQ(same, before) << kept;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileKinds, QuorParticleScriptGuardBlockTest, testing::Values(".particle", ".material"),

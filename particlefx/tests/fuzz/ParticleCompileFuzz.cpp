@@ -223,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!script.empty())
         std::memcpy(memory->getPtr(), script.data(), script.size());
     Ogre::DataStreamPtr stream(memory);
+    Quor::QuorParticleScriptGuard::endLine(stream);
     try
     {
         if (material)
