@@ -1,6 +1,5 @@
 #include "app/window/CMemoryResourceStreams.h"
 
-#include "testsupport/OgreTestRoot.h"
 #include "testsupport/TempFolder.h"
 
 #include <OGRE/OgreDataStream.h>
@@ -46,7 +45,7 @@ TEST(CMemoryResourceStreamsTest, AMeshStreamIsReplacedByItsBytesInMemoryAndOther
     EXPECT_EQ(mesh->size(), bytes.size());
     EXPECT_EQ(mesh->getAsString(), bytes);
 
-    Ogre::DataStreamPtr script = FileStream(folder.Write("a.material", "material a {}\n"), "a.material");
+    Ogre::DataStreamPtr script = FileStream(folder.Write("a.material", "material a {}"), "a.material");
     const Ogre::DataStreamPtr before = script;
     listener.resourceStreamOpened("a.material", "General", nullptr, script);
     EXPECT_EQ(script, before);
@@ -59,25 +58,4 @@ TEST(CMemoryResourceStreamsTest, AMeshStreamIsReplacedByItsBytesInMemoryAndOther
     Ogre::DataStreamPtr none;
     listener.resourceStreamOpened("c.mesh", "General", nullptr, none);
     EXPECT_EQ(none, nullptr);
-}
-
-// The script compiler's parser reads past the end of a script that ends in an unfinished import: each file the
-// compiler reads, by its own patterns, reaches it ending with a line break; a mesh is read into memory as before.
-TEST(CMemoryResourceStreamsTest, EachScriptTheCompilerReadsEndsWithALineBreak)
-{
-    hltest::OgreTestRoot engine("hl-resource-streams.log");
-    hltest::TempFolder folder;
-    CMemoryResourceStreams listener;
-    const std::pair<const char*, bool> cases[] = {
-        {"a.material", true}, {"b.particle", true}, {"c.program", true}, {"d.compositor", true},
-        {"e.mesh", false},    {"f.png", false},     {"g.lua", false},
-    };
-    for (const auto& [name, script] : cases)
-    {
-        EXPECT_EQ(CMemoryResourceStreams::IsScript(name), script) << name;
-        Ogre::DataStreamPtr stream = FileStream(folder.Write(name, "import * "), name);
-        listener.resourceStreamOpened(name, "General", nullptr, stream);
-        EXPECT_EQ(stream->getName(), name);
-        EXPECT_EQ(stream->getAsString(), script ? "import * \n" : "import * ") << name;
-    }
 }

@@ -572,6 +572,18 @@ TEST_F(HLApplicationTest, TheContentsParticleScriptsAreGuardedFromTheFirstLoad)
     EXPECT_LE(guarded->getParticleQuota(), Quor::QuorParticleValueCheck::kMaxQuota);
 }
 
+// A script the engine's parser refuses costs that script, not the start: the client puts its loader in the
+// compiler's place before the resource groups read the content.
+TEST_F(HLApplicationTest, AContentScriptTheParserRefusesLeavesTheStartGoing)
+{
+    const std::filesystem::path script = root_ / "Content" / "zz_cut.material";
+    std::ofstream(script) << "material Cut\n{\n}\nimport Other";
+    auto app = MakeApp();
+    const bool setUp = app->setup();
+    std::filesystem::remove(script);
+    EXPECT_TRUE(setUp);
+}
+
 // An object that writes neither colour nor depth (the physics world's walls) changes no pixel: it is left
 // out of the frame and of its bounds even where it reaches behind the camera, and it is shown again after.
 TEST_F(HLApplicationTest, ObjectThatDrawsNothingCostsNoWholeFrames)

@@ -1,13 +1,11 @@
 #pragma once
 #include <OGRE/OgreResourceGroupManager.h>
 
-/// Hands the engine's readers their files in the form they read well: the mesh and skeleton readers the whole file
-/// in memory rather than the file itself, the script compiler each script ending with a line break.
+/// Hands the engine's mesh and skeleton readers the whole file in memory rather than the file itself.
 ///
-/// The mesh and skeleton readers take a file apart in thousands of small reads and seeks, and each seek on a file
-/// stream drops its buffer: the pet's skeleton (hundreds of animation tracks) took most of the scene's set-up that
-/// way. Read once into memory, the same bytes are parsed in a fraction of the time. The compiler's parser reads past
-/// the end of a script that ends in an unfinished import (Quor::QuorParticleScriptGuard::endLine).
+/// The readers take a file apart in thousands of small reads and seeks, and each seek on a file stream drops its
+/// buffer: the pet's skeleton (hundreds of animation tracks) took most of the scene's set-up that way. Read once
+/// into memory, the same bytes are parsed in a fraction of the time.
 /// Other resources keep their own streams.
 class CMemoryResourceStreams : public Ogre::ResourceLoadingListener
 {
@@ -17,9 +15,6 @@ public:
 
     /// True for the resources whose readers seek through the file: meshes and skeletons.
     static bool WantsMemory(const Ogre::String& name);
-
-    /// True for the files the engine's script compiler reads, by the compiler's own patterns.
-    static bool IsScript(const Ogre::String& name);
 
     void resourceStreamOpened(const Ogre::String& name, const Ogre::String& group, Ogre::Resource* resource,
                               Ogre::DataStreamPtr& dataStream) override;

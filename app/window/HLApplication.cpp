@@ -9,6 +9,7 @@
 #include "content/HuskyScale.h"
 #include "particlefx/QuorParticleScriptGuard.h"
 #include "particlefx/QuorParticleValueCheck.h"
+#include "particlefx/QuorScriptLoader.h"
 #include "platform/CConsole.h"
 #include "presentation/CAnimationBlenderWithEffects.h"
 
@@ -180,6 +181,8 @@ bool HLApplication::setup()
     // Before the resource groups compile the content's particle scripts: one bad value of an update would
     // otherwise end every start.
     Quor::QuorParticleScriptGuard::install();
+    // A script the engine's parser refuses costs that script, not the start.
+    Quor::QuorScriptLoader::install();
     mark("plug-ins");
     setupResources();
     if (!configure())

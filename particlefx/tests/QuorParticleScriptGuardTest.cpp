@@ -6,6 +6,7 @@
 #include "particlefx/QuorParticleScriptGuard.h"
 #include "particlefx/QuorParticleEffectManager.h"
 #include "particlefx/QuorParticleValueCheck.h"
+#include "particlefx/QuorScriptLoader.h"
 #include "particlefx/tests/ParticleTestRoot.h"
 #include "testsupport/TempFolder.h"
 
@@ -425,6 +426,19 @@ TEST_P(QuorParticleScriptGuardBlockTest, AScriptEndingInAnUnfinishedImportReache
         Quor::QuorParticleScriptGuard::endLine(same);
         EXPECT_EQ(same, before) << kept;
     }
+}
+
+// The compiler's parser refuses a script before anything of it is made, and the resource groups' loop ended its start
+// at the first such file. Through the client's loader the script is held back whole with a line naming the file and
+// the engine's reason; the scripts beside it load.
+TEST_P(QuorParticleScriptGuardBlockTest, AScriptTheParserRefusesIsHeldBackAndTheOthersLoad)
+{
+    ASSERT_TRUE(Quor::QuorScriptLoader::install());
+    mContent.Write("whole.particle", "particle_system Whole\n{\n}\n");
+    load("refused", "particle_system Refused\n{\n}\nimport Other\n");
+    EXPECT_TRUE(logged("Script held back, the engine cannot read it: 'expected import source at line 4' in " + mFile));
+    EXPECT_FALSE(haveTemplate("Refused"));
+    EXPECT_TRUE(haveTemplate("Whole"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FileKinds, QuorParticleScriptGuardBlockTest, testing::Values(".particle", ".material"),

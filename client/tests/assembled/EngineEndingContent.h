@@ -88,6 +88,13 @@ inline std::string ParentsTenfoldSixLevels(std::string glow)
     return glow + "particle_system Quor/Test/Wide : Quor/Test/Level6\n{\n}\n";
 }
 
+/// A material script of its own cut short in an import: the compiler's parser refuses it, and read past its end
+/// while the script ended right after the import's first word.
+inline std::string MaterialCutInAnImport(std::string)
+{
+    return "material Quor/Test/Cut\n{\n}\nimport Quor/Customize/Halo";
+}
+
 inline std::string DeepNesting(std::string glow)
 {
     constexpr int kLevels = 100000;
@@ -148,6 +155,10 @@ inline const std::vector<EngineEndingPiece>& EngineEndingPieces()
          {"Particle script block held back, with the parents it names it would grow past 100000 nodes: "
           "'particle_system "
           "Quor/Test/Wide : Quor/Test/Level6' in quor_glow.particle"}},
+        {"MaterialCutInAnImport",
+         "Content/particle/zz_cut.material",
+         detail::MaterialCutInAnImport,
+         {"Script held back, the engine cannot read it: 'expected import source at line 4' in zz_cut.material"}},
     };
     return pieces;
 }

@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Content, HearthlingContentHoldsTest,
                          testing::Values(HoldCase{0, Way::AtTheStart}, HoldCase{1, Way::ByTheReload},
                                          HoldCase{2, Way::AtTheStart}, HoldCase{3, Way::AtTheStart},
                                          HoldCase{4, Way::AtTheStart}, HoldCase{5, Way::AtTheStart},
-                                         HoldCase{6, Way::AtTheStart}, HoldCase{7, Way::AtTheStart}),
+                                         HoldCase{6, Way::AtTheStart}, HoldCase{7, Way::AtTheStart},
+                                         HoldCase{8, Way::AtTheStart}),
                          [](const testing::TestParamInfo<HoldCase>& info)
                          {
                              return std::string(assembled::EngineEndingPieces()[info.param.piece].what) +

@@ -428,9 +428,9 @@ TEST_F(HearthlingMissingContentTest, AnUpdatedHaloScriptWithValuesTheEngineEndsO
 // client on (an emitter and an affector outside any particle system in the material script and in a new material
 // script; in the glow script a colour image affector whose image is lost, an emitted emitter quota of two million, a
 // template nested a hundred thousand deep and templates that name ten parents six levels deep; in the material script a
-// ring emitter's inner width followed by a colon and a template inside a material): the update fetches it, the pet
-// starts and stays with each piece held back and named, the halo shown by URL (action 17) draws, the client stays well
-// within its memory and ends when asked without a crash report.
+// ring emitter's inner width followed by a colon and a template inside a material; a new material script cut short in
+// an import): the update fetches it, the pet starts and stays with each piece held back and named, the halo shown by
+// URL (action 17) draws, the client stays well within its memory and ends when asked without a crash report.
 TEST_F(HearthlingMissingContentTest, PublishedContentTheEngineEndsOnLeavesThePetRunning)
 {
     std::map<std::string, std::string> published; // relative to Content/
