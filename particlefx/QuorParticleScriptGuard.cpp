@@ -275,6 +275,7 @@ QuorParticleScriptGuard& theGuard()
     static QuorParticleScriptGuard guard;
     return guard;
 }
+
 /// Takes the block out of the script with a line saying why, and lets go of it; the iterator moves to the next one.
 void holdBack(Ogre::ConcreteNodeList& nodes, Ogre::ConcreteNodeList::iterator& node, const std::string& why)
 {
@@ -357,6 +358,7 @@ bool QuorParticleScriptGuard::install()
     compilers->setListener(&theGuard());
     return true;
 }
+
 void QuorParticleScriptGuard::endLine(Ogre::DataStreamPtr& script)
 {
     if (!script || script->size() == 0)

@@ -39,11 +39,10 @@ public:
     /// What the block at the top of the script grows to.
     Growth growth(const Ogre::ConcreteNode& block);
 
+private:
     /// The name the compiler gives a block ("Child" in "particle_system Child : Parent"); empty for a node that is no
     /// block or a block without a name.
     static std::string name(const Ogre::ConcreteNode& node);
-
-private:
     std::size_t grown(const Ogre::ConcreteNode& node);
     std::size_t grownByName(const std::string& name);
 
